@@ -1,0 +1,12 @@
+# ulmora_test(<name> SOURCES <files...> LIBS <targets...>)
+# One GoogleTest executable per topic, registered with CTest.
+function(ulmora_test name)
+  if(NOT ULMORA_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES LABELS "${T_LABELS}")
+endfunction()

@@ -1,0 +1,170 @@
+#include "lib/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace ulmora;
+
+namespace {
+
+// Collects the one answer of a call, from whichever thread gives it.
+struct Answer {
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  bool ok = false;
+  Json value;
+  std::thread::id thread;
+  Responder responder() {
+    return Responder([this](bool good, Json v) {
+      std::lock_guard lock(m);
+      ok = good;
+      value = std::move(v);
+      thread = std::this_thread::get_id();
+      done = true;
+      cv.notify_all();
+    });
+  }
+  void wait() {
+    std::unique_lock lock(m);
+    cv.wait(lock, [this] { return done; });
+  }
+};
+
+Invocation call(const std::string& name, const char* args, Answer& a) {
+  Invocation inv;
+  inv.command = name;
+  inv.args = *parse_json(args).value;
+  inv.responder = a.responder();
+  return inv;
+}
+
+}  // namespace
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  WorkerPool pool{4};
+  Dispatcher d{pool};
+  void SetUp() override {
+    d.add_sync("secure_get", [](const Args& a) -> Json { return a.text("key"); });
+    d.add_sync("save_download", [](const Args& a) -> Json {
+      auto name = a.text("name");
+      auto data = a.bytes("data");
+      return name + ":" + std::to_string(data.size());
+    });
+    d.add_sync("computer_name", [](const Args&) -> Json { return "pc"; });
+    d.add_async("edevlet_get", [](const Args& a) -> Json {
+      auto url = a.text("url");
+      auto session = a.optional_text("session");
+      return Json{{"status", 200}, {"body", url + "|" + session.value_or("null")}};
+    });
+    d.add_sync("fails", [](const Args&) -> Json { throw CommandError("bad chunk count"); });
+  }
+};
+
+TEST_F(DispatcherTest, UnknownNamesAreNotFound) {
+  for (const char* name : {"Secure_get", "secure_ge", "secure_get ", "", "plugin:x|y"}) {
+    Answer a;
+    d.dispatch(call(name, "{}", a));
+    ASSERT_TRUE(a.done);
+    EXPECT_FALSE(a.ok);
+    EXPECT_EQ(a.value, std::string("Command ") + name + " not found");
+  }
+}
+
+TEST_F(DispatcherTest, ArgumentErrorTexts) {
+  struct Case {
+    const char* command;
+    const char* args;
+    const char* text;
+  } cases[] = {
+      {"secure_get", "{}", "invalid args `key` for command `secure_get`: command secure_get missing required key key"},
+      {"secure_get", "[]", "invalid args `key` for command `secure_get`: command secure_get missing required key key"},
+      {"secure_get", R"({"key":5})", "invalid args `key` for command `secure_get`: invalid type: integer `5`, expected a string"},
+      {"secure_get", R"({"key":null})", "invalid args `key` for command `secure_get`: invalid type: unit value, expected a string"},
+      {"secure_get", R"({"key":"a","key":"b"})", "invalid args `key` for command `secure_get`: duplicate field `key`"},
+      {"save_download", R"({"name":"a.xlsx","data":[1,256]})",
+       "invalid args `data` for command `save_download`: invalid value: integer `256`, expected u8"},
+      {"save_download", R"({"data":[1]})",
+       "invalid args `name` for command `save_download`: command save_download missing required key name"},
+      {"fails", "{}", "bad chunk count"},
+  };
+  for (const auto& c : cases) {
+    Answer a;
+    d.dispatch(call(c.command, c.args, a));
+    ASSERT_TRUE(a.done) << c.args;
+    EXPECT_FALSE(a.ok) << c.args;
+    EXPECT_EQ(a.value, c.text);
+  }
+}
+
+TEST_F(DispatcherTest, SyncCommandsAnswerOnTheCallingThreadAndIgnoreExtraKeys) {
+  Answer a;
+  d.dispatch(call("computer_name", R"({"anything":[1,2]})", a));
+  ASSERT_TRUE(a.done);
+  EXPECT_TRUE(a.ok);
+  EXPECT_EQ(a.value, "pc");
+  EXPECT_EQ(a.thread, std::this_thread::get_id());
+}
+
+TEST_F(DispatcherTest, AsyncCommandsAnswerFromTheWorkerPool) {
+  Answer a;
+  d.dispatch(call("edevlet_get", R"({"url":"/api.php"})", a));
+  a.wait();
+  EXPECT_TRUE(a.ok);
+  EXPECT_EQ(a.value.dump(), R"({"status":200,"body":"/api.php|null"})");
+  EXPECT_NE(a.thread, std::this_thread::get_id());
+
+  Answer b;
+  d.dispatch(call("edevlet_get", R"({"url":1})", b));
+  b.wait();
+  EXPECT_EQ(b.value, "invalid args `url` for command `edevlet_get`: invalid type: integer `1`, expected a string");
+}
+
+TEST_F(DispatcherTest, MalformedArgumentTextIsRefused) {
+  Answer a;
+  Invocation inv;
+  inv.command = "secure_get";
+  inv.responder = a.responder();
+  d.dispatch_text(std::move(inv), "{\"key\":");
+  ASSERT_TRUE(a.done);
+  EXPECT_FALSE(a.ok);
+  EXPECT_EQ(a.value.get<std::string>().rfind("invalid args for command `secure_get`: ", 0), 0u) << a.value;
+}
+
+TEST_F(DispatcherTest, GuardRefusesBeforeLookup) {
+  d.set_guard([](const Invocation& inv) -> std::optional<std::string> {
+    if (inv.command.rfind("plugin:", 0) == 0) return "Command " + inv.command + " not allowed by ACL";
+    return std::nullopt;
+  });
+  Answer a;
+  d.dispatch(call("plugin:fs|read_file", "{}", a));
+  EXPECT_EQ(a.value, "Command plugin:fs|read_file not allowed by ACL");
+  Answer b;
+  d.dispatch(call("computer_name", "{}", b));
+  EXPECT_EQ(b.value, "pc");
+}
+
+TEST(WorkerPool, StuckJobDoesNotBlockOthers) {
+  WorkerPool pool(8);
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  pool.submit([&] {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return release; });
+  });
+  Answer a;
+  pool.submit([&] { a.responder().resolve(1); });
+  a.wait();
+  EXPECT_EQ(a.value, 1);
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  pool.wait_idle();
+}
