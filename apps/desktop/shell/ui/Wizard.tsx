@@ -1,0 +1,118 @@
+import type { ReactNode } from 'react';
+import { Button } from './form';
+
+export type StepState = 'done' | 'todo' | 'warn' | 'bad' | 'wait' | 'skip';
+
+/** The mark of each step state; "todo" has none and shows the step's number. */
+export const stepStateMarks: Record<StepState, string> = {
+  done: '✓',
+  todo: '',
+  warn: '!',
+  bad: '✕',
+  wait: '…',
+  skip: '–',
+};
+
+export interface SummaryLine {
+  /** The element id of a step, optionally followed by "#" and more. */
+  id: string;
+  label: ReactNode;
+  value?: ReactNode;
+  state: StepState;
+}
+
+export function WizardPage({ title, aside, children }: { title: ReactNode; aside?: ReactNode; children?: ReactNode }) {
+  return (
+    <div className="ui-wizard-page">
+      <header className="ui-wizard-head">
+        <h1 className="page-title">{title}</h1>
+        {aside ? <div>{aside}</div> : null}
+      </header>
+      {children}
+    </div>
+  );
+}
+
+/** Two columns, the steps and the summary; one column below 1,100 px. */
+export function WizardLayout({ children }: { children?: ReactNode }) {
+  return <div className="ui-wizard-layout">{children}</div>;
+}
+
+export function WizardSteps({ children }: { children?: ReactNode }) {
+  return <div className="ui-wizard-steps">{children}</div>;
+}
+
+function StepMark({ state, n }: { state: StepState; n: number }) {
+  return (
+    <span className={`ui-step-mark ui-step-${state}`} aria-hidden="true">
+      {stepStateMarks[state] || n}
+    </span>
+  );
+}
+
+export function WizardStep({ id, n, title, state, children }: { id: string; n: number; title: ReactNode; state: StepState; children?: ReactNode }) {
+  return (
+    <section id={id} className="ui-card ui-wizard-step" aria-labelledby={`${id}-title`}>
+      <h2 className="ui-step-title" id={`${id}-title`}>
+        <StepMark state={state} n={n} />
+        {title}
+      </h2>
+      {children}
+    </section>
+  );
+}
+
+/** Scrolls to the step that a summary line names (its id up to the first "#"). */
+export function scrollToStep(lineId: string): void {
+  const stepId = lineId.split('#')[0] ?? lineId;
+  document.getElementById(stepId)?.scrollIntoView({ behavior: 'smooth', block: 'start' });
+}
+
+export function SummaryPanel({
+  title,
+  lines,
+  extra,
+  note,
+  error,
+  action,
+  secondary,
+}: {
+  title: ReactNode;
+  lines: ReadonlyArray<SummaryLine>;
+  extra?: ReactNode;
+  note?: ReactNode;
+  error?: ReactNode;
+  action: { label: ReactNode; title?: string; disabled?: boolean; onClick(): void };
+  secondary?: { label: ReactNode; onClick(): void };
+}) {
+  return (
+    <aside className="ui-card ui-summary">
+      <h2 className="ui-card-title">{title}</h2>
+      <div className="ui-summary-lines">
+        {lines.map((line, index) => (
+          <button key={line.id} type="button" className="ui-summary-line" onClick={() => scrollToStep(line.id)}>
+            <StepMark state={line.state} n={index + 1} />
+            <span className="ui-summary-label">{line.label}</span>
+            <span className="ui-summary-value">{line.value ?? '—'}</span>
+          </button>
+        ))}
+      </div>
+      {extra}
+      {error ? (
+        <p role="alert" className="ui-form-error">
+          {error}
+        </p>
+      ) : note ? (
+        <p className="muted">{note}</p>
+      ) : null}
+      <Button className="ui-btn-block" title={action.title} disabled={action.disabled} onClick={action.onClick}>
+        {action.label}
+      </Button>
+      {secondary ? (
+        <Button kind="ghost" className="ui-btn-block" onClick={secondary.onClick}>
+          {secondary.label}
+        </Button>
+      ) : null}
+    </aside>
+  );
+}

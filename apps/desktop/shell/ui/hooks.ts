@@ -1,0 +1,42 @@
+import { useEffect, useState, type RefObject } from 'react';
+
+/** The value as it was once it stayed unchanged for the delay; at first the initial value. */
+export function useDebounced<T>(value: T, delay = 300): T {
+  const [settled, setSettled] = useState(value);
+  useEffect(() => {
+    const timer = setTimeout(() => setSettled(value), delay);
+    return () => clearTimeout(timer);
+  }, [value, delay]);
+  return settled;
+}
+
+function isTypingTarget(target: EventTarget | null): boolean {
+  if (!(target instanceof Element)) return false;
+  if (target.closest('dialog[open]')) return true;
+  if (target instanceof HTMLInputElement || target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement) {
+    return true;
+  }
+  return target instanceof HTMLElement && target.isContentEditable;
+}
+
+/**
+ * A printable key typed anywhere outside a field, a drop-down or an open
+ * dialog moves the focus to the search box; the key itself is not swallowed,
+ * so its character lands in the box.
+ */
+export function useTypeToFocus(searchBox: RefObject<HTMLInputElement | null>, disabled = false): void {
+  useEffect(() => {
+    if (disabled) return;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.ctrlKey || event.metaKey || event.altKey) return;
+      if ([...event.key].length !== 1) return;
+      if (isTypingTarget(event.target)) return;
+      if (document.querySelector('dialog[open]')) return;
+      const box = searchBox.current;
+      if (!box || box === document.activeElement) return;
+      box.focus();
+    };
+    window.addEventListener('keydown', onKeyDown, true);
+    return () => window.removeEventListener('keydown', onKeyDown, true);
+  }, [searchBox, disabled]);
+}
