@@ -1,0 +1,118 @@
+#include "secure/chunked_secret.h"
+
+#include "lib/errors.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace ulmora::secure {
+
+namespace {
+
+// Length of the UTF-8 sequence that starts with `lead`. A stray byte counts
+// as one, so a malformed text can never make a chunk overrun its limit.
+std::size_t sequence_length(unsigned char lead) {
+  if (lead < 0xC0) return 1;
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF8) return 4;
+  return 1;
+}
+
+// Holds a copy of secret text and clears it when it goes out of scope.
+struct Scrubbed {
+  std::string text;
+  ~Scrubbed() { wipe(text); }
+};
+
+}  // namespace
+
+std::vector<std::string> split_chunks(std::string_view value) {
+  std::vector<std::string> chunks;
+  std::size_t start = 0;
+  std::size_t pos = 0;
+  while (pos < value.size()) {
+    std::size_t len = std::min(sequence_length(static_cast<unsigned char>(value[pos])), value.size() - pos);
+    if (pos + len - start > kChunkBytes) {
+      chunks.emplace_back(value.substr(start, pos - start));
+      start = pos;
+    }
+    pos += len;
+  }
+  chunks.emplace_back(value.substr(start));
+  return chunks;
+}
+
+std::optional<std::uint64_t> parse_chunk_count(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+    if (n > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+    n = n * 10 + digit;
+  }
+  return n;
+}
+
+std::string chunk_user(std::string_view key, std::uint64_t index) {
+  return std::string(key) + "#" + std::to_string(index);
+}
+
+std::optional<std::string> secure_get(CredentialStore& store, std::string_view key) {
+  // The count is read first: it is written last, so a value shows only once
+  // every chunk of it is in place.
+  auto count_text = store.read(credential_entry(key));
+  if (!count_text) return std::nullopt;
+  auto count = parse_chunk_count(*count_text);
+  if (!count || *count > kMaxChunks) throw CommandError("bad chunk count");
+
+  Scrubbed joined;
+  joined.text.reserve(static_cast<std::size_t>(*count) * kChunkBytes);
+  for (std::uint64_t i = 0; i < *count; ++i) {
+    auto chunk = store.read(credential_entry(chunk_user(key, i)));
+    if (!chunk) return std::nullopt;
+    joined.text += *chunk;
+    wipe(*chunk);
+  }
+  return std::string(joined.text);
+}
+
+void secure_set(CredentialStore& store, std::string_view key, std::string_view value) {
+  std::vector<std::string> chunks = split_chunks(value);
+  struct WipeAll {
+    std::vector<std::string>& chunks;
+    ~WipeAll() {
+      for (auto& c : chunks) wipe(c);
+    }
+  } wipe_all{chunks};
+  if (chunks.size() > kMaxChunks) {
+    throw CommandError("credential store: the value needs " + std::to_string(chunks.size()) +
+                       " chunks, more than the limit of " + std::to_string(kMaxChunks));
+  }
+
+  // Removing the old value first takes its count away, so a set that stops
+  // half-way leaves no count and the key reads as empty, never as a mix.
+  secure_delete(store, key);
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    Entry entry = credential_entry(chunk_user(key, i));
+    check_secret(chunks[i]);
+    store.write(entry, chunks[i]);
+  }
+  Entry count_entry = credential_entry(key);
+  store.write(count_entry, std::to_string(chunks.size()));
+}
+
+void secure_delete(CredentialStore& store, std::string_view key) {
+  Entry count_entry = credential_entry(key);
+  auto count_text = store.read(count_entry);
+  if (!count_text) return;
+  store.remove(count_entry);
+  // An unreadable count deletes no chunk; a count past the bound deletes only
+  // the chunks this program could have written.
+  std::uint64_t count = std::min(parse_chunk_count(*count_text).value_or(0), kMaxChunks);
+  for (std::uint64_t i = 0; i < count; ++i) store.remove(credential_entry(chunk_user(key, i)));
+}
+
+}  // namespace ulmora::secure
