@@ -85,8 +85,14 @@ describe('in the desktop host', () => {
     const store = new Map<string, string>();
     const calls = desktop({
       secure_get: ({ key }) => store.get(String(key)) ?? null,
-      secure_set: ({ key, value }) => void store.set(String(key), String(value)) ?? null,
-      secure_delete: ({ key }) => void store.delete(String(key)) ?? null,
+      secure_set: ({ key, value }) => {
+        store.set(String(key), String(value));
+        return null;
+      },
+      secure_delete: ({ key }) => {
+        store.delete(String(key));
+        return null;
+      },
     });
     await secureSessionStorage.setItem('sb-127-auth-token', 'session');
     expect(await secureSessionStorage.getItem('sb-127-auth-token')).toBe('session');
