@@ -1,0 +1,58 @@
+import { freezeTexts, type TextTable } from './types';
+
+/** The back-office's shop and user lists and details. */
+export const platformAdminTexts = freezeTexts({
+  title: 'Platform yönetimi',
+  search: 'İşletme veya e-posta ara',
+  deletionsInfo:
+    "Hesabını silen kullanıcılar. 30 gün içinde Supabase Auth'tan silin ve kişisel bilgilerini temizleyin.",
+  noShops: 'İşletme bulunamadı.',
+  shopCount: (n: number) => `${n} işletme`,
+  noOwner: 'Sahibi yok',
+  counts: (branches: number, members: number) => `${branches} şube · ${members} kişi`,
+  lastActivity: (day: string) => `Son işlem: ${day}`,
+  owner: (email: string | null) => `Sahip: ${email || '—'}`,
+  created: (day: string) => `Açılış: ${day}`,
+  cancel: 'Vazgeç',
+  call: 'Ara',
+  noPhone: 'Telefon girilmemiş',
+  signedUp: (day: string) => `Kayıt: ${day}`,
+  sales: 'Satış ekibi',
+  userSearch: 'İsim, e-posta veya telefon ara',
+  noUsers: 'Kullanıcı bulunamadı.',
+  adminBadge: 'Admin',
+  salesBadge: 'Satış',
+  deletedBadge: 'Silindi',
+  deletedOn: (day: string) => `Silindi: ${day}`,
+  noActivity: 'Henüz işlem yok',
+  userShops: 'İşletmeleri',
+  noUserShops: 'Hiçbir işletmede değil.',
+  membershipEnded: 'üyelik bitti',
+  closeAccount: 'Hesabı kapat',
+  closeHint:
+    'Kullanıcının kendi "Hesabımı sil" işlemiyle aynı: oturumu kapanır, üyelikleri biter, tek sahibi olduğu işletmeler kullanıma kapanır. İşletme kayıtları silinmez.',
+  closeConfirm: (name: string) => `${name} hesabı kapatılsın mı? Bu kişi bir daha giriş yapamaz.`,
+  closed: 'Hesap kapatıldı',
+  noActiveOwner: 'Sahibi silindi',
+  statUsers: 'Kullanıcı',
+  statNewThisWeek: (n: number) => `Bu hafta +${n}`,
+  shopDeleted: 'Silindi',
+  deleteShop: 'İşletmeyi sil',
+  viewShop: 'İşletmenin içini görüntüle',
+  deleteShopHint:
+    'İşletme bütün listelerden kalkar, çalışanlar ve sahibi artık göremez. Kayıtlar silinmez, gerekirse geri alınabilir.',
+  deleteShopConfirm: (shopName: string) => `${shopName} silinsin mi? Üyeleri bu işletmeye artık giremez.`,
+  shopDeletedToast: 'İşletme silindi',
+  salesMenuHint: 'Satış ekibi işletmeleri ve kullanıcıları yalnızca görüntüler.',
+  homeTabs: {
+    shops: 'İşletmeler',
+    users: 'Kullanıcılar',
+    manage: 'Yönetim',
+  },
+  userFilters: {
+    all: 'Tümü',
+    no_shop: 'İşletmesiz',
+    sales: 'Satış',
+    deleted: 'Silinen',
+  },
+} as const satisfies TextTable);
