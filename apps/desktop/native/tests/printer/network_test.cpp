@@ -1,0 +1,155 @@
+// Network label printers: raw bytes to port 9100 and the readiness probe,
+// against real listeners on loopback addresses of their own (127.0.31.x), and
+// the resolver's odd answers through a scripted connector.
+
+#include "printer/printing.h"
+#include "printer/texts.h"
+
+#include "fakes.h"
+#include "loopback.h"
+
+#include <gtest/gtest.h>
+
+using namespace ulmora::printer;
+using namespace ulmora::printer::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kNotConnected(text::NOT_CONNECTED);
+
+double seconds_since(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+}  // namespace
+
+TEST(NetworkPrint, BytesArriveUnchanged) {
+  RawListener printer("127.0.31.1");
+  auto sockets = make_socket_connector();
+  std::string label = "^XA^CI28\r\n^FO20,20^FDİŞĞÜÖÇ ıöü ₺1.250^FS\r\n^FDtab\there^FS^XZ";
+  label.push_back('\0');
+  label += "\x01\x7f";
+  EXPECT_EQ(print_network(*sockets, "127.0.31.1", label), std::nullopt);
+  EXPECT_EQ(printer.wait_for(1), std::vector<std::string>{label});
+}
+
+TEST(NetworkPrint, LargestLabelIsSentWhole) {
+  RawListener printer("127.0.31.2");
+  PrinterPlatform platform{nullptr, make_socket_connector(), nullptr};
+  std::string data(MAX_PRINT_DATA_BYTES, 'Z');
+  for (std::size_t i = 0; i < data.size(); i += 97) data[i] = static_cast<char>('A' + i % 26);
+  EXPECT_EQ(print_raw_blocking(platform, NetworkPrinter{"127.0.31.2"}, data), std::nullopt);
+  EXPECT_EQ(print_raw_blocking(platform, NetworkPrinter{"127.0.31.2"}, data + "!"),
+            std::string(text::DATA_TOO_LARGE));
+  auto got = printer.wait_for(1);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_TRUE(got[0] == data);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(printer.accepted(), 1u);  // the refused one never connected
+}
+
+TEST(NetworkPrint, EmptyLabelOpensAndClosesAConnection) {
+  RawListener printer("127.0.31.4");
+  auto sockets = make_socket_connector();
+  EXPECT_EQ(print_network(*sockets, "127.0.31.4", ""), std::nullopt);
+  EXPECT_EQ(printer.wait_for(1), std::vector<std::string>{""});
+}
+
+TEST(NetworkPrint, RefusedConnectionGivesTheSystemText) {
+  auto sockets = make_socket_connector();
+  EXPECT_EQ(print_network(*sockets, "127.0.31.3", "^XA^XZ"),
+            "Yazıcıya bağlanılamadı (127.0.31.3): Connection refused (os error 111)");
+}
+
+TEST(NetworkPrint, DeviceThatNeverAnswersTimesOutAfterFiveSeconds) {
+  DeafListener device("127.0.31.8");
+  auto sockets = make_socket_connector();
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(print_network(*sockets, "127.0.31.8", "^XA^XZ"),
+            "Yazıcıya bağlanılamadı (127.0.31.8): connection timed out");
+  EXPECT_GE(seconds_since(start), 4.9);
+  EXPECT_LT(seconds_since(start), 8.0);
+}
+
+TEST(NetworkPrint, HostsThatDoNotResolve) {
+  // Each fails inside the resolver without asking a name server.
+  auto sockets = make_socket_connector();
+  for (const char* host : {"", "yazıcı adı", "127.0.31.1:9100", "[::1]"}) {
+    EXPECT_EQ(print_network(*sockets, host, "x"), std::string("Yazıcı adresi geçersiz: ") + host) << host;
+    EXPECT_EQ(probe_network_printer(*sockets, host), std::string("Yazıcı adresi bulunamadı: ") + host) << host;
+  }
+  // A NUL would cut the text short and name 127.0.31.1 instead.
+  RawListener printer("127.0.31.10");
+  std::string host("127.0.31.10\0.evil", 17);
+  EXPECT_EQ(print_network(*sockets, host, "x"), "Yazıcı adresi geçersiz: " + host);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(printer.accepted(), 0u);
+}
+
+TEST(NetworkPrint, ScriptedResolverAndConnectionFailures) {
+  struct Case {
+    const char* what;
+    std::function<void(FakeConnector&)> setup;
+    std::optional<std::string> print;
+    std::string probe_text;  // "" = ready
+  } cases[] = {
+      {"no resolution", [](FakeConnector& c) { c.addresses.reset(); }, "Yazıcı adresi geçersiz: yazici",
+       "Yazıcı adresi bulunamadı: yazici"},
+      {"no address", [](FakeConnector& c) { c.addresses = std::vector<Endpoint>{}; },
+       "Yazıcı adresi bulunamadı: yazici", "Yazıcı adresi bulunamadı: yazici"},
+      {"connect fails", [](FakeConnector& c) { c.connect_error = "No route to host (os error 113)"; },
+       "Yazıcıya bağlanılamadı (yazici): No route to host (os error 113)", kNotConnected},
+      {"time-out not set", [](FakeConnector& c) { c.timeout_error = "Invalid argument (os error 22)"; },
+       "Invalid argument (os error 22)", ""},
+      {"write fails", [](FakeConnector& c) { c.write_error = "Resource temporarily unavailable (os error 11)"; },
+       "Yazıcıya gönderilemedi: Resource temporarily unavailable (os error 11)", ""},
+      {"all well", [](FakeConnector&) {}, std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    FakeConnector net;
+    c.setup(net);
+    EXPECT_EQ(print_network(net, "yazici", "abc"), c.print) << c.what;
+    auto probe = probe_network_printer(net, "yazici");
+    EXPECT_EQ(probe.value_or(""), c.probe_text) << c.what;
+  }
+}
+
+TEST(NetworkPrint, OnlyTheFirstAddressIsTriedWithTheLimitsOfEachCall) {
+  FakeConnector net;
+  net.addresses = std::vector<Endpoint>{{"A"}, {"B"}};
+  net.connect_error = "Connection refused (os error 111)";
+  EXPECT_EQ(print_network(net, "yazici", "abc"), "Yazıcıya bağlanılamadı (yazici): Connection refused (os error 111)");
+  EXPECT_EQ(probe_network_printer(net, "yazici"), kNotConnected);
+  EXPECT_EQ(net.calls, (std::vector<std::string>{"resolve yazici 9100", "connect A 5000ms", "resolve yazici 9100",
+                                                 "connect A 1500ms"}));
+
+  FakeConnector ok;
+  EXPECT_EQ(print_network(ok, "yazici", "abc"), std::nullopt);
+  EXPECT_EQ(probe_network_printer(ok, "yazici"), std::nullopt);
+  // Nothing is sent by the probe; the print sets its send limit first.
+  EXPECT_EQ(ok.calls, (std::vector<std::string>{"resolve yazici 9100", "connect first 5000ms", "send_timeout 5000ms",
+                                                "write 3", "close", "resolve yazici 9100", "connect first 1500ms",
+                                                "close"}));
+}
+
+TEST(NetworkProbe, ReadyWhenTheDeviceAcceptsAndNothingIsSent) {
+  RawListener printer("127.0.31.5");
+  auto sockets = make_socket_connector();
+  EXPECT_EQ(probe_network_printer(*sockets, "127.0.31.5"), std::nullopt);
+  EXPECT_EQ(printer.wait_for(1), std::vector<std::string>{""});
+}
+
+TEST(NetworkProbe, NotConnectedWhenNothingListens) {
+  auto sockets = make_socket_connector();
+  EXPECT_EQ(probe_network_printer(*sockets, "127.0.31.6"), kNotConnected);
+}
+
+TEST(NetworkProbe, GivesUpOnASilentDeviceWithinTheProbeLimit) {
+  DeafListener device("127.0.31.7");
+  auto sockets = make_socket_connector();
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(probe_network_printer(*sockets, "127.0.31.7"), kNotConnected);
+  EXPECT_GE(seconds_since(start), 1.4);  // it did wait: the device was silent, not refusing
+  EXPECT_LT(seconds_since(start), 3.0);
+}
