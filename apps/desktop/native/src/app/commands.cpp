@@ -1,10 +1,13 @@
 #include "app/commands.h"
 
+#include "printer/commands.h"
+
 namespace ulmora {
 
 void register_native_commands(Dispatcher& dispatcher) {
   // One line per module: register_<module>_commands(dispatcher);
   (void)dispatcher;
+  register_printer_commands(dispatcher);
 }
 
 }  // namespace ulmora
