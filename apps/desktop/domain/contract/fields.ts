@@ -1,0 +1,275 @@
+/**
+ * The field kinds that every request type of the API is built from, and the
+ * contract's fixed values. A request is checked against its type by the API
+ * (a failure is answered `validation_failed`) and by the forms that check
+ * locally; both work with the cleaned value: texts trimmed or rewritten,
+ * defaults filled in, unlisted keys dropped.
+ *
+ * Issue messages are short English phrases for developers; users never see them.
+ */
+import { z } from 'zod';
+import { compareInstants, isCalendarDay, isInstant } from '../dates';
+import { shopModules } from '../enums';
+import { digitsOnly, isValidImei, isValidNationalId, normalizePhone } from '../identifiers';
+
+// Fixed values of the contract
+
+/** Sent with every write that moves money; one key per opened payment dialog or wizard. */
+export const IDEMPOTENCY_KEY_HEADER = 'Idempotency-Key';
+/** Sent with every request of the desktop program; an old version is answered `app_outdated`. */
+export const DESKTOP_VERSION_HEADER = 'x-desktop-version';
+/** The API accepts idempotency keys of this many characters. */
+export const IDEMPOTENCY_KEY_LENGTH = { min: 8, max: 100 } as const;
+
+/** The maker's web site. */
+export const MAKER_SITE_URL = 'https://ulmora.app';
+/** The privacy-policy page that the sign-up screen links to. */
+export const PRIVACY_POLICY_URL = `${MAKER_SITE_URL}/gizlilik/`;
+/** The host of the public repair-tracking pages. */
+export const TRACKING_HOST = 'takip.ulmora.app';
+
+/** The last offset a paged list accepts. */
+export const MAX_OFFSET = 5000;
+/** Upper bound of prices and payments, in kuruş. */
+export const MAX_MONEY = 10_000_000_000;
+
+/** A fresh idempotency key: a random version 4 UUID from the platform's cryptographic source. */
+export function newIdempotencyKey(): string {
+  return globalThis.crypto.randomUUID();
+}
+
+// Patterns
+
+/** 8-4-4-4-12 hexadecimal digits with a version digit 1 to 8 and an RFC variant; nil and max pass too. */
+export const UUID_PATTERN =
+  /^(?:[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[1-8][0-9a-fA-F]{3}-[89abAB][0-9a-fA-F]{3}-[0-9a-fA-F]{12}|00000000-0000-0000-0000-000000000000|[fF]{8}-[fF]{4}-[fF]{4}-[fF]{4}-[fF]{12})$/;
+
+/**
+ * Local part of letters, digits, _ ' + - and dots (no empty piece between dots,
+ * ending in a letter, digit, _, + or -), then labels that begin with a letter or
+ * digit, each followed by a dot, then at least two letters.
+ */
+export const EMAIL_PATTERN =
+  /^(?:[A-Za-z0-9_'+-]+\.)*[A-Za-z0-9_'+-]*[A-Za-z0-9_+-]@(?:[A-Za-z0-9][A-Za-z0-9-]*\.)+[A-Za-z]{2,}$/;
+
+/** A month YYYY-MM whose month is 01 to 12. */
+export const MONTH_PATTERN = /^[0-9]{4}-(?:0[1-9]|1[0-2])$/;
+
+// Messages shared by every field kind
+
+const expected =
+  (what: string) =>
+  (issue: { input?: unknown }): string =>
+    issue.input === undefined ? 'required' : `expected ${what}`;
+
+const TOO_SHORT = 'too short';
+const TOO_LONG = 'too long';
+const TOO_SMALL = 'too small';
+const TOO_LARGE = 'too large';
+
+function fail(ctx: z.RefinementCtx, message: string, input: unknown): typeof z.NEVER {
+  ctx.addIssue({ code: 'custom', message, input });
+  return z.NEVER;
+}
+
+// Texts
+
+/** Any string, for kinds that rewrite it before their checks. */
+export function string() {
+  return z.string({ error: expected('text') });
+}
+
+/**
+ * Lengths are UTF-16 code units, as the API counts them. zod's own length
+ * checks count code points, which would let an emoji-laden text through that
+ * the API then refuses.
+ */
+function withLength<T extends z.ZodString>(schema: T, min: number, max: number): T {
+  let checked = schema;
+  if (min > 0) checked = checked.refine((value) => value.length >= min, TOO_SHORT) as T;
+  if (max < Number.MAX_SAFE_INTEGER) checked = checked.refine((value) => value.length <= max, TOO_LONG) as T;
+  return checked;
+}
+
+/** A string of min..max UTF-16 code units, taken as given. */
+export function text(min = 0, max = Number.MAX_SAFE_INTEGER) {
+  return withLength(string(), min, max);
+}
+
+/** A string trimmed at both ends, then min..max code units. */
+export function trimmedText(min = 0, max = Number.MAX_SAFE_INTEGER) {
+  return withLength(string().trim(), min, max);
+}
+
+function isBlank(value: string | null | undefined): boolean {
+  return value === undefined || value === null || value.trim() === '';
+}
+
+/**
+ * A text that counts as not given when it is empty or only white space (the key
+ * is dropped); otherwise the inner kind applies.
+ */
+export function blankAbsent<T extends z.ZodType<unknown, string>>(inner: T) {
+  return z
+    .string({ error: expected('text') })
+    .optional()
+    .transform((value) => (isBlank(value) ? undefined : value))
+    .pipe(inner.optional());
+}
+
+/** A text that becomes null when it is empty or only white space; null itself is accepted. */
+export function blankNull<T extends z.ZodType<unknown, string>>(inner: T) {
+  return z
+    .string({ error: expected('text or null') })
+    .nullable()
+    .transform((value) => (isBlank(value) ? null : value))
+    .pipe(inner.nullable());
+}
+
+// Numbers
+
+/** A whole JSON number in min..max. */
+export function integer(min = Number.MIN_SAFE_INTEGER, max = Number.MAX_SAFE_INTEGER) {
+  return z.number({ error: expected('a number') }).int('expected a whole number').min(min, TOO_SMALL).max(max, TOO_LARGE);
+}
+
+/** An amount in kuruş: 0 to 10,000,000,000 unless the field gives other bounds. */
+export function money({ min = 0, max = MAX_MONEY }: { min?: number; max?: number } = {}) {
+  return integer(min, max);
+}
+
+// Identifiers, days and codes
+
+export function uuid() {
+  return string().regex(UUID_PATTERN, 'invalid uuid');
+}
+
+/** A calendar day YYYY-MM-DD that exists. */
+export function day() {
+  return string().refine(isCalendarDay, 'invalid day');
+}
+
+/** An ISO 8601 instant with a required zone designator. */
+export function instant() {
+  return string().refine(isInstant, 'invalid instant');
+}
+
+/** A month YYYY-MM. */
+export function month() {
+  return string().regex(MONTH_PATTERN, 'invalid month');
+}
+
+/** Trimmed, lower-cased, then tested; the lower-cased address is carried. */
+export function email(max = Number.MAX_SAFE_INTEGER) {
+  return withLength(string().trim().toLowerCase(), 0, max).regex(EMAIL_PATTERN, 'invalid email');
+}
+
+/** A typed phone number, carried in its stored form ("+90…" or a foreign "+…"). */
+export function phone() {
+  return z
+    .string({ error: expected('text') })
+    .transform((value, ctx) => normalizePhone(value) ?? fail(ctx, 'invalid phone', value));
+}
+
+/** Non-digits removed, then the national identity check; the digits are carried. */
+export function nationalId() {
+  return string().transform((value, ctx) => {
+    const digits = digitsOnly(value);
+    return isValidNationalId(digits) ? digits : fail(ctx, 'invalid national id', value);
+  });
+}
+
+/** Non-digits removed, then the Luhn check; the 15 digits are carried. */
+export function imei() {
+  return string().transform((value, ctx) => {
+    const digits = digitsOnly(value);
+    return isValidImei(digits) ? digits : fail(ctx, 'invalid IMEI', value);
+  });
+}
+
+/** Non-digits removed, then at least one digit (no IMEI check). */
+export function digits() {
+  return z
+    .string({ error: expected('text') })
+    .transform(digitsOnly)
+    .pipe(text(1));
+}
+
+/** Exactly one of the codes of an enumeration. */
+export function code<const T extends readonly [string, ...string[]]>(codes: T) {
+  return z.enum(codes, { error: (issue) => (issue.input === undefined ? 'required' : 'unknown code') });
+}
+
+/** A JSON array of min..max elements. */
+export function list<T extends z.ZodType>(element: T, min = 0, max = Number.MAX_SAFE_INTEGER) {
+  return z.array(element, { error: expected('a list') }).min(min, 'too few').max(max, 'too many');
+}
+
+export function flag() {
+  return z.boolean({ error: expected('true or false') });
+}
+
+/** A request object; keys it does not list are dropped. */
+export function object<T extends z.ZodRawShape>(shape: T) {
+  return z.object(shape, { error: expected('an object') });
+}
+
+/**
+ * Drops keys whose value came out undefined (a blank-absent text), so that the
+ * cleaned value holds only what was given.
+ */
+export function withoutAbsent<T extends object>(value: T): T {
+  const result = { ...value };
+  for (const key of Object.keys(result) as (keyof T)[]) {
+    if (result[key] === undefined) delete result[key];
+  }
+  return result;
+}
+
+// Query strings
+
+/** "0" or "1" in a query string, default "0", read as false or true. */
+export function queryFlag() {
+  return z
+    .enum(['0', '1'], { error: 'expected 0 or 1' })
+    .default('0')
+    .transform((value) => value === '1');
+}
+
+/**
+ * The paging offset: decimal text (or the `next` number of the previous page
+ * passed back unchanged), 0 to 5,000, default 0.
+ */
+export function offset() {
+  return z
+    .union([z.string().regex(/^[0-9]+$/), z.number()], { error: 'invalid offset' })
+    .transform(Number)
+    .pipe(z.number().int('invalid offset').min(0, 'invalid offset').max(MAX_OFFSET, 'invalid offset'))
+    .default(0);
+}
+
+/** A search text of a list: trimmed, limited. */
+export function searchText(max: number) {
+  return trimmedText(0, max);
+}
+
+// Composite kinds
+
+/** Each named module once, in canonical order, whatever the order and repetitions given. */
+export function moduleList() {
+  return list(code(shopModules), 1, 3).transform((given) => shopModules.filter((module) => given.includes(module)));
+}
+
+/** Drops repeated elements after the count was checked; the first of each keeps its place. */
+export function distinct<T>(values: readonly T[]): T[] {
+  return [...new Set(values)];
+}
+
+/**
+ * Whether a window's start is not later than its end. A malformed instant has
+ * its own issue already, so the rule does not add a second one for it.
+ */
+export function notLater(start: string, end: string): boolean {
+  if (!isInstant(start) || !isInstant(end)) return true;
+  return compareInstants(start, end) <= 0;
+}
