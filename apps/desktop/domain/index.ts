@@ -11,5 +11,6 @@ export * from './names';
 export * from './dates';
 export * from './devices';
 export * from './errors';
+export * from './money';
 export * from './contract';
 export * from './texts/index';
