@@ -3,9 +3,10 @@ import react from '@vitejs/plugin-react';
 
 export default defineConfig({
   plugins: [react()],
-  // The desktop host embeds dist/ and serves it from its own origin; relative
-  // asset URLs keep the build working there and on a plain static server.
-  base: './',
+  // The desktop host serves dist/ at the root of its own origin and answers
+  // every unknown path with index.html, so assets are addressed from the root:
+  // a page reloaded on /repairs/<id> must still find /assets/….
+  base: '/',
   build: {
     outDir: 'dist',
     emptyOutDir: true,

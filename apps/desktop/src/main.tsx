@@ -1,12 +1,4 @@
-import { StrictMode } from 'react';
-import { createRoot } from 'react-dom/client';
+import { startApp } from '../shell/app/start';
+import { plugins } from './plugins';
 
-function App() {
-  return <main style={{ fontFamily: 'system-ui', padding: 24 }}>Ulmora</main>;
-}
-
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <App />
-  </StrictMode>,
-);
+startApp(plugins);

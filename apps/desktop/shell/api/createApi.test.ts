@@ -1,4 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { apiRoutes } from '../../domain';
 import { ApiError } from './apiError';
 import { createApi, type ApiAuth } from './createApi';
 import { isAppOutdated, resetAppOutdatedForTests, subscribeAppOutdated } from './outdated';
@@ -194,5 +195,22 @@ describe('time-out', () => {
     const api = createApi({ baseUrl: 'http://h', version: '1', auth: fakeAuth(), fetch: f.fn });
     await api.callApi(api.apiClient('GET /v1/me'));
     expect(vi.getTimerCount()).toBe(0);
+  });
+});
+
+describe('routes of the contract table', () => {
+  it('forms the call from the route entry, typed by its body and answer', async () => {
+    const f = fakeFetch(() => json(200, { shopId: 's-9' }));
+    const api = createApi({ baseUrl: 'http://h', version: '1', auth: fakeAuth(), fetch: f.fn });
+    const answer = await api.callApi(api.apiClient(apiRoutes.acceptInvitation, { json: { code: 'ABCD1234' } }));
+    const shopId: string = answer.shopId;
+    expect(shopId).toBe('s-9');
+    expect(f.calls[0]?.url).toBe('http://h/v1/invitations/accept');
+    expect(f.calls[0]?.init.method).toBe('POST');
+  });
+
+  it('refuses a path parameter that is missing or empty', () => {
+    const api = createApi({ baseUrl: 'http://h', version: '1', auth: fakeAuth(), fetch: fakeFetch(() => json(200, {})).fn });
+    expect(() => api.routeUrl(apiRoutes.getShop, { param: { shopId: '' } })).toThrow(TypeError);
   });
 });

@@ -1,3 +1,4 @@
+import type { AnswerOf, ApiRoute, BodyOf, HttpMethod as ContractMethod, PathParams, QueryOf } from '../../domain';
 import { ApiError } from './apiError';
 import { markAppOutdated } from './outdated';
 
@@ -6,30 +7,50 @@ export const REQUEST_TIMEOUT_MS = 15_000;
 
 export type HttpMethod = 'GET' | 'HEAD' | 'POST' | 'PUT' | 'PATCH' | 'DELETE';
 
-/** A route of the API: method, a blank and the path under /v1, `:name` marking a parameter. */
+/** A route written as text: method, a blank and the path under /v1, `:name` marking a parameter. */
 export type Route = `${HttpMethod} /v1${string}`;
 
-type ParamNames<Path extends string> = Path extends `${string}:${infer Name}/${infer Rest}`
-  ? Name | ParamNames<`/${Rest}`>
-  : Path extends `${string}:${infer Name}`
-    ? Name
-    : never;
+// Any route of the contract's table; its answer, body and query types ride along.
+type ContractRoute = ApiRoute<any, ContractMethod, string, any, any>;
 
-type RoutePath<R extends Route> = R extends `${HttpMethod} ${infer Path}` ? Path : never;
+/** A route as text or as an entry of the contract's route table. */
+export type RouteRef = Route | ContractRoute;
 
-/** The path parameters that a route names, each a text. */
-export type RouteParams<R extends Route> = { [K in ParamNames<RoutePath<R>>]: string };
+type PathOf<R> = R extends ContractRoute ? R['path'] : R extends `${HttpMethod} ${infer P}` ? P : never;
+
+type ParamOption<P extends string> = [keyof PathParams<P>] extends [never] ? { param?: undefined } : { param: PathParams<P> };
+
+type BodyOption<R> = R extends ContractRoute
+  ? [BodyOf<R>] extends [never]
+    ? { json?: undefined }
+    : { json: BodyOf<R> }
+  : { json?: unknown };
+
+type QueryOption<R> = R extends ContractRoute
+  ? [QueryOf<R>] extends [never]
+    ? { query?: undefined }
+    : { query?: QueryOf<R> }
+  : { query?: Record<string, QueryValue> };
 
 export type QueryValue = string | number | boolean | null | undefined | ReadonlyArray<string | number | boolean>;
 
-export type RequestOptions<R extends Route> = ([ParamNames<RoutePath<R>>] extends [never]
-  ? { param?: undefined }
-  : { param: RouteParams<R> }) & {
-  query?: Record<string, QueryValue>;
-  json?: unknown;
-  headers?: Record<string, string>;
-  signal?: AbortSignal;
-};
+export type RequestOptions<R extends RouteRef> = ParamOption<PathOf<R>> &
+  BodyOption<R> &
+  QueryOption<R> & {
+    headers?: Record<string, string>;
+    signal?: AbortSignal;
+  };
+
+type OptionsArg<R extends RouteRef> = [keyof PathParams<PathOf<R>>] extends [never]
+  ? [options?: RequestOptions<R>]
+  : [options: RequestOptions<R>];
+
+declare const answerType: unique symbol;
+
+/** The raw response of one call, carrying the type of the answer its route gives. */
+export type ApiResponse<A = any> = Promise<Response> & { readonly [answerType]?: A };
+
+type AnswerFor<R> = R extends ContractRoute ? AnswerOf<R> : any;
 
 /** What the client needs from the sign-in service. */
 export interface ApiAuth {
@@ -51,32 +72,43 @@ export interface ApiDeps {
 export interface Api {
   fetchWithTimeout(url: string, init?: RequestInit): Promise<Response>;
   apiHeaders(): Promise<Record<string, string>>;
-  apiClient<R extends Route>(route: R, ...options: OptionalIfNoParams<R>): Promise<Response>;
-  callApi<T = unknown>(response: Promise<Response>): Promise<T>;
+  apiClient<R extends RouteRef>(route: R, ...options: OptionsArg<R>): ApiResponse<AnswerFor<R>>;
+  callApi<A>(response: ApiResponse<A>): Promise<A>;
   setBranchHeader(branchId: string | null): void;
   branchHeader(): string | null;
   /** The address a route resolves to, for callers that fetch on their own (the export). */
-  routeUrl<R extends Route>(route: R, ...options: OptionalIfNoParams<R>): string;
+  routeUrl<R extends RouteRef>(route: R, ...options: OptionsArg<R>): string;
 }
 
-type OptionalIfNoParams<R extends Route> = [ParamNames<RoutePath<R>>] extends [never]
-  ? [options?: RequestOptions<R>]
-  : [options: RequestOptions<R>];
+interface LooseOptions {
+  param?: Record<string, string> | undefined;
+  query?: Record<string, unknown> | undefined;
+  json?: unknown;
+  headers?: Record<string, string> | undefined;
+  signal?: AbortSignal | undefined;
+}
 
-function buildUrl(baseUrl: string, route: Route, options: { param?: Record<string, string> | undefined; query?: Record<string, QueryValue> | undefined }): { method: HttpMethod; url: string } {
-  const space = route.indexOf(' ');
-  const method = route.slice(0, space) as HttpMethod;
-  const template = route.slice(space + 1);
+function buildUrl(baseUrl: string, route: RouteRef, options: LooseOptions): { method: HttpMethod; url: string } {
+  let method: HttpMethod;
+  let template: string;
+  if (typeof route === 'string') {
+    const space = route.indexOf(' ');
+    method = route.slice(0, space) as HttpMethod;
+    template = route.slice(space + 1);
+  } else {
+    method = route.method;
+    template = route.path;
+  }
   const path = template.replace(/:([A-Za-z0-9_]+)/g, (_, name: string) => {
-    const value = options.param?.[name];
-    if (value === undefined) throw new Error(`missing path parameter ${name} for ${route}`);
+    const value = options.param && Object.hasOwn(options.param, name) ? options.param[name] : undefined;
+    if (value === undefined || value === '') throw new TypeError(`missing path parameter ${name} for ${template}`);
     return encodeURIComponent(value);
   });
   const search = new URLSearchParams();
-  for (const [key, value] of Object.entries(options.query ?? {})) {
+  for (const [key, value] of Object.entries(options.query ?? {}) as Array<[string, QueryValue]>) {
     if (value === undefined || value === null) continue;
     if (Array.isArray(value)) {
-      for (const item of value) search.append(key, String(item));
+      for (const item of value as unknown[]) search.append(key, String(item));
     } else {
       search.append(key, String(value));
     }
@@ -123,14 +155,11 @@ export function createApi(deps: ApiDeps): Api {
     return headers;
   }
 
-  function routeUrl<R extends Route>(route: R, ...rest: OptionalIfNoParams<R>): string {
-    const options = (rest[0] ?? {}) as RequestOptions<R>;
-    return buildUrl(deps.baseUrl, route, options as never).url;
+  function routeUrl<R extends RouteRef>(route: R, ...rest: OptionsArg<R>): string {
+    return buildUrl(deps.baseUrl, route, (rest[0] ?? {}) as LooseOptions).url;
   }
 
-  async function apiClient<R extends Route>(route: R, ...rest: OptionalIfNoParams<R>): Promise<Response> {
-    const options = (rest[0] ?? {}) as RequestOptions<R> & { param?: Record<string, string> };
-    const { method, url } = buildUrl(deps.baseUrl, route, options);
+  async function send(method: HttpMethod, url: string, options: LooseOptions): Promise<Response> {
     const headers: Record<string, string> = await apiHeaders();
     let body: string | undefined;
     if (options.json !== undefined && method !== 'GET' && method !== 'HEAD') {
@@ -144,7 +173,15 @@ export function createApi(deps: ApiDeps): Api {
     return fetchWithTimeout(url, init);
   }
 
-  async function callApi<T = unknown>(pending: Promise<Response>): Promise<T> {
+  function apiClient<R extends RouteRef>(route: R, ...rest: OptionsArg<R>): ApiResponse<AnswerFor<R>> {
+    const options = (rest[0] ?? {}) as LooseOptions;
+    // Formed before anything is sent, so a call the program got wrong throws
+    // here instead of passing for a network failure.
+    const { method, url } = buildUrl(deps.baseUrl, route, options);
+    return send(method, url, options);
+  }
+
+  async function callApi<A>(pending: ApiResponse<A>): Promise<A> {
     let response: Response;
     try {
       response = await pending;
@@ -155,7 +192,7 @@ export function createApi(deps: ApiDeps): Api {
       // An answer without a body (204, or a write that returns nothing) reads
       // as null; a body that is not JSON throws as it is.
       const text = await response.text();
-      return (text === '' ? null : JSON.parse(text)) as T;
+      return (text === '' ? null : JSON.parse(text)) as A;
     }
     if (response.status === 401) {
       void deps.auth.signOutLocal().catch(() => undefined);

@@ -1,8 +1,8 @@
-import { createClient, type Session, type SupabaseClient } from '@supabase/supabase-js';
+import { GoTrueClient, type Session } from '@supabase/auth-js';
 import { sessionStorageKey, type SessionStorage } from './sessionStorage';
 
 export type { Session };
-export type AuthClient = SupabaseClient['auth'];
+export type AuthClient = GoTrueClient;
 
 export interface AuthService {
   /** The sign-in service's client: sign-in, sign-up, reset, password update. */
@@ -28,17 +28,18 @@ export interface AuthDeps {
 
 export function createAuth(deps: AuthDeps): AuthService {
   const storageKey = sessionStorageKey(deps.supabaseUrl);
-  const supabase = createClient(deps.supabaseUrl, deps.supabaseKey, {
-    auth: {
-      autoRefreshToken: true,
-      persistSession: true,
-      detectSessionInUrl: false,
-      storage: deps.storage,
-      storageKey,
-    },
-    ...(deps.fetch ? { global: { fetch: deps.fetch } } : {}),
+  // The service's own client library, as its umbrella package would set it
+  // up for the authentication part alone (the program uses nothing else).
+  const client = new GoTrueClient({
+    url: `${deps.supabaseUrl.replace(/\/+$/, '')}/auth/v1`,
+    headers: { apikey: deps.supabaseKey, Authorization: `Bearer ${deps.supabaseKey}` },
+    autoRefreshToken: true,
+    persistSession: true,
+    detectSessionInUrl: false,
+    storage: deps.storage,
+    storageKey,
+    ...(deps.fetch ? { fetch: deps.fetch } : {}),
   });
-  const client = supabase.auth;
   const forcedListeners = new Set<(session: null) => void>();
 
   /**

@@ -1,4 +1,3 @@
-import { z } from 'zod';
 import { version } from '../../package.json';
 
 /**
@@ -15,48 +14,41 @@ export interface AppConfig {
   supabaseKey: string;
 }
 
+/** The vendor's publishable-key form: a fixed prefix and 31 characters. */
 const PUBLISHABLE_KEY = /^sb_publishable_[A-Za-z0-9_-]{31}$/;
-
-function isHttpUrl(value: string): boolean {
-  try {
-    const url = new URL(value);
-    return url.protocol === 'https:' || url.protocol === 'http:';
-  } catch {
-    return false;
-  }
-}
-
-const originSchema = z
-  .string()
-  .trim()
-  .refine(isHttpUrl, 'not an http(s) URL')
-  .transform((value) => value.replace(/\/+$/, ''));
-
-const appConfigSchema = z.object({
-  VITE_API_URL: originSchema,
-  VITE_SUPABASE_URL: originSchema,
-  VITE_SUPABASE_KEY: z.string().trim().regex(PUBLISHABLE_KEY, 'not a publishable key (sb_publishable_ and 31 characters)'),
-});
 
 export class AppConfigError extends Error {
   override name = 'AppConfigError';
 }
 
+function httpUrl(value: unknown): string | null {
+  if (typeof value !== 'string') return null;
+  try {
+    const url = new URL(value.trim());
+    if (url.protocol !== 'https:' && url.protocol !== 'http:') return null;
+    return value.trim().replace(/\/+$/, '');
+  } catch {
+    return null;
+  }
+}
+
 /** Checks the build-time values; throws a developer-facing error when one is missing or invalid. */
 export function parseAppConfig(env: Record<string, unknown>): AppConfig {
-  const result = appConfigSchema.safeParse(env);
-  if (!result.success) {
-    const fields = result.error.issues.map((issue) => `${issue.path.join('.')}: ${issue.message}`).join('; ');
+  const apiUrl = httpUrl(env['VITE_API_URL']);
+  const supabaseUrl = httpUrl(env['VITE_SUPABASE_URL']);
+  const key = typeof env['VITE_SUPABASE_KEY'] === 'string' ? env['VITE_SUPABASE_KEY'].trim() : '';
+  const bad = [
+    apiUrl === null ? 'VITE_API_URL (an http(s) URL)' : null,
+    supabaseUrl === null ? 'VITE_SUPABASE_URL (an http(s) URL)' : null,
+    PUBLISHABLE_KEY.test(key) ? null : 'VITE_SUPABASE_KEY (sb_publishable_ and 31 characters)',
+  ].filter((name): name is string => name !== null);
+  if (apiUrl === null || supabaseUrl === null || bad.length > 0) {
     throw new AppConfigError(
-      `Build-time configuration is missing or invalid (${fields}). ` +
-        'Copy apps/desktop/.env.example to apps/desktop/.env, fill in VITE_API_URL, VITE_SUPABASE_URL and VITE_SUPABASE_KEY, and build again.',
+      `Build-time configuration is missing or invalid: ${bad.join(', ')}. ` +
+        'Copy apps/desktop/.env.example to apps/desktop/.env, fill in the values, and build again.',
     );
   }
-  return {
-    apiUrl: result.data.VITE_API_URL,
-    supabaseUrl: result.data.VITE_SUPABASE_URL,
-    supabaseKey: result.data.VITE_SUPABASE_KEY,
-  };
+  return { apiUrl, supabaseUrl, supabaseKey: key };
 }
 
 export const appConfig: AppConfig = parseAppConfig(import.meta.env);

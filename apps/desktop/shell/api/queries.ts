@@ -1,0 +1,43 @@
+import { queryOptions, useMutation, useQuery } from '@tanstack/react-query';
+import { apiRoutes, type AcceptInvitationInput, type CreateShopInput } from '../../domain';
+import { apiClient, callApi } from './api';
+
+/** Keys of the two queries that every signed-in screen depends on; both survive a shop or branch switch. */
+export const shellKeys = {
+  me: () => ['me'] as const,
+  shop: (shopId: string) => ['shop', shopId] as const,
+};
+
+export const meQuery = () =>
+  queryOptions({
+    queryKey: shellKeys.me(),
+    queryFn: () => callApi(apiClient(apiRoutes.getMe)),
+  });
+
+/** The signed-in user with the shops they belong to. */
+export function useMe() {
+  return useQuery(meQuery());
+}
+
+export const shopQuery = (shopId: string) =>
+  queryOptions({
+    queryKey: shellKeys.shop(shopId),
+    queryFn: () => callApi(apiClient(apiRoutes.getShop, { param: { shopId } })),
+  });
+
+/** The shop answer of the given shop; idle without an id. */
+export function useShop(shopId: string | null | undefined) {
+  return useQuery({ ...shopQuery(shopId ?? ''), enabled: Boolean(shopId) });
+}
+
+export function useCreateShop() {
+  return useMutation({
+    mutationFn: (input: CreateShopInput) => callApi(apiClient(apiRoutes.createShop, { json: input })),
+  });
+}
+
+export function useAcceptInvitation() {
+  return useMutation({
+    mutationFn: (input: AcceptInvitationInput) => callApi(apiClient(apiRoutes.acceptInvitation, { json: input })),
+  });
+}

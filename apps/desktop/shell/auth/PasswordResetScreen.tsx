@@ -1,0 +1,150 @@
+import { useState } from 'react';
+import { Link, useNavigate, useSearchParams } from 'react-router';
+import { appTexts, forgotPasswordSchema, signUpMessages } from '../../domain';
+import { Button, FormError, TextField } from '../ui';
+import { AuthCard } from './AuthCard';
+import { useAuth } from './AuthContext';
+import type { Session } from './createAuth';
+import { authFailureText } from './failureText';
+import { useRecovery } from './RecoveryContext';
+import { validateReset, type Problems, type ResetField } from './validate';
+
+/**
+ * Resets a forgotten password with a one-time code sent by e-mail. Checking
+ * the code signs the user in; the recovering flag keeps this screen up until
+ * the new password is saved, and a retry after a failed save does not use
+ * the code again.
+ */
+export function PasswordResetScreen({ session }: { session: Session | null }) {
+  const { client, signOut } = useAuth();
+  const { setRecovering } = useRecovery();
+  const navigate = useNavigate();
+  const [params] = useSearchParams();
+  const [email, setEmail] = useState(() => params.get('email') ?? '');
+  const [codeSent, setCodeSent] = useState(false);
+  const [code, setCode] = useState('');
+  const [password, setPassword] = useState('');
+  const [problems, setProblems] = useState<Problems<ResetField>>({});
+  const [error, setError] = useState('');
+  const [busy, setBusy] = useState(false);
+  const t = appTexts.auth;
+
+  const sendCode = async () => {
+    if (busy) return;
+    const checked = forgotPasswordSchema.safeParse({ email });
+    if (!checked.success) {
+      setProblems({ email: signUpMessages.invalidEmail });
+      return;
+    }
+    setProblems({});
+    setError('');
+    setBusy(true);
+    try {
+      const { error: failure } = await client.resetPasswordForEmail(checked.data.email);
+      if (failure) setError(authFailureText(failure));
+      else setCodeSent(true);
+    } catch (failure) {
+      setError(authFailureText(failure));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  const savePassword = async () => {
+    if (busy) return;
+    const { problems: found, input } = validateReset(email, code, password);
+    setProblems(found);
+    if (!input) return;
+    setError('');
+    setBusy(true);
+    setRecovering(true);
+    try {
+      if (!session) {
+        const { error: failure } = await client.verifyOtp({ email: input.email, token: input.code, type: 'recovery' });
+        if (failure) {
+          setBusy(false);
+          setRecovering(false);
+          setError(authFailureText(failure));
+          return;
+        }
+      }
+      const { error: failure } = await client.updateUser({ password: input.password });
+      setBusy(false);
+      if (failure) {
+        setError(authFailureText(failure));
+        return;
+      }
+      setRecovering(false);
+      void navigate('/');
+    } catch (failure) {
+      setBusy(false);
+      setError(authFailureText(failure));
+    }
+  };
+
+  const back = () => {
+    if (session) void signOut();
+    setRecovering(false);
+    void navigate('/');
+  };
+
+  const backLink = (
+    <div className="auth-links auth-center">
+      <Link
+        to="/"
+        onClick={(event) => {
+          event.preventDefault();
+          back();
+        }}
+      >
+        {t.backToSignIn}
+      </Link>
+    </div>
+  );
+
+  if (!codeSent) {
+    return (
+      <AuthCard title={t.forgotTitle} sub={t.forgotSub} onSubmit={() => void sendCode()}>
+        <TextField label={t.email} required autoFocus type="email" autoComplete="username" value={email} onChange={setEmail} error={problems.email} />
+        <FormError>{error}</FormError>
+        <Button type="submit" disabled={busy}>
+          {t.sendCode}
+        </Button>
+        {backLink}
+      </AuthCard>
+    );
+  }
+
+  return (
+    <AuthCard title={t.forgotTitle} sub={t.codeSent} onSubmit={() => void savePassword()}>
+      <TextField label={t.email} required type="email" autoComplete="username" value={email} onChange={setEmail} error={problems.email} />
+      <TextField
+        label={t.code}
+        required
+        mono
+        autoFocus
+        inputMode="numeric"
+        autoComplete="one-time-code"
+        maxLength={10}
+        value={code}
+        onChange={setCode}
+        error={problems.code}
+      />
+      <TextField
+        label={t.newPassword}
+        required
+        type="password"
+        autoComplete="new-password"
+        placeholder={t.passwordHint}
+        value={password}
+        onChange={setPassword}
+        error={problems.password}
+      />
+      <FormError>{error}</FormError>
+      <Button type="submit" disabled={busy}>
+        {t.savePassword}
+      </Button>
+      {backLink}
+    </AuthCard>
+  );
+}

@@ -1,0 +1,46 @@
+import { useState } from 'react';
+import { Link } from 'react-router';
+import { appTexts } from '../../domain';
+import { Button, FormError, TextField } from '../ui';
+import { AuthCard } from './AuthCard';
+import { useAuth } from './AuthContext';
+import { authFailureText } from './failureText';
+
+export function SignInScreen() {
+  const { client } = useAuth();
+  const [email, setEmail] = useState('');
+  const [password, setPassword] = useState('');
+  const [error, setError] = useState('');
+  const [busy, setBusy] = useState(false);
+  const t = appTexts.auth;
+
+  const submit = async () => {
+    if (busy || email === '' || password === '') return;
+    setBusy(true);
+    setError('');
+    try {
+      const { error: failure } = await client.signInWithPassword({ email: email.trim(), password });
+      // On success the session event moves the app gate on.
+      if (failure) setError(authFailureText(failure));
+    } catch (failure) {
+      setError(authFailureText(failure));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <AuthCard sub={t.tagline} onSubmit={() => void submit()}>
+      <TextField label={t.email} type="email" autoComplete="username" autoFocus value={email} onChange={setEmail} />
+      <TextField label={t.password} type="password" autoComplete="current-password" value={password} onChange={setPassword} />
+      <FormError>{error}</FormError>
+      <Button type="submit" disabled={busy || email === '' || password === ''}>
+        {busy ? t.signingIn : t.signIn}
+      </Button>
+      <div className="auth-links">
+        <Link to="/sign-up">{t.signUp}</Link>
+        <Link to={`/forgot?email=${encodeURIComponent(email.trim())}`}>{t.forgot}</Link>
+      </div>
+    </AuthCard>
+  );
+}

@@ -1,0 +1,86 @@
+import { useEffect, useRef, useState } from 'react';
+import { useLocation, useNavigate, useNavigationType } from 'react-router';
+import { appTexts } from '../../domain';
+import { ChevronLeftIcon, ChevronRightIcon } from '../ui';
+
+function historyIndex(): number {
+  const state: unknown = window.history.state;
+  if (typeof state === 'object' && state !== null && 'idx' in state && typeof state.idx === 'number') return state.idx;
+  return 0;
+}
+
+export function isMac(): boolean {
+  return navigator.userAgent.includes('Mac');
+}
+
+/**
+ * Back and forward within the program: the two buttons, Alt+←/→ (⌘[ and ⌘]
+ * on a Mac) and the mouse's back and forward buttons.
+ */
+export function HistoryButtons() {
+  const location = useLocation();
+  const navigationType = useNavigationType();
+  const navigate = useNavigate();
+  const [position, setPosition] = useState(historyIndex);
+  const furthest = useRef(position);
+
+  useEffect(() => {
+    const index = historyIndex();
+    // A push drops the forward entries; back, forward and replace keep them.
+    furthest.current = navigationType === 'PUSH' ? index : Math.max(furthest.current, index);
+    setPosition(index);
+  }, [location.key, navigationType]);
+
+  const canBack = position > 0;
+  const canForward = position < furthest.current;
+  const state = useRef({ canBack, canForward });
+  state.current = { canBack, canForward };
+
+  useEffect(() => {
+    const mac = isMac();
+    const go = (delta: -1 | 1) => {
+      if (delta < 0 ? state.current.canBack : state.current.canForward) void navigate(delta);
+    };
+    const onKeyDown = (event: KeyboardEvent) => {
+      let delta: -1 | 1 | undefined;
+      if (mac) {
+        if (event.metaKey && !event.altKey && !event.ctrlKey) delta = event.key === '[' ? -1 : event.key === ']' ? 1 : undefined;
+      } else if (event.altKey && !event.ctrlKey && !event.metaKey) {
+        delta = event.key === 'ArrowLeft' ? -1 : event.key === 'ArrowRight' ? 1 : undefined;
+      }
+      if (delta === undefined) return;
+      event.preventDefault();
+      go(delta);
+    };
+    const onMouseDown = (event: MouseEvent) => {
+      if (event.button === 3 || event.button === 4) event.preventDefault();
+    };
+    const onMouseUp = (event: MouseEvent) => {
+      if (event.button !== 3 && event.button !== 4) return;
+      event.preventDefault();
+      go(event.button === 3 ? -1 : 1);
+    };
+    window.addEventListener('keydown', onKeyDown);
+    window.addEventListener('mousedown', onMouseDown);
+    window.addEventListener('mouseup', onMouseUp);
+    return () => {
+      window.removeEventListener('keydown', onKeyDown);
+      window.removeEventListener('mousedown', onMouseDown);
+      window.removeEventListener('mouseup', onMouseUp);
+    };
+  }, [navigate]);
+
+  const mac = isMac();
+  const backTitle = `${appTexts.history.back} (${mac ? '⌘[' : 'Alt+←'})`;
+  const forwardTitle = `${appTexts.history.forward} (${mac ? '⌘]' : 'Alt+→'})`;
+  return (
+    <div className="history-buttons">
+      <button type="button" className="ui-icon-btn" aria-label={appTexts.history.back} title={backTitle} disabled={!canBack} onClick={() => void navigate(-1)}>
+        <ChevronLeftIcon />
+      </button>
+      <button type="button" className="ui-icon-btn" aria-label={appTexts.history.forward} title={forwardTitle} disabled={!canForward} onClick={() => void navigate(1)}>
+        <ChevronRightIcon />
+      </button>
+    </div>
+  );
+}

@@ -1,0 +1,23 @@
+import { createContext, useContext, type ComponentType, type ReactNode } from 'react';
+import type { SectionPath } from './navItems';
+
+/**
+ * What the features plug into the shell: the root screen of each section
+ * and the widgets of the sidebar's foot (update notice, phone print status).
+ * The route table of the program (src/) fills it in, one line per feature;
+ * a section without a screen is neither routed nor shown in the sidebar.
+ */
+export interface ShellPlugins {
+  screens: Partial<Record<SectionPath, ComponentType>>;
+  sidebarFoot?: ReadonlyArray<ComponentType>;
+}
+
+const PluginsContext = createContext<ShellPlugins>({ screens: {} });
+
+export function ShellPluginsProvider({ plugins, children }: { plugins: ShellPlugins; children: ReactNode }) {
+  return <PluginsContext.Provider value={plugins}>{children}</PluginsContext.Provider>;
+}
+
+export function useShellPlugins(): ShellPlugins {
+  return useContext(PluginsContext);
+}

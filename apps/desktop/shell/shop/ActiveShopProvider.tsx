@@ -1,0 +1,188 @@
+import { useQueryClient } from '@tanstack/react-query';
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { appTexts, type Branch, type Membership, type MemberRole, type PlatformRole } from '../../domain';
+import { setBranchHeader } from '../api/api';
+import { activeMembership, enabledModules, selectedBranch, type EnabledModules } from '../api/choices';
+import { meQuery, shopQuery, useMe, useShop } from '../api/queries';
+import { readLocal, writeLocal } from '../storage';
+import { ACTIVE_SHOP_KEY, ALL_BRANCHES, activeBranchKey } from './keys';
+
+export interface ReadyShop {
+  status: 'ready';
+  shopId: string;
+  shopName: string;
+  role: MemberRole;
+  modules: EnabledModules;
+  viewOnly: boolean;
+  email: string;
+  /** The branches this member may use, closed ones included. */
+  branches: readonly Branch[];
+  /** The shop's number of open branches. */
+  branchCount: number;
+  /** The selected branch, or null for all branches. */
+  branch: Branch | null;
+  shops: readonly Membership[];
+  platform: PlatformRole | null;
+  /** The shop a platform user is viewing, or null. */
+  viewing: string | null;
+  viewShop(shopId: string | null): Promise<void>;
+  pickShop(shopId: string): Promise<void>;
+  pickBranch(branchId: string | null): void;
+}
+
+export type ActiveShopState =
+  | { status: 'loading' }
+  | { status: 'none' }
+  | { status: 'error'; error: unknown; retry(): void }
+  | ReadyShop;
+
+export interface BlockState {
+  blocked: boolean;
+  message: string;
+}
+
+const StateContext = createContext<ActiveShopState | null>(null);
+const PickContext = createContext<((shopId: string) => Promise<void>) | null>(null);
+
+/** Keys whose first element is one of these survive a change of shop or branch. */
+const KEPT_ON_SWITCH = new Set<unknown>(['me', 'shop']);
+
+/**
+ * Decides which shop and branch the signed-in program works on, remembers
+ * both on this computer, tells the API client which branch to send and drops
+ * cached answers when either changes.
+ */
+export function ActiveShopProvider({ children }: { children: ReactNode }) {
+  const queryClient = useQueryClient();
+  const me = useMe();
+  const [rememberedShop, setRememberedShop] = useState(() => readLocal(ACTIVE_SHOP_KEY));
+  const [viewing, setViewing] = useState<string | null>(null);
+  // Branch choices made in this run, by shop; null stands for all branches.
+  const [branchChoices, setBranchChoices] = useState<ReadonlyMap<string, string | null>>(new Map());
+
+  const memberships = useMemo(() => me.data?.memberships ?? [], [me.data]);
+  const own = activeMembership(memberships, rememberedShop);
+  const working: Membership | undefined = viewing !== null ? { shopId: viewing, shopName: '', role: 'owner' } : own;
+  const shopId = working?.shopId;
+  const shop = useShop(shopId);
+
+  const rememberedBranch =
+    shopId === undefined
+      ? null
+      : branchChoices.has(shopId)
+        ? (branchChoices.get(shopId) ?? ALL_BRANCHES)
+        : readLocal(activeBranchKey(shopId));
+  const branches = shop.data?.branches ?? [];
+  const branch = selectedBranch(branches, rememberedBranch);
+
+  // Read by the API client when a request's headers are built, so it is set
+  // here, before any screen below starts its requests.
+  setBranchHeader(shop.data && branches.length > 1 && branch ? branch.id : null);
+
+  const switchKey = `${shopId ?? ''}:${branch?.id ?? ALL_BRANCHES}`;
+  const lastSwitchKey = useRef(switchKey);
+  useEffect(() => {
+    if (lastSwitchKey.current === switchKey) return;
+    lastSwitchKey.current = switchKey;
+    void queryClient.resetQueries({ predicate: (query) => !KEPT_ON_SWITCH.has(query.queryKey[0]) });
+  }, [switchKey, queryClient]);
+
+  const pickShop = useCallback(
+    async (id: string) => {
+      await Promise.all([queryClient.fetchQuery(shopQuery(id)), queryClient.fetchQuery(meQuery())]);
+      setRememberedShop(id);
+      writeLocal(ACTIVE_SHOP_KEY, id);
+    },
+    [queryClient],
+  );
+
+  const viewShop = useCallback(
+    async (id: string | null) => {
+      const target = id ?? own?.shopId;
+      if (target !== undefined) await queryClient.fetchQuery(shopQuery(target));
+      setViewing(id);
+    },
+    [queryClient, own?.shopId],
+  );
+
+  const pickBranch = useCallback(
+    (id: string | null) => {
+      if (shopId === undefined) return;
+      setBranchChoices((previous) => new Map(previous).set(shopId, id));
+      writeLocal(activeBranchKey(shopId), id ?? ALL_BRANCHES);
+    },
+    [shopId],
+  );
+
+  const user = me.data?.user;
+  const answer = shop.data;
+  const state = useMemo<ActiveShopState>(() => {
+    if (me.data && !working) return { status: 'none' };
+    if (!me.data || !answer || !working) {
+      if (me.isError) return { status: 'error', error: me.error, retry: () => void me.refetch() };
+      if (shop.isError) return { status: 'error', error: shop.error, retry: () => void shop.refetch() };
+      return { status: 'loading' };
+    }
+    return {
+      status: 'ready',
+      shopId: working.shopId,
+      shopName: working.shopName || answer.shop.name,
+      role: working.role,
+      modules: enabledModules(answer.shop.modules),
+      viewOnly: answer.viewOnly,
+      email: user?.email ?? '',
+      branches: answer.branches,
+      branchCount: answer.branchCount,
+      branch,
+      shops: memberships,
+      platform: user?.isPlatformAdmin ? 'admin' : user?.isPlatformSales ? 'sales' : null,
+      viewing,
+      viewShop,
+      pickShop,
+      pickBranch,
+    };
+    // `me`, `shop` and `working` are new objects every render; their parts are listed instead.
+  }, [me.data, me.isError, me.error, shop.isError, shop.error, answer, working?.shopId, working?.shopName, working?.role, user, branch, memberships, viewing, viewShop, pickShop, pickBranch]);
+
+  return (
+    <PickContext.Provider value={pickShop}>
+      <StateContext.Provider value={state}>{children}</StateContext.Provider>
+    </PickContext.Provider>
+  );
+}
+
+/** The active shop in any status. */
+export function useActiveShop(): ActiveShopState {
+  const state = useContext(StateContext);
+  if (!state) throw new Error('useActiveShop outside ActiveShopProvider');
+  return state;
+}
+
+/** Makes a shop the active one; usable before any shop is ready. */
+export function usePickShop(): (shopId: string) => Promise<void> {
+  const pick = useContext(PickContext);
+  if (!pick) throw new Error('usePickShop outside ActiveShopProvider');
+  return pick;
+}
+
+/** The shop every feature screen works on. */
+export function useReadyShop(): ReadyShop {
+  const state = useContext(StateContext);
+  if (state?.status !== 'ready') throw new Error('useReadyShop outside a ready shop');
+  return state;
+}
+
+/** Writes are blocked while the shop is view-only. */
+export function useBlocked(): BlockState {
+  const { viewOnly } = useReadyShop();
+  return { blocked: viewOnly, message: viewOnly ? appTexts.access.adminView : '' };
+}
+
+/**
+ * Props for a write control: disabled while writes are blocked, with the
+ * reason as its tooltip. Spread onto the button: `<Button {...useWriteGuard()}>`.
+ */
+export function useWriteGuard(): { disabled?: boolean; title?: string } {
+  const { blocked, message } = useBlocked();
+  return blocked ? { disabled: true, title: message } : {};
+}

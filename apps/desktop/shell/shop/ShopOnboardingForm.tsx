@@ -1,0 +1,143 @@
+import { useState } from 'react';
+import {
+  appTexts,
+  businessTypeLabels,
+  businessTypes,
+  moduleDescriptions,
+  moduleLabels,
+  shopModules,
+  type BusinessType,
+  type ShopModule,
+} from '../../domain';
+import { errorText } from '../api/errorText';
+import { useAcceptInvitation, useCreateShop } from '../api/queries';
+import { AuthCard } from '../auth/AuthCard';
+import { useAuth } from '../auth/AuthContext';
+import '../auth/auth.css';
+import { Button, ChoiceGroup, FormError, TextField, ToggleCard } from '../ui';
+import { usePickShop } from './ActiveShopProvider';
+
+type Mode = 'create' | 'join';
+
+/** Upper-cases as typed without Turkish casing rules, so "i" becomes "I". */
+function inviteCase(text: string): string {
+  return text.toUpperCase();
+}
+
+/**
+ * Creates a shop or joins one with an invitation code. Without `adding` it
+ * is the page of a user with no shop (its second button signs out); with it,
+ * the page that adds another shop (its second button goes back).
+ */
+export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
+  const { signOut } = useAuth();
+  const pickShop = usePickShop();
+  const createShop = useCreateShop();
+  const acceptInvitation = useAcceptInvitation();
+  const [mode, setMode] = useState<Mode>('create');
+  const [name, setName] = useState('');
+  const [businessType, setBusinessType] = useState<BusinessType>('phone');
+  const [modules, setModules] = useState<readonly ShopModule[]>(shopModules);
+  const [code, setCode] = useState('');
+  const [error, setError] = useState('');
+  const [busy, setBusy] = useState(false);
+  const t = appTexts.shop;
+
+  const complete = mode === 'create' ? name.trim() !== '' && modules.length > 0 : code.length === 8;
+
+  const toggle = (module: ShopModule, on: boolean) =>
+    setModules((previous) => shopModules.filter((m) => (m === module ? on : previous.includes(m))));
+
+  const submit = async () => {
+    if (busy || !complete) return;
+    setBusy(true);
+    setError('');
+    let shopId: string;
+    try {
+      if (mode === 'create') {
+        const answer = await createShop.mutateAsync({ name, businessType, branchName: 'Merkez', modules: [...modules] });
+        shopId = answer.shop.id;
+      } else {
+        shopId = (await acceptInvitation.mutateAsync({ code })).shopId;
+      }
+    } catch (failure) {
+      setError(errorText(failure));
+      setBusy(false);
+      return;
+    }
+    try {
+      await pickShop(shopId);
+      setBusy(false);
+      adding?.done();
+    } catch {
+      setError(appTexts.common.network);
+      setBusy(false);
+    }
+  };
+
+  return (
+    <AuthCard wide title={adding ? t.addTitle : t.onboardingTitle} onSubmit={() => void submit()}>
+      <ChoiceGroup<Mode>
+        options={[
+          { value: 'create', label: t.create },
+          { value: 'join', label: t.join },
+        ]}
+        value={mode}
+        onChange={(next) => {
+          setMode(next);
+          setError('');
+        }}
+      />
+      {mode === 'create' ? (
+        <>
+          <TextField label={t.shopName} required autoFocus placeholder={t.shopNamePlaceholder} value={name} onChange={setName} />
+          <ChoiceGroup<BusinessType>
+            label={t.businessType}
+            options={businessTypes.map((value) => ({ value, label: businessTypeLabels[value] }))}
+            value={businessType}
+            onChange={setBusinessType}
+          />
+          <fieldset className="onboarding-modules">
+            <legend className="ui-field-caption">{t.modulesQuestion}</legend>
+            {shopModules.map((module) => (
+              <ToggleCard
+                key={module}
+                title={moduleLabels[module]}
+                sub={moduleDescriptions[module]}
+                on={modules.includes(module)}
+                onChange={(on) => toggle(module, on)}
+              />
+            ))}
+            <p className={modules.length === 0 ? 'ui-form-error' : 'muted'}>{modules.length === 0 ? t.atLeastOne : t.modulesHint}</p>
+          </fieldset>
+        </>
+      ) : (
+        <TextField
+          label={t.inviteCode}
+          required
+          autoFocus
+          mono
+          maxLength={8}
+          autoComplete="off"
+          spellCheck={false}
+          placeholder={t.inviteCodeHint}
+          value={code}
+          onChange={(value) => setCode(inviteCase(value).slice(0, 8))}
+        />
+      )}
+      <FormError>{error}</FormError>
+      <Button type="submit" disabled={busy || !complete}>
+        {mode === 'create' ? t.create : t.joinButton}
+      </Button>
+      {adding ? (
+        <Button kind="ghost" onClick={adding.done}>
+          {t.cancel}
+        </Button>
+      ) : (
+        <Button kind="ghost" onClick={() => void signOut()}>
+          {appTexts.common.signOut}
+        </Button>
+      )}
+    </AuthCard>
+  );
+}

@@ -1,0 +1,17 @@
+export { Button, ChoiceGroup, FormError, TextField, ToggleCard } from './form';
+export type { ButtonProps, ChoiceOption, TextFieldProps } from './form';
+export { EmptyView, ErrorView, LoadingView } from './views';
+export { Badge, Card, Fact, InfoRow, KeyValue } from './detail';
+export type { BadgeTone } from './detail';
+export { ConfirmDialog, Dialog } from './Dialog';
+export type { ConfirmDialogProps, DialogProps } from './Dialog';
+export * from './icons';
+export { UnsavedChangesGuard } from './UnsavedChangesGuard';
+export { useDebounced, useTypeToFocus } from './hooks';
+export { FilterBar, FilterToggle, PillSelect, pillFace } from './FilterBar';
+export type { PillOption } from './FilterBar';
+export { SummaryPanel, WizardLayout, WizardPage, WizardStep, WizardSteps, scrollToStep, stepStateMarks } from './Wizard';
+export type { StepState, SummaryLine } from './Wizard';
+export { ToastStack, dismissToast, showToast, useToasts, TOAST_ERROR_MS, TOAST_SUCCESS_MS } from './toasts';
+export type { Toast, ToastInput } from './toasts';
+export { dealListTexts } from './dealListTexts';

@@ -1,0 +1,14 @@
+import type { ShellPlugins } from '../shell/routes/screens';
+
+/**
+ * The program's route table: the root screen of each section, loaded on
+ * demand so the first screen stays small. A feature plugs in with one line,
+ * for example
+ *   '/repairs': lazy(() => import('../repairs/RepairsScreen')),
+ * and its section then appears in the sidebar for the shops and roles that
+ * may see it.
+ */
+export const plugins: ShellPlugins = {
+  screens: {},
+  sidebarFoot: [],
+};
