@@ -58,6 +58,9 @@ class PrivateCups : public ::testing::Test {
     char tmpl[] = "/tmp/ulmora-cups.XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
+    // The queue's backend reads the spooled job as the unprivileged user "lp".
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
     for (const char* sub : {"spool", "tmp", "cache", "state", "log"}) fs::create_directories(dir_ / sub);
     socket_ = (dir_ / "cups.sock").string();
     std::ofstream(dir_ / "cups-files.conf") << "SystemGroup root lpadmin\n"
