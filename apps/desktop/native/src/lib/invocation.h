@@ -3,6 +3,7 @@
 #include "decode.h"
 #include "errors.h"
 #include "json.h"
+#include "shell_control.h"
 
 #include <atomic>
 #include <functional>
@@ -65,6 +66,7 @@ struct Invocation {
   std::string origin;           // origin of the calling page, e.g. "ulmora://localhost"
   Responder responder;
   Channel::Sink channel_sink;   // how channel messages reach the page
+  ShellControl* shell = nullptr;  // the calling window; null without one (tests, the command-line harness)
 };
 
 // Typed access to an invocation's arguments. Every failure throws ArgError

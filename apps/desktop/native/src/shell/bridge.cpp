@@ -1,0 +1,109 @@
+#include "shell/bridge.h"
+
+#include "config/app_config.h"
+
+#include <algorithm>
+#include <cctype>
+#include <random>
+
+namespace ulmora::shell {
+
+std::string_view bridge_source();  // generated from bridge.js
+
+namespace {
+constexpr std::string_view kKeyPlaceholder = "__ULMORA_INVOKE_KEY__";
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
+}
+
+std::string_view scheme_of(std::string_view uri) {
+  auto colon = uri.find(':');
+  if (colon == std::string_view::npos) return {};
+  auto scheme = uri.substr(0, colon);
+  if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) return {};
+  for (char c : scheme) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
+  }
+  return scheme;
+}
+}  // namespace
+
+std::string bridge_script(std::string_view invoke_key) {
+  std::string script(bridge_source());
+  auto at = script.find(kKeyPlaceholder);
+  if (at != std::string::npos) script.replace(at, kKeyPlaceholder.size(), invoke_key);
+  return script;
+}
+
+std::string new_invoke_key() {
+  std::random_device device;
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string key;
+  for (int i = 0; i < 4; ++i) {
+    std::uint32_t word = device();
+    for (int j = 0; j < 8; ++j, word >>= 4) key.push_back(digits[word & 15]);
+  }
+  return key;
+}
+
+PageMessage parse_page_message(std::string_view text, std::string_view invoke_key) {
+  PageMessage message;
+  auto parsed = parse_json(text);
+  if (!parsed.value || !parsed.value->is_array() || parsed.value->empty()) return message;
+  Json& parts = *parsed.value;
+  if (!parts[0].is_string() || parts[0].get_ref<const std::string&>() != invoke_key) return message;
+  if (parts.size() != 3 || !parts[1].is_string()) {
+    message.kind = PageMessage::Kind::malformed;
+    message.error = "invalid message: expected [key, command, arguments]";
+    return message;
+  }
+  message.kind = PageMessage::Kind::call;
+  message.command = parts[1].get<std::string>();
+  message.args = std::move(parts[2]);
+  return message;
+}
+
+std::string reply_text(bool ok, const Json& value) {
+  Json reply = Json::object();
+  reply[ok ? "ok" : "err"] = value;
+  // A command may answer bytes that are not UTF-8 (a file name, a printer's
+  // text); they reach the page as replacement characters, never as a failure.
+  return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string channel_script(std::uint32_t id, std::uint64_t index, const Json& message) {
+  return "window.__ULMORA__&&window.__ULMORA__.__deliver(" + std::to_string(id) + "," + std::to_string(index) + "," +
+         message.dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
+}
+
+std::string origin_of(std::string_view uri) {
+  std::string_view scheme = scheme_of(uri);
+  if (scheme.empty() || uri.substr(scheme.size(), 3) != "://") return "null";
+  std::string_view rest = uri.substr(scheme.size() + 3);
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  if (authority.empty()) return "null";
+  return lower(scheme) + "://" + lower(authority);
+}
+
+Navigation decide_navigation(std::string_view uri, bool new_window, bool link_clicked) {
+  const std::string scheme = lower(scheme_of(uri));
+  if (scheme == "about") {
+    // Blank and srcdoc frames (a receipt printed from a frame).
+    std::string rest = lower(uri.substr(6));
+    if (rest == "blank" || rest == "srcdoc") return new_window ? Navigation::refuse : Navigation::allow;
+    return Navigation::refuse;
+  }
+  if (scheme == "blob") {
+    return !new_window && origin_of(uri.substr(5)) == kAppOrigin ? Navigation::allow : Navigation::refuse;
+  }
+  if (origin_of(uri) == kAppOrigin) return new_window ? Navigation::refuse : Navigation::allow;
+  const bool external = scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
+  if (external && (new_window || link_clicked)) return Navigation::open_externally;
+  return Navigation::refuse;
+}
+
+}  // namespace ulmora::shell

@@ -1,0 +1,58 @@
+#pragma once
+
+// The host's side of the page bridge, free of any toolkit: what the page
+// sends, what goes back, and where the view may go.
+
+#include "lib/json.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ulmora::shell {
+
+// The bridge script (bridge.js, embedded at build time) with this start's
+// invoke key in place.
+std::string bridge_script(std::string_view invoke_key);
+
+// 32 hexadecimal digits from the system's random source.
+std::string new_invoke_key();
+
+// One message of the page: the JSON text [key, command, args].
+struct PageMessage {
+  enum class Kind {
+    call,       // command and args are set
+    foreign,    // not from the bridge of this start (wrong or no key): dropped unanswered
+    malformed,  // from the bridge, but not a call: answered with `error`
+  };
+  Kind kind = Kind::foreign;
+  std::string command;
+  Json args;
+  std::string error;
+};
+
+PageMessage parse_page_message(std::string_view text, std::string_view invoke_key);
+
+// What the bridge script reads back: {"ok":value} or {"err":text}.
+std::string reply_text(bool ok, const Json& value);
+
+// Script that hands one channel message to the page's bridge.
+std::string channel_script(std::uint32_t id, std::uint64_t index, const Json& message);
+
+// The origin ("scheme://host[:port]") of an address, or "null" when it has
+// none (about:blank, data:).
+std::string origin_of(std::string_view uri);
+
+enum class Navigation {
+  allow,            // the program's own origin, or a blank frame
+  open_externally,  // a link that leaves: handed to the opener, the view stays
+  refuse,           // anything else (a dropped file, a script's redirect)
+};
+
+// Where the view may go. It never leaves the program's own origin: a link to
+// the outside (http, https, mailto, tel) that the user followed or that asks
+// for a new window is handed to the system through the opener; everything
+// else that leaves, a dropped file included, is refused.
+Navigation decide_navigation(std::string_view uri, bool new_window, bool link_clicked);
+
+}  // namespace ulmora::shell

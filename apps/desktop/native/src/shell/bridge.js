@@ -1,0 +1,75 @@
+// The page's way into the host, placed into the main frame before any of the
+// page's own scripts run. The host puts this start's invoke key in place of
+// the placeholder; calls without it are dropped by the host, and the key
+// stays inside this closure.
+(function () {
+  'use strict';
+  if (window.__ULMORA__) return;
+
+  var key = '__ULMORA_INVOKE_KEY__';
+  var handler = window.webkit.messageHandlers.ulmora;
+  var post = handler.postMessage.bind(handler);
+  var channels = new Map();
+  var nextChannel = 1;
+
+  function textOf(error) {
+    if (typeof error === 'string') return error;
+    if (error && typeof error.message === 'string') return error.message;
+    return String(error);
+  }
+
+  // Resolves with the command's JSON answer; rejects with its plain text,
+  // never an Error object, as the page's callers expect.
+  function invoke(command, args) {
+    var message;
+    try {
+      message = JSON.stringify([key, String(command), args === undefined ? {} : args]);
+    } catch (error) {
+      return Promise.reject(textOf(error));
+    }
+    return post(message).then(
+      function (reply) {
+        var answer = JSON.parse(reply);
+        if (Object.prototype.hasOwnProperty.call(answer, 'ok')) return answer.ok;
+        throw answer.err;
+      },
+      function (error) {
+        throw textOf(error);
+      },
+    );
+  }
+
+  // A stream from the host: messages are numbered and handed to onMessage in
+  // index order, whatever order they arrive in.
+  function channel(onMessage) {
+    var id = nextChannel++;
+    channels.set(id, { next: 0, held: new Map(), onMessage: onMessage });
+    return '__CHANNEL__:' + id;
+  }
+
+  function deliver(id, index, message) {
+    var stream = channels.get(id);
+    if (!stream || index < stream.next) return;
+    stream.held.set(index, message);
+    while (stream.held.has(stream.next)) {
+      var next = stream.held.get(stream.next);
+      stream.held.delete(stream.next);
+      stream.next += 1;
+      try {
+        stream.onMessage(next);
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  }
+
+  var bridge = {
+    desktop: true,
+    windowLabel: 'main',
+    webviewLabel: 'main',
+    invoke: invoke,
+    channel: channel,
+  };
+  Object.defineProperty(bridge, '__deliver', { value: deliver });
+  Object.defineProperty(window, '__ULMORA__', { value: Object.freeze(bridge), enumerable: true });
+})();

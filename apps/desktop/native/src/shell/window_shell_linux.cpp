@@ -1,0 +1,440 @@
+// The window shell on Linux: one GTK 3 window holding one WebKitGTK 4.1 view.
+
+#include "shell/bridge.h"
+#include "shell/window_shell.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <glob.h>
+
+namespace ulmora::shell {
+
+namespace {
+
+constexpr const char* kHandlerName = "ulmora";
+
+// Runs `fn` on the main thread: at once when called there, else queued ahead
+// of redraws so an answer is not held up behind painting.
+void on_main_thread(std::function<void()> fn) {
+  auto* heap = new std::function<void()>(std::move(fn));
+  g_main_context_invoke_full(
+      nullptr, G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+bool has_render_node() {
+  glob_t found{};
+  bool any = glob("/dev/dri/renderD*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
+  globfree(&found);
+  return any;
+}
+
+class GtkShell final : public WindowShell {
+ public:
+  GtkShell(ShellInput input, TestHooks hooks)
+      : input_(std::move(input)), hooks_(std::move(hooks)), invoke_key_(new_invoke_key()) {}
+
+  ~GtkShell() override {
+    if (reply_context_) g_object_unref(reply_context_);
+  }
+
+  int run() override {
+    try {
+      create_window();
+    } catch (const SetupError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw SetupError(e.what());
+    }
+    watch_signals();
+    gtk_main();
+    // Let WebKit close its processes in order, so the page's local storage
+    // reaches the disk before the process ends.
+    if (window_) gtk_widget_destroy(window_);
+    if (context_) g_object_unref(context_);
+    context_ = nullptr;
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    return exit_code_;
+  }
+
+  void set_zoom(double factor) override {
+    on_main_thread([this, factor] {
+      if (view_ && factor > 0) webkit_web_view_set_zoom_level(view_, factor);
+    });
+  }
+
+  void exit(int code) override {
+    on_main_thread([this, code] {
+      exit_code_ = code;
+      if (!quitting_) {
+        quitting_ = true;
+        gtk_main_quit();
+      }
+    });
+  }
+
+ private:
+  void create_window() {
+    const WindowConfig& config = *input_.window;
+    const std::string start_path = "/" + std::string(config.url);
+    if (input_.serve(std::string(kAppOrigin) + start_path).served_path != start_path) {
+      throw SetupError("the window's page " + std::string(config.url) + " is not among the embedded front-end files");
+    }
+
+    // An ordinary, lasting profile: the page keeps this computer's settings in
+    // its local storage and expects them after a restart.
+    const std::string identifier(input_.config->identifier);
+    gchar* data_dir = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
+    gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir,
+                                                                     "base-cache-directory", cache_dir, nullptr);
+    g_free(data_dir);
+    g_free(cache_dir);
+    context_ = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    if (!context_) throw SetupError("the web context could not be created");
+    // One page that never goes back or forward: no page cache to keep.
+    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+
+    const std::string scheme(kAppScheme);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &GtkShell::on_scheme_request, this, nullptr);
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    std::string bridge = bridge_script(invoke_key_);
+    WebKitUserScript* script =
+        webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    if (!hooks_.page_script.empty()) {
+      WebKitUserScript* probe =
+          webkit_user_script_new(hooks_.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content, probe);
+      webkit_user_script_unref(probe);
+    }
+    g_signal_connect(content, (std::string("script-message-with-reply-received::") + kHandlerName).c_str(),
+                     G_CALLBACK(&GtkShell::on_page_message), this);
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, kHandlerName, nullptr)) {
+      g_object_unref(content);
+      throw SetupError("the page bridge could not be registered");
+    }
+
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_developer_extras(settings, hooks_.developer_extras);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, hooks_.console_to_stdout);
+    webkit_settings_set_enable_page_cache(settings, FALSE);
+    webkit_settings_set_default_charset(settings, "utf-8");
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // Without a render node WebKit would composite through a software GL,
+    // which paints later and costs memory; plain CPU painting is faster there.
+    if (!has_render_node()) {
+      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
+                                         content, "settings", settings, nullptr));
+    g_object_unref(content);
+    g_object_unref(settings);
+    if (!view_) throw SetupError("the web view could not be created");
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkShell::on_decide_policy), this);
+    g_signal_connect(view_, "context-menu", G_CALLBACK(&GtkShell::on_context_menu), this);
+    g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkShell::on_web_process_terminated), this);
+    g_signal_connect(view_, "permission-request", G_CALLBACK(&GtkShell::on_permission_request), this);
+
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(window_);
+    gtk_window_set_title(window, std::string(config.title).c_str());
+    gtk_window_set_default_size(window, config.width, config.height);
+    if (config.min_width > 0 || config.min_height > 0) {
+      GdkGeometry hints{};
+      hints.min_width = config.min_width;
+      hints.min_height = config.min_height;
+      gtk_window_set_geometry_hints(window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    }
+    gtk_window_set_resizable(window, config.resizable);
+    gtk_window_set_decorated(window, config.decorations);
+    gtk_window_set_keep_above(window, config.always_on_top);
+    gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+    gtk_window_set_accept_focus(window, config.focus);
+    if (config.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    if (config.maximized) gtk_window_maximize(window);
+    if (config.fullscreen) gtk_window_fullscreen(window);
+    set_icon(window);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(window_, "destroy", G_CALLBACK(&GtkShell::on_destroy), this);
+
+    webkit_web_view_load_uri(view_, (std::string(kAppOrigin) + start_path).c_str());
+    if (config.visible) gtk_widget_show_all(window_);
+  }
+
+  void set_icon(GtkWindow* window) {
+    if (!input_.icon || input_.icon->rgba.size() != std::size_t(input_.icon->width) * input_.icon->height * 4) return;
+    auto* copy = new std::vector<std::uint8_t>(input_.icon->rgba);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
+        copy->data(), GDK_COLORSPACE_RGB, TRUE, 8, input_.icon->width, input_.icon->height, input_.icon->width * 4,
+        [](guchar*, gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, copy);
+    gtk_window_set_icon(window, pixbuf);
+    g_object_unref(pixbuf);
+  }
+
+  void watch_signals() {
+    // A polite stop (Ctrl+C in a terminal, a session ending) closes the
+    // window the same way the close button does.
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+      g_unix_signal_add(
+          sig,
+          [](gpointer self) -> gboolean {
+            static_cast<GtkShell*>(self)->exit(0);
+            return G_SOURCE_CONTINUE;
+          },
+          this);
+    }
+  }
+
+  // --- the program's own origin -------------------------------------------
+
+  static void on_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    const char* uri = webkit_uri_scheme_request_get_uri(request);
+    assets::Response response;
+    if (webkit_uri_scheme_request_get_web_view(request) == self->view_ && origin_of(uri) == kAppOrigin) {
+      response = self->input_.serve(uri);
+    } else {
+      response.status = 404;
+      response.content_type = "text/plain";
+    }
+    auto* body = new std::vector<std::uint8_t>(std::move(response.body));
+    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
+                                               [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
+                                               body);
+    GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+    WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes));
+    webkit_uri_scheme_response_set_status(answer, response.status, nullptr);
+    webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+    webkit_uri_scheme_response_set_http_headers(answer, headers);
+    webkit_uri_scheme_request_finish_with_response(request, answer);
+    g_object_unref(answer);
+    g_object_unref(stream);
+    g_bytes_unref(bytes);
+  }
+
+  // --- the page bridge ------------------------------------------------------
+
+  static gboolean on_page_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                  gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    if (!jsc_value_is_string(value)) {
+      g_printerr("ulmora: dropped a bridge message that is not text\n");
+      return TRUE;
+    }
+    gchar* text = jsc_value_to_string(value);
+    PageMessage message = parse_page_message(text, self->invoke_key_);
+    g_free(text);
+    if (message.kind == PageMessage::Kind::foreign) {
+      g_printerr("ulmora: dropped a bridge message without this start's invoke key\n");
+      return TRUE;
+    }
+    webkit_script_message_reply_ref(reply);
+    Responder responder([self, reply](bool ok, Json answer) {
+      std::string text = reply_text(ok, answer);
+      on_main_thread([self, reply, text = std::move(text)] {
+        JSCValue* result = jsc_value_new_string(self->reply_context(), text.c_str());
+        webkit_script_message_reply_return_value(reply, result);
+        g_object_unref(result);
+        webkit_script_message_reply_unref(reply);
+      });
+    });
+    if (message.kind == PageMessage::Kind::malformed) {
+      responder.reject(message.error);
+      return TRUE;
+    }
+    Invocation inv;
+    inv.command = std::move(message.command);
+    inv.args = std::move(message.args);
+    inv.window = std::string(self->input_.window->label);
+    inv.origin = origin_of(webkit_web_view_get_uri(self->view_) ? webkit_web_view_get_uri(self->view_) : "");
+    inv.responder = std::move(responder);
+    inv.shell = self;
+    inv.channel_sink = [self](std::uint32_t id, std::uint64_t index, Json channel_message) {
+      std::string script = channel_script(id, index, channel_message);
+      on_main_thread([self, script = std::move(script)] {
+        if (self->view_) {
+          webkit_web_view_evaluate_javascript(self->view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr);
+        }
+      });
+    };
+    self->input_.dispatcher->dispatch(std::move(inv));
+    return TRUE;
+  }
+
+  JSCContext* reply_context() {
+    if (!reply_context_) reply_context_ = jsc_context_new();
+    return reply_context_;
+  }
+
+  // --- staying on the program's own origin -----------------------------------
+
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                   gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      return FALSE;
+    }
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    const bool link = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+    switch (decide_navigation(uri ? uri : "", new_window, link)) {
+      case Navigation::allow:
+        webkit_policy_decision_use(decision);
+        return TRUE;
+      case Navigation::open_externally:
+        webkit_policy_decision_ignore(decision);
+        self->open_externally(uri);
+        return TRUE;
+      case Navigation::refuse:
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    return FALSE;
+  }
+
+  // A link that leaves the program goes to the system through the opener's
+  // own command, so its URL scope and permission check apply; without an
+  // opener the link simply stays closed.
+  void open_externally(const std::string& url) {
+    Invocation inv;
+    inv.command = "plugin:opener|open_url";
+    inv.args = Json::object();
+    inv.args["url"] = url;
+    inv.window = std::string(input_.window->label);
+    inv.origin = std::string(kAppOrigin);
+    inv.shell = this;
+    inv.responder = Responder([url](bool ok, Json answer) {
+      if (!ok) {
+        g_printerr("ulmora: link not opened: %s\n",
+                   answer.is_string() ? answer.get<std::string>().c_str() : answer.dump().c_str());
+      }
+    });
+    input_.dispatcher->dispatch(std::move(inv));
+  }
+
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                                  gpointer) {
+    // Keep editing and spelling; drop what would navigate, open windows or
+    // save files behind the program's back.
+    GList* items = g_list_copy(webkit_context_menu_get_items(menu));
+    for (GList* l = items; l; l = l->next) {
+      auto* item = static_cast<WebKitContextMenuItem*>(l->data);
+      switch (webkit_context_menu_item_get_stock_action(item)) {
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK:
+        case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD:
+        case WEBKIT_CONTEXT_MENU_ACTION_STOP:
+        case WEBKIT_CONTEXT_MENU_ACTION_RELOAD:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
+        case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
+          webkit_context_menu_remove(menu, item);
+          break;
+        default:
+          break;
+      }
+    }
+    g_list_free(items);
+    // Separators left at the ends after the removals.
+    while (GList* first = webkit_context_menu_get_items(menu)) {
+      auto* item = static_cast<WebKitContextMenuItem*>(first->data);
+      if (!webkit_context_menu_item_is_separator(item)) break;
+      webkit_context_menu_remove(menu, item);
+    }
+    while (GList* last = g_list_last(webkit_context_menu_get_items(menu))) {
+      auto* item = static_cast<WebKitContextMenuItem*>(last->data);
+      if (!webkit_context_menu_item_is_separator(item)) break;
+      webkit_context_menu_remove(menu, item);
+    }
+    return webkit_context_menu_get_n_items(menu) == 0;  // nothing left: no menu
+  }
+
+  static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
+    // The page asks for nothing beyond what it has; camera, location and the
+    // like are refused without a prompt the clerk would not understand.
+    webkit_permission_request_deny(request);
+    return TRUE;
+  }
+
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                                        gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->quitting_) return;
+    // Bring the page back after a crash, but not in a loop if it crashes at
+    // once again.
+    gint64 now = g_get_monotonic_time();
+    g_printerr("ulmora: the page's process ended unexpectedly\n");
+    if (now - self->last_crash_ > 10 * G_USEC_PER_SEC) webkit_web_view_reload(view);
+    self->last_crash_ = now;
+  }
+
+  static void on_destroy(GtkWidget*, gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
+    self->window_ = nullptr;
+    self->view_ = nullptr;
+    if (!self->quitting_) {
+      self->quitting_ = true;
+      gtk_main_quit();
+    }
+  }
+
+  ShellInput input_;
+  TestHooks hooks_;
+  std::string invoke_key_;
+  WebKitWebContext* context_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  GtkWidget* window_ = nullptr;
+  JSCContext* reply_context_ = nullptr;
+  int exit_code_ = 0;
+  bool quitting_ = false;
+  gint64 last_crash_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<WindowShell> make_window_shell(ShellInput input, TestHooks hooks) {
+  if (!input.config || !input.window || !input.dispatcher || !input.serve) {
+    throw ShellError("the shell was built without its configuration");
+  }
+  g_set_prgname(std::string(input.config->identifier).c_str());
+  g_set_application_name(std::string(input.config->app_name).c_str());
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    if (!display || !*display) display = std::getenv("DISPLAY");
+    throw ShellError(display && *display ? std::string("cannot open display: ") + display : "cannot open display");
+  }
+  return std::make_unique<GtkShell>(std::move(input), std::move(hooks));
+}
+
+}  // namespace ulmora::shell
