@@ -12,5 +12,6 @@ export * from './dates';
 export * from './devices';
 export * from './errors';
 export * from './money';
+export * from './repairs';
 export * from './contract';
 export * from './texts/index';
