@@ -174,7 +174,7 @@ describe('DateField', () => {
   it('offers no "Temizle" when required, and marks the caption', () => {
     render(<ControlledDateField required initial="2026-12-10" />);
     expect(screen.queryByRole('button', { name: 'Temizle' })).toBeNull();
-    expect(screen.getByRole('group', { name: 'Alış tarihi *' })).toBeTruthy();
+    expect(screen.getByText('Alış tarihi').textContent).toBe('Alış tarihi *');
   });
 
   it.each([
