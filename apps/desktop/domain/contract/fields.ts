@@ -80,9 +80,8 @@ export function string() {
 }
 
 /**
- * Lengths are UTF-16 code units, as the API counts them. zod's own length
- * checks count code points, which would let an emoji-laden text through that
- * the API then refuses.
+ * Lengths are UTF-16 code units. zod's own length checks count code points,
+ * so a text of emoji would pass at up to twice the length the contract allows.
  */
 function withLength<T extends z.ZodString>(schema: T, min: number, max: number): T {
   let checked = schema;
