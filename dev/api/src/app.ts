@@ -1,0 +1,73 @@
+import { Hono } from 'hono';
+import { authRoutes } from './auth/routes.ts';
+import { TokenSigner } from './auth/tokens.ts';
+import { Bus } from './bus.ts';
+import { ApiFailure, errorBody, sendFailure } from './http/errors.ts';
+import { corsMiddleware, desktopVersionCheck, writeTransaction } from './http/middleware.ts';
+import { defaultOptions, type AppOptions } from './options.ts';
+import { demoState } from './store/demo.ts';
+import { Store } from './store/store.ts';
+import type { State } from './store/types.ts';
+import { hookInterceptor, TestHooks, testRoutes } from './testing/hooks.ts';
+import { v1Routes } from './v1/router.ts';
+
+export interface CreateAppInput extends Partial<AppOptions> {
+  /** The state to start from; the demo shop when not given. */
+  state?: State;
+  /** A file that keeps the state across restarts (demo use). */
+  dataFile?: string | null;
+  /** The clock; tests pass a fixed one. */
+  now?: () => Date;
+}
+
+export interface StandIn {
+  app: Hono;
+  store: Store;
+  hooks: TestHooks;
+  bus: Bus;
+  options: AppOptions;
+}
+
+/**
+ * The local stand-in of the maker's API and of the hosted sign-in service, in
+ * one Hono app: /auth/v1 (sign-in service), /v1 (the API), /__test (hooks for
+ * tests, when enabled). It keeps its data in memory; `dataFile` keeps a copy.
+ */
+export function createApp(input: CreateAppInput = {}): StandIn {
+  const { state, dataFile = null, now, ...overrides } = input;
+  const options: AppOptions = { ...defaultOptions(), ...overrides };
+  const clock = now ?? (() => new Date());
+  const store = new Store(state ?? demoState(clock()), dataFile, clock);
+  const signer = new TokenSigner(options.jwtSecret, options.accessTokenSeconds);
+  const hooks = new TestHooks();
+  const bus = new Bus();
+  const app = new Hono();
+
+  app.onError((error, c) => {
+    if (error instanceof ApiFailure) return sendFailure(c, error);
+    options.log(`internal error on ${c.req.method} ${c.req.path}: ${error instanceof Error ? (error.stack ?? error.message) : String(error)}`);
+    return c.json(errorBody('internal'), 500);
+  });
+  app.notFound((c) => c.json(errorBody('not_found'), 404));
+
+  app.use('*', corsMiddleware);
+  if (options.testHooks) {
+    app.use('*', hookInterceptor(hooks));
+    app.route('/__test', testRoutes(store, hooks, () => demoState(store.now())));
+  }
+  app.use('*', writeTransaction(store));
+
+  app.get('/', (c) => c.json({ name: 'ulmora dev api', auth: '/auth/v1', api: '/v1' }));
+  app.route('/auth/v1', authRoutes(store, signer, {
+    publishableKey: options.publishableKey,
+    resetCodeIntervalSeconds: options.resetCodeIntervalSeconds,
+    resetCodeTtlSeconds: options.resetCodeTtlSeconds,
+    minPasswordLength: 8,
+    log: options.log,
+  }));
+
+  app.use('/v1/*', desktopVersionCheck(() => options.minDesktopVersion));
+  app.route('/v1', v1Routes(store, signer, bus, options));
+
+  return { app, store, hooks, bus, options };
+}

@@ -1,0 +1,47 @@
+import type { Context } from 'hono';
+import type { ApiErrorCode } from '../../../../apps/desktop/domain/errors.ts';
+import type { ContentfulStatusCode } from 'hono/utils/http-status';
+
+/**
+ * A refusal of the API: an error code from the catalogue the client maps to
+ * its Turkish sentences, the HTTP status it travels with, and optional data.
+ * Thrown anywhere inside a handler and turned into the error body
+ * {"error": {"code", "details"}} by the app's error handler.
+ */
+export class ApiFailure extends Error {
+  constructor(
+    readonly code: string,
+    readonly status: ContentfulStatusCode,
+    readonly details?: unknown,
+  ) {
+    super(code);
+  }
+}
+
+const statusOf: Record<string, ContentfulStatusCode> = {
+  validation_failed: 400,
+  unauthorized: 401,
+  forbidden: 403,
+  account_deleted: 403,
+  not_found: 404,
+  shop_not_found: 404,
+  user_not_found: 404,
+  shop_deleted: 410,
+  app_outdated: 426,
+  rate_limited: 429,
+  rate_unavailable: 503,
+  internal: 500,
+};
+
+/** Throws the refusal with the status that belongs to its code (409 for the business conflicts). */
+export function fail(code: ApiErrorCode, details?: unknown): never {
+  throw new ApiFailure(code, statusOf[code] ?? 409, details);
+}
+
+export function errorBody(code: string, details?: unknown) {
+  return details === undefined ? { error: { code } } : { error: { code, details } };
+}
+
+export function sendFailure(c: Context, failure: ApiFailure) {
+  return c.json(errorBody(failure.code, failure.details), failure.status);
+}

@@ -1,0 +1,31 @@
+import { serve } from '@hono/node-server';
+import { createApp } from './app.ts';
+import { optionsFromEnv } from './options.ts';
+import { readStateFile } from './store/store.ts';
+
+/**
+ * Starts the stand-in on the loopback interface: 127.0.0.1:$ULMORA_API_PORT
+ * (8787 by default). With $ULMORA_API_DATA the state is read from and kept
+ * in that file, so a restart keeps what the demo user did.
+ */
+const port = Number(process.env.ULMORA_API_PORT ?? '8787');
+if (!Number.isInteger(port) || port < 1 || port > 65535) throw new Error('ULMORA_API_PORT must be a port number');
+const dataFile = process.env.ULMORA_API_DATA || null;
+
+const state = dataFile ? (readStateFile(dataFile) ?? undefined) : undefined;
+const standIn = createApp({ ...optionsFromEnv(process.env), dataFile, ...(state ? { state } : {}) });
+if (dataFile && !state) standIn.store.flush();
+
+const server = serve({ fetch: standIn.app.fetch, port, hostname: '127.0.0.1' }, (info) => {
+  standIn.options.log(`listening on http://127.0.0.1:${info.port} (sign-in service under /auth/v1, API under /v1${standIn.options.testHooks ? ', test hooks under /__test' : ''})`);
+  standIn.options.log(dataFile ? `data kept in ${dataFile}` : 'data kept in memory only');
+});
+
+function stop() {
+  standIn.store.flush();
+  server.close(() => process.exit(0));
+  // Open keep-alive connections must not hold the process.
+  setTimeout(() => process.exit(0), 1000).unref();
+}
+process.on('SIGINT', stop);
+process.on('SIGTERM', stop);

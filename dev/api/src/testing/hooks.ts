@@ -1,0 +1,153 @@
+import { Hono, type MiddlewareHandler } from 'hono';
+import { z } from 'zod';
+import type { Store } from '../store/store.ts';
+import type { State } from '../store/types.ts';
+import { errorBody } from '../http/errors.ts';
+
+/**
+ * Hooks that only tests use, under /__test: restore the demo data, make the
+ * next request(s) of a path slow, failing or dropped (for the client's 15 s
+ * time-out and offline paths), pin the clock, and read the last password
+ * reset code (no e-mail is sent).
+ */
+
+type Action =
+  | { kind: 'delay'; ms: number }
+  | { kind: 'fail'; status: number; code: string; details?: unknown }
+  | { kind: 'drop' };
+
+interface Rule {
+  method: string | null;
+  pattern: RegExp;
+  remaining: number;
+  action: Action;
+}
+
+/** "/v1/shops/*\/repairs" style patterns: "*" and ":name" stand for one path segment, "**" for any rest. */
+export function pathPattern(path: string): RegExp {
+  const escaped = path
+    .split('/')
+    .map((segment) => {
+      if (segment === '**') return '.*';
+      if (segment === '*' || segment.startsWith(':')) return '[^/]+';
+      return segment.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+    })
+    .join('/');
+  return new RegExp(`^${escaped}$`);
+}
+
+export class TestHooks {
+  private rules: Rule[] = [];
+
+  add(rule: Rule) {
+    this.rules.push(rule);
+  }
+
+  clear() {
+    this.rules = [];
+  }
+
+  /** The action for this request, counted as used; null when no rule matches. */
+  take(method: string, path: string): Action | null {
+    const index = this.rules.findIndex((r) => (r.method === null || r.method === method) && r.pattern.test(path));
+    if (index < 0) return null;
+    const rule = this.rules[index]!;
+    rule.remaining -= 1;
+    if (rule.remaining <= 0) this.rules.splice(index, 1);
+    return rule.action;
+  }
+
+  pending() {
+    return this.rules.map((r) => ({ method: r.method, pattern: r.pattern.source, remaining: r.remaining, action: r.action }));
+  }
+}
+
+/** Applies the hooks' rules before anything else answers a request. */
+export function hookInterceptor(hooks: TestHooks): MiddlewareHandler {
+  return async (c, next) => {
+    if (c.req.method === 'OPTIONS') return next();
+    const path = new URL(c.req.url).pathname;
+    if (path.startsWith('/__test/')) return next();
+    const action = hooks.take(c.req.method, path);
+    if (!action) return next();
+    if (action.kind === 'delay') {
+      await new Promise((resolve) => setTimeout(resolve, action.ms));
+      return next();
+    }
+    if (action.kind === 'fail') {
+      return c.json(errorBody(action.code, action.details), action.status as 500);
+    }
+    // A dropped request: the connection is cut without an answer, as when the network goes away.
+    const incoming = (c.env as { incoming?: { socket?: { destroy(): void } } } | undefined)?.incoming;
+    incoming?.socket?.destroy();
+    return new Response(null, { status: 599 });
+  };
+}
+
+const ruleInput = z.object({
+  method: z.enum(['GET', 'POST', 'PUT', 'PATCH', 'DELETE']).optional(),
+  path: z.string().startsWith('/'),
+  times: z.number().int().min(1).max(1000).default(1),
+});
+
+export function testRoutes(store: Store, hooks: TestHooks, resetState: () => State) {
+  const app = new Hono();
+
+  app.post('/reset', (c) => {
+    hooks.clear();
+    store.setNow(null);
+    store.replace(resetState());
+    return c.json({ ok: true });
+  });
+
+  app.post('/delay-next', async (c) => {
+    const input = ruleInput.extend({ ms: z.number().int().min(0).max(120_000) }).safeParse(await c.req.json());
+    if (!input.success) return c.json(errorBody('validation_failed', { issues: input.error.issues }), 400);
+    hooks.add({ method: input.data.method ?? null, pattern: pathPattern(input.data.path), remaining: input.data.times, action: { kind: 'delay', ms: input.data.ms } });
+    return c.json({ ok: true });
+  });
+
+  app.post('/fail-next', async (c) => {
+    const input = ruleInput
+      .extend({
+        status: z.number().int().min(400).max(599).default(500),
+        code: z.string().min(1).default('internal'),
+        details: z.unknown().optional(),
+        drop: z.boolean().default(false),
+      })
+      .safeParse(await c.req.json());
+    if (!input.success) return c.json(errorBody('validation_failed', { issues: input.error.issues }), 400);
+    const { method, path, times, status, code, details, drop } = input.data;
+    hooks.add({
+      method: method ?? null,
+      pattern: pathPattern(path),
+      remaining: times,
+      action: drop ? { kind: 'drop' } : { kind: 'fail', status, code, ...(details === undefined ? {} : { details }) },
+    });
+    return c.json({ ok: true });
+  });
+
+  app.get('/hooks', (c) => c.json({ rules: hooks.pending() }));
+
+  app.delete('/hooks', (c) => {
+    hooks.clear();
+    return c.json({ ok: true });
+  });
+
+  app.post('/clock', async (c) => {
+    const input = z.object({ now: z.iso.datetime({ offset: true }).nullable() }).safeParse(await c.req.json());
+    if (!input.success) return c.json(errorBody('validation_failed', { issues: input.error.issues }), 400);
+    store.setNow(input.data.now === null ? null : new Date(input.data.now));
+    return c.json({ now: store.nowIso() });
+  });
+
+  app.get('/reset-code', (c) => {
+    const email = c.req.query('email')?.trim().toLowerCase();
+    const codes = store.state.resetCodes.filter((r) => !r.usedAt && (!email || r.email === email));
+    const last = codes.sort((a, b) => a.sentAt.localeCompare(b.sentAt)).at(-1);
+    if (!last) return c.json(errorBody('not_found'), 404);
+    return c.json({ email: last.email, code: last.code, expiresAt: last.expiresAt });
+  });
+
+  return app;
+}

@@ -1,0 +1,460 @@
+import { Hono, type Context } from 'hono';
+import { z } from 'zod';
+import {
+  adminShopSorts,
+  adminUserFilters,
+  adminUserSorts,
+} from '../../../../apps/desktop/domain/enums.ts';
+import {
+  apiRoutes,
+  checkRequest,
+  code,
+  makeMoneyEntrySchema,
+  object,
+  offset,
+  searchText,
+  trimmedText,
+  uuid,
+  type ApiRoute,
+  type ApiRoutes,
+  type CleanBodyOf,
+  type CleanQueryOf,
+} from '../../../../apps/desktop/domain/contract/index.ts';
+import { bearer } from '../auth/routes.ts';
+import type { TokenSigner } from '../auth/tokens.ts';
+import type { Bus } from '../bus.ts';
+import { ApiFailure, fail } from '../http/errors.ts';
+import { idempotency } from '../http/middleware.ts';
+import type { AppOptions } from '../options.ts';
+import * as admin from '../services/admin.ts';
+import { openShop, requireRole, type ShopScope } from '../services/access.ts';
+import * as contacts from '../services/contacts.ts';
+import * as deals from '../services/deals.ts';
+import * as items from '../services/items.ts';
+import * as models from '../services/models.ts';
+import * as money from '../services/money.ts';
+import * as print from '../services/print.ts';
+import * as products from '../services/products.ts';
+import * as repairs from '../services/repairs.ts';
+import * as reports from '../services/reports.ts';
+import * as shops from '../services/shops.ts';
+import type { Store } from '../store/store.ts';
+import type { UserRecord } from '../store/types.ts';
+import { matchesWords, page as pageOf } from '../services/util.ts';
+
+type Env = { Variables: { user: UserRecord } };
+
+/** What a handler gets: the request's cleaned body and query, its path parameters, the caller and, on shop routes, the shop scope. */
+export interface Call<R> {
+  c: Context<Env>;
+  user: UserRecord;
+  params: Record<string, string>;
+  body: CleanBodyOf<R>;
+  query: CleanQueryOf<R>;
+  /** The shop scope of a /v1/shops/:shopId route (opened for writing on anything but GET). */
+  shop(): ShopScope;
+}
+
+type Handlers = { [K in keyof ApiRoutes]: (call: Call<ApiRoutes[K]>) => unknown };
+
+function refuse(issues: { path: (string | number)[]; message: string }[]): never {
+  fail('validation_failed', { issues });
+}
+
+function parse<S extends z.ZodType>(schema: S, value: unknown): z.output<S> {
+  const result = checkRequest(schema, value);
+  if (!result.ok) refuse(result.issues);
+  return result.value;
+}
+
+async function readJson(c: Context): Promise<unknown> {
+  const text = await c.req.text();
+  if (text.trim() === '') return {};
+  try {
+    return JSON.parse(text);
+  } catch {
+    refuse([{ path: [], message: 'body is not JSON' }]);
+  }
+}
+
+function answer(c: Context, result: unknown) {
+  if (result instanceof Response) return result;
+  if (result === undefined) return c.body(null, 204);
+  return c.json(result as object);
+}
+
+/** Requests that are not in the contract module: the back-office lists, the own-models list and the phone print queue. */
+const ownModelsQuery = object({ q: searchText(60).default(''), offset: offset() });
+const adminShopsQuery = object({ q: searchText(80).optional(), sort: code(adminShopSorts).optional() });
+const adminUsersQuery = object({ q: searchText(80).optional(), filter: code(adminUserFilters).optional(), sort: code(adminUserSorts).optional() });
+const auditQuery = object({ before: uuid().optional() });
+const salesBody = object({ isSales: z.boolean() });
+const printDevice = object({
+  id: uuid(),
+  name: trimmedText(1, 80),
+  os: code(['windows', 'mac'] as const),
+  printer: trimmedText(0, 120).nullable().transform((value) => (value ? value : null)),
+});
+const takeCounterBody = object({ branchId: uuid(), device: printDevice });
+const releaseCounterBody = object({ branchId: uuid(), deviceId: uuid() });
+const claimBody = object({ branchId: uuid(), device: printDevice });
+const finishBody = object({ ok: z.boolean(), error: trimmedText(0, 300).optional() });
+const createJobBody = object({ repairId: uuid(), kind: code(['repair_label'] as const).default('repair_label') });
+
+export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: AppOptions) {
+  const app = new Hono<Env>();
+  const page = options.pageSize;
+
+  // Every /v1 request needs a live session: a valid, unexpired token of a session that was not signed out.
+  app.use('*', async (c, next) => {
+    const token = bearer(c.req.header('authorization'));
+    const claims = token ? await signer.verify(token, store.now()) : null;
+    const session = claims ? store.state.authSessions.find((s) => s.id === claims.sessionId && s.userId === claims.sub && !s.revokedAt) : undefined;
+    const user = session ? store.state.users.find((u) => u.id === session.userId) : undefined;
+    if (!user) throw new ApiFailure('unauthorized', 401);
+    if (user.deletionRequestedAt) throw new ApiFailure('account_deleted', 401);
+    c.set('user', user);
+    if (c.req.method !== 'GET') user.lastActivity = store.nowIso();
+    await next();
+  });
+  // Keys are kept per signed-in caller: the same key from two people is two writes.
+  app.use('*', idempotency(store, (c) => (c as Context<Env>).get('user').id));
+
+  function scopeOf(c: Context<Env>, user: UserRecord): ShopScope {
+    const shopId = c.req.param('shopId');
+    if (!shopId) throw new Error('not a shop route');
+    return openShop(store, user, shopId, c.req.header('x-branch-id'), c.req.method !== 'GET');
+  }
+
+  function mount<R extends ApiRoute>(route: R, handler: (call: Call<R>) => unknown, bodySchema?: z.ZodType) {
+    const path = route.path.slice('/v1'.length) || '/';
+    app.on(route.method, path, async (c) => {
+      const user = c.get('user');
+      let scope: ShopScope | undefined;
+      const shop = () => (scope ??= scopeOf(c, user));
+      // The shop is checked before the request: a stranger learns nothing from validation messages.
+      if (route.path.includes(':shopId')) shop();
+      const query = route.query ? parse(route.query, c.req.query()) : undefined;
+      const schema = bodySchema ?? route.body;
+      const body = schema ? parse(schema, await readJson(c)) : undefined;
+      const result = handler({ c, user, params: c.req.param() as Record<string, string>, body, query, shop } as Call<R>);
+      return answer(c, result);
+    });
+  }
+
+  const handlers: Handlers = {
+    // Account, shop, branches and team
+    getMe: ({ user }) => shops.me(store, user),
+    updateProfile: ({ user, body }) => shops.updateProfile(user, body),
+    deleteAccount: ({ user }) => {
+      shops.closeAccount(store, user, user);
+    },
+    createShop: ({ user, body }) => shops.createShop(store, user, body),
+    acceptInvitation: ({ user, body }) => shops.acceptInvitation(store, user, body.code),
+    getShop: ({ shop }) => {
+      shops.noteAdminView(shop());
+      return shops.shopAnswer(shop());
+    },
+    updateShopSettings: ({ shop, body }) => {
+      shops.updateShopSettings(shop(), body);
+      return shops.shopAnswer(shop());
+    },
+    createBranch: ({ shop, body }) => {
+      shops.addBranch(shop(), body);
+      return shops.shopAnswer(shop());
+    },
+    updateBranch: ({ shop, body, params }) => {
+      shops.updateBranch(shop(), params.branchId!, body);
+      return shops.shopAnswer(shop());
+    },
+    closeBranch: ({ shop, params }) => {
+      shops.setBranchClosed(shop(), params.branchId!, true);
+      return shops.shopAnswer(shop());
+    },
+    reopenBranch: ({ shop, params }) => {
+      shops.setBranchClosed(shop(), params.branchId!, false);
+      return shops.shopAnswer(shop());
+    },
+    listInvitations: ({ shop }) => shops.listInvitations(shop()),
+    createInvitation: ({ shop, body }) => shops.createInvitation(shop(), body),
+    deleteInvitation: ({ shop, params }) => {
+      shops.cancelInvitation(shop(), params.invitationId!);
+    },
+    listMembers: ({ shop }) => shops.listMembers(shop()),
+    updateMember: ({ shop, params, body }) => shops.updateMember(shop(), params.memberId!, body),
+    removeMember: ({ shop, params }) => shops.removeMember(shop(), params.memberId!),
+    exportShop: ({ shop, c }) => {
+      requireRole(shop(), 'owner');
+      // The spreadsheet export is not part of this stand-in yet.
+      return c.json({ error: { code: 'not_implemented' } }, 501);
+    },
+
+    // Repairs and device models
+    listRepairs: ({ shop, query }) => repairs.listRepairs(shop(), query, page),
+    createRepair: ({ shop, body }) => ({ repair: repairs.repairAnswer(store, repairs.createRepair(shop(), body)) }),
+    getRepair: ({ shop, params }) => ({ repair: repairs.repairAnswer(store, repairs.findRepair(shop(), params.repairId!)) }),
+    editRepair: ({ shop, params, body }) => ({ repair: repairs.repairAnswer(store, repairs.editRepair(shop(), params.repairId!, body)) }),
+    changeRepairStatus: ({ shop, params, body }) => {
+      const { repair, eventId } = repairs.changeStatus(shop(), params.repairId!, body);
+      return { repair: repairs.repairAnswer(store, repair), eventId };
+    },
+    undoRepairStatus: ({ shop, params, body }) => ({ repair: repairs.repairAnswer(store, repairs.undoStatus(shop(), params.repairId!, body.eventId)) }),
+    addRepairPart: ({ shop, params, body }) => ({ repair: repairs.repairAnswer(store, repairs.addPart(shop(), params.repairId!, body)) }),
+    removeRepairPart: ({ shop, params }) => ({ repair: repairs.repairAnswer(store, repairs.removePart(shop(), params.repairId!, params.partId!)) }),
+    addRepairPayment: ({ shop, params, body }) => ({ repair: repairs.repairAnswer(store, repairs.takeRepairPayment(shop(), params.repairId!, body)) }),
+    deliverRepair: ({ shop, params, body }) => ({ repair: repairs.repairAnswer(store, repairs.deliverRepair(shop(), params.repairId!, body)) }),
+    getRepairPasscode: ({ shop, params }) => repairs.repairPasscode(shop(), params.repairId!),
+    renewTrackCode: ({ shop, params }) => ({ repair: repairs.repairAnswer(store, repairs.renewTrackCode(shop(), params.repairId!)) }),
+    voidPayment: ({ shop, params, body }) => {
+      contacts.voidPayment(shop(), params.paymentId!, body.reason);
+    },
+    lookupItem: ({ shop, query }) => lookupItem(shop(), query.identifier),
+    searchModels: ({ shop, query }) => models.searchModels(shop(), query, page),
+    createModel: ({ shop, body }) => ({ model: models.createModel(shop(), body) }),
+    listOwnModels: ({ shop, c }) => models.ownModels(shop(), parse(ownModelsQuery, c.req.query()), page),
+    updateModel: ({ shop, params, body }) => {
+      models.updateModel(shop(), params.modelId!, body);
+    },
+    deleteModel: ({ shop, params }) => {
+      models.deleteModel(shop(), params.modelId!);
+    },
+    listModelCategories: ({ shop }) => models.categoriesInUse(shop()),
+
+    // Contacts, payments, money entries and reports
+    listContacts: ({ shop, query }) => contacts.listContacts(shop(), query, page),
+    createContact: ({ shop, body }) => ({ contact: contacts.contactSummary(contacts.createContact(shop(), body)) }),
+    getContact: ({ shop, params }) => contacts.contactAnswer(shop(), params.contactId!),
+    updateContact: ({ shop, params, body }) => {
+      contacts.updateContact(shop(), params.contactId!, body);
+    },
+    deleteContact: ({ shop, params }) => {
+      contacts.deleteContact(shop(), params.contactId!);
+    },
+    getLedger: ({ shop, params, query }) => contacts.contactLedger(shop(), params.contactId!, query.offset, page),
+    getContactNationalId: ({ shop, params }) => contacts.contactNationalId(shop(), params.contactId!),
+    addAccountPayment: ({ shop, params, body }) => {
+      contacts.takeAccountPayment(shop(), params.contactId!, body);
+    },
+    listMoneyEntries: ({ shop, query }) => money.listMoneyEntries(shop(), query, page),
+    listMoneyCategories: ({ shop, query }) => money.moneyCategories(shop(), query.kind),
+    createMoneyEntry: ({ shop, body }) => ({ entry: money.moneyEntryAnswer(shop(), money.createMoneyEntry(shop(), body)) }),
+    voidMoneyEntry: ({ shop, params, body }) => {
+      money.voidMoneyEntry(shop(), params.id!, body.reason);
+    },
+    getSummary: ({ shop }) => reports.summary(shop()),
+    getDailyAnalytics: ({ shop }) => reports.dailyAnalytics(shop()),
+    getAnalyticsReport: ({ shop, query }) => reports.analyticsReport(shop(), query.range),
+
+    // Stock, products, purchases, sales and deals
+    listStock: ({ shop, query }) => listStock(shop(), query, page),
+    getItem: ({ shop, params }) => items.itemDetail(shop(), items.findItem(shop(), params.itemId!)),
+    updateItem: ({ shop, params, body }) => {
+      const item = items.findItem(shop(), params.itemId!);
+      if (body.listPrice !== undefined) item.listPrice = body.listPrice;
+      if (body.minPrice !== undefined) item.minPrice = body.minPrice;
+      if (body.condition !== undefined) item.condition = body.condition;
+      if (body.note !== undefined) item.note = body.note;
+      return items.itemDetail(shop(), item);
+    },
+    listProducts: ({ shop, query }) => products.listProducts(shop(), query, page),
+    createProduct: ({ shop, body }) => ({ product: products.productAnswer(shop(), products.createProduct(shop(), body)) }),
+    getProduct: ({ shop, params }) => products.productDetail(shop(), params.productId!),
+    updateProduct: ({ shop, params, body }) => ({ product: products.productAnswer(shop(), products.updateProduct(shop(), params.productId!, body)) }),
+    listProductMovements: ({ shop, params, query }) => products.productMovements(shop(), params.productId!, query.offset, page),
+    archiveProduct: ({ shop, params }) => {
+      products.archiveProduct(shop(), params.productId!, true);
+    },
+    unarchiveProduct: ({ shop, params }) => {
+      products.archiveProduct(shop(), params.productId!, false);
+    },
+    adjustStock: ({ shop, params, body }) => {
+      products.adjustStock(shop(), params.productId!, body);
+    },
+    findProductByBarcode: ({ shop, params }) => products.productByBarcode(shop(), params.code!),
+    listDeals: ({ shop, query }) => deals.listDeals(shop(), query, page),
+    getSale: ({ shop, params }) => deals.saleDetail(shop(), params.saleId!),
+    getPurchase: ({ shop, params }) => deals.purchaseDetail(shop(), params.purchaseId!),
+    createSale: ({ shop, body }) => ({ saleId: deals.createSale(shop(), body).id }),
+    createPurchase: ({ shop, body }) => deals.createDevicePurchase(shop(), body),
+    createProductPurchase: ({ shop, body }) => deals.createProductPurchase(shop(), body),
+    voidSale: ({ shop, params, body }) => {
+      deals.voidSale(shop(), params.saleId!, body.reason);
+    },
+    voidPurchase: ({ shop, params, body }) => {
+      deals.voidPurchase(shop(), params.purchaseId!, body.reason);
+    },
+    getPurchaseNationalId: ({ shop, params }) => deals.purchaseNationalId(shop(), params.purchaseId!),
+    recordImeiCheck: ({ shop, body }) => deals.storeImeiCheck(shop(), body),
+
+    // The platform operator's finance book
+    getFinanceMonth: ({ user, query }) => {
+      admin.requirePlatform(user, true);
+      return admin.financeMonth(store, query.month, options.usdRateKurus);
+    },
+    addFinanceEntry: ({ user, body }) => {
+      admin.requirePlatform(user, true);
+      admin.addFinanceEntry(store, body, options.usdRateKurus);
+    },
+    deleteFinanceEntry: ({ user, params }) => {
+      admin.requirePlatform(user, true);
+      admin.deleteFinanceEntry(store, params.id!);
+    },
+    saveFinanceSnapshot: ({ user, params, body }) => {
+      admin.requirePlatform(user, true);
+      admin.saveSnapshot(store, params.period!, body, options.usdRateKurus);
+    },
+    deleteFinanceSnapshot: ({ user, params }) => {
+      admin.requirePlatform(user, true);
+      admin.deleteSnapshot(store, params.period!);
+    },
+  };
+
+  // Fixed routes first, so that "/models/own" or "/products/by-barcode" are never read as an id.
+  const entries = Object.entries(apiRoutes) as [keyof ApiRoutes, ApiRoute][];
+  entries.sort(([, a], [, b]) => b.path.split('/').filter((s) => !s.startsWith(':')).length - a.path.split('/').filter((s) => !s.startsWith(':')).length);
+  for (const [name, route] of entries) {
+    // The "future day" rule of a money entry reads this stand-in's clock, which tests may pin.
+    const schema = name === 'createMoneyEntry' ? makeMoneyEntrySchema(() => store.now()) : undefined;
+    mount(route, handlers[name] as (call: Call<ApiRoute>) => unknown, schema);
+  }
+
+  // Platform back-office lists and actions (their requests are the screens' own, not in the contract module).
+  app.get('/admin/summary', (c) => {
+    admin.requirePlatform(c.get('user'), true);
+    return c.json(admin.adminSummary(store));
+  });
+  app.get('/admin/audit', (c) => {
+    admin.requirePlatform(c.get('user'), true);
+    return c.json(admin.auditLog(store, parse(auditQuery, c.req.query()).before));
+  });
+  app.get('/admin/shops', (c) => {
+    admin.requirePlatform(c.get('user'), false);
+    return c.json(admin.adminShops(store, parse(adminShopsQuery, c.req.query())));
+  });
+  app.get('/admin/shops/:shopId', (c) => {
+    admin.requirePlatform(c.get('user'), false);
+    return c.json(admin.adminShop(store, c.req.param('shopId')));
+  });
+  app.post('/admin/shops/:shopId/delete', (c) => {
+    admin.requirePlatform(c.get('user'), true);
+    return c.json(admin.deleteShop(store, c.get('user'), c.req.param('shopId')));
+  });
+  app.get('/admin/users', (c) => {
+    admin.requirePlatform(c.get('user'), false);
+    return c.json(admin.adminUsers(store, parse(adminUsersQuery, c.req.query())));
+  });
+  app.get('/admin/users/:userId', (c) => {
+    admin.requirePlatform(c.get('user'), false);
+    return c.json(admin.adminUser(store, c.req.param('userId')));
+  });
+  app.put('/admin/users/:userId/sales', async (c) => {
+    admin.requirePlatform(c.get('user'), true);
+    const body = parse(salesBody, await readJson(c));
+    return c.json(admin.setSales(store, c.get('user'), c.req.param('userId'), body.isSales));
+  });
+  app.post('/admin/users/:userId/delete', (c) => {
+    admin.requirePlatform(c.get('user'), true);
+    return c.json(admin.deleteUser(store, c.get('user'), c.req.param('userId')));
+  });
+
+  // The phone print queue over HTTP (the live socket joins later).
+  const shopScope = (c: Context<Env>) => openShop(store, c.get('user'), c.req.param('shopId')!, c.req.header('x-branch-id'), c.req.method !== 'GET');
+  app.get('/shops/:shopId/print-counters', (c) => c.json(print.listCounters(shopScope(c))));
+  app.post('/shops/:shopId/print-counters/take', async (c) => {
+    const scope = shopScope(c);
+    return c.json(print.takeCounter(scope, bus, parse(takeCounterBody, await readJson(c))));
+  });
+  app.post('/shops/:shopId/print-counters/release', async (c) => {
+    const scope = shopScope(c);
+    print.releaseCounter(scope, bus, parse(releaseCounterBody, await readJson(c)));
+    return c.body(null, 204);
+  });
+  app.post('/shops/:shopId/print-jobs', async (c) => {
+    const scope = shopScope(c);
+    return c.json(print.createPrintJob(scope, bus, parse(createJobBody, await readJson(c))));
+  });
+  app.post('/shops/:shopId/print-jobs/claim', async (c) => {
+    const scope = shopScope(c);
+    return c.json(print.claimJob(scope, parse(claimBody, await readJson(c))));
+  });
+  app.post('/shops/:shopId/print-jobs/:jobId/finish', async (c) => {
+    const scope = shopScope(c);
+    print.finishJob(scope, c.req.param('jobId'), parse(finishBody, await readJson(c)));
+    return c.body(null, 204);
+  });
+
+  return app;
+}
+
+function lookupItem(scope: ShopScope, identifier: string) {
+  const { store } = scope;
+  const digitsOnly = identifier.replace(/\D/g, '');
+  const serial = identifier.replace(/\s+/g, '').toUpperCase();
+  const item =
+    (digitsOnly.length === 15 ? items.itemByIdentifier(store, scope.shop.id, 'imei', digitsOnly) : undefined) ??
+    items.itemByIdentifier(store, scope.shop.id, 'serial', serial);
+  if (!item || !scope.branches.some((b) => b.id === item.branchId)) return { item: null, repairs: [] };
+  const tickets = store.state.repairs
+    .filter((r) => r.itemId === item.id)
+    .sort((a, b) => b.createdAt.localeCompare(a.createdAt))
+    .map((r) => repairs.repairListRow(store, r));
+  return {
+    item: { id: item.id, device: items.deviceText(store, item), category: item.category, warranty: items.runningWarranty(store, item) },
+    repairs: tickets,
+  };
+}
+
+function listStock(scope: ShopScope, query: CleanQueryOf<ApiRoutes['listStock']>, pageSize: number) {
+  const { store } = scope;
+  const branchIds = query.branchId ? new Set([query.branchId]) : scope.scopeBranchIds;
+  if (query.branchId && !scope.branches.some((b) => b.id === query.branchId)) fail('forbidden', { reason: 'branch not available' });
+  let rows = store.state.items.filter((i) => i.shopId === scope.shop.id && branchIds.has(i.branchId));
+  switch (query.filter) {
+    case 'stock':
+      rows = rows.filter((i) => i.ownership === 'stock');
+      break;
+    case 'faulty':
+      rows = rows.filter((i) => i.ownership === 'stock' && i.condition === 'faulty');
+      break;
+    case 'sold':
+      rows = rows.filter((i) => i.ownership === 'sold');
+      break;
+    case 'sim':
+      // Units in stock from abroad whose Turkish-SIM window ends within 30 days (or is unknown), the nearest first.
+      rows = rows.filter((i) => {
+        const sim = i.ownership === 'stock' ? items.itemAnswer(store, i).sim : null;
+        return sim !== null && (sim.unknown || sim.daysLeft <= 30);
+      });
+      break;
+    case 'all':
+      rows = rows.filter((i) => i.ownership !== 'customer' || store.state.purchases.some((p) => p.lines.some((l) => l.itemId === i.id)));
+      break;
+  }
+  if (query.category) rows = rows.filter((i) => i.category === query.category);
+  if (query.q) {
+    const q = query.q;
+    const qDigits = q.replace(/\D/g, '');
+    rows = rows.filter(
+      (i) =>
+        (qDigits.length >= 4 && i.identifiers.some((id) => id.value.includes(qDigits))) ||
+        i.identifiers.some((id) => id.kind === 'serial' && id.value === q.replace(/\s+/g, '').toUpperCase()) ||
+        matchesWords(q, items.deviceText(store, i), i.note),
+    );
+  }
+  const since = (i: (typeof rows)[number]) => i.stockSince ?? i.createdAt;
+  const sort = query.sort ?? (query.filter === 'sim' ? null : 'newest');
+  if (sort === null) {
+    const left = (i: (typeof rows)[number]) => items.itemAnswer(store, i).sim?.daysLeft ?? 0;
+    rows.sort((a, b) => left(a) - left(b) || a.id.localeCompare(b.id));
+  } else {
+    rows.sort((a, b) => {
+      if (sort === 'priceDesc') return (b.listPrice ?? -1) - (a.listPrice ?? -1) || since(b).localeCompare(since(a));
+      if (sort === 'priceAsc') return (a.listPrice ?? Number.MAX_SAFE_INTEGER) - (b.listPrice ?? Number.MAX_SAFE_INTEGER) || since(b).localeCompare(since(a));
+      const order = since(a).localeCompare(since(b)) || a.id.localeCompare(b.id);
+      return sort === 'oldest' ? order : -order;
+    });
+  }
+  const { rows: slice, next } = pageOf(rows, query.offset, pageSize);
+  return { items: slice.map((i) => items.stockRow(store, i)), next };
+}
+
