@@ -1,0 +1,14 @@
+#pragma once
+
+#include "edevlet/bridge.h"
+#include "lib/dispatcher.h"
+
+namespace ulmora {
+
+// `edevlet_get` to the portal this program was built for.
+void register_edevlet_commands(Dispatcher& dispatcher);
+
+// The same command to another portal (tests reach a stand-in on loopback).
+void register_edevlet_commands(Dispatcher& dispatcher, edevlet::Portal portal);
+
+}  // namespace ulmora
