@@ -23,8 +23,8 @@ bool is_device_name(std::string_view name) {
   if (upper.size() >= 4 && (upper.compare(0, 3, "COM") == 0 || upper.compare(0, 3, "LPT") == 0)) {
     std::string_view digit = std::string_view(upper).substr(3);
     return digit == "0" || digit == "1" || digit == "2" || digit == "3" || digit == "4" || digit == "5" ||
-           digit == "6" || digit == "7" || digit == "8" || digit == "9" || digit == "\xC2\xB9" ||
-           digit == "\xC2\xB2" || digit == "\xC2\xB3";
+           digit == "6" || digit == "7" || digit == "8" || digit == "9" || digit == "\xC2\xB9" || digit == "\xC2\xB2" ||
+           digit == "\xC2\xB3";
   }
   return false;
 }

@@ -3,14 +3,14 @@
 #include "edevlet/utf8_lossy.h"
 #include "lib/errors.h"
 
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
-#include <pwd.h>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace ulmora::downloads {

@@ -2,7 +2,9 @@
 #include "downloads/downloads.h"
 #include "lib/errors.h"
 
+// windows.h first: the other headers depend on its definitions.
 #include <windows.h>
+
 #include <knownfolders.h>
 #include <shlobj.h>
 
@@ -32,8 +34,9 @@ std::wstring widen(const std::string& utf8) {
 
 [[noreturn]] void fail(DWORD code) {
   wchar_t* buffer = nullptr;
-  DWORD len = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  DWORD len =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   while (len > 0 && (buffer[len - 1] == L'\r' || buffer[len - 1] == L'\n' || buffer[len - 1] == L' ')) --len;
   std::string text = len > 0 ? narrow(buffer, len) : "unknown error";
   if (buffer) LocalFree(buffer);

@@ -13,16 +13,15 @@ namespace ulmora::secure {
 namespace {
 
 const SecretSchema* schema() {
-  static const SecretSchema s = {
-      "app.ulmora.desktop.Credential",
-      SECRET_SCHEMA_NONE,
-      {
-          {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {"target", SECRET_SCHEMA_ATTRIBUTE_STRING},
-          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-      },
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema s = [] {
+    SecretSchema schema{};
+    schema.name = "app.ulmora.desktop.Credential";
+    schema.flags = SECRET_SCHEMA_NONE;
+    schema.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    schema.attributes[1] = {"user", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    schema.attributes[2] = {"target", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    return schema;
+  }();
   return &s;
 }
 

@@ -4,7 +4,9 @@
 
 #include "lib/errors.h"
 
+// windows.h first: wincred.h depends on its definitions.
 #include <windows.h>
+
 #include <wincred.h>
 
 #include <vector>
@@ -24,8 +26,9 @@ std::wstring widen(std::string_view utf8) {
 
 std::string system_message(DWORD code) {
   wchar_t* buffer = nullptr;
-  DWORD len = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                             nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  DWORD len =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string text;
   if (len > 0 && buffer) {
     while (len > 0 && (buffer[len - 1] == L'\r' || buffer[len - 1] == L'\n' || buffer[len - 1] == L' ')) --len;

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 
 using namespace ulmora;
 using namespace ulmora::downloads;
@@ -148,7 +148,8 @@ TEST_F(SaveDownload, TakenNames) {
       {"a.b.xlsx", "a.b (2).xlsx", [](const fs::path& p) { std::ofstream(p) << "old"; }},
       {"folder.xlsx", "folder (2).xlsx", [](const fs::path& p) { fs::create_directory(p); }},
       // A dangling link named like the export must not redirect the write.
-      {"link.xlsx", "link (2).xlsx", [](const fs::path& p) { fs::create_symlink(p.parent_path().parent_path() / "stolen", p); }},
+      {"link.xlsx", "link (2).xlsx",
+       [](const fs::path& p) { fs::create_symlink(p.parent_path().parent_path() / "stolen", p); }},
   };
   for (const auto& c : cases) {
     c.take(folder / c.name);
@@ -173,9 +174,9 @@ TEST_F(SaveDownload, LinkToAFileOutsideIsLeftAlone) {
 
 TEST_F(SaveDownload, BadNamesTouchNothing) {
   auto nowhere = std::make_shared<FixedFolder>(std::nullopt);
-  for (std::string name : {std::string(".hidden"), std::string("x/y.xlsx"), std::string("x\\y.xlsx"),
-                           std::string("../escape.xlsx"), std::string(), std::string("a\0b", 3),
-                           std::string("a\rb.xlsx"), std::string("C:x.xlsx")}) {
+  for (std::string name :
+       {std::string(".hidden"), std::string("x/y.xlsx"), std::string("x\\y.xlsx"), std::string("../escape.xlsx"),
+        std::string(), std::string("a\0b", 3), std::string("a\rb.xlsx"), std::string("C:x.xlsx")}) {
     Answer a = save(name);
     EXPECT_FALSE(a.ok) << name;
     EXPECT_EQ(a.value, "bad_name") << name;
@@ -270,7 +271,8 @@ TEST(XdgUserDirs, DownloadLine) {
     const char* file;
     std::optional<std::string> path;
   } cases[] = {
-      {"as xdg-user-dirs writes it", "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOWNLOAD_DIR=\"$HOME/İndirilenler\"\n",
+      {"as xdg-user-dirs writes it",
+       "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOWNLOAD_DIR=\"$HOME/İndirilenler\"\n",
        "/home/ayse/İndirilenler"},
       {"absolute", "XDG_DOWNLOAD_DIR=\"/data/dl/\"", "/data/dl"},
       {"blanks around", "  XDG_DOWNLOAD_DIR = \"$HOME/Downloads\"", "/home/ayse/Downloads"},
@@ -324,6 +326,12 @@ TEST_F(SaveDownload, SystemFolderFollowsTheUserDirsFile) {
   a = save_real();
   EXPECT_EQ(a.value, (root / "elsewhere/ulmora-2026-12-13.xlsx").string());
 
-  if (old_home) setenv("HOME", saved_home.c_str(), 1); else unsetenv("HOME");
-  if (old_config) setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
+  if (old_home)
+    setenv("HOME", saved_home.c_str(), 1);
+  else
+    unsetenv("HOME");
+  if (old_config)
+    setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
+  else
+    unsetenv("XDG_CONFIG_HOME");
 }

@@ -1,5 +1,5 @@
-#include "memory_store.h"
 #include "secure/chunked_secret.h"
+#include "memory_store.h"
 #include "secure/commands.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +57,8 @@ class SecureCommands : public ::testing::Test {
 // --- cutting values into chunks -------------------------------------------
 
 TEST(SplitChunks, BoundariesNeverCutACharacter) {
-  const std::string c2 = "ç";      // two bytes
-  const std::string c3 = "€";      // three bytes
+  const std::string c2 = "ç";           // two bytes
+  const std::string c3 = "€";           // three bytes
   const std::string c4 = "\U0001F4F1";  // four bytes
   struct Case {
     const char* what;
@@ -135,9 +135,8 @@ TEST_F(SecureCommands, StoresCountAndChunksUnderTheServiceTargetNames) {
 }
 
 TEST_F(SecureCommands, RoundTripsValuesAtTheBoundaries) {
-  for (const std::string& value :
-       {std::string(), std::string(1200, 'a'), std::string(1201, 'a'), repeat("ğ", 600), std::string(1199, 'a') + "ü",
-        repeat("Işık ğüşöç 📱 ", 400)}) {
+  for (const std::string& value : {std::string(), std::string(1200, 'a'), std::string(1201, 'a'), repeat("ğ", 600),
+                                   std::string(1199, 'a') + "ü", repeat("Işık ğüşöç 📱 ", 400)}) {
     ASSERT_TRUE(set("k", value).ok);
     EXPECT_EQ(store->secret("k"), std::to_string(split_chunks(value).size()));
     Answer g = get("k");
@@ -296,12 +295,8 @@ TEST_F(SecureCommands, StoreFailuresRejectWithTheStoreText) {
     const char* op;
     const char* user;
   } cases[] = {
-      {"secure_get", "read", "k"},
-      {"secure_get", "read", "k#2"},
-      {"secure_delete", "read", "k"},
-      {"secure_delete", "remove", "k"},
-      {"secure_delete", "remove", "k#1"},
-      {"secure_set", "read", "k"},
+      {"secure_get", "read", "k"},      {"secure_get", "read", "k#2"},      {"secure_delete", "read", "k"},
+      {"secure_delete", "remove", "k"}, {"secure_delete", "remove", "k#1"}, {"secure_set", "read", "k"},
       {"secure_set", "remove", "k#0"},
   };
   for (const auto& c : cases) {

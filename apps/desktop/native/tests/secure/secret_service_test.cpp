@@ -93,14 +93,14 @@ std::vector<SeenItem> seen_items(const std::string& key_prefix) {
   return out;
 }
 
-const SecretSchema kRawSchema = {
-    "app.ulmora.desktop.Credential",
-    SECRET_SCHEMA_NONE,
-    {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-     {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
-     {"target", SECRET_SCHEMA_ATTRIBUTE_STRING},
-     {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const SecretSchema kRawSchema = [] {
+  SecretSchema schema{};
+  schema.name = "app.ulmora.desktop.Credential";
+  schema.attributes[0] = {"service", SECRET_SCHEMA_ATTRIBUTE_STRING};
+  schema.attributes[1] = {"user", SECRET_SCHEMA_ATTRIBUTE_STRING};
+  schema.attributes[2] = {"target", SECRET_SCHEMA_ATTRIBUTE_STRING};
+  return schema;
+}();
 
 }  // namespace
 

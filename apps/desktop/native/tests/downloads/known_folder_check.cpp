@@ -1,0 +1,105 @@
+// Runs under wine: save_download into the Downloads known folder. Prints
+// "ok <check>" or "not ok <check>: <detail>" per check.
+#include "downloads/commands.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+using namespace ulmora;
+
+namespace {
+
+int failures = 0;
+
+void report(const char* check, bool ok, const std::string& detail = "") {
+  if (ok) {
+    std::printf("ok %s\n", check);
+  } else {
+    ++failures;
+    std::printf("not ok %s: %s\n", check, detail.c_str());
+  }
+}
+
+Json save(Dispatcher& d, const std::string& name, const std::string& bytes, bool* ok) {
+  Json data = Json::array();
+  for (unsigned char c : bytes) data.push_back(c);
+  Json answer;
+  Invocation inv;
+  inv.command = "save_download";
+  inv.args = {{"name", name}, {"data", data}};
+  inv.responder = Responder([&](bool g, Json v) {
+    *ok = g;
+    answer = std::move(v);
+  });
+  d.dispatch(std::move(inv));
+  return answer;
+}
+
+std::wstring wide(const std::string& s) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+  return out;
+}
+
+std::string read_file(const std::string& path) {
+  HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "(missing)";
+  std::string out(1 << 16, '\0');
+  DWORD n = 0;
+  ReadFile(h, out.data(), static_cast<DWORD>(out.size()), &n, nullptr);
+  CloseHandle(h);
+  out.resize(n);
+  return out;
+}
+
+}  // namespace
+
+int main() {
+  auto located = downloads::system_downloads_folder()->locate();
+  report("the known folder is found", located.has_value() && !located->empty());
+  if (!located) return 1;
+  const std::string folder = *located;
+  CreateDirectoryW(wide(folder).c_str(), nullptr);
+
+  WorkerPool pool(1);
+  Dispatcher d(pool);
+  register_downloads_commands(d);
+  const std::string name = "ulmora-2026-12-13.xlsx";
+  bool ok = false;
+  Json first = save(d, name, "first", &ok);
+  report("an export lands in the folder", ok && first == folder + "\\" + name && read_file(first) == "first",
+         first.dump());
+  Json second = save(d, name, "second", &ok);
+  report("a second export of the day is numbered",
+         ok && second == folder + "\\ulmora-2026-12-13 (2).xlsx" && read_file(second) == "second" &&
+             read_file(first) == "first",
+         second.dump());
+
+  CreateDirectoryW(wide(folder + "\\taken.xlsx").c_str(), nullptr);
+  Json third = save(d, "taken.xlsx", "x", &ok);
+  report("a folder named like the file counts as taken", ok && third == folder + "\\taken (2).xlsx", third.dump());
+
+  Json empty = save(d, "empty.bin", "", &ok);
+  report("an empty export is an empty file", ok && read_file(empty.get<std::string>()).empty(), empty.dump());
+
+  bool all_refused = true;
+  for (const char* bad : {"C:evil.xlsx", "NUL.xlsx", "com1", "a\\b.xlsx", "..\\up.xlsx", "x.xlsx."}) {
+    Json a = save(d, bad, "x", &ok);
+    all_refused = all_refused && !ok && a == "bad_name";
+  }
+  report("names that would leave the folder or name a device are refused", all_refused);
+
+  Json odd = save(d, "a|b.xlsx", "x", &ok);
+  report("the system's own refusal is passed on with its code",
+         !ok && odd.get<std::string>().find("(os error 123)") != std::string::npos, odd.dump());
+
+  for (const char* f : {"ulmora-2026-12-13.xlsx", "ulmora-2026-12-13 (2).xlsx", "taken (2).xlsx", "empty.bin"}) {
+    DeleteFileW(wide(folder + "\\" + f).c_str());
+  }
+  RemoveDirectoryW(wide(folder + "\\taken.xlsx").c_str());
+  return failures == 0 ? 0 : 1;
+}
