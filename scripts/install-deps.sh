@@ -11,6 +11,7 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev nlohmann-json3-dev libbrotli-dev libsodium-dev
   libcurl4-openssl-dev libzip-dev libcups2-dev libsecret-1-dev libasio-dev
   libgtest-dev libgmock-dev
+  libssl-dev  # the TLS stand-in of the e-Devlet bridge tests
   # running and testing the desktop program
   xvfb xauth dbus dbus-x11 at-spi2-core gnome-keyring webkit2gtk-driver
   cups cups-bsd cups-client minisign imagemagick openssl
