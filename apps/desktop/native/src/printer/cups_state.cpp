@@ -101,11 +101,12 @@ std::optional<std::uint32_t> cups_job_status(int job_state, const std::vector<st
   std::uint32_t status = 0;
   if (printer.status & PRINTER_STATUS_PAPER_OUT) status |= JOB_STATUS_PAPEROUT;
   if (printer.status & (PRINTER_STATUS_OFFLINE | PRINTER_STATUS_NOT_AVAILABLE)) status |= JOB_STATUS_OFFLINE;
-  if (printer.status & (PRINTER_STATUS_DOOR_OPEN | PRINTER_STATUS_PAPER_JAM | PRINTER_STATUS_ERROR |
-                        PRINTER_STATUS_USER_INTERVENTION)) {
+  if (printer.status &
+      (PRINTER_STATUS_DOOR_OPEN | PRINTER_STATUS_PAPER_JAM | PRINTER_STATUS_ERROR | PRINTER_STATUS_USER_INTERVENTION)) {
     status |= JOB_STATUS_ERROR;
   }
-  if ((printer.status & PRINTER_STATUS_PAUSED) || has(job_reasons, "printer-stopped")) status |= JOB_STATUS_BLOCKED_DEVQ;
+  if ((printer.status & PRINTER_STATUS_PAUSED) || has(job_reasons, "printer-stopped"))
+    status |= JOB_STATUS_BLOCKED_DEVQ;
   return status;
 }
 

@@ -16,7 +16,15 @@ namespace ulmora::printer {
 
 // IPP printer-state and job-state values.
 enum class CupsPrinterState { idle = 3, processing = 4, stopped = 5 };
-enum class CupsJobState { pending = 3, held = 4, processing = 5, stopped = 6, canceled = 7, aborted = 8, completed = 9 };
+enum class CupsJobState {
+  pending = 3,
+  held = 4,
+  processing = 5,
+  stopped = 6,
+  canceled = 7,
+  aborted = 8,
+  completed = 9
+};
 
 // Splits a printer-state-reasons text ("media-empty-error,paused").
 std::vector<std::string> split_reasons(std::string_view reasons);

@@ -17,7 +17,9 @@
 namespace ulmora::printer {
 namespace {
 
-std::string os_error(int code) { return std::system_category().message(code) + " (os error " + std::to_string(code) + ")"; }
+std::string os_error(int code) {
+  return std::system_category().message(code) + " (os error " + std::to_string(code) + ")";
+}
 
 template <typename Sockaddr>
 Endpoint endpoint_of(const Sockaddr& address) {

@@ -11,21 +11,22 @@ namespace {
 // trim would see it; UTF-8 encoded.
 std::size_t white_space_prefix(std::string_view s) {
   static constexpr std::string_view spaces[] = {
-      "\t", "\n", "\v", "\f", "\r", " ",
+      "\t",           "\n",           "\v",           "\f",           "\r",           " ",
       "\xC2\x85",      // U+0085
       "\xC2\xA0",      // U+00A0
       "\xE1\x9A\x80",  // U+1680
       "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82", "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85",
       "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88", "\xE2\x80\x89", "\xE2\x80\x8A",  // U+2000..U+200A
-      "\xE2\x80\xA8", "\xE2\x80\xA9",  // U+2028, U+2029
-      "\xE2\x80\xAF",                  // U+202F
-      "\xE2\x81\x9F",                  // U+205F
-      "\xE3\x80\x80",                  // U+3000
+      "\xE2\x80\xA8", "\xE2\x80\xA9",                                                  // U+2028, U+2029
+      "\xE2\x80\xAF",                                                                  // U+202F
+      "\xE2\x81\x9F",                                                                  // U+205F
+      "\xE3\x80\x80",                                                                  // U+3000
   };
   std::size_t at = 0;
   for (;;) {
     auto rest = s.substr(at);
-    auto hit = std::find_if(std::begin(spaces), std::end(spaces), [&](std::string_view w) { return rest.starts_with(w); });
+    auto hit =
+        std::find_if(std::begin(spaces), std::end(spaces), [&](std::string_view w) { return rest.starts_with(w); });
     if (hit == std::end(spaces)) return at;
     at += hit->size();
   }

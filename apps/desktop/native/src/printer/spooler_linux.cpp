@@ -26,7 +26,9 @@ std::string cups_error() {
   return std::string(message) + " (" + code + ")";
 }
 
-std::string os_error(int code) { return std::system_category().message(code) + " (os error " + std::to_string(code) + ")"; }
+std::string os_error(int code) {
+  return std::system_category().message(code) + " (os error " + std::to_string(code) + ")";
+}
 
 bool failed(ipp_status_t status) { return status > IPP_STATUS_OK_CONFLICTING; }
 
@@ -35,7 +37,9 @@ struct Http {
   http_t* http = nullptr;
   Http() {
     http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr);
-    if (http) httpSetTimeout(http, kRequestSeconds, [](http_t*, void*) { return 0; }, nullptr);
+    if (http)
+      httpSetTimeout(
+          http, kRequestSeconds, [](http_t*, void*) { return 0; }, nullptr);
   }
   ~Http() {
     if (http) httpClose(http);
@@ -53,7 +57,8 @@ PrinterState state_of(const cups_dest_t* dest) {
   const char* accepting = option(dest, "printer-is-accepting-jobs");
   const char* reasons = option(dest, "printer-state-reasons");
   return cups_printer_state(state ? std::atoi(state) : static_cast<int>(CupsPrinterState::idle),
-                            !accepting || std::string_view(accepting) != "false", split_reasons(reasons ? reasons : ""));
+                            !accepting || std::string_view(accepting) != "false",
+                            split_reasons(reasons ? reasons : ""));
 }
 
 class CupsPrinter final : public SpoolerPrinter {

@@ -180,8 +180,8 @@ TEST_F(Commands, PrinterStatusAnswersProblemsAsValues) {
 TEST(CommandsBroken, WorkThatBreaksRejectsPrintButNotStatus) {
   WorkerPool pool(4);
   Dispatcher dispatcher(pool);
-  register_printer_commands(dispatcher, {std::make_shared<BrokenSpooler>(), make_socket_connector(),
-                                         std::make_shared<FakeClock>()});
+  register_printer_commands(
+      dispatcher, {std::make_shared<BrokenSpooler>(), make_socket_connector(), std::make_shared<FakeClock>()});
   auto answer = [&](const char* command, const char* args) {
     Answer a;
     Invocation inv;

@@ -158,6 +158,12 @@ TEST_F(PrivateCups, LabelTravelsFromPrintRawThroughTheQueueToTheDevice) {
   label.append(3000, '.');
   EXPECT_EQ(run("print_raw", {{"target", system("Etiket_Yazıcısı")}, {"data", label}}), nullptr);
   EXPECT_EQ(device.wait_for(1), std::vector<std::string>{label});
+  cups_job_t* jobs = nullptr;
+  int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, "Etiket_Yazıcısı", 0, CUPS_WHICHJOBS_COMPLETED);
+  ASSERT_EQ(n, 1);
+  EXPECT_STREQ(jobs[0].title, "Ulmora");
+  EXPECT_STREQ(jobs[0].format, CUPS_FORMAT_RAW);
+  cupsFreeJobs(n, jobs);
 
   // An empty job has nothing to print and leaves nothing behind.
   EXPECT_EQ(run("print_raw", {{"target", system("Etiket_Yazıcısı")}, {"data", ""}}), nullptr);

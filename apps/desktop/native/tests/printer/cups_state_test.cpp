@@ -61,8 +61,7 @@ TEST(CupsState, EverySentenceIsReachableFromAQueue) {
       {kIdle, true, "other-warning", "ready"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(sentence(c.state, c.accepting, c.reasons), c.text)
-        << c.state << " " << c.accepting << " " << c.reasons;
+    EXPECT_EQ(sentence(c.state, c.accepting, c.reasons), c.text) << c.state << " " << c.accepting << " " << c.reasons;
   }
 }
 

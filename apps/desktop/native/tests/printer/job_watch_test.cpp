@@ -51,12 +51,9 @@ TEST_F(Watch, EachProblemBitEndsTheWatchWithItsSentenceAndDeletesTheJob) {
     std::uint32_t status;
     std::string text;
   } cases[] = {
-      {JOB_STATUS_ERROR, kNotConnected},
-      {JOB_STATUS_OFFLINE, kNotConnected},
-      {JOB_STATUS_PAPEROUT, kPaperOut},
-      {JOB_STATUS_PAPEROUT | JOB_STATUS_ERROR, kPaperOut},
-      {JOB_STATUS_BLOCKED_DEVQ, kNotConnected},
-      {JOB_STATUS_USER_INTERVENTION, kNotConnected},
+      {JOB_STATUS_ERROR, kNotConnected},        {JOB_STATUS_OFFLINE, kNotConnected},
+      {JOB_STATUS_PAPEROUT, kPaperOut},         {JOB_STATUS_PAPEROUT | JOB_STATUS_ERROR, kPaperOut},
+      {JOB_STATUS_BLOCKED_DEVQ, kNotConnected}, {JOB_STATUS_USER_INTERVENTION, kNotConnected},
   };
   for (const auto& c : cases) {
     FakeSpooler fresh;
@@ -79,7 +76,8 @@ TEST_F(Watch, PrinterProblemWinsOverThePaperOutBit) {
 }
 
 TEST_F(Watch, PaperOutWhenThePrinterNamesNothingOrCannotBeRead) {
-  for (std::optional<PrinterState> later : {std::optional<PrinterState>(PrinterState{}), std::optional<PrinterState>()}) {
+  for (std::optional<PrinterState> later :
+       {std::optional<PrinterState>(PrinterState{}), std::optional<PrinterState>()}) {
     FakeSpooler fresh;
     fresh.printers["Zebra"].states = {PrinterState{}, later};
     fresh.printers["Zebra"].job_statuses = {JOB_STATUS_PAPEROUT};

@@ -40,8 +40,7 @@ TEST(NetworkPrint, LargestLabelIsSentWhole) {
   std::string data(MAX_PRINT_DATA_BYTES, 'Z');
   for (std::size_t i = 0; i < data.size(); i += 97) data[i] = static_cast<char>('A' + i % 26);
   EXPECT_EQ(print_raw_blocking(platform, NetworkPrinter{"127.0.31.2"}, data), std::nullopt);
-  EXPECT_EQ(print_raw_blocking(platform, NetworkPrinter{"127.0.31.2"}, data + "!"),
-            std::string(text::DATA_TOO_LARGE));
+  EXPECT_EQ(print_raw_blocking(platform, NetworkPrinter{"127.0.31.2"}, data + "!"), std::string(text::DATA_TOO_LARGE));
   auto got = printer.wait_for(1);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_TRUE(got[0] == data);
@@ -128,9 +127,9 @@ TEST(NetworkPrint, OnlyTheFirstAddressIsTriedWithTheLimitsOfEachCall) {
   EXPECT_EQ(print_network(ok, "yazici", "abc"), std::nullopt);
   EXPECT_EQ(probe_network_printer(ok, "yazici"), std::nullopt);
   // Nothing is sent by the probe; the print sets its send limit first.
-  EXPECT_EQ(ok.calls, (std::vector<std::string>{"resolve yazici 9100", "connect first 5000ms", "send_timeout 5000ms",
-                                                "write 3", "close", "resolve yazici 9100", "connect first 1500ms",
-                                                "close"}));
+  EXPECT_EQ(ok.calls,
+            (std::vector<std::string>{"resolve yazici 9100", "connect first 5000ms", "send_timeout 5000ms", "write 3",
+                                      "close", "resolve yazici 9100", "connect first 1500ms", "close"}));
 }
 
 TEST(NetworkProbe, ReadyWhenTheDeviceAcceptsAndNothingIsSent) {
