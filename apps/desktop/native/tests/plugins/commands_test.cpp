@@ -1,0 +1,380 @@
+// The plug-in commands as the page calls them, through the permission
+// check, with the real desktop opener against stand-ins: an xdg-open on PATH
+// that records its arguments and a file manager on a private bus.
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+#include "acl/commands.h"
+#include "config/app_config.h"
+#include "plugins/commands.h"
+#include "updater/minisign.h"
+
+extern char** environ;
+
+using namespace ulmora;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool wait_for(const std::function<bool()>& ready, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return ready();
+}
+
+pid_t spawn(const std::vector<std::string>& argv, int stdout_fd = -1) {
+  std::vector<char*> raw;
+  for (const auto& a : argv) raw.push_back(const_cast<char*>(a.c_str()));
+  raw.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdout_fd >= 0) posix_spawn_file_actions_adddup2(&actions, stdout_fd, 1);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, raw[0], &actions, nullptr, raw.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// Output and exit status of a program.
+std::pair<std::string, int> run(const std::vector<std::string>& argv) {
+  int fds[2];
+  if (pipe(fds) != 0) return {"", -1};
+  pid_t pid = spawn(argv, fds[1]);
+  close(fds[1]);
+  std::string out;
+  char buf[512];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// A folder with a stand-in xdg-open first on PATH; every run appends its
+// arguments, one per line after their count, to the log.
+struct StandInOpener {
+  fs::path dir = fs::temp_directory_path() / ("ulmora-opener-" + std::to_string(::getpid()));
+  fs::path log = dir / "calls.log";
+  std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+
+  StandInOpener() {
+    fs::create_directories(dir);
+    std::ofstream(dir / "xdg-open") << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> '"
+                                    << log.string() << "'\n";
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    setenv("PATH", (dir.string() + ":" + old_path).c_str(), 1);
+  }
+  ~StandInOpener() {
+    setenv("PATH", old_path.c_str(), 1);
+    fs::remove_all(dir);
+  }
+  std::vector<std::string> wait_calls(std::size_t count) {
+    std::vector<std::string> lines;
+    wait_for([&] {
+      std::istringstream in(read_file(log));
+      lines.clear();
+      std::size_t calls = 0;
+      for (std::string line; std::getline(in, line);) lines.push_back(line);
+      for (std::size_t i = 0; i < lines.size(); i += 1 + std::stoul(lines[i])) ++calls;
+      return calls >= count;
+    });
+    return lines;
+  }
+};
+
+// A message bus of our own, with no services that could be started on
+// demand, so that no real file manager is ever reached.
+struct PrivateBus {
+  fs::path dir = fs::temp_directory_path() / ("ulmora-bus-" + std::to_string(::getpid()));
+  std::string address;
+  pid_t pid = -1;
+
+  PrivateBus() {
+    fs::create_directories(dir);
+    std::ofstream(dir / "bus.conf") << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
+                                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                                       "<busconfig><type>session</type><listen>unix:path="
+                                    << (dir / "bus").string()
+                                    << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                       "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                                       "<allow own=\"*\"/></policy></busconfig>\n";
+    pid = spawn({"dbus-daemon", "--config-file=" + (dir / "bus.conf").string(), "--nofork", "--nopidfile"});
+    address = "unix:path=" + (dir / "bus").string();
+    wait_for([&] { return fs::exists(dir / "bus"); });
+  }
+  ~PrivateBus() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    fs::remove_all(dir);
+  }
+};
+
+// Answers org.freedesktop.FileManager1.ShowItems on the bus and records
+// what it was asked to show.
+class FakeFileManager {
+ public:
+  explicit FakeFileManager(const std::string& address) {
+    thread_ = std::thread([this, address] { run(address); });
+    wait_for([this] {
+      std::lock_guard lock(mutex_);
+      return ready_;
+    });
+  }
+  ~FakeFileManager() {
+    if (loop_ != nullptr) g_main_loop_quit(loop_);
+    thread_.join();
+  }
+  std::vector<std::vector<std::string>> calls() {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+
+ private:
+  static void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
+                      GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self) {
+    auto* fm = static_cast<FakeFileManager*>(self);
+    if (g_strcmp0(method, "ShowItems") == 0) {
+      GVariantIter* iter = nullptr;
+      const gchar* startup = nullptr;
+      g_variant_get(parameters, "(as&s)", &iter, &startup);
+      std::vector<std::string> uris;
+      const gchar* uri = nullptr;
+      while (g_variant_iter_next(iter, "&s", &uri)) uris.emplace_back(uri);
+      g_variant_iter_free(iter);
+      std::lock_guard lock(fm->mutex_);
+      fm->calls_.push_back(std::move(uris));
+    }
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+  }
+
+  void run(const std::string& address) {
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr);
+    GDBusNodeInfo* info = g_dbus_node_info_new_for_xml(
+        "<node><interface name='org.freedesktop.FileManager1'><method name='ShowItems'>"
+        "<arg type='as' name='uris' direction='in'/><arg type='s' name='startupId' direction='in'/>"
+        "</method></interface></node>",
+        nullptr);
+    static const GDBusInterfaceVTable vtable = {on_call, nullptr, nullptr, {}};
+    if (bus != nullptr) {
+      g_dbus_connection_register_object(bus, "/org/freedesktop/FileManager1", info->interfaces[0], &vtable, this,
+                                        nullptr, nullptr);
+      GVariant* r = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "RequestName",
+                                                g_variant_new("(su)", "org.freedesktop.FileManager1", 4u), nullptr,
+                                                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+      if (r != nullptr) g_variant_unref(r);
+    }
+    loop_ = g_main_loop_new(context, FALSE);
+    {
+      std::lock_guard lock(mutex_);
+      ready_ = true;
+    }
+    if (bus != nullptr) g_main_loop_run(loop_);
+    if (bus != nullptr) {
+      g_dbus_connection_close_sync(bus, nullptr, nullptr);
+      g_object_unref(bus);
+    }
+    g_dbus_node_info_unref(info);
+    g_main_loop_unref(loop_);
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+  }
+
+  std::thread thread_;
+  GMainLoop* loop_ = nullptr;
+  std::mutex mutex_;
+  bool ready_ = false;
+  std::vector<std::vector<std::string>> calls_;
+};
+
+struct RecordingProcess final : plugins::ProcessControl {
+  int restarts = 0;
+  void restart() override { ++restarts; }
+  void exit(int) override { ADD_FAILURE() << "exit"; }
+};
+
+}  // namespace
+
+class PluginCommands : public ::testing::Test {
+ protected:
+  WorkerPool pool{4};
+  Dispatcher dispatcher{pool};
+  std::shared_ptr<PluginServices> services = program_plugin_services();
+  std::unique_ptr<plugins::Opener> opener;
+  RecordingProcess process;
+  std::vector<double> zooms;
+
+  void SetUp() override {
+    services->process = &process;
+    services->set_zoom = [this](double f) { zooms.push_back(f); };
+    register_acl_commands(dispatcher);
+    register_plugin_commands(dispatcher, services);
+  }
+  void use_opener(std::unique_ptr<plugins::Opener> o) {
+    opener = std::move(o);
+    services->opener = opener.get();
+  }
+
+  std::pair<bool, Json> call(const std::string& command, Json args = Json::object(), const std::string& window = "main") {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false, ok = false;
+    Json value;
+    Invocation inv;
+    inv.command = command;
+    inv.args = std::move(args);
+    inv.window = window;
+    inv.origin = "ulmora://localhost";
+    inv.responder = Responder([&](bool good, Json v) {
+      std::lock_guard lock(m);
+      ok = good;
+      value = std::move(v);
+      done = true;
+      cv.notify_all();
+    });
+    dispatcher.dispatch(std::move(inv));
+    std::unique_lock lock(m);
+    cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
+    EXPECT_TRUE(done) << command;
+    return {ok, value};
+  }
+};
+
+TEST_F(PluginCommands, AppIdentityFromTheConfiguration) {
+  EXPECT_EQ(call("plugin:app|version"), std::make_pair(true, Json("0.1.2")));
+  EXPECT_EQ(call("plugin:app|name"), std::make_pair(true, Json("Ulmora")));
+  EXPECT_EQ(call("plugin:app|identifier"), std::make_pair(true, Json("app.ulmora.desktop")));
+  EXPECT_EQ(call("plugin:app|version", Json::object(), "other"),
+            std::make_pair(false, Json("Command plugin:app|version not allowed by ACL")));
+  EXPECT_EQ(call("plugin:image|from_path", Json{{"path", "/etc/passwd"}}),
+            std::make_pair(false, Json("Command from_path not found")));
+}
+
+TEST_F(PluginCommands, TheConfiguredUpdaterKeyIsAMinisignKey) {
+  const auto& pubkey = app_config().updater.pubkey;
+  EXPECT_EQ(pubkey.size(), 152u);
+  EXPECT_NO_THROW(updater::PublicKey::from_base64_text(pubkey));
+}
+
+TEST_F(PluginCommands, Zoom) {
+  for (double f : {0.9, 1.0, 1.1, 1.2, 1.35, 1.5}) {
+    EXPECT_EQ(call("plugin:webview|set_webview_zoom", Json{{"label", "main"}, {"value", f}}),
+              std::make_pair(true, Json(nullptr)));
+  }
+  EXPECT_EQ(zooms, (std::vector<double>{0.9, 1.0, 1.1, 1.2, 1.35, 1.5}));
+  EXPECT_EQ(call("plugin:webview|set_webview_zoom", Json{{"label", "other"}, {"value", 1}}),
+            std::make_pair(false, Json("webview `other` not found")));
+  EXPECT_EQ(call("plugin:webview|set_webview_zoom", Json{{"label", "main"}, {"value", 0}}),
+            std::make_pair(false, Json("invalid zoom factor 0.000000")));
+  EXPECT_EQ(call("plugin:webview|set_webview_zoom", Json{{"label", "main"}, {"value", "1.1"}}),
+            std::make_pair(false, Json("invalid args `value` for command `plugin:webview|set_webview_zoom`: "
+                                       "invalid type: string \"1.1\", expected f64")));
+  EXPECT_EQ(zooms.size(), 6u);
+}
+
+TEST_F(PluginCommands, OpenUrlHandsTheAddressToTheSystemAsOneArgument) {
+  StandInOpener standin;
+  use_opener(plugins::make_desktop_opener());
+  const std::string tricky = "https://wa.me/905321234567?text=Cihaz%C4%B1n%C4%B1z haz\xC4\xB1r; $(touch /tmp/x) `id` 'q'";
+  EXPECT_EQ(call("plugin:opener|open_url", Json{{"url", "https://ulmora.app/indir/"}}),
+            std::make_pair(true, Json(nullptr)));
+  standin.wait_calls(1);  // the stand-ins run concurrently; keep their order
+  EXPECT_EQ(call("plugin:opener|open_url", Json{{"url", tricky}}), std::make_pair(true, Json(nullptr)));
+  EXPECT_EQ(standin.wait_calls(2), (std::vector<std::string>{"1", "https://ulmora.app/indir/", "1", tricky}));
+
+  // Outside the scope: refused with the address, and nothing is started.
+  for (const char* url : {"http://ulmora.app/indir/", "tel:+905321234567", "file:///etc/passwd",
+                          "https://www.turkiye.gov.tr/imei-sorgulama/"}) {
+    EXPECT_EQ(call("plugin:opener|open_url", Json{{"url", url}}),
+              std::make_pair(false, Json(std::string("Not allowed to open url ") + url)));
+  }
+  EXPECT_EQ(call("plugin:opener|open_url", Json{{"url", "https://ulmora.app/"}, {"with", "firefox"}}),
+            std::make_pair(false, Json("Not allowed to open url https://ulmora.app/")));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(standin.wait_calls(2).size(), 4u);
+}
+
+TEST_F(PluginCommands, RevealAsksTheFileManagerOnTheBus) {
+  PrivateBus bus;
+  FakeFileManager fm(bus.address);
+  StandInOpener standin;
+  use_opener(plugins::make_desktop_opener(bus.address));
+  fs::path file = standin.dir / "ulmora-2026-12-13 (1).xlsx";
+  std::ofstream(file) << "x";
+
+  EXPECT_EQ(call("plugin:opener|reveal_item_in_dir", Json{{"paths", {file.string()}}}),
+            std::make_pair(true, Json(nullptr)));
+  ASSERT_EQ(fm.calls().size(), 1u);
+  gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+  EXPECT_EQ(fm.calls()[0], std::vector<std::string>{uri});
+  g_free(uri);
+  EXPECT_FALSE(fs::exists(standin.log));
+}
+
+TEST_F(PluginCommands, RevealWithoutAFileManagerOpensTheFolder) {
+  PrivateBus bus;  // nobody answers for the file manager here
+  StandInOpener standin;
+  use_opener(plugins::make_desktop_opener(bus.address));
+  fs::create_directories(standin.dir / "İndirilenler");
+  fs::path file = standin.dir / "İndirilenler" / "ulmora.xlsx";
+  std::ofstream(file) << "x";
+  EXPECT_EQ(call("plugin:opener|reveal_item_in_dir", Json{{"paths", {file.string()}}}),
+            std::make_pair(true, Json(nullptr)));
+  EXPECT_EQ(standin.wait_calls(1), (std::vector<std::string>{"1", (standin.dir / "İndirilenler").string()}));
+
+  auto [ok, text] = call("plugin:opener|reveal_item_in_dir", Json{{"paths", {"/no/such/file.xlsx"}}});
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(text, "No such file or directory: /no/such/file.xlsx");
+  EXPECT_EQ(call("plugin:opener|reveal_item_in_dir", Json{{"paths", "/tmp"}}),
+            std::make_pair(false, Json("invalid args `paths` for command `plugin:opener|reveal_item_in_dir`: "
+                                       "invalid type: string \"/tmp\", expected a sequence")));
+}
+
+TEST_F(PluginCommands, RestartGoesToTheProcess) {
+  EXPECT_EQ(call("plugin:process|restart"), std::make_pair(true, Json(nullptr)));
+  EXPECT_EQ(process.restarts, 1);
+  EXPECT_EQ(call("plugin:process|exit"), std::make_pair(false, Json("Command plugin:process|exit not allowed by ACL")));
+}
+
+// The real process control, in a program of its own.
+TEST(ProcessControl, RestartStartsTheSameProgramWithTheSameArguments) {
+  auto [out, status] = run({ULMORA_RESTART_PROBE, "one", "two words", ""});
+  EXPECT_EQ(status, 0) << out;
+  std::string pid = out.substr(out.find("pid=") + 4, out.find('\n') - out.find("pid=") - 4);
+  EXPECT_EQ(out, "first pid=" + pid + "\nagain pid=" + pid + " args=[one][two words][]\n");
+}
+
+TEST(ProcessControl, ExitEndsAtOnceWithoutCleanUp) {
+  auto [out, status] = run({ULMORA_RESTART_PROBE, "exit"});
+  EXPECT_EQ(status, 7);
+  EXPECT_EQ(out, "exiting\n");
+}
