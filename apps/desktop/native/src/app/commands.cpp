@@ -2,7 +2,10 @@
 
 #include "app/computer_name.h"
 
+#include "downloads/commands.h"
+#include "edevlet/commands.h"
 #include "printer/commands.h"
+#include "secure/commands.h"
 
 namespace ulmora {
 
@@ -10,6 +13,9 @@ void register_native_commands(Dispatcher& dispatcher) {
   // One line per module: register_<module>_commands(dispatcher);
   register_computer_name_command(dispatcher);
   register_printer_commands(dispatcher);
+  register_secure_commands(dispatcher);
+  register_downloads_commands(dispatcher);
+  register_edevlet_commands(dispatcher);
 }
 
 }  // namespace ulmora
