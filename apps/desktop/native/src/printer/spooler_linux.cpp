@@ -35,11 +35,23 @@ bool failed(ipp_status_t status) { return status > IPP_STATUS_OK_CONFLICTING; }
 // One connection to the scheduler per printer call, closed with it.
 struct Http {
   http_t* http = nullptr;
+  std::string error;  // why there is no connection
+
   Http() {
-    http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMs, nullptr);
-    if (http)
-      httpSetTimeout(
-          http, kRequestSeconds, [](http_t*, void*) { return 0; }, nullptr);
+    // Created unconnected, so that a failed connect leaves its reason behind.
+    http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 0, nullptr);
+    if (!http) {
+      error = os_error(ENOMEM);
+      return;
+    }
+    if (httpReconnect2(http, kConnectMs, nullptr) != 0) {
+      int code = httpError(http);
+      error = os_error(code ? code : ECONNREFUSED);
+      httpClose(http);
+      http = nullptr;
+      return;
+    }
+    httpSetTimeout(http, kRequestSeconds, [](http_t*, void*) { return 0; }, nullptr);
   }
   ~Http() {
     if (http) httpClose(http);
@@ -199,18 +211,16 @@ class CupsSpooler final : public Spooler {
   Opened open(const std::string& name) override {
     // A name with a NUL would be cut short and could name another queue.
     if (name.find('\0') != std::string::npos) return {nullptr, "The printer or class does not exist. (0x00000406)"};
-    errno = 0;
     auto http = std::make_unique<Http>();
-    if (!http->http) return {nullptr, os_error(errno ? errno : ECONNREFUSED)};
+    if (!http->http) return {nullptr, http->error};
     cups_dest_t* dest = cupsGetNamedDest(http->http, name.c_str(), nullptr);
     if (!dest) return {nullptr, cups_error()};
     return {std::make_unique<CupsPrinter>(std::move(http), dest, name), {}};
   }
 
   Listed list() override {
-    errno = 0;
     Http http;
-    if (!http.http) return {{}, os_error(errno ? errno : ECONNREFUSED)};
+    if (!http.http) return {{}, http.error};
     cups_dest_t* dests = nullptr;
     int count = cupsGetDests2(http.http, &dests);
     // A scheduler without queues answers "not found": no printers, no error.
