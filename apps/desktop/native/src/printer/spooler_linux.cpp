@@ -51,7 +51,8 @@ struct Http {
       http = nullptr;
       return;
     }
-    httpSetTimeout(http, kRequestSeconds, [](http_t*, void*) { return 0; }, nullptr);
+    httpSetTimeout(
+        http, kRequestSeconds, [](http_t*, void*) { return 0; }, nullptr);
   }
   ~Http() {
     if (http) httpClose(http);
