@@ -30,8 +30,10 @@ trap cleanup EXIT
 # of /usr/include (glibc's headers) away from the Windows compiler.
 mkdir -p "$work/include" "$work/obj"
 ln -s /usr/include/nlohmann "$work/include/nlohmann"
+# The whole shared core (portable by rule) and the printer module's portable
+# sources with its Windows backends.
 sources=(
-  src/lib/json.cpp src/lib/decode.cpp src/lib/invocation.cpp src/lib/worker_pool.cpp src/lib/dispatcher.cpp
+  $(cd "$native" && ls src/lib/*.cpp)
   src/printer/print_target.cpp src/printer/printing.cpp src/printer/commands.cpp src/printer/clock.cpp
   src/printer/network_windows.cpp src/printer/spooler_windows.cpp
   tests/printer/wine_print_check.cpp
