@@ -6,6 +6,7 @@
 
 #include "lib/errors.h"
 #include "updater/installer.h"
+#include "updater/installer_windows.h"
 
 namespace ulmora::updater {
 namespace {
@@ -28,7 +29,6 @@ std::string narrow(const std::wstring& s) {
 
 }  // namespace
 
-// ShellExecuteW's answers of 32 and below, in words.
 std::string shell_execute_error_text(INT_PTR code) {
   switch (code) {
     case 0:
