@@ -191,6 +191,9 @@ TEST_F(PrivateCups, QueueSwitchesAndUnknownNamesGiveTheirSentences) {
   EXPECT_EQ(run("printer_status", {{"target", system("Yok")}}), "Yazıcı bulunamadı: Yok");
   EXPECT_EQ(run("printer_status", {{"target", system("")}}), "Yazıcı bulunamadı: ");
   EXPECT_EQ(run("printer_status", {{"target", system(" Etiket")}}), "Yazıcı bulunamadı:  Etiket");
+  // Cut at its NUL the name would be "Etiket"; whole, it names no queue.
+  const std::string with_nul("Etiket\0x", 8);
+  EXPECT_EQ(run("printer_status", {{"target", system(with_nul)}}), "Yazıcı bulunamadı: " + with_nul);
   auto missing = run("print_raw", {{"target", system("Yok")}, {"data", "x"}}).get<std::string>();
   EXPECT_TRUE(missing.starts_with("rejected: Yazıcı açılamadı (Yok): ")) << missing;
   EXPECT_TRUE(missing.ends_with(" (0x00000406)")) << missing;
