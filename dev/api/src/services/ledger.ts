@@ -40,6 +40,8 @@ interface Pending extends Omit<LedgerRow, 'balance' | 'branch' | 'by'> {
   byUserId: string | null;
   /** Orders movements booked at the same instant: a repair's charge before its payments. */
   order: number;
+  /** Then the moment the record itself was made (a deposit booked at delivery keeps its place). */
+  madeAt?: string;
 }
 
 function movements(store: Store, shopId: string): Pending[] {
@@ -98,7 +100,7 @@ function movements(store: Store, shopId: string): Pending[] {
     if (!contactId) continue;
     const amount = payment.direction === 'in' ? -payment.amount : payment.amount;
     const common = { ...base, contactId, branchId: payment.branchId, method: payment.method, direction: payment.direction, ticketNo, repairId: payment.repairId, paymentId: payment.id, saleId: payment.saleId, purchaseId: payment.purchaseId };
-    pending.push({ ...common, id: payment.id, source: 'payment', amount, createdAt: bookedAt, byUserId: payment.byUserId, voidedAt: payment.voidedAt, voidReason: payment.voidReason, order: 1 });
+    pending.push({ ...common, id: payment.id, source: 'payment', amount, createdAt: bookedAt, madeAt: payment.createdAt, byUserId: payment.byUserId, voidedAt: payment.voidedAt, voidReason: payment.voidReason, order: 1 });
     if (payment.voidedAt) {
       pending.push({ ...common, id: `${payment.id}:void`, source: 'payment_void', amount: -amount, createdAt: payment.voidedAt, byUserId: payment.voidedBy, order: 3 });
     }
@@ -107,9 +109,15 @@ function movements(store: Store, shopId: string): Pending[] {
   return pending;
 }
 
+function madeOrder(a: Pending, b: Pending): number {
+  const x = a.madeAt ?? a.createdAt;
+  const y = b.madeAt ?? b.createdAt;
+  return x < y ? -1 : x > y ? 1 : a.id < b.id ? -1 : 1;
+}
+
 export function ledgerByContact(store: Store, shopId: string): Map<string, LedgerRow[]> {
   const pending = movements(store, shopId);
-  pending.sort((a, b) => (a.createdAt < b.createdAt ? -1 : a.createdAt > b.createdAt ? 1 : a.order - b.order || (a.id < b.id ? -1 : 1)));
+  pending.sort((a, b) => (a.createdAt < b.createdAt ? -1 : a.createdAt > b.createdAt ? 1 : a.order - b.order || madeOrder(a, b)));
   const branchNames = new Map<string, string>();
   const userNames = new Map<string | null, string>();
   const byContact = new Map<string, LedgerRow[]>();
@@ -119,7 +127,7 @@ export function ledgerByContact(store: Store, shopId: string): Map<string, Ledge
     running.set(p.contactId, balance);
     if (!branchNames.has(p.branchId)) branchNames.set(p.branchId, branchName(store, p.branchId));
     if (!userNames.has(p.byUserId)) userNames.set(p.byUserId, userName(store, p.byUserId));
-    const { contactId, byUserId, order: _order, ...row } = p;
+    const { contactId, byUserId, order: _order, madeAt: _madeAt, ...row } = p;
     const list = byContact.get(contactId) ?? [];
     list.push({ ...row, balance, branch: branchNames.get(p.branchId)!, by: userNames.get(byUserId)! });
     byContact.set(contactId, list);
