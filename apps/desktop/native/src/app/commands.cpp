@@ -2,8 +2,10 @@
 
 #include "app/computer_name.h"
 
+#include "acl/commands.h"
 #include "downloads/commands.h"
 #include "edevlet/commands.h"
+#include "plugins/commands.h"
 #include "printer/commands.h"
 #include "secure/commands.h"
 
@@ -16,6 +18,8 @@ void register_native_commands(Dispatcher& dispatcher) {
   register_secure_commands(dispatcher);
   register_downloads_commands(dispatcher);
   register_edevlet_commands(dispatcher);
+  register_plugin_commands(dispatcher);
+  register_acl_commands(dispatcher);
 }
 
 }  // namespace ulmora

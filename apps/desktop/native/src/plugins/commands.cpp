@@ -4,7 +4,6 @@
 
 #include "acl/commands.h"
 #include "config/app_config.h"
-#include "plugins/shell_control.h"
 
 namespace ulmora {
 namespace {
@@ -51,9 +50,11 @@ void register_plugin_commands(Dispatcher& d, std::shared_ptr<PluginServices> s) 
     if (label != a.invocation().window) throw CommandError("webview `" + label + "` not found");
     // The view takes only a positive, finite factor.
     if (!std::isfinite(value) || value <= 0) throw CommandError("invalid zoom factor " + std::to_string(value));
-    auto set_zoom = s->set_zoom ? s->set_zoom : plugins::shell_control().set_zoom;
-    if (!set_zoom) throw CommandError("webview `" + label + "` not found");
-    set_zoom(value);
+    // The calling window's own control; the shell carries it out on the
+    // main thread.
+    ShellControl* shell = a.invocation().shell;
+    if (shell == nullptr) throw CommandError("webview `" + label + "` not found");
+    shell->set_zoom(value);
     return nullptr;
   });
 

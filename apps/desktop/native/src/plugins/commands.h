@@ -28,8 +28,6 @@ struct PluginServices {
   updater::InstallerSystem* installer = nullptr;
   plugins::Opener* opener = nullptr;
   plugins::ProcessControl* process = nullptr;
-  // Empty: the window shell's installed control (plugins/shell_control.h).
-  std::function<void(double)> set_zoom;
   plugins::ResourceTable resources;
 };
 

@@ -31,7 +31,7 @@ TEST(HostInvoke, RejectionTexts) {
       {"Computer_name", "{}", "Command Computer_name not found"},
       {"computer_nam", "{}", "Command computer_nam not found"},
       {"", "{}", "Command  not found"},
-      {"plugin:window|close", "{}", "Command plugin:window|close not found"},
+      {"plugin:window|close", "{}", "Command plugin:window|close not allowed by ACL"},
       {"computer_name", "{\"a\":", "invalid args for command `computer_name`: "
                                    "parse error at line 1, column 6: syntax error while parsing value - "
                                    "unexpected end of input; expected '[', '{', or a literal"},

@@ -216,6 +216,12 @@ class FakeFileManager {
   std::vector<std::vector<std::string>> calls_;
 };
 
+struct RecordingShell final : ShellControl {
+  std::vector<double> zooms;
+  void set_zoom(double factor) override { zooms.push_back(factor); }
+  void exit(int) override { ADD_FAILURE() << "exit"; }
+};
+
 struct RecordingProcess final : plugins::ProcessControl {
   int restarts = 0;
   void restart() override { ++restarts; }
@@ -231,11 +237,11 @@ class PluginCommands : public ::testing::Test {
   std::shared_ptr<PluginServices> services = program_plugin_services();
   std::unique_ptr<plugins::Opener> opener;
   RecordingProcess process;
-  std::vector<double> zooms;
+  RecordingShell shell;
+  ShellControl* caller_shell = &shell;
 
   void SetUp() override {
     services->process = &process;
-    services->set_zoom = [this](double f) { zooms.push_back(f); };
     register_acl_commands(dispatcher);
     register_plugin_commands(dispatcher, services);
   }
@@ -254,6 +260,7 @@ class PluginCommands : public ::testing::Test {
     inv.args = std::move(args);
     inv.window = window;
     inv.origin = "ulmora://localhost";
+    inv.shell = caller_shell;
     inv.responder = Responder([&](bool good, Json v) {
       std::lock_guard lock(m);
       ok = good;
@@ -290,7 +297,7 @@ TEST_F(PluginCommands, Zoom) {
     EXPECT_EQ(call("plugin:webview|set_webview_zoom", Json{{"label", "main"}, {"value", f}}),
               std::make_pair(true, Json(nullptr)));
   }
-  EXPECT_EQ(zooms, (std::vector<double>{0.9, 1.0, 1.1, 1.2, 1.35, 1.5}));
+  EXPECT_EQ(shell.zooms, (std::vector<double>{0.9, 1.0, 1.1, 1.2, 1.35, 1.5}));
   EXPECT_EQ(call("plugin:webview|set_webview_zoom", Json{{"label", "other"}, {"value", 1}}),
             std::make_pair(false, Json("webview `other` not found")));
   EXPECT_EQ(call("plugin:webview|set_webview_zoom", Json{{"label", "main"}, {"value", 0}}),
@@ -298,7 +305,10 @@ TEST_F(PluginCommands, Zoom) {
   EXPECT_EQ(call("plugin:webview|set_webview_zoom", Json{{"label", "main"}, {"value", "1.1"}}),
             std::make_pair(false, Json("invalid args `value` for command `plugin:webview|set_webview_zoom`: "
                                        "invalid type: string \"1.1\", expected f64")));
-  EXPECT_EQ(zooms.size(), 6u);
+  caller_shell = nullptr;  // the command-line harness has no window
+  EXPECT_EQ(call("plugin:webview|set_webview_zoom", Json{{"label", "main"}, {"value", 1}}),
+            std::make_pair(false, Json("webview `main` not found")));
+  EXPECT_EQ(shell.zooms.size(), 6u);
 }
 
 TEST_F(PluginCommands, OpenUrlHandsTheAddressToTheSystemAsOneArgument) {
