@@ -1,0 +1,81 @@
+import { useId, useState, type KeyboardEvent } from 'react';
+import { newRepairTexts } from '../../domain';
+import './records.css';
+
+export interface ChipMultiSelectProps<V extends string> {
+  label: string;
+  options: ReadonlyArray<{ value: V; label: string }>;
+  /** The chosen options, in the order they were chosen. */
+  selected: readonly V[];
+  onChange(selected: V[]): void;
+  /** Free texts the clerk added. */
+  custom: readonly string[];
+  onCustomChange(custom: string[]): void;
+  /** The free-text input's placeholder and name. */
+  customLabel: string;
+  error?: string | null;
+}
+
+/**
+ * Several choices among fixed options plus free texts: a click adds an
+ * option at the end or removes it; Enter or leaving the input adds its
+ * trimmed text once.
+ */
+export function ChipMultiSelect<V extends string>({
+  label,
+  options,
+  selected,
+  onChange,
+  custom,
+  onCustomChange,
+  customLabel,
+  error,
+}: ChipMultiSelectProps<V>) {
+  const captionId = useId();
+  const [draft, setDraft] = useState('');
+
+  const toggle = (value: V) => onChange(selected.includes(value) ? selected.filter((v) => v !== value) : [...selected, value]);
+
+  const addDraft = () => {
+    const text = draft.trim();
+    if (text !== '' && !custom.includes(text)) onCustomChange([...custom, text]);
+    setDraft('');
+  };
+
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    addDraft();
+  };
+
+  return (
+    <div className="rec-chips-field" role="group" aria-labelledby={captionId}>
+      <span className="ui-field-caption" id={captionId}>
+        {label}
+      </span>
+      <div className="rec-chips">
+        {options.map((option) => (
+          <button key={option.value} type="button" className="rec-chip" aria-pressed={selected.includes(option.value)} onClick={() => toggle(option.value)}>
+            {option.label}
+          </button>
+        ))}
+        {custom.map((text) => (
+          <button key={`custom-${text}`} type="button" className="rec-chip" aria-pressed onClick={() => onCustomChange(custom.filter((c) => c !== text))}>
+            {text} ×
+          </button>
+        ))}
+        <input
+          className="ui-input rec-chip-input"
+          maxLength={60}
+          placeholder={customLabel}
+          aria-label={`${customLabel} (${newRepairTexts.add})`}
+          value={draft}
+          onChange={(event) => setDraft(event.target.value)}
+          onKeyDown={onKeyDown}
+          onBlur={addDraft}
+        />
+      </div>
+      {error ? <span className="ui-field-error">{error}</span> : null}
+    </div>
+  );
+}

@@ -1,0 +1,292 @@
+import { useQueryClient } from '@tanstack/react-query';
+import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { capitalizeWords, formatPhone, newRepairTexts as t, type ContactListItem } from '../../domain';
+import { isApiError } from '../api/apiError';
+import { errorText } from '../api/errorText';
+import { useWriteGuard } from '../shop/ActiveShopProvider';
+import { Button, FormError, TextField, useDebounced } from '../ui';
+import { contactQuery, useContacts, useCreateContact } from './contacts';
+import './records.css';
+
+/** The contact chosen in a picker. */
+export interface PickedContact {
+  id: string;
+  name: string;
+  phone: string | null;
+  /** Tickets the contact already has, when known. */
+  repairCount?: number | null;
+}
+
+export interface ContactPickerProps {
+  shopId: string;
+  value: PickedContact | null;
+  onChange(contact: PickedContact | null): void;
+}
+
+const hasDigit = (text: string) => /[0-9]/.test(text);
+
+/** Moves the focus among the result rows with the arrow keys. */
+function moveFocus(list: HTMLElement | null, from: Element | null, step: 1 | -1) {
+  if (!list) return;
+  const rows = Array.from(list.querySelectorAll<HTMLButtonElement>('button.rec-result'));
+  if (rows.length === 0) return;
+  const at = rows.indexOf(from as HTMLButtonElement);
+  const next = at < 0 ? (step === 1 ? 0 : rows.length - 1) : at + step;
+  rows[next]?.focus();
+}
+
+/**
+ * The customer or seller of a wizard: search by name or phone, pick a row,
+ * or create the contact in place. A phone that already belongs to a contact
+ * picks that contact.
+ */
+export function ContactPicker({ shopId, value, onChange }: ContactPickerProps) {
+  const [mode, setMode] = useState<'search' | 'new'>('search');
+  const [search, setSearch] = useState('');
+  const [draft, setDraft] = useState({ name: '', phone: '', email: '' });
+
+  if (value) {
+    const visits = value.repairCount === undefined || value.repairCount === null ? null : t.visits(value.repairCount);
+    const sub = [value.phone ? formatPhone(value.phone) : null, visits].filter(Boolean).join(' · ');
+    return (
+      <div className="rec-picked">
+        <div className="rec-picked-text">
+          <strong>{value.name}</strong>
+          {sub ? <span className="muted">{sub}</span> : null}
+        </div>
+        <Button kind="second" onClick={() => onChange(null)}>
+          {t.change}
+        </Button>
+      </div>
+    );
+  }
+
+  if (mode === 'new') {
+    return (
+      <NewContactForm
+        shopId={shopId}
+        draft={draft}
+        onDraft={setDraft}
+        onCancel={() => setMode('search')}
+        onPicked={(contact) => {
+          setMode('search');
+          onChange(contact);
+        }}
+      />
+    );
+  }
+
+  return (
+    <ContactSearch
+      shopId={shopId}
+      search={search}
+      onSearch={setSearch}
+      onPick={onChange}
+      onNew={() => {
+        const text = search.trim();
+        setDraft(hasDigit(text) ? { name: '', phone: text, email: '' } : { name: capitalizeWords(text), phone: '', email: '' });
+        setMode('new');
+      }}
+    />
+  );
+}
+
+function ContactSearch({
+  shopId,
+  search,
+  onSearch,
+  onPick,
+  onNew,
+}: {
+  shopId: string;
+  search: string;
+  onSearch(text: string): void;
+  onPick(contact: PickedContact): void;
+  onNew(): void;
+}) {
+  const text = search.trim();
+  const settled = useDebounced(text);
+  // Enter is a scan: it searches at once instead of waiting for the pause.
+  const [scanned, setScanned] = useState<string | null>(null);
+  const term = scanned !== null && scanned === text ? scanned : settled;
+  const contacts = useContacts(shopId, term);
+  const list = useRef<HTMLDivElement>(null);
+  const guard = useWriteGuard();
+
+  const rows: ContactListItem[] = contacts.data?.pages.flatMap((page) => page.contacts) ?? [];
+  const fresh = contacts.isSuccess && !contacts.isPlaceholderData;
+
+  const pick = (row: ContactListItem) => onPick({ id: row.id, name: row.name, phone: row.phone, repairCount: row.repairCount });
+
+  // A scan that finds exactly one contact picks it.
+  useEffect(() => {
+    if (scanned === null || scanned !== term || !fresh) return;
+    setScanned(null);
+    if (rows.length === 1) pick(rows[0]!);
+  }, [scanned, term, fresh, contacts.data]);
+
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      if (text === '') return;
+      if (text === settled && fresh && rows.length === 1) pick(rows[0]!);
+      else setScanned(text);
+    } else if (event.key === 'ArrowDown') {
+      event.preventDefault();
+      moveFocus(list.current, null, 1);
+    }
+  };
+
+  const onRowKeyDown = (event: KeyboardEvent<HTMLButtonElement>) => {
+    if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return;
+    event.preventDefault();
+    moveFocus(list.current, event.currentTarget, event.key === 'ArrowDown' ? 1 : -1);
+  };
+
+  const newLabel = text !== '' && !hasDigit(text) ? t.newNamed(text) : t.newCustomer;
+
+  return (
+    <div className="rec-picker">
+      <div className="rec-search-row">
+        <input
+          className="ui-input"
+          type="search"
+          autoFocus
+          autoComplete="off"
+          placeholder={t.customerSearch}
+          aria-label={t.customerSearch}
+          value={search}
+          onChange={(event) => {
+            setScanned(null);
+            onSearch(event.target.value);
+          }}
+          onKeyDown={onKeyDown}
+        />
+        <Button kind="second" {...guard} onClick={onNew}>
+          {newLabel}
+        </Button>
+      </div>
+      {contacts.isError ? <FormError>{errorText(contacts.error)}</FormError> : null}
+      <div className="rec-results" ref={list} aria-busy={contacts.isFetching || undefined}>
+        {rows.map((row) => (
+          <button key={row.id} type="button" className="rec-result" onClick={() => pick(row)} onKeyDown={onRowKeyDown}>
+            <strong>{row.name}</strong>
+            {row.phone ? <span className="muted">{formatPhone(row.phone)}</span> : null}
+          </button>
+        ))}
+        {fresh && rows.length === 0 ? <p className="muted rec-none">{t.noCustomers}</p> : null}
+        {contacts.hasNextPage ? (
+          <Button kind="ghost" disabled={contacts.isFetchingNextPage} onClick={() => void contacts.fetchNextPage()}>
+            …
+          </Button>
+        ) : null}
+      </div>
+    </div>
+  );
+}
+
+function NewContactForm({
+  shopId,
+  draft,
+  onDraft,
+  onCancel,
+  onPicked,
+}: {
+  shopId: string;
+  draft: { name: string; phone: string; email: string };
+  onDraft(draft: { name: string; phone: string; email: string }): void;
+  onCancel(): void;
+  onPicked(contact: PickedContact): void;
+}) {
+  const queryClient = useQueryClient();
+  const create = useCreateContact(shopId);
+  const [loadingExisting, setLoadingExisting] = useState(false);
+  const [loadError, setLoadError] = useState<unknown>(null);
+  const guard = useWriteGuard();
+  const busy = create.isPending || loadingExisting;
+
+  const save = () => {
+    if (busy || draft.name.trim() === '' || guard.disabled) return;
+    setLoadError(null);
+    create.mutate(
+      { name: draft.name, phone: draft.phone, email: draft.email },
+      {
+        onSuccess: ({ contact }) => onPicked({ id: contact.id, name: contact.name, phone: contact.phone, repairCount: 0 }),
+        onError: async (error) => {
+          const existing = existingContactId(error);
+          if (!existing) return;
+          // The phone belongs to a contact already: that contact is the one meant.
+          setLoadingExisting(true);
+          try {
+            const answer = await queryClient.fetchQuery(contactQuery(shopId, existing));
+            onPicked({
+              id: answer.contact.id,
+              name: answer.contact.name,
+              phone: answer.contact.phone,
+              repairCount: answer.repairs.length,
+            });
+          } catch (failure) {
+            setLoadError(failure);
+          } finally {
+            setLoadingExisting(false);
+          }
+        },
+      },
+    );
+  };
+
+  const onEnter = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    save();
+  };
+
+  const requestError = create.isError && !existingContactId(create.error) ? errorText(create.error) : null;
+
+  return (
+    <div className="rec-form" role="group" aria-label={t.newCustomer}>
+      <TextField
+        label={t.name}
+        required
+        autoFocus
+        autoComplete="off"
+        value={draft.name}
+        onChange={(name) => onDraft({ ...draft, name: capitalizeWords(name) })}
+        onKeyDown={onEnter}
+      />
+      <TextField
+        label={t.phone}
+        type="tel"
+        autoComplete="off"
+        placeholder="05xx xxx xx xx"
+        value={draft.phone}
+        onChange={(phone) => onDraft({ ...draft, phone })}
+        onKeyDown={onEnter}
+      />
+      <TextField
+        label={t.email}
+        type="email"
+        autoComplete="off"
+        value={draft.email}
+        onChange={(email) => onDraft({ ...draft, email })}
+        onKeyDown={onEnter}
+      />
+      <FormError>{requestError ?? (loadError ? errorText(loadError) : null)}</FormError>
+      <div className="rec-actions">
+        <Button kind="second" onClick={onCancel}>
+          {t.cancel}
+        </Button>
+        <Button disabled={busy || draft.name.trim() === '' || guard.disabled} title={guard.title} onClick={save}>
+          {t.saveCustomer}
+        </Button>
+      </div>
+    </div>
+  );
+}
+
+/** The existing contact's id that a `contact_exists` refusal names, if any. */
+function existingContactId(error: unknown): string | null {
+  if (!isApiError(error) || error.code !== 'contact_exists') return null;
+  const details = error.details as { contactId?: unknown } | undefined;
+  return typeof details?.contactId === 'string' && details.contactId !== '' ? details.contactId : null;
+}

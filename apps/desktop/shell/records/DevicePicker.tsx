@@ -1,0 +1,346 @@
+import { useEffect, useId, useState, type KeyboardEvent } from 'react';
+import {
+  deviceCategoryLabels,
+  deviceModelSchema,
+  formatDay,
+  lookup,
+  modelCategories,
+  newRepairTexts as t,
+  type ContactItem,
+  type DeviceCategory,
+  type DeviceModel,
+} from '../../domain';
+import { errorText } from '../api/errorText';
+import { useWriteGuard } from '../shop/ActiveShopProvider';
+import { Badge, Button, Dialog, FormError, TextField, useDebounced } from '../ui';
+import { ChipSelect } from './ChipSelect';
+import { useContact } from './contacts';
+import {
+  devicePickLabel,
+  knownDevicePick,
+  newDevicePick,
+  newModelPick,
+  storageLabel,
+  type DevicePick,
+  type ExistingDevicePick,
+  type NewDevicePick,
+} from './devicePick';
+import { IdentifierFields } from './IdentifierFields';
+import { useCreateModel, useModels } from './models';
+import './records.css';
+
+function categoryLabel(category: string): string {
+  return lookup(deviceCategoryLabels, category) ?? category;
+}
+
+export interface DevicePickerProps {
+  shopId: string;
+  /** The picked contact, whose earlier devices are offered first. */
+  contactId: string | null;
+  value: DevicePick;
+  onChange(pick: DevicePick): void;
+}
+
+/** A known unit shown as a card: the contact's own units, and an existing pick made elsewhere. */
+type UnitCard = Pick<ContactItem, 'id' | 'device' | 'category' | 'identifiers' | 'warranty'>;
+
+function cardOf(pick: ExistingDevicePick): UnitCard {
+  return { id: pick.itemId, device: pick.device, category: pick.category, identifiers: [], warranty: pick.warranty };
+}
+
+/**
+ * The device of a wizard: one of the contact's earlier devices, or a new unit
+ * of a catalogue model with its storage, colour and identifiers. A unit found
+ * by a scanned identifier can replace the new one.
+ */
+export function DevicePicker({ shopId, contactId, value, onChange }: DevicePickerProps) {
+  const contact = useContact(shopId, contactId);
+
+  if (value.kind === 'new' && value.model) {
+    return <NewDeviceFields shopId={shopId} value={value} model={value.model} onChange={onChange} />;
+  }
+
+  const units: UnitCard[] = [...(contact.data?.items ?? [])];
+  if (value.kind === 'existing' && !units.some((unit) => unit.id === value.itemId)) units.unshift(cardOf(value));
+  const pickedId = value.kind === 'existing' ? value.itemId : null;
+
+  return (
+    <div className="rec-picker">
+      {contact.isError ? <FormError>{errorText(contact.error)}</FormError> : null}
+      {units.length > 0 ? (
+        <>
+          <span className="ui-field-caption">{t.knownDevices}</span>
+          <div className="rec-unit-cards">
+            {units.map((unit) => (
+              <button
+                key={unit.id}
+                type="button"
+                className="rec-unit-card"
+                aria-pressed={unit.id === pickedId}
+                onClick={() =>
+                  onChange(
+                    unit.id === pickedId
+                      ? newDevicePick()
+                      : { kind: 'existing', itemId: unit.id, device: unit.device, category: unit.category, warranty: unit.warranty },
+                  )
+                }
+              >
+                <strong>{unit.device}</strong>
+                <span className="muted">{categoryLabel(unit.category)}</span>
+                {unit.identifiers.map((id) => (
+                  <span key={`${id.kind}:${id.value}`} className="mono rec-unit-id">
+                    {id.kind === 'imei' ? 'IMEI' : 'SN'}: {id.value}
+                  </span>
+                ))}
+                {unit.warranty ? <Badge tone="green" label={t.warrantyUntil(formatDay(unit.warranty.until))} /> : null}
+              </button>
+            ))}
+          </div>
+        </>
+      ) : null}
+      {value.kind === 'new' ? (
+        <>
+          {units.length > 0 ? <span className="ui-field-caption">{t.orNew}</span> : null}
+          <ModelPicker shopId={shopId} onPick={(model) => onChange(newModelPick(model))} />
+        </>
+      ) : null}
+    </div>
+  );
+}
+
+export interface ModelPickerProps {
+  shopId: string;
+  onPick(model: DeviceModel): void;
+}
+
+/** Search of the model catalogue and the shop's own models, with "Listede yok, ekle". */
+export function ModelPicker({ shopId, onPick }: ModelPickerProps) {
+  const [search, setSearch] = useState('');
+  const text = search.trim();
+  const settled = useDebounced(text);
+  const [scanned, setScanned] = useState<string | null>(null);
+  const term = scanned !== null && scanned === text ? scanned : settled;
+  const models = useModels(shopId, term);
+  const [adding, setAdding] = useState<string | null>(null);
+  const guard = useWriteGuard();
+
+  const rows = models.data?.pages.flatMap((page) => page.models) ?? [];
+  const fresh = models.isSuccess;
+
+  // Enter is a scan: a search that finds exactly one model picks it.
+  useEffect(() => {
+    if (scanned === null || scanned !== term || !fresh) return;
+    setScanned(null);
+    if (rows.length === 1) onPick(rows[0]!);
+  }, [scanned, term, fresh, models.data]);
+
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      if (text === '') return;
+      if (text === settled && fresh && rows.length === 1) onPick(rows[0]!);
+      else setScanned(text);
+    } else if (event.key === 'ArrowDown') {
+      event.preventDefault();
+      event.currentTarget.closest('.rec-picker')?.querySelector<HTMLButtonElement>('button.rec-result')?.focus();
+    }
+  };
+
+  const onRowKeyDown = (event: KeyboardEvent<HTMLButtonElement>) => {
+    if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return;
+    event.preventDefault();
+    const sibling = event.key === 'ArrowDown' ? event.currentTarget.nextElementSibling : event.currentTarget.previousElementSibling;
+    if (sibling instanceof HTMLButtonElement && sibling.classList.contains('rec-result')) sibling.focus();
+  };
+
+  return (
+    <div className="rec-picker">
+      <div className="rec-search-row">
+        <input
+          className="ui-input"
+          type="search"
+          autoComplete="off"
+          placeholder={t.modelSearch}
+          aria-label={t.modelSearch}
+          value={search}
+          onChange={(event) => {
+            setScanned(null);
+            setSearch(event.target.value);
+          }}
+          onKeyDown={onKeyDown}
+        />
+        <Button kind="second" {...guard} onClick={() => setAdding(text)}>
+          {t.notListed}
+        </Button>
+      </div>
+      {models.isError ? <FormError>{errorText(models.error)}</FormError> : null}
+      <div className="rec-results" aria-busy={models.isFetching || undefined}>
+        {rows.map((model) => (
+          <button key={model.id} type="button" className="rec-result" onClick={() => onPick(model)} onKeyDown={onRowKeyDown}>
+            <span className="rec-result-main">
+              <strong>
+                {model.brand} {model.name}
+              </strong>
+              <span className="muted">
+                {[categoryLabel(model.category), model.storageOptions.map(storageLabel).join(' / ')].filter(Boolean).join(' · ')}
+              </span>
+            </span>
+            {model.shopOnly ? <Badge tone="blue" label={t.shopOnly} /> : null}
+          </button>
+        ))}
+        {fresh && rows.length === 0 ? <p className="muted rec-none">{t.noModels}</p> : null}
+        {models.hasNextPage ? (
+          <Button kind="ghost" disabled={models.isFetchingNextPage} onClick={() => void models.fetchNextPage()}>
+            …
+          </Button>
+        ) : null}
+      </div>
+      {adding !== null ? (
+        <AddModelDialog
+          shopId={shopId}
+          initialName={adding}
+          onClose={() => setAdding(null)}
+          onAdded={(model) => {
+            setAdding(null);
+            onPick(model);
+          }}
+        />
+      ) : null}
+    </div>
+  );
+}
+
+export interface AddModelDialogProps {
+  shopId: string;
+  initialName: string;
+  onAdded(model: DeviceModel): void;
+  onClose(): void;
+}
+
+/** Adds one of the shop's own models. Mounted while open. */
+export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddModelDialogProps) {
+  const [category, setCategory] = useState<DeviceCategory>('phone');
+  const [brand, setBrand] = useState('');
+  const [name, setName] = useState(initialName);
+  const create = useCreateModel(shopId);
+  const guard = useWriteGuard();
+  const selectId = useId();
+  const valid = deviceModelSchema.safeParse({ brand, name, category }).success;
+
+  const submit = () => {
+    if (!valid || create.isPending || guard.disabled) return;
+    create.mutate({ brand: brand.trim(), name: name.trim(), category }, { onSuccess: ({ model }) => onAdded(model) });
+  };
+
+  const onEnter = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    submit();
+  };
+
+  return (
+    <Dialog open onClose={() => (create.isPending ? undefined : onClose())} title={t.addModelTitle}>
+      <div className="rec-form">
+        <div className="ui-field">
+          <label className="ui-field-caption" htmlFor={selectId}>
+            {t.category}
+          </label>
+          <select id={selectId} className="ui-select" value={category} onChange={(event) => setCategory(event.target.value as DeviceCategory)}>
+            {modelCategories.map((c) => (
+              <option key={c} value={c}>
+                {categoryLabel(c)}
+              </option>
+            ))}
+          </select>
+        </div>
+        <TextField label={t.brand} required autoFocus maxLength={40} autoComplete="off" value={brand} onChange={setBrand} onKeyDown={onEnter} />
+        <TextField label={t.modelName} required maxLength={80} autoComplete="off" value={name} onChange={setName} onKeyDown={onEnter} />
+        <FormError>{create.isError ? errorText(create.error) : null}</FormError>
+        <Button className="ui-btn-block" disabled={!valid || create.isPending || guard.disabled} title={guard.title} onClick={submit}>
+          {t.addModel}
+        </Button>
+      </div>
+    </Dialog>
+  );
+}
+
+export interface NewDeviceFieldsProps {
+  shopId: string;
+  value: NewDevicePick;
+  model: DeviceModel;
+  onChange(pick: DevicePick): void;
+}
+
+/** The chosen model with its storage and colour chips and the identifier fields. */
+export function NewDeviceFields({ shopId, value, model, onChange }: NewDeviceFieldsProps) {
+  const colors = model.colorOptions;
+  const [otherColor, setOtherColor] = useState(() => colors.length === 0 || (value.color !== '' && !colors.includes(value.color)));
+  const OTHER = '\u0000other';
+
+  return (
+    <div className="rec-picker">
+      <div className="rec-picked">
+        <div className="rec-picked-text">
+          <strong>{devicePickLabel(value)}</strong>
+          <span className="muted">{categoryLabel(model.category)}</span>
+        </div>
+        <Button kind="second" onClick={() => onChange(newDevicePick())}>
+          {t.change}
+        </Button>
+      </div>
+      {model.storageOptions.length > 1 ? (
+        <ChipSelect
+          label={t.storage}
+          options={model.storageOptions.map((gb) => ({ value: gb, label: storageLabel(gb) }))}
+          value={value.storageGb}
+          onChange={(storageGb) => onChange({ ...value, storageGb })}
+        />
+      ) : null}
+      {colors.length > 0 ? (
+        <ChipSelect
+          label={t.color}
+          options={[...colors.map((c) => ({ value: c, label: c })), { value: OTHER, label: t.otherColor }]}
+          value={otherColor ? OTHER : value.color}
+          onChange={(choice) => {
+            if (choice === OTHER) {
+              setOtherColor(true);
+              onChange({ ...value, color: '' });
+            } else {
+              setOtherColor(false);
+              onChange({ ...value, color: choice });
+            }
+          }}
+        />
+      ) : null}
+      {otherColor && colors.length === 0 ? (
+        <TextField
+          label={t.color}
+          placeholder={t.colorPlaceholder}
+          maxLength={30}
+          autoComplete="off"
+          value={value.color}
+          onChange={(color) => onChange({ ...value, color })}
+        />
+      ) : otherColor ? (
+        <input
+          className="ui-input"
+          placeholder={t.colorPlaceholder}
+          aria-label={t.colorPlaceholder}
+          maxLength={30}
+          autoComplete="off"
+          autoFocus
+          value={value.color}
+          onChange={(event) => onChange({ ...value, color: event.target.value })}
+        />
+      ) : null}
+      <IdentifierFields
+        key={model.id}
+        shopId={shopId}
+        category={model.category}
+        value={value.identifiers}
+        onChange={(identifiers) => onChange({ ...value, identifiers })}
+        onKnown={(known) => onChange(knownDevicePick(known))}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,108 @@
+import { useState, type KeyboardEvent } from 'react';
+import {
+  paymentMethodLabels,
+  paymentMethods,
+  parseMoney,
+  repairActionTexts as t,
+  type PaymentMethod,
+} from '../../domain';
+import { newIdempotencyKey } from '../api/createApi';
+import { Button, ChoiceGroup, Dialog, FormError, TextField } from '../ui';
+import { amountText } from './amountText';
+import './records.css';
+
+export interface TakenPayment {
+  /** Kuruş, at least 1. */
+  amount: number;
+  method: PaymentMethod;
+}
+
+export interface TakePaymentDialogProps {
+  /** The dialog's title and its submit button; "Ödeme al" by default. */
+  title?: string;
+  /** Kuruş proposed as the amount. */
+  suggested?: number | null;
+  /** The branches whose till may take the money; asked only when more than one is given. */
+  branches?: ReadonlyArray<{ id: string; name: string }>;
+  /** The caller's request is running. */
+  pending?: boolean;
+  /** The caller's request error, already written. */
+  error?: string | null;
+  onClose(): void;
+  /**
+   * Called with the payment, the idempotency key of this opening of the
+   * dialog (the same for every attempt) and the chosen branch, if any.
+   */
+  onSubmit(payment: TakenPayment, idempotencyKey: string, branchId: string | null): void;
+}
+
+/**
+ * The payment dialog: an amount, a method and, for a shop with several
+ * tills, the branch. Mounted while open; each opening draws one idempotency
+ * key, so a submit repeated after a time-out or a lost answer is booked once.
+ */
+export function TakePaymentDialog({ title = t.collect, suggested, branches, pending = false, error, onClose, onSubmit }: TakePaymentDialogProps) {
+  const [key] = useState(newIdempotencyKey);
+  const [amount, setAmount] = useState(() => (suggested ? amountText(suggested) : ''));
+  const [method, setMethod] = useState<PaymentMethod>('cash');
+  const [amountError, setAmountError] = useState<string | null>(null);
+  const askBranch = branches !== undefined && branches.length > 1;
+  const [branchId, setBranchId] = useState<string | null>(null);
+  const chosenBranch = branches === undefined || branches.length === 0 ? null : branches.length === 1 ? branches[0]!.id : branchId;
+  const blockedByBranch = askBranch && chosenBranch === null;
+
+  const submit = () => {
+    if (pending || blockedByBranch) return;
+    const kurus = parseMoney(amount);
+    if (kurus === null || kurus === 0) {
+      setAmountError(t.invalidAmount);
+      return;
+    }
+    onSubmit({ amount: kurus, method }, key, chosenBranch);
+  };
+
+  const onEnter = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    submit();
+  };
+
+  return (
+    <Dialog open onClose={() => (pending ? undefined : onClose())} title={title}>
+      <div className="rec-form">
+        <TextField
+          label={t.amount}
+          required
+          autoFocus
+          inputMode="decimal"
+          autoComplete="off"
+          value={amount}
+          error={amountError}
+          onChange={(text) => {
+            setAmount(text);
+            setAmountError(null);
+          }}
+          onKeyDown={onEnter}
+        />
+        <ChoiceGroup<PaymentMethod>
+          label={t.method}
+          options={paymentMethods.map((m) => ({ value: m, label: paymentMethodLabels[m] }))}
+          value={method}
+          onChange={setMethod}
+        />
+        {askBranch ? (
+          <ChoiceGroup
+            label={t.branch}
+            options={branches.map((b) => ({ value: b.id, label: b.name }))}
+            value={branchId}
+            onChange={setBranchId}
+          />
+        ) : null}
+        <FormError>{error}</FormError>
+        <Button className="ui-btn-block" disabled={pending || blockedByBranch} onClick={submit}>
+          {title}
+        </Button>
+      </div>
+    </Dialog>
+  );
+}

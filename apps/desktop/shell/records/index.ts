@@ -1,0 +1,34 @@
+/**
+ * Record access and pickers that several features share: the repair fetch,
+ * contacts, the device-model catalogue and unit lookup, and the pieces of the
+ * wizards and dialogs built on them.
+ */
+export { fetchRepair } from './repairs';
+export { contactQuery, fetchContact, useContact, useContactNationalId, useContacts, useCreateContact } from './contacts';
+export { MODELS_STALE_MS, lookupItem, useCreateModel, useModels } from './models';
+export { MODEL_KEY_ROOTS, contactKeys, modelKeys } from './keys';
+export {
+  devicePickCategory,
+  devicePickLabel,
+  devicePickToRequest,
+  distinctIdentifiers,
+  knownDevicePick,
+  newDevicePick,
+  newModelPick,
+  parseIdentifierField,
+  storageLabel,
+} from './devicePick';
+export type { DevicePick, ExistingDevicePick, KnownDevice, NewDevicePick, PickedIdentifier } from './devicePick';
+export { amountText } from './amountText';
+export { ContactPicker } from './ContactPicker';
+export type { ContactPickerProps, PickedContact } from './ContactPicker';
+export { MaskedNationalId } from './MaskedNationalId';
+export { PaymentPicker } from './PaymentPicker';
+export type { PaymentPickerLabels, PaymentPickerProps } from './PaymentPicker';
+export { TakePaymentDialog } from './TakePaymentDialog';
+export type { TakePaymentDialogProps, TakenPayment } from './TakePaymentDialog';
+export { AddModelDialog, DevicePicker, ModelPicker, NewDeviceFields } from './DevicePicker';
+export type { DevicePickerProps } from './DevicePicker';
+export { IdentifierFields, SERIAL_LOOKUP_WAIT_MS } from './IdentifierFields';
+export { ChipSelect } from './ChipSelect';
+export { ChipMultiSelect } from './ChipMultiSelect';
