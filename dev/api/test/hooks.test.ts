@@ -6,8 +6,8 @@ import { createApp } from '../src/app.ts';
 import { readStateFile } from '../src/store/store.ts';
 import { as, NOW, read, SHOP, standIn } from './helpers.ts';
 
-const post = (app: ReturnType<typeof standIn>['app'], path: string, body: unknown) =>
-  app.request(path, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) }).then((r) => read(r));
+const post = async (app: ReturnType<typeof standIn>['app'], path: string, body: unknown) =>
+  read(await app.request(path, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) }));
 
 describe('test hooks', () => {
   it('fail-next answers the given error for the next matching requests only', async () => {
