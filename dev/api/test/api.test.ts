@@ -164,6 +164,27 @@ describe('idempotency keys', () => {
     expect(accepted.status).toBe(204);
   });
 
+  it('two sends of one key at the same moment book once', async () => {
+    const s = standIn();
+    const api = await as(s, 'owner');
+    const product = await productWithStock(api, MERKEZ, 2);
+    const body = { branchId: MERKEZ, lines: [{ productId: product.id, quantity: 1, price: 2000 }], payments: [{ amount: 2000, method: 'cash' }] };
+    const [a, b] = await Promise.all([1, 2].map(() => api.post(shop('/sales'), body, { 'Idempotency-Key': 'double-click-key' })));
+    expect(a!.body.saleId).toBe(b!.body.saleId);
+    expect(await levelIn(api, product.id, MERKEZ)).toBe(product.units - 1);
+  });
+
+  it('a refused write rolls back only itself, never a write that ran beside it', async () => {
+    const s = standIn();
+    const api = await as(s, 'owner');
+    const answers = await Promise.all(
+      Array.from({ length: 12 }, (_, i) => api.post(shop('/contacts'), i % 2 ? { name: `Eşzamanlı ${i}`, phone: `0532 700 00 ${String(10 + i)}` } : { name: `Hatalı ${i}`, phone: '12' })),
+    );
+    expect(answers.map((a) => a.status)).toEqual(Array.from({ length: 12 }, (_, i) => (i % 2 ? 200 : 400)));
+    const names = new Set(s.store.state.contacts.map((c) => c.name));
+    for (let i = 1; i < 12; i += 2) expect(names.has(`Eşzamanlı ${i}`)).toBe(true);
+  });
+
   it('keys are kept per caller, and must be 8 to 100 characters', async () => {
     const s = standIn();
     const owner = await as(s, 'owner');

@@ -64,17 +64,29 @@ export function desktopVersionCheck(minimum: () => string): MiddlewareHandler {
 /**
  * Every write is one transaction: when the answer is not a success (a refusal
  * thrown anywhere in the handler included), the state goes back to what it was
- * before the request, so nothing of a refused request is stored.
+ * before the request, so nothing of a refused request is stored. Writes run
+ * one at a time, so that rolling one back never undoes another; a repeated
+ * write with the same idempotency key therefore always finds the first one's
+ * answer.
  */
 export function writeTransaction(store: Store): MiddlewareHandler {
+  let queue: Promise<void> = Promise.resolve();
   return async (c, next) => {
     if (c.req.method === 'GET' || c.req.method === 'HEAD' || c.req.method === 'OPTIONS') return next();
-    const before = structuredClone(store.state);
-    await next();
-    if (c.error || c.res.status >= 400) {
-      store.state = before;
-    } else {
-      store.changed();
+    const previous = queue;
+    let release!: () => void;
+    queue = new Promise((resolve) => (release = resolve));
+    await previous;
+    try {
+      const before = structuredClone(store.state);
+      await next();
+      if (c.error || c.res.status >= 400) {
+        store.state = before;
+      } else {
+        store.changed();
+      }
+    } finally {
+      release();
     }
   };
 }
