@@ -29,6 +29,8 @@ struct HttpRequest {
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;
   HttpLimits limits;
+  // Protocols the request and every redirect may use.
+  std::string protocols = "http,https";
 };
 
 // Receives one response: its head once (before any data, also when the

@@ -71,8 +71,8 @@ class CurlClient final : public HttpClient {
     curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
     // A manifest names the package by URL: nothing but the web may be
     // fetched, never a local file or another protocol.
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, request.protocols.c_str());
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, request.protocols.c_str());
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());

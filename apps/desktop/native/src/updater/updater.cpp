@@ -147,9 +147,12 @@ std::optional<Update> Updater::check() const {
 
   std::optional<Manifest> manifest;
   for (const auto& endpoint : settings_.endpoints) {
+    // A secure endpoint stays secure: a redirect may not lead the manifest
+    // request off https.
     HttpRequest request{endpoint_url(endpoint),
                         {{"Accept", "application/json"}, {"User-Agent", user_agent_}},
-                        limits_.manifest};
+                        limits_.manifest,
+                        settings_.dangerous_insecure_transport_protocol ? "http,https" : "https"};
     BodySink sink;
     try {
       http_.get(request, sink);

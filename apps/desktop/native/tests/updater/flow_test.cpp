@@ -246,6 +246,19 @@ TEST_F(UpdaterFlow, OnlyThisPlatformsEntryCounts) {
   EXPECT_EQ(resolved("plugin:updater|check")["version"], "0.1.3");
 }
 
+TEST_F(UpdaterFlow, RedirectsOfTheManifestStayOnHttps) {
+  UpdateHost plain(false);
+  Json manifest = {{"version", "0.1.3"}, {"url", host.url("/pkg")}, {"signature", key.sign(kInstaller)}};
+  plain.route("/latest.json", {200, manifest.dump()});
+  host.route("/desktop/latest.json", {302, "", {{"Location", plain.url("/latest.json")}}});
+  EXPECT_EQ(rejected("plugin:updater|check"), "Could not fetch a valid release JSON from the remote");
+  EXPECT_TRUE(plain.requests().empty());
+
+  host.route("/moved.json", {200, manifest.dump()});
+  host.route("/desktop/latest.json", {302, "", {{"Location", host.url("/moved.json")}}});
+  EXPECT_EQ(resolved("plugin:updater|check")["version"], "0.1.3");
+}
+
 TEST_F(UpdaterFlow, TheEndpointMustBeHttps) {
   services->updater.endpoints = {"http://127.0.0.1:9/desktop/latest.json"};
   EXPECT_EQ(rejected("plugin:updater|check"),
