@@ -1,0 +1,112 @@
+// The page side of the bridge (src/shell/bridge.js), run in a bare script
+// context with a stand-in for WebKit's message handler.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { test } from 'node:test';
+import vm from 'node:vm';
+
+const source = readFileSync(new URL('../../src/shell/bridge.js', import.meta.url), 'utf8').replace(
+  '__ULMORA_INVOKE_KEY__',
+  'test-key',
+);
+
+// A page with the bridge placed in it; `answer(message)` plays the host and
+// returns what postMessage's promise settles with.
+function page(answer) {
+  const sent = [];
+  const logged = [];
+  const window = {
+    webkit: {
+      messageHandlers: {
+        ulmora: {
+          postMessage(message) {
+            sent.push(message);
+            return answer(message);
+          },
+        },
+      },
+    },
+  };
+  const context = vm.createContext({ window, console: { error: (e) => logged.push(e) } });
+  vm.runInContext(source, context);
+  return { bridge: window.__ULMORA__, window, sent, logged, run: (code) => vm.runInContext(code, context) };
+}
+
+const hostReply = (envelope) => () => Promise.resolve(JSON.stringify(envelope));
+
+test('invoke sends key, command and arguments and resolves with the answer', async () => {
+  const p = page(hostReply({ ok: { status: 200, body: 'ş' } }));
+  // The answer comes from the page's own realm: compare its JSON.
+  const answer = await p.bridge.invoke('edevlet_get', { url: 'u', session: null });
+  assert.equal(JSON.stringify(answer), '{"status":200,"body":"ş"}');
+  assert.deepEqual(JSON.parse(p.sent[0]), ['test-key', 'edevlet_get', { url: 'u', session: null }]);
+  await p.bridge.invoke('computer_name');
+  assert.deepEqual(JSON.parse(p.sent[1]), ['test-key', 'computer_name', {}]);
+});
+
+test('null answers resolve as null', async () => {
+  const p = page(hostReply({ ok: null }));
+  assert.equal(await p.bridge.invoke('secure_set', { key: 'k', value: 'v' }), null);
+});
+
+test('rejections are plain texts, never Error objects', async () => {
+  const cases = [
+    ['a host rejection', hostReply({ err: 'Yazıcı çevrimdışı.' }), 'Yazıcı çevrimdışı.'],
+    ['a failed post', () => Promise.reject(new Error('handler went away')), 'handler went away'],
+    ['a failed post with a text', () => Promise.reject('gone'), 'gone'],
+  ];
+  for (const [name, answer, text] of cases) {
+    const p = page(answer);
+    await assert.rejects(p.bridge.invoke('print_raw', {}), (error) => {
+      assert.equal(typeof error, 'string', name);
+      assert.equal(error, text, name);
+      return true;
+    });
+  }
+});
+
+test('arguments that cannot be sent reject without reaching the host', async () => {
+  const p = page(hostReply({ ok: null }));
+  const cyclic = {};
+  cyclic.self = cyclic;
+  await assert.rejects(p.bridge.invoke('secure_set', cyclic), (error) => typeof error === 'string');
+  await assert.rejects(p.bridge.invoke('secure_set', { n: 1n }), (error) => typeof error === 'string');
+  assert.equal(p.sent.length, 0);
+});
+
+test('channel messages reach the page in index order, once each', () => {
+  const p = page(hostReply({ ok: null }));
+  const got = [];
+  const handle = p.bridge.channel((m) => got.push(m));
+  assert.match(handle, /^__CHANNEL__:\d+$/);
+  const id = Number(handle.split(':')[1]);
+  for (const [index, message] of [[2, 'c'], [0, 'a'], [0, 'a again'], [3, 'd'], [1, 'b']]) {
+    p.bridge.__deliver(id, index, message);
+  }
+  assert.deepEqual(got, ['a', 'b', 'c', 'd']);
+  p.bridge.__deliver(id + 100, 0, 'nobody');
+  const other = p.bridge.channel(() => {
+    throw new Error('listener failed');
+  });
+  p.bridge.__deliver(Number(other.split(':')[1]), 0, 'x');
+  p.bridge.__deliver(id, 4, 'e');
+  assert.deepEqual(got, ['a', 'b', 'c', 'd', 'e']);
+  assert.equal(p.logged.length, 1);
+  assert.notEqual(p.bridge.channel(() => {}), handle);
+});
+
+test('the bridge marks the shell and cannot be replaced by the page', () => {
+  const p = page(hostReply({ ok: null }));
+  assert.equal(p.bridge.desktop, true);
+  assert.equal(p.bridge.windowLabel, 'main');
+  assert.ok(Object.isFrozen(p.bridge));
+  p.run('"use strict"; try { window.__ULMORA__ = {}; } catch (e) {}');
+  p.run('try { window.__ULMORA__.invoke = null; } catch (e) {}');
+  assert.equal(p.window.__ULMORA__, p.bridge);
+  assert.equal(typeof p.window.__ULMORA__.invoke, 'function');
+  assert.ok(!Object.keys(p.bridge).includes('__deliver'));
+  assert.ok(!source.includes('__ULMORA_INVOKE_KEY__'));
+  // Placing the script a second time (a frame reload) keeps the first bridge.
+  p.run(source);
+  assert.equal(p.window.__ULMORA__, p.bridge);
+});

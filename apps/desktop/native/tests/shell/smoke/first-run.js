@@ -1,0 +1,101 @@
+// Run in the real window by the desktop smoke suite (test builds only): each
+// check ends as one member of the result printed on the console.
+(async () => {
+  if (window.top !== window) return;
+  const bridge = window.__ULMORA__;
+  const results = {};
+  const check = async (name, fn) => {
+    try {
+      const detail = await fn();
+      results[name] = detail === true ? { ok: true } : { ok: false, detail };
+    } catch (error) {
+      results[name] = { ok: false, detail: 'threw: ' + (error && error.message ? error.message : String(error)) };
+    }
+  };
+  const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  await check('bridge_marks_desktop_shell', () =>
+    bridge && bridge.desktop === true && Object.isFrozen(bridge) ? true : 'no frozen __ULMORA__ with desktop true');
+
+  await check('computer_name_reaches_the_page', async () => {
+    const name = await bridge.invoke('computer_name', {});
+    return name === window.__SMOKE_EXPECTED_NAME__ ? true : 'got ' + JSON.stringify(name);
+  });
+
+  await check('rejections_are_plain_text', async () => {
+    const texts = [];
+    for (const command of ['nope', 'Computer_name']) {
+      try {
+        await bridge.invoke(command, {});
+        return command + ' resolved';
+      } catch (error) {
+        if (typeof error !== 'string') return command + ' rejected with ' + typeof error;
+        texts.push(error);
+      }
+    }
+    const expected = ['Command nope not found', 'Command Computer_name not found'];
+    return JSON.stringify(texts) === JSON.stringify(expected) ? true : 'got ' + JSON.stringify(texts);
+  });
+
+  await check('page_is_served_under_its_policy', async () => {
+    const root = document.getElementById('root');
+    if (!root || root.childElementCount === 0) return 'the interface did not mount';
+    const response = await fetch('/repairs/new');
+    const policy = response.headers.get('content-security-policy') || '';
+    if (!/script-src 'self' 'sha256-[A-Za-z0-9+/]{43}='/.test(policy)) return 'policy: ' + policy;
+    if (response.headers.get('access-control-allow-origin') !== 'ulmora://localhost') return 'no allow-origin header';
+    try {
+      // eslint-disable-next-line no-eval
+      eval('1');
+      return 'eval ran';
+    } catch (error) {
+      // refused by the policy, as it must be
+    }
+    const inline = document.createElement('script');
+    inline.textContent = 'window.__inlineRan = true;';
+    document.head.appendChild(inline);
+    await wait(50);
+    return window.__inlineRan ? 'an inline script ran' : true;
+  });
+
+  await check('window_opens_at_configured_size', () =>
+    window.innerWidth === 1280 && window.innerHeight === 800
+      ? true
+      : 'inner size ' + window.innerWidth + 'x' + window.innerHeight);
+
+  await check('view_never_leaves_its_origin', async () => {
+    const start = location.href;
+    location.href = 'http://127.0.0.1:59999/leave';
+    await wait(300);
+    if (location.href !== start) return 'navigated to ' + location.href;
+    const opened = window.open('http://127.0.0.1:59999/popup');
+    if (opened) return 'window.open gave a window';
+    const link = document.createElement('a');
+    link.href = 'http://127.0.0.1:59999/link';
+    link.target = '_blank';
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    // Without a user's gesture the popup above is blocked outright; a plain
+    // link that leaves is handed to the opener instead of being followed.
+    const away = document.createElement('a');
+    away.href = 'http://127.0.0.1:59999/away';
+    document.body.appendChild(away);
+    away.click();
+    away.remove();
+    const file = document.createElement('a');
+    file.href = 'file:///etc/hostname';
+    document.body.appendChild(file);
+    file.click();
+    file.remove();
+    await wait(300);
+    return location.href === start ? true : 'navigated to ' + location.href;
+  });
+
+  await check('local_storage_written', () => {
+    localStorage.setItem('ulmora.smoke', window.__SMOKE_TOKEN__);
+    return localStorage.getItem('ulmora.smoke') === window.__SMOKE_TOKEN__ ? true : 'not stored';
+  });
+
+  console.log('ULMORA-SMOKE ' + JSON.stringify(results));
+})();
