@@ -42,9 +42,9 @@ function ShopSwitcher() {
   return (
     <div className="sidebar-block">
       <label className="sidebar-select">
-        <span className="visually-hidden">{t.switch}</span>
         <select
           className="ui-select"
+          aria-label={t.switch}
           title={t.switch}
           value={shop.shopId}
           onChange={(event) => {
@@ -78,6 +78,7 @@ function BranchSelect() {
       <span className="ui-field-caption">{appTexts.shop.branch}</span>
       <select
         className="ui-select"
+        aria-label={appTexts.shop.branch}
         title={appTexts.shop.branch}
         value={shop.branch?.id ?? 'all'}
         onChange={(event) => shop.pickBranch(event.target.value === 'all' ? null : event.target.value)}
@@ -100,7 +101,7 @@ function ZoomSelect() {
   return (
     <label className="sidebar-setting" title={appTexts.theme.zoomKeys}>
       <span>{appTexts.theme.zoom}</span>
-      <select className="sidebar-mini-select" value={String(zoom)} onChange={(event) => setZoom(Number(event.target.value) as ZoomStep)}>
+      <select className="sidebar-mini-select" aria-label={appTexts.theme.zoom} value={String(zoom)} onChange={(event) => setZoom(Number(event.target.value) as ZoomStep)}>
         {zoomSteps.map((step) => (
           <option key={step} value={String(step)}>
             %{Math.round(step * 100)}

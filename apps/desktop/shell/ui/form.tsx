@@ -26,9 +26,9 @@ export function TextField({ label, onChange, error, mono, required, className, i
   const errorId = `${inputId}-error`;
   return (
     <div className={['ui-field', className].filter(Boolean).join(' ')}>
-      <label className="ui-field-caption" htmlFor={inputId}>
+      {/* The required mark is drawn by the style sheet, so it is not part of the field's name. */}
+      <label className={required ? 'ui-field-caption ui-required' : 'ui-field-caption'} htmlFor={inputId}>
         {label}
-        {required ? <span className="ui-required"> *</span> : null}
       </label>
       <input
         id={inputId}

@@ -1,0 +1,39 @@
+import { defineConfig } from '@playwright/test';
+
+/**
+ * Browser tests of the front-end against the stand-in API, in Debian's
+ * Chromium. scripts/suites/50-e2e.sh builds the front-end, starts the
+ * stand-in and a static server on loopback ports and passes their
+ * addresses in E2E_BASE_URL and E2E_API_URL.
+ */
+export default defineConfig({
+  testDir: '.',
+  testMatch: '**/*.spec.ts',
+  // One stand-in serves every test and each test starts from its demo data.
+  workers: 1,
+  fullyParallel: false,
+  timeout: 90_000,
+  expect: { timeout: 10_000 },
+  outputDir: process.env.E2E_OUTPUT_DIR ?? '/tmp/ulmora-e2e-output',
+  reporter: [['list'], ['junit', { outputFile: process.env.E2E_JUNIT ?? '/tmp/ulmora-e2e-output/e2e.xml' }]],
+  use: {
+    baseURL: process.env.E2E_BASE_URL,
+    locale: 'tr-TR',
+    timezoneId: 'Europe/Istanbul',
+    viewport: { width: 1366, height: 860 },
+    trace: 'off',
+    launchOptions: {
+      executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
+      args: [
+        '--no-sandbox',
+        '--disable-gpu',
+        '--disable-quic',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+      ],
+    },
+  },
+  projects: [{ name: 'chromium', use: { browserName: 'chromium', headless: true } }],
+});

@@ -1,0 +1,74 @@
+import { expect, test as base, type Page } from '@playwright/test';
+
+/** The stand-in API's address for this run. */
+export const apiUrl = process.env.E2E_API_URL ?? 'http://127.0.0.1:8787';
+
+/** Demo accounts of the stand-in (dev/README.md). */
+export const demo = {
+  owner: { email: 'sahip@ulmora.test', password: 'ulmora-sahip', shop: 'Tekno GSM' },
+  manager: { email: 'mudur@ulmora.test', password: 'ulmora-mudur', shop: 'Tekno GSM' },
+  staff: { email: 'calisan@ulmora.test', password: 'ulmora-calisan', shop: 'Tekno GSM' },
+  admin: { email: 'admin@ulmora.test', password: 'ulmora-admin' },
+  noShop: { email: 'yeni@ulmora.test', password: 'ulmora-yeni' },
+  secondOwner: { email: 'bilgisayar@ulmora.test', password: 'ulmora-bilgisayar', shop: 'Bilgisayar Dünyası' },
+} as const;
+
+async function hook(method: 'POST' | 'GET', path: string, body?: unknown): Promise<unknown> {
+  const response = await fetch(`${apiUrl}/__test${path}`, {
+    method,
+    headers: body === undefined ? {} : { 'content-type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  if (!response.ok) throw new Error(`stand-in hook ${path} answered ${response.status}: ${await response.text()}`);
+  return response.json();
+}
+
+/** The stand-in's test hooks: demo data, slow or failing requests, the last reset code. */
+export const standIn = {
+  reset: () => hook('POST', '/reset'),
+  failNext: (rule: { path: string; method?: string; status?: number; code?: string; drop?: boolean; times?: number }) =>
+    hook('POST', '/fail-next', rule),
+  delayNext: (rule: { path: string; method?: string; ms: number; times?: number }) => hook('POST', '/delay-next', rule),
+  resetCode: async (email: string) => ((await hook('GET', `/reset-code?email=${encodeURIComponent(email)}`)) as { code: string }).code,
+};
+
+/** Every test starts from the demo data with no rules pending. */
+export const test = base.extend<{ fresh: void }>({
+  fresh: [
+    async ({}, use) => {
+      await standIn.reset();
+      await use();
+    },
+    { auto: true },
+  ],
+});
+
+export { expect };
+
+/** Signs in through the sign-in screen as a clerk would. */
+export async function signIn(page: Page, account: { email: string; password: string }) {
+  await page.goto('/');
+  await page.getByLabel('E-posta').fill(account.email);
+  await page.getByLabel('Şifre').fill(account.password);
+  await page.getByRole('button', { name: 'Giriş yap' }).click();
+}
+
+/** The sidebar of the signed-in shell. */
+export const sidebar = (page: Page) => page.locator('aside.sidebar');
+
+/** Signs in and waits for the shell of the shop. */
+export async function signInToShop(page: Page, account: { email: string; password: string; shop: string }) {
+  await signIn(page, account);
+  await expect(sidebar(page).getByRole('combobox', { name: 'İşletme değiştir' })).toHaveValue(/.+/);
+  await expect(sidebar(page).getByRole('combobox', { name: 'İşletme değiştir' }).locator('option:checked')).toHaveText(account.shop);
+}
+
+/** The key of the stored sign-in in this build's local storage. */
+export async function storedSessionKeys(page: Page): Promise<string[]> {
+  return page.evaluate(() => Object.keys(window.localStorage).filter((key) => key.startsWith('sb-') && key.endsWith('-auth-token')));
+}
+
+/** Makes the page's shown queries fetch again, as when the window regains focus. */
+export async function regainFocus(page: Page) {
+  await page.evaluate(() => window.dispatchEvent(new Event('visibilitychange')));
+}

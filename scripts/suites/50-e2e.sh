@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Browser tests of the front-end in Debian's Chromium, against the stand-in
+# API over real HTTP. Builds the front-end with the demo configuration
+# pointed at a stand-in on a free loopback port, serves the build as the
+# desktop host would (unknown paths get index.html), runs Playwright, and
+# stops everything it started.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+desktop="$root/apps/desktop"
+reports=${ULMORA_REPORTS:?}
+work=$(mktemp -d /tmp/ulmora-e2e.XXXXXX)
+pids=()
+
+cleanup() {
+  for pid in "${pids[@]}"; do
+    # Each server runs in its own process group; end that group only.
+    kill -TERM -- "-$pid" 2>/dev/null || true
+  done
+  for pid in "${pids[@]}"; do
+    for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL -- "-$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() {
+  node -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})'
+}
+
+wait_for() {
+  local url=$1 name=$2
+  for _ in $(seq 1 150); do
+    if curl -fsS -o /dev/null "$url" 2>/dev/null; then return 0; fi
+    sleep 0.2
+  done
+  echo "$name did not come up at $url" >&2
+  return 1
+}
+
+api_port=$(free_port)
+web_port=$(free_port)
+api_url="http://127.0.0.1:$api_port"
+web_url="http://127.0.0.1:$web_port"
+
+echo "building the front-end for $api_url"
+(
+  cd "$desktop"
+  VITE_API_URL="$api_url" VITE_SUPABASE_URL="$api_url" \
+    npx vite build --outDir "$work/dist" --emptyOutDir --logLevel warn
+)
+
+ULMORA_API_PORT=$api_port setsid node "$root/node_modules/tsx/dist/cli.mjs" "$root/dev/api/src/main.ts" >"$work/api.log" 2>&1 &
+pids+=($!)
+setsid node "$desktop/e2e/support/static-server.mjs" "$work/dist" "$web_port" >"$work/web.log" 2>&1 &
+pids+=($!)
+
+wait_for "$api_url/__test/hooks" "the stand-in API" || { cat "$work/api.log" >&2; exit 1; }
+wait_for "$web_url/" "the static server" || { cat "$work/web.log" >&2; exit 1; }
+
+cd "$desktop"
+status=0
+E2E_BASE_URL="$web_url" E2E_API_URL="$api_url" E2E_JUNIT="$reports/e2e.xml" E2E_OUTPUT_DIR="$work/output" \
+  npx playwright test -c e2e/playwright.config.ts || status=$?
+if [ "$status" -ne 0 ] && [ ! -s "$reports/e2e.xml" ]; then
+  tail -n 50 "$work/api.log" >&2 || true
+fi
+# Test failures are counted from the JUnit file; a run that produced no
+# report at all could not run.
+[ -s "$reports/e2e.xml" ] || exit 1
+exit 0
