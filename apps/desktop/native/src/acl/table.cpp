@@ -68,7 +68,8 @@ class Resolver {
     if (it == sets_.end()) throw TableError("unknown permission set `" + family + "`");
     const Set& set = it->second;
     if (permission == "default") {
-      for (const auto& d : set.defaults) expand(d.find(':') == std::string::npos ? family + ":" + d : d, out, depth + 1);
+      for (const auto& d : set.defaults)
+        expand(d.find(':') == std::string::npos ? family + ":" + d : d, out, depth + 1);
       return;
     }
     for (const auto& command : set.commands) {

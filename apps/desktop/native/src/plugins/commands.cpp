@@ -36,7 +36,9 @@ std::shared_ptr<PluginServices> program_plugin_services() {
   return s;
 }
 
-void register_plugin_commands(Dispatcher& dispatcher) { register_plugin_commands(dispatcher, program_plugin_services()); }
+void register_plugin_commands(Dispatcher& dispatcher) {
+  register_plugin_commands(dispatcher, program_plugin_services());
+}
 
 void register_plugin_commands(Dispatcher& d, std::shared_ptr<PluginServices> s) {
   // app: the configuration's identity.
@@ -85,9 +87,7 @@ void register_plugin_commands(Dispatcher& d, std::shared_ptr<PluginServices> s) 
     return nullptr;
   });
 
-  auto make_updater = [s] {
-    return updater::Updater(s->updater, s->app_version, s->target, *s->http, s->limits);
-  };
+  auto make_updater = [s] { return updater::Updater(s->updater, s->app_version, s->target, *s->http, s->limits); };
 
   d.add_async("plugin:updater|check", [s, make_updater](const Args&) -> Json {
     auto update = make_updater().check();

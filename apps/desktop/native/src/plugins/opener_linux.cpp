@@ -66,22 +66,21 @@ class DesktopOpener final : public Opener {
  private:
   bool show_items(const std::vector<std::string>& uris) {
     GErrorText err;
-    GDBusConnection* bus =
-        bus_address_.empty()
-            ? g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &err.error)
-            : g_dbus_connection_new_for_address_sync(
-                  bus_address_.c_str(),
-                  static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-                  nullptr, nullptr, &err.error);
+    GDBusConnection* bus = bus_address_.empty()
+                               ? g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &err.error)
+                               : g_dbus_connection_new_for_address_sync(
+                                     bus_address_.c_str(),
+                                     static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                       G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                     nullptr, nullptr, &err.error);
     if (bus == nullptr) return false;
     std::vector<const gchar*> list;
     for (const auto& u : uris) list.push_back(u.c_str());
     list.push_back(nullptr);
-    GVariant* reply = g_dbus_connection_call_sync(
-        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-        "ShowItems", g_variant_new("(^ass)", list.data(), ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
-        &err.error);
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                                  "org.freedesktop.FileManager1", "ShowItems",
+                                                  g_variant_new("(^ass)", list.data(), ""), nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &err.error);
     if (!bus_address_.empty()) g_dbus_connection_close_sync(bus, nullptr, nullptr);
     g_object_unref(bus);
     if (reply == nullptr) return false;

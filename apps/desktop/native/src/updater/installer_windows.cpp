@@ -1,4 +1,6 @@
+// windows.h first: the shell API header depends on it.
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <random>

@@ -122,8 +122,8 @@ void verify(const PublicKey& key, const Signature& sig, std::string_view data) {
   int bad;
   if (sig.prehashed) {
     unsigned char digest[crypto_generichash_BYTES_MAX];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                       nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()), data.size(), nullptr,
+                       0);
     bad = crypto_sign_verify_detached(sig.signature.data(), digest, sizeof digest, key.key.data());
   } else {
     bad = crypto_sign_verify_detached(sig.signature.data(), reinterpret_cast<const unsigned char*>(data.data()),
@@ -144,7 +144,8 @@ std::optional<std::string> signed_version(std::string_view comment) {
   std::size_t start = 0;
   while (start <= comment.size()) {
     std::size_t tab = comment.find('\t', start);
-    std::string_view field = comment.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+    std::string_view field =
+        comment.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
     if (field.substr(0, prefix.size()) == prefix) return std::string(field.substr(prefix.size()));
     if (tab == std::string_view::npos) break;
     start = tab + 1;

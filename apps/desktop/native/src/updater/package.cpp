@@ -53,12 +53,10 @@ InstallerPayload from_zip(std::string_view package, const UpdaterTarget& target,
     // The entry's own size field is the archive's claim; reading stops at
     // the cap whatever it says, so a crafted archive cannot fill the memory.
     if ((st.valid & ZIP_STAT_SIZE) && st.size > max_bytes) {
-      throw CommandError("the installer in the update archive is larger than " + std::to_string(max_bytes) +
-                         " bytes");
+      throw CommandError("the installer in the update archive is larger than " + std::to_string(max_bytes) + " bytes");
     }
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive.get(), i, 0), zip_fclose);
-    if (!file) throw CommandError(std::string("the update archive could not be read: ") +
-                                  zip_strerror(archive.get()));
+    if (!file) throw CommandError(std::string("the update archive could not be read: ") + zip_strerror(archive.get()));
     InstallerPayload payload{format, {}};
     char buffer[64 * 1024];
     while (true) {

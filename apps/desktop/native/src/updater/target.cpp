@@ -30,7 +30,14 @@ UpdaterTarget windows_target() {
 }
 
 UpdaterTarget linux_target() {
-  return UpdaterTarget{"linux", build_arch(), "run", {{InstallerKind::posix, ".run", {"\x7F" "ELF", "#!"}}}};
+  return UpdaterTarget{"linux",
+                       build_arch(),
+                       "run",
+                       {{InstallerKind::posix,
+                         ".run",
+                         {"\x7F"
+                          "ELF",
+                          "#!"}}}};
 }
 
 UpdaterTarget current_target() {

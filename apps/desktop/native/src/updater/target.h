@@ -8,9 +8,9 @@ namespace ulmora::updater {
 
 // How a downloaded installer is started.
 enum class InstallerKind {
-  nsis,  // a Windows NSIS installer (.exe)
-  msi,   // a Windows Installer package, run by msiexec
-  posix, // an executable (ELF or a script with "#!") on Linux
+  nsis,   // a Windows NSIS installer (.exe)
+  msi,    // a Windows Installer package, run by msiexec
+  posix,  // an executable (ELF or a script with "#!") on Linux
 };
 
 struct InstallerFormat {

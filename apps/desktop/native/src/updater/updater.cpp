@@ -80,9 +80,7 @@ class PackageSink final : public HttpSink {
   std::string body;
 
  private:
-  std::string too_large() const {
-    return "the update package is larger than " + std::to_string(max_bytes_) + " bytes";
-  }
+  std::string too_large() const { return "the update package is larger than " + std::to_string(max_bytes_) + " bytes"; }
   const Updater::EventSink& events_;
   std::uint64_t max_bytes_;
 };
@@ -184,20 +182,14 @@ std::optional<Update> Updater::check() const {
   }
   const Json* announced = find_last_member(manifest->raw, "version");
   if (announced == nullptr) announced = find_last_member(manifest->raw, "name");
-  return Update{current_version_,
-                manifest->version,
-                announced->get<std::string>(),
-                manifest->pub_date,
-                manifest->notes,
-                manifest->raw,
-                entry.url,
-                entry.signature};
+  return Update{current_version_,   manifest->version, announced->get<std::string>(),
+                manifest->pub_date, manifest->notes,   manifest->raw,
+                entry.url,          entry.signature};
 }
 
 std::string Updater::download(const Update& update, const EventSink& events) const {
-  HttpRequest request{update.url,
-                      {{"Accept", "application/octet-stream"}, {"User-Agent", user_agent_}},
-                      limits_.package};
+  HttpRequest request{
+      update.url, {{"Accept", "application/octet-stream"}, {"User-Agent", user_agent_}}, limits_.package};
   PackageSink sink(events, limits_.package.max_body_bytes);
   try {
     http_.get(request, sink);

@@ -14,32 +14,55 @@ namespace {
 // The 106 commands the program grants, family by family.
 std::set<std::string> granted_keys() {
   const std::pair<const char*, std::vector<const char*>> families[] = {
-      {"app", {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "supports_multiple_windows",
-               "version", "shell_version"}},
+      {"app",
+       {"bundle_type", "identifier", "name", "register_listener", "remove_listener", "supports_multiple_windows",
+        "version", "shell_version"}},
       {"event", {"emit", "emit_to", "listen", "unlisten"}},
       {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
-      {"menu", {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new", "popup",
-                "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu", "set_as_help_menu_for_nsapp",
-                "set_as_window_menu", "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon",
-                "set_text", "text"}},
+      {"menu",
+       {"append",
+        "create_default",
+        "get",
+        "insert",
+        "is_checked",
+        "is_enabled",
+        "items",
+        "new",
+        "popup",
+        "prepend",
+        "remove",
+        "remove_at",
+        "set_accelerator",
+        "set_as_app_menu",
+        "set_as_help_menu_for_nsapp",
+        "set_as_window_menu",
+        "set_as_windows_menu_for_nsapp",
+        "set_checked",
+        "set_enabled",
+        "set_icon",
+        "set_text",
+        "text"}},
       {"opener", {"open_url", "reveal_item_in_dir"}},
-      {"path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory",
-                "resolve_external_bin"}},
+      {"path",
+       {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve", "resolve_directory",
+        "resolve_external_bin"}},
       {"process", {"restart"}},
       {"resources", {"close"}},
-      {"tray", {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_icon_templated",
-                "set_icon_with_as_template", "set_menu", "set_native_icon", "set_show_menu_on_left_click",
-                "set_show_menu_on_right_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible",
-                "show_menu"}},
+      {"tray",
+       {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template", "set_icon_templated",
+        "set_icon_with_as_template", "set_menu", "set_native_icon", "set_show_menu_on_left_click",
+        "set_show_menu_on_right_click", "set_temp_dir_path", "set_title", "set_tooltip", "set_visible", "show_menu"}},
       {"updater", {"check", "download", "download_and_install", "install"}},
-      {"webview", {"get_all_webviews", "internal_toggle_devtools", "print", "set_webview_zoom", "webview_position",
-                   "webview_size"}},
-      {"window", {"activity_name", "available_monitors", "current_monitor", "cursor_position", "get_all_windows",
-                  "inner_position", "inner_size", "internal_toggle_maximize", "is_always_on_top", "is_closable",
-                  "is_decorated", "is_enabled", "is_focused", "is_fullscreen", "is_maximizable", "is_maximized",
-                  "is_minimizable", "is_minimized", "is_resizable", "is_visible", "monitor_from_point",
-                  "outer_position", "outer_size", "primary_monitor", "scale_factor", "scene_identifier", "theme",
-                  "title"}},
+      {"webview",
+       {"get_all_webviews", "internal_toggle_devtools", "print", "set_webview_zoom", "webview_position",
+        "webview_size"}},
+      {"window", {"activity_name",      "available_monitors", "current_monitor", "cursor_position",
+                  "get_all_windows",    "inner_position",     "inner_size",      "internal_toggle_maximize",
+                  "is_always_on_top",   "is_closable",        "is_decorated",    "is_enabled",
+                  "is_focused",         "is_fullscreen",      "is_maximizable",  "is_maximized",
+                  "is_minimizable",     "is_minimized",       "is_resizable",    "is_visible",
+                  "monitor_from_point", "outer_position",     "outer_size",      "primary_monitor",
+                  "scale_factor",       "scene_identifier",   "theme",           "title"}},
   };
   std::set<std::string> keys;
   for (const auto& [family, commands] : families) {
@@ -114,10 +137,11 @@ TEST(ResolvedTable, GrantsExactlyTheProgramsCommands) {
 
 TEST(ResolvedTable, BadPermissionFilesDoNotResolve) {
   Json definitions = *parse_json(R"({"sets":[{"family":"process","key":"process","commands":["exit","restart"],
-                                     "default":["allow-restart"]}]})").value;
+                                     "default":["allow-restart"]}]})")
+                          .value;
   auto resolve = [&](const char* permissions) {
-    Json cap = *parse_json(std::string(R"({"identifier":"t","windows":["main"],"permissions":)") + permissions + "}")
-                    .value;
+    Json cap =
+        *parse_json(std::string(R"({"identifier":"t","windows":["main"],"permissions":)") + permissions + "}").value;
     return resolve_tables(definitions, {cap});
   };
   EXPECT_EQ(resolve(R"(["process:default"])").allowed.count("plugin:process|restart"), 1u);

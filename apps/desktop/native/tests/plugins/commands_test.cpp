@@ -80,8 +80,8 @@ struct StandInOpener {
 
   StandInOpener() {
     fs::create_directories(dir);
-    std::ofstream(dir / "xdg-open") << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> '"
-                                    << log.string() << "'\n";
+    std::ofstream(dir / "xdg-open")
+        << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> '" << log.string() << "'\n";
     fs::permissions(dir / "xdg-open", fs::perms::owner_all);
     setenv("PATH", (dir.string() + ":" + old_path).c_str(), 1);
   }
@@ -112,13 +112,14 @@ struct PrivateBus {
 
   PrivateBus() {
     fs::create_directories(dir);
-    std::ofstream(dir / "bus.conf") << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
-                                       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                       "<busconfig><type>session</type><listen>unix:path="
-                                    << (dir / "bus").string()
-                                    << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                                       "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                                       "<allow own=\"*\"/></policy></busconfig>\n";
+    std::ofstream(dir / "bus.conf")
+        << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\""
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig><type>session</type><listen>unix:path="
+        << (dir / "bus").string()
+        << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+           "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+           "<allow own=\"*\"/></policy></busconfig>\n";
     pid = spawn({"dbus-daemon", "--config-file=" + (dir / "bus.conf").string(), "--nofork", "--nopidfile"});
     address = "unix:path=" + (dir / "bus").string();
     wait_for([&] { return fs::exists(dir / "bus"); });
@@ -187,10 +188,10 @@ class FakeFileManager {
     if (bus != nullptr) {
       g_dbus_connection_register_object(bus, "/org/freedesktop/FileManager1", info->interfaces[0], &vtable, this,
                                         nullptr, nullptr);
-      GVariant* r = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "RequestName",
-                                                g_variant_new("(su)", "org.freedesktop.FileManager1", 4u), nullptr,
-                                                G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+      GVariant* r =
+          g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                      "RequestName", g_variant_new("(su)", "org.freedesktop.FileManager1", 4u), nullptr,
+                                      G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
       if (r != nullptr) g_variant_unref(r);
     }
     loop_ = g_main_loop_new(context, FALSE);
@@ -250,7 +251,8 @@ class PluginCommands : public ::testing::Test {
     services->opener = opener.get();
   }
 
-  std::pair<bool, Json> call(const std::string& command, Json args = Json::object(), const std::string& window = "main") {
+  std::pair<bool, Json> call(const std::string& command, Json args = Json::object(),
+                             const std::string& window = "main") {
     std::mutex m;
     std::condition_variable cv;
     bool done = false, ok = false;
@@ -314,7 +316,8 @@ TEST_F(PluginCommands, Zoom) {
 TEST_F(PluginCommands, OpenUrlHandsTheAddressToTheSystemAsOneArgument) {
   StandInOpener standin;
   use_opener(plugins::make_desktop_opener());
-  const std::string tricky = "https://wa.me/905321234567?text=Cihaz%C4%B1n%C4%B1z haz\xC4\xB1r; $(touch /tmp/x) `id` 'q'";
+  const std::string tricky =
+      "https://wa.me/905321234567?text=Cihaz%C4%B1n%C4%B1z haz\xC4\xB1r; $(touch /tmp/x) `id` 'q'";
   EXPECT_EQ(call("plugin:opener|open_url", Json{{"url", "https://ulmora.app/indir/"}}),
             std::make_pair(true, Json(nullptr)));
   standin.wait_calls(1);  // the stand-ins run concurrently; keep their order

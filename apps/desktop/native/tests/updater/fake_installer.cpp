@@ -1,7 +1,9 @@
 // Stands in for the maker's installer under wine: writes the command line it
 // was started with, one argument a line, to record.txt beside itself.
 
+// windows.h first: the shell API header depends on it.
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cstdio>

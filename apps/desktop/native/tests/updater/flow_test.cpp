@@ -280,8 +280,7 @@ TEST_F(UpdaterFlow, InstallsTheVerifiedInstallerAndEnds) {
   // Finished, numbered from 0 without a gap.
   ASSERT_GE(a->messages.size(), 3u);
   for (std::size_t i = 0; i < a->messages.size(); ++i) EXPECT_EQ(a->messages[i].first, i);
-  EXPECT_EQ(a->messages.front().second,
-            (Json{{"event", "Started"}, {"data", {{"contentLength", kInstaller.size()}}}}));
+  EXPECT_EQ(a->messages.front().second, (Json{{"event", "Started"}, {"data", {{"contentLength", kInstaller.size()}}}}));
   EXPECT_EQ(a->messages.back().second, (Json{{"event", "Finished"}}));
   std::uint64_t sum = 0;
   for (std::size_t i = 1; i + 1 < a->messages.size(); ++i) {
@@ -436,7 +435,8 @@ TEST_F(UpdaterFlow, BadHandlesAndArguments) {
   offer("0.1.3", kInstaller, key.sign(kInstaller));
   std::uint32_t rid = check_rid();
   EXPECT_EQ(resolved("plugin:resources|close", Json{{"rid", rid}}), nullptr);
-  EXPECT_EQ(rejected("plugin:resources|close", Json{{"rid", rid}}), "resource id " + std::to_string(rid) + " is invalid");
+  EXPECT_EQ(rejected("plugin:resources|close", Json{{"rid", rid}}),
+            "resource id " + std::to_string(rid) + " is invalid");
   EXPECT_EQ(rejected("plugin:updater|download_and_install", install_args(rid)),
             "resource id " + std::to_string(rid) + " is invalid");
 }

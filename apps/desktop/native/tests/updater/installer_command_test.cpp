@@ -39,9 +39,9 @@ TEST(InstallerCommand, WindowsQuotingRoundTrips) {
       {"", "\"\""},
       {"two words", "\"two words\""},
       {"say \"hi\"", "\"say \\\"hi\\\"\""},
-      {"C:\\dir\\", "C:\\dir\\"},                    // no quoting needed: backslashes stay
-      {"C:\\my dir\\", "\"C:\\my dir\\\\\""},        // doubled before the closing quote
-      {"a\\\"b", "\"a\\\\\\\"b\""},                   // backslash before a quote
+      {"C:\\dir\\", "C:\\dir\\"},              // no quoting needed: backslashes stay
+      {"C:\\my dir\\", "\"C:\\my dir\\\\\""},  // doubled before the closing quote
+      {"a\\\"b", "\"a\\\\\\\"b\""},            // backslash before a quote
   };
   for (const auto& c : cases) EXPECT_EQ(quote_windows_arg(c.arg), c.quoted) << c.arg;
 }

@@ -41,8 +41,7 @@ TEST(LinuxInstaller, StartsTheInstallerDetachedWithItsArguments) {
   // own, so that it outlives the program that ends right after starting it.
   std::ofstream(file) << "#!/bin/sh\n{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; "
                          "cut -d' ' -f6 /proc/$$/stat; } > '"
-                      << record.string() << ".tmp' && mv '" << record.string() << ".tmp' '" << record.string()
-                      << "'\n";
+                      << record.string() << ".tmp' && mv '" << record.string() << ".tmp' '" << record.string() << "'\n";
   InstallCommand command = installer_command(InstallerKind::posix, file.string(), true, {"--a", "b c"}, "");
   system.launch(command);
 

@@ -53,8 +53,7 @@ int main() {
     wchar_t temp[MAX_PATH + 1];
     GetTempPathW(MAX_PATH + 1, temp);
     check("private folders are new folders in the user's temporary folder",
-          fs::is_directory(dir) && dir != second && dir.parent_path() == fs::path(temp).parent_path(),
-          dir.string());
+          fs::is_directory(dir) && dir != second && dir.parent_path() == fs::path(temp).parent_path(), dir.string());
     fs::remove(second);
   } catch (const std::exception& e) {
     check("private folders are new folders in the user's temporary folder", false, e.what());
@@ -80,8 +79,7 @@ int main() {
     std::vector<std::string> got;
     for (std::string line; std::getline(in, line);) got.push_back(line);
     check("ShellExecuteW starts the installer with /P /UPDATE /R /ARGS and the arguments",
-          got == std::vector<std::string>{"/P", "/UPDATE", "/R", "/ARGS", "--start-hidden", "two words"},
-          join(got));
+          got == std::vector<std::string>{"/P", "/UPDATE", "/R", "/ARGS", "--start-hidden", "two words"}, join(got));
   } catch (const ulmora::CommandError& e) {
     check("ShellExecuteW starts the installer with /P /UPDATE /R /ARGS and the arguments", false, e.what());
   }

@@ -73,7 +73,7 @@ TEST(Manifest, RefusesInvalidManifests) {
            R"({"version":1})",
            R"({"version":"0.1"})",
            R"({"version":"latest"})",
-           R"({"version":"0.1.3","name":"0.1.3"})",     // the same field twice
+           R"({"version":"0.1.3","name":"0.1.3"})",  // the same field twice
            R"({"version":"0.1.3","version":"0.1.4"})",
            R"({"version":"0.1.3","pub_date":"2026-12-01"})",
            R"({"version":"0.1.3","pub_date":"2026-02-30T00:00:00Z"})",
@@ -94,9 +94,9 @@ TEST(Manifest, Rfc3339DateTimes) {
                          "2024-02-29T23:59:60-01:30", "2026-12-01 09:30:00Z"}) {
     EXPECT_TRUE(is_rfc3339(ok)) << ok;
   }
-  for (const char* bad : {"2026-12-01", "2026-12-01T09:30:00", "2026-13-01T09:30:00Z", "2025-02-29T00:00:00Z",
-                          "2026-12-01T24:00:00Z", "2026-12-01T09:30:00.Z", "2026-12-01T09:30:00+3:00",
-                          "2026-12-01T09:30:00Zjunk"}) {
+  for (const char* bad :
+       {"2026-12-01", "2026-12-01T09:30:00", "2026-13-01T09:30:00Z", "2025-02-29T00:00:00Z", "2026-12-01T24:00:00Z",
+        "2026-12-01T09:30:00.Z", "2026-12-01T09:30:00+3:00", "2026-12-01T09:30:00Zjunk"}) {
     EXPECT_FALSE(is_rfc3339(bad)) << bad;
   }
 }

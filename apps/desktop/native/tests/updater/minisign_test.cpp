@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 
 #include "signing.h"
 #include "updater/minisign.h"
@@ -47,16 +47,17 @@ TEST(Minisign, RefusesWhatDoesNotVerify) {
   const std::string data = "installer bytes";
 
   // Another key altogether: its id differs.
-  expect_refused(key, other.sign(data), data,
-                 "the update was signed with key " + key_id_hex(other.id) + ", not with the updater's key " +
-                     key_id_hex(k.id));
+  expect_refused(
+      key, other.sign(data), data,
+      "the update was signed with key " + key_id_hex(other.id) + ", not with the updater's key " + key_id_hex(k.id));
   // A forger who copies our key id still cannot sign.
   TestKey forger = TestKey::make();
   forger.id = k.id;
   expect_refused(key, forger.sign(data), data, "the update's signature does not match its contents");
   // Tampered bytes, in both forms.
   expect_refused(key, k.sign(data), "installer bytez", "the update's signature does not match its contents");
-  expect_refused(key, k.sign(data, "c", false), "installer bytez", "the update's signature does not match its contents");
+  expect_refused(key, k.sign(data, "c", false), "installer bytez",
+                 "the update's signature does not match its contents");
 
   // A trusted comment changed after signing: only the global signature
   // notices.

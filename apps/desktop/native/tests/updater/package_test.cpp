@@ -33,14 +33,19 @@ TEST(Package, APlainInstallerIsTakenAsItIs) {
   EXPECT_EQ(find_installer(kMsi, windows, 1 << 20).format->kind, InstallerKind::msi);
 
   UpdaterTarget linux = linux_target();
-  EXPECT_EQ(find_installer("\x7F" "ELF...", linux, 1 << 20).format->kind, InstallerKind::posix);
+  EXPECT_EQ(find_installer("\x7F"
+                           "ELF...",
+                           linux, 1 << 20)
+                .format->kind,
+            InstallerKind::posix);
   EXPECT_EQ(find_installer("#!/bin/sh\nexit 0\n", linux, 1 << 20).format->extension, ".run");
 }
 
 TEST(Package, AnythingElseIsNotAnInstaller) {
   UpdaterTarget windows = windows_target();
   for (const std::string& data : {std::string(), std::string("M"), std::string("<html>"), std::string("#!/bin/sh"),
-                                  std::string("\x7F" "ELF")}) {
+                                  std::string("\x7F"
+                                              "ELF")}) {
     EXPECT_EQ(refusal(data, windows), "invalid updater binary format") << data;
   }
   EXPECT_EQ(refusal(kExe, linux_target()), "invalid updater binary format");
@@ -48,10 +53,8 @@ TEST(Package, AnythingElseIsNotAnInstaller) {
 
 TEST(Package, TakesTheFirstInstallerOutOfAZip) {
   UpdaterTarget windows = windows_target();
-  std::string zip = make_zip({{"readme.txt", "hello"},
-                              {"setup.exe/", ""},
-                              {"bin/Ulmora_0.1.3_x64-setup.exe", kExe},
-                              {"other.msi", kMsi}});
+  std::string zip = make_zip(
+      {{"readme.txt", "hello"}, {"setup.exe/", ""}, {"bin/Ulmora_0.1.3_x64-setup.exe", kExe}, {"other.msi", kMsi}});
   InstallerPayload p = find_installer(zip, windows, 1 << 20);
   EXPECT_EQ(p.format->kind, InstallerKind::nsis);
   EXPECT_EQ(p.bytes, kExe);

@@ -13,7 +13,8 @@ TEST(Semver, ParsesAndPrintsValidVersions) {
       {"0.1.2", "0.1.2"},
       {"10.20.30", "10.20.30"},
       {"0.1.3-beta.1", "0.1.3-beta.1"},
-      {"1.0.0-alpha-a.b-c-somethinglong+build.1-aef.1-its-okay", "1.0.0-alpha-a.b-c-somethinglong+build.1-aef.1-its-okay"},
+      {"1.0.0-alpha-a.b-c-somethinglong+build.1-aef.1-its-okay",
+       "1.0.0-alpha-a.b-c-somethinglong+build.1-aef.1-its-okay"},
       {"1.0.0+001", "1.0.0+001"},  // leading zeros are fine in build metadata
   };
   for (const auto& c : cases) {
@@ -24,9 +25,9 @@ TEST(Semver, ParsesAndPrintsValidVersions) {
 }
 
 TEST(Semver, RefusesWhatIsNotASemanticVersion) {
-  for (const char* text : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.02.3", "1.2.03", "1.2.3-", "1.2.3-01", "1.2.3+",
-                           "1.2.3-a..b", "1.2.3 ", " 1.2.3", "v1.2.3", "1.2.-3", "1.2.3-ä", "a.b.c",
-                           "99999999999999999999.0.0"}) {
+  for (const char* text :
+       {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.02.3", "1.2.03", "1.2.3-", "1.2.3-01", "1.2.3+", "1.2.3-a..b", "1.2.3 ",
+        " 1.2.3", "v1.2.3", "1.2.-3", "1.2.3-ä", "a.b.c", "99999999999999999999.0.0"}) {
     EXPECT_FALSE(Version::parse(text)) << '"' << text << '"';
   }
 }

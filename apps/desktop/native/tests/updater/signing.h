@@ -7,8 +7,8 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace ulmora::testing {
@@ -61,8 +61,8 @@ struct TestKey {
     unsigned char global[64];
     crypto_sign_detached(global, nullptr, reinterpret_cast<const unsigned char*>(global_message.data()),
                          global_message.size(), sk.data());
-    return "untrusted comment: signature from a test key\n" + to_base64(raw) + "\ntrusted comment: " +
-           trusted_comment + "\n" + to_base64(std::string_view(reinterpret_cast<const char*>(global), 64)) + "\n";
+    return "untrusted comment: signature from a test key\n" + to_base64(raw) + "\ntrusted comment: " + trusted_comment +
+           "\n" + to_base64(std::string_view(reinterpret_cast<const char*>(global), 64)) + "\n";
   }
   // As a manifest holds it.
   std::string sign(std::string_view data, const std::string& trusted_comment = "timestamp:1765584000\tfile:setup.exe",

@@ -21,8 +21,8 @@ class UpdateHost {
     int status = 200;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
-    bool content_length = true;  // false: the body ends when the connection closes
-    std::size_t piece = 0;       // write the body in pieces of this size (0: at once)
+    bool content_length = true;          // false: the body ends when the connection closes
+    std::size_t piece = 0;               // write the body in pieces of this size (0: at once)
     std::chrono::milliseconds stall{0};  // wait this long after the head
   };
   struct Request {

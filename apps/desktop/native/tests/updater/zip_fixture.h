@@ -18,7 +18,8 @@
 namespace ulmora::testing {
 
 inline std::string make_zip(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string path = "/tmp/ulmora-zip-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(&entries)) + ".zip";
+  std::string path = "/tmp/ulmora-zip-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(reinterpret_cast<std::uintptr_t>(&entries)) + ".zip";
   int error = 0;
   zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (z == nullptr) throw std::runtime_error("zip_open");
