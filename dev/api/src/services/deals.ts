@@ -311,7 +311,7 @@ export function voidPurchase(scope: ShopScope, purchaseId: string, reason: strin
       const item = scope.store.state.items.find((i) => i.id === line.itemId)!;
       if (item.ownership === 'sold') fail('item_sold', { itemId: item.id });
       if (item.ownership !== 'stock' || lastDealOf(scope, item.id)?.id !== purchase.id) fail('item_moved', { itemId: item.id });
-      if (scope.store.state.repairs.some((r) => r.itemId === item.id && r.createdAt > purchase.createdAt)) fail('item_has_repairs', { itemId: item.id });
+      if (scope.store.state.repairs.some((r) => r.itemId === item.id && r.createdAt >= purchase.createdAt)) fail('item_has_repairs', { itemId: item.id });
       const before = line.before!;
       item.ownership = before.ownership;
       item.branchId = before.branchId;
@@ -395,7 +395,7 @@ export function listDeals(scope: ShopScope, query: DealListQuery, pageSize: numb
   const contactName = (id: string | null) => (id ? (store.state.contacts.find((c) => c.id === id)?.name ?? null) : null);
   const deals = (query.kind === 'sale' ? store.state.sales : store.state.purchases)
     .filter((d) => d.shopId === scope.shop.id && inScope(scope, d.branchId))
-    .map((d) => ({ record: d, row: { id: d.id, kind: query.kind, device: d.lines.map((l) => (l.quantity > 1 ? `${l.quantity} × ${l.label}` : l.label)).join(', '), price: d.total, who: contactName(d.contactId), createdAt: d.createdAt, branch: branchName(store, d.branchId), voidedAt: d.voidedAt } }));
+    .map((d, index) => ({ index, record: d, row: { id: d.id, kind: query.kind, device: d.lines.map((l) => (l.quantity > 1 ? `${l.quantity} × ${l.label}` : l.label)).join(', '), price: d.total, who: contactName(d.contactId), createdAt: d.createdAt, branch: branchName(store, d.branchId), voidedAt: d.voidedAt } }));
   let rows = deals;
   if (query.q) {
     const q = query.q;
@@ -413,8 +413,8 @@ export function listDeals(scope: ShopScope, query: DealListQuery, pageSize: numb
   }
   const sort = query.sort ?? 'newest';
   rows.sort((a, b) => {
-    if (sort === 'amountDesc') return b.row.price - a.row.price || b.row.createdAt.localeCompare(a.row.createdAt);
-    const order = a.row.createdAt.localeCompare(b.row.createdAt) || a.row.id.localeCompare(b.row.id);
+    if (sort === 'amountDesc') return b.row.price - a.row.price || b.row.createdAt.localeCompare(a.row.createdAt) || b.index - a.index;
+    const order = a.row.createdAt.localeCompare(b.row.createdAt) || a.index - b.index;
     return sort === 'oldest' ? order : -order;
   });
   const { rows: slice, next } = page(rows, query.offset, pageSize);

@@ -60,9 +60,11 @@ export function listMoneyEntries(scope: ShopScope, query: MoneyEntryListQuery, p
   if (query.kind) rows = rows.filter((e) => e.kind === query.kind);
   if (query.category) rows = rows.filter((e) => (e.category === 'custom' ? e.customCategory === query.category || query.category === 'custom' : e.category === query.category));
   if (query.month) rows = rows.filter((e) => e.occurredOn.startsWith(query.month!));
+  const made = new Map(scope.store.state.moneyEntries.map((e, index) => [e.id, index]));
   rows = [...rows].sort((a, b) => {
-    if (query.sort === 'amountDesc') return b.amount - a.amount || b.occurredOn.localeCompare(a.occurredOn) || b.id.localeCompare(a.id);
-    const order = a.occurredOn.localeCompare(b.occurredOn) || a.createdAt.localeCompare(b.createdAt) || a.id.localeCompare(b.id);
+    const madeOrder = made.get(a.id)! - made.get(b.id)!;
+    if (query.sort === 'amountDesc') return b.amount - a.amount || b.occurredOn.localeCompare(a.occurredOn) || -madeOrder;
+    const order = a.occurredOn.localeCompare(b.occurredOn) || a.createdAt.localeCompare(b.createdAt) || madeOrder;
     return query.sort === 'oldest' ? order : -order;
   });
   // Month totals of the live entries, over the same kind and category filter, newest month first.

@@ -188,9 +188,12 @@ export function productDetail(scope: ShopScope, productId: string) {
 
 export function productMovements(scope: ShopScope, productId: string, offset: number, pageSize: number) {
   const product = findProduct(scope, productId);
+  // Newest first; movements of one instant in the order they were made, the last first.
   const rows = scope.store.state.movements
-    .filter((m) => m.productId === product.id && inScope(scope, m.branchId))
-    .sort((a, b) => b.createdAt.localeCompare(a.createdAt) || b.id.localeCompare(a.id));
+    .map((m, index) => ({ m, index }))
+    .filter(({ m }) => m.productId === product.id && inScope(scope, m.branchId))
+    .sort((a, b) => b.m.createdAt.localeCompare(a.m.createdAt) || b.index - a.index)
+    .map(({ m }) => m);
   const { rows: slice, next } = page(rows, offset, pageSize);
   return {
     movements: slice.map((m) => ({
