@@ -140,7 +140,11 @@ export function noteAdminView(scope: ShopScope) {
   const { store } = scope;
   const hourAgo = new Date(store.now().getTime() - 3_600_000).toISOString();
   const recent = store.state.audit.some((a) => a.kind === 'shop.admin_view' && a.actorId === scope.user.id && a.shopId === scope.shop.id && a.at > hourAgo);
-  if (!recent) audit(store, 'shop.admin_view', { actorId: scope.user.id, shopId: scope.shop.id, changes: {} });
+  if (!recent) {
+    audit(store, 'shop.admin_view', { actorId: scope.user.id, shopId: scope.shop.id, changes: {} });
+    // A read that writes: keep the file copy in step.
+    store.changed();
+  }
 }
 
 export function updateShopSettings(scope: ShopScope, input: ServiceSettingsInput) {
