@@ -259,6 +259,13 @@ TEST_F(UpdaterFlow, RedirectsOfTheManifestStayOnHttps) {
   EXPECT_EQ(resolved("plugin:updater|check")["version"], "0.1.3");
 }
 
+TEST_F(UpdaterFlow, EndpointPlaceholdersNameThisBuild) {
+  services->updater.endpoints = {host.url("/{{target}}/{{arch}}/{{current_version}}/%7B%7Bbundle_type%7D%7D.json")};
+  host.route("/windows/x86_64/0.1.2/nsis.json", {204, ""});
+  EXPECT_EQ(resolved("plugin:updater|check"), nullptr);
+  EXPECT_EQ(host.requests().back().path, "/windows/x86_64/0.1.2/nsis.json");
+}
+
 TEST_F(UpdaterFlow, TheEndpointMustBeHttps) {
   services->updater.endpoints = {"http://127.0.0.1:9/desktop/latest.json"};
   EXPECT_EQ(rejected("plugin:updater|check"),
