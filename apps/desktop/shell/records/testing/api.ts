@@ -1,0 +1,44 @@
+/**
+ * Test equipment: stands in for `shell/api/api` in component tests, so that
+ * the components call the stand-in API over real HTTP on the loopback
+ * interface with a signed-in user's token. Point it with `target`.
+ */
+import { DESKTOP_VERSION_HEADER } from '../../../domain';
+import { createApi } from '../../api/createApi';
+
+export const target: { url: string; token: string | null } = { url: 'http://127.0.0.1:9', token: null };
+
+/** Every request the components sent, in order: what the clerk's actions put on the wire. */
+export const sent: Array<{ method: string; url: URL; headers: Record<string, string>; body: unknown }> = [];
+
+const api = createApi({
+  // Read at every request, so the stand-in's port may be chosen after this module loads.
+  get baseUrl() {
+    return target.url;
+  },
+  version: '0.1.2',
+  fetch: (input, init = {}) => {
+    const headers = { ...(init.headers as Record<string, string> | undefined) };
+    sent.push({
+      method: init.method ?? 'GET',
+      url: new URL(String(input)),
+      headers,
+      body: typeof init.body === 'string' ? JSON.parse(init.body) : undefined,
+    });
+    return fetch(input, init);
+  },
+  versionHeader: DESKTOP_VERSION_HEADER,
+  auth: {
+    accessToken: async () => target.token,
+    signOutLocal: async () => {
+      target.token = null;
+    },
+  },
+});
+
+export const apiClient = api.apiClient;
+export const callApi = api.callApi;
+export const apiHeaders = api.apiHeaders;
+export const fetchWithTimeout = api.fetchWithTimeout;
+export const setBranchHeader = api.setBranchHeader;
+export const routeUrl = api.routeUrl;

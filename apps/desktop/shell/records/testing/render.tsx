@@ -1,0 +1,30 @@
+/**
+ * Test equipment: renders a component inside the signed-in shop as the
+ * program does (query cache, active shop), once the shop is ready.
+ */
+import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
+import { render } from '@testing-library/react';
+import type { ReactNode } from 'react';
+import { useActiveShop } from '../../shop/ActiveShopProvider';
+import { ActiveShopProvider } from '../../shop/ActiveShopProvider';
+
+function WhenReady({ children }: { children: (shopId: string) => ReactNode }) {
+  const state = useActiveShop();
+  if (state.status === 'error') return <p role="alert">shop failed to load</p>;
+  if (state.status !== 'ready') return <p>loading shop</p>;
+  return <>{children(state.shopId)}</>;
+}
+
+/** Renders `ui(shopId)` in the demo shop; wait for the component with a find… query. */
+export function renderInShop(ui: (shopId: string) => ReactNode) {
+  // No retries: a failure a test provokes shows at once.
+  const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false }, mutations: { retry: false } } });
+  const result = render(
+    <QueryClientProvider client={queryClient}>
+      <ActiveShopProvider>
+        <WhenReady>{ui}</WhenReady>
+      </ActiveShopProvider>
+    </QueryClientProvider>,
+  );
+  return { ...result, queryClient };
+}
