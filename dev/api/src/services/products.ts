@@ -112,7 +112,9 @@ export function listProducts(scope: ShopScope, query: ProductListQuery, pageSize
   const { store } = scope;
   const branchIds = query.branchId ? new Set([usableBranch(scope, query.branchId, false).id]) : scope.scopeBranchIds;
   const all = store.state.products.filter((p) => p.shopId === scope.shop.id && (query.archived ? p.archivedAt : !p.archivedAt));
-  const categories = [...new Set(all.map((p) => p.category).filter((c): c is string => !!c))];
+  // The categories in use, each with the number of products in it (the contract's usage map).
+  const categories: Record<string, number> = {};
+  for (const p of all) if (p.category) categories[p.category] = (categories[p.category] ?? 0) + 1;
   const units = new Map(all.map((p) => [p.id, sum(levels(store, p.id, branchIds).values())]));
   let rows = all;
   if (query.category) rows = rows.filter((p) => p.category === query.category);
