@@ -4,6 +4,7 @@ import { useAppOutdated } from '../api/outdated';
 import { useAuth } from '../auth/AuthContext';
 import type { Session } from '../auth/createAuth';
 import { useRecovery } from '../auth/RecoveryContext';
+import { useHistoryTracking } from '../layout/historyPosition';
 import { SignedOutRoutes } from '../auth/SignedOutRoutes';
 import { LoadingView } from '../ui';
 
@@ -23,6 +24,7 @@ export function AppGate() {
   const queryClient = useQueryClient();
   // undefined: not read yet.
   const [session, setSession] = useState<Session | null | undefined>(undefined);
+  useHistoryTracking();
 
   useEffect(() => {
     let live = true;

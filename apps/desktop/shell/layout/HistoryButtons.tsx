@@ -1,13 +1,8 @@
-import { useEffect, useRef, useState } from 'react';
-import { useLocation, useNavigate, useNavigationType } from 'react-router';
+import { useEffect, useRef } from 'react';
+import { useNavigate } from 'react-router';
 import { appTexts } from '../../domain';
 import { ChevronLeftIcon, ChevronRightIcon } from '../ui';
-
-function historyIndex(): number {
-  const state: unknown = window.history.state;
-  if (typeof state === 'object' && state !== null && 'idx' in state && typeof state.idx === 'number') return state.idx;
-  return 0;
-}
+import { useHistoryPosition } from './historyPosition';
 
 export function isMac(): boolean {
   return navigator.userAgent.includes('Mac');
@@ -18,21 +13,10 @@ export function isMac(): boolean {
  * on a Mac) and the mouse's back and forward buttons.
  */
 export function HistoryButtons() {
-  const location = useLocation();
-  const navigationType = useNavigationType();
   const navigate = useNavigate();
-  const [position, setPosition] = useState(historyIndex);
-  const furthest = useRef(position);
-
-  useEffect(() => {
-    const index = historyIndex();
-    // A push drops the forward entries; back, forward and replace keep them.
-    furthest.current = navigationType === 'PUSH' ? index : Math.max(furthest.current, index);
-    setPosition(index);
-  }, [location.key, navigationType]);
-
+  const { position, furthest } = useHistoryPosition();
   const canBack = position > 0;
-  const canForward = position < furthest.current;
+  const canForward = position < furthest;
   const state = useRef({ canBack, canForward });
   state.current = { canBack, canForward };
 

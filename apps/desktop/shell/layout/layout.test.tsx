@@ -4,6 +4,7 @@ import { createBrowserRouter, RouterProvider, useNavigate } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ThemeProvider, useTheme } from '../theme/ThemeProvider';
 import { HistoryButtons } from './HistoryButtons';
+import { resetHistoryPositionForTests, useHistoryTracking } from './historyPosition';
 import { SidebarResizer } from './SidebarResizer';
 import { readSidebarWidth, useSidebarWidth } from './useSidebarWidth';
 import { defaultZoom, readZoom, useZoom } from './useZoom';
@@ -130,6 +131,7 @@ describe('sidebar width', () => {
 describe('back and forward', () => {
   function Page({ name }: { name: string }) {
     const navigate = useNavigate();
+    useHistoryTracking();
     return (
       <>
         <HistoryButtons />
@@ -144,6 +146,7 @@ describe('back and forward', () => {
   it('after going back twice and then opening another page, forward is disabled', async () => {
     // A browser router keeps the history index that the buttons read.
     window.history.replaceState(null, '', '/');
+    resetHistoryPositionForTests();
     const router = createBrowserRouter([{ path: '*', element: <PageAt /> }]);
     function PageAt() {
       return <Page name={window.location.pathname.slice(1) || 'a'} />;
@@ -162,6 +165,18 @@ describe('back and forward', () => {
     await act(() => router.navigate('/d'));
     expect(forward().disabled).toBe(true);
     expect(back().title).toBe('Geri (Alt+←)');
+
+    // The mouse's back button: its press and release lose their default, the release goes back.
+    const press = new MouseEvent('mousedown', { button: 3, cancelable: true, bubbles: true });
+    const release = new MouseEvent('mouseup', { button: 3, cancelable: true, bubbles: true });
+    act(() => void window.dispatchEvent(press));
+    expect(press.defaultPrevented).toBe(true);
+    await act(async () => void window.dispatchEvent(release));
+    expect(release.defaultPrevented).toBe(true);
+    // The entries were '/', '/b', '/c'; twice back, then '/d' replaced the ones ahead: back leads to '/'.
+    await vi.waitFor(() => expect(router.state.location.pathname).toBe('/'));
+    await act(async () => void window.dispatchEvent(new MouseEvent('mouseup', { button: 4, cancelable: true })));
+    await vi.waitFor(() => expect(router.state.location.pathname).toBe('/d'));
   });
 });
 
