@@ -5,6 +5,7 @@ import { isPlatformUser, shopBranches } from './access.ts';
 import { audit } from './audit.ts';
 import { closeAccount } from './shops.ts';
 import { addDays, fold, istanbulToday, notFound, sum } from './util.ts';
+import type { FinanceEntryInput, FinanceSnapshotInput } from './inputs.ts';
 
 /**
  * The platform back-office: every shop and user for the platform's staff
@@ -199,22 +200,6 @@ export function auditLog(store: Store, before: string | undefined) {
 }
 
 // The operator's finance book.
-
-export interface FinanceEntryInput {
-  kind: 'income' | 'expense';
-  name: string;
-  amount: number;
-  currency: 'TRY' | 'USD';
-  day: string;
-  note?: string;
-}
-
-export interface FinanceSnapshotInput {
-  assets: number;
-  cash: number;
-  currency: 'TRY' | 'USD';
-  note?: string;
-}
 
 function rate(usdRateKurus: number | null): number {
   if (usdRateKurus === null) fail('rate_unavailable');

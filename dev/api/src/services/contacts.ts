@@ -5,34 +5,7 @@ import { deviceText, runningWarranty } from './items.ts';
 import { balances, ledgerByContact } from './ledger.ts';
 import { repairListRow } from './repairs.ts';
 import { digits, matchesWords, notFound, page } from './util.ts';
-
-export interface ContactInput {
-  name: string;
-  phone?: string;
-  email?: string;
-  nationalId?: string;
-}
-
-export interface ContactUpdateInput {
-  name: string;
-  phone: string | null;
-  email?: string | null;
-  nationalId?: string | null;
-}
-
-export interface ContactListQuery {
-  q?: string;
-  sort?: 'nameAsc' | 'nameDesc' | 'owes' | 'owed';
-  balance?: 'owes' | 'owed';
-  offset: number;
-}
-
-export interface AccountPaymentInput {
-  amount: number;
-  method: 'cash' | 'card' | 'transfer';
-  direction: 'in' | 'out';
-  branchId: string;
-}
+import type { ContactInput, ContactUpdateInput, ContactListQuery, AccountPaymentInput } from './inputs.ts';
 
 const trCollator = new Intl.Collator('tr-TR');
 

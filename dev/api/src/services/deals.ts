@@ -4,65 +4,10 @@ import type { ItemRecord, PaymentRecord, PurchaseLineRecord, PurchaseRecord, Sal
 import { branchName, canSee, inScope, usableBranch, userName, type ShopScope } from './access.ts';
 import { findContact } from './contacts.ts';
 import { classifyStatus } from './edevlet.ts';
-import { createUnit, deviceText, findItem, type DeviceRef } from './items.ts';
+import { createUnit, deviceText, findItem } from './items.ts';
 import { findProduct, levelOf, productAnswer, putStock, takeStock } from './products.ts';
 import { digits, matchesWords, notFound, page, sum } from './util.ts';
-
-export interface DealPayment {
-  amount: number;
-  method: 'cash' | 'card' | 'transfer';
-}
-
-export type SaleLineInput =
-  | { itemId: string; price: number; warrantyDays: number }
-  | { productId: string; quantity: number; price: number };
-
-export interface SaleInput {
-  branchId?: string;
-  contactId?: string;
-  lines: SaleLineInput[];
-  payments: DealPayment[];
-}
-
-export interface DeviceDetailsInput {
-  condition: string;
-  origin: 'tr' | 'abroad';
-  simUse: { imei: string; since?: string; unknown: boolean; registered: boolean; registeredAt?: string }[];
-  batteryHealth?: number;
-  warrantyEnd?: string;
-  boxContents: string[];
-  note?: string;
-  listPrice?: number;
-  refurbished: boolean;
-  minPrice?: number;
-}
-
-export interface DevicePurchaseInput {
-  branchId: string;
-  seller?: 'person' | 'supplier';
-  contactId?: string;
-  nationalId?: string;
-  edevletResult?: 'registered' | 'unregistered' | 'stolen';
-  edevletResults?: { imei: string; result: 'registered' | 'unregistered' | 'stolen'; queryId?: string }[];
-  item: DeviceRef;
-  details: DeviceDetailsInput;
-  price: number;
-  payments: DealPayment[];
-}
-
-export interface ProductPurchaseInput {
-  branchId: string;
-  contactId?: string;
-  lines: { productId: string; quantity: number; unitCost: number }[];
-  payments: DealPayment[];
-}
-
-export interface DealListQuery {
-  sort?: 'newest' | 'oldest' | 'amountDesc';
-  kind: 'sale' | 'purchase';
-  q?: string;
-  offset: number;
-}
+import type { DealPayment, SaleInput, DevicePurchaseInput, ProductPurchaseInput, DealListQuery, ImeiCheckInput } from './inputs.ts';
 
 /** How long a stored e-Devlet query may back a purchase. */
 const IMEI_CHECK_VALID_MS = 24 * 3600 * 1000;
@@ -346,6 +291,10 @@ function contactRef(scope: ShopScope, contactId: string | null) {
   return contact ? { id: contact.id, name: contact.name } : null;
 }
 
+function lineRef(line: { itemId: string | null; productId: string | null }): { itemId: string } | { productId: string } {
+  return line.itemId ? { itemId: line.itemId } : { productId: line.productId! };
+}
+
 export function saleDetail(scope: ShopScope, saleId: string) {
   const sale = findSale(scope, saleId);
   return {
@@ -360,7 +309,7 @@ export function saleDetail(scope: ShopScope, saleId: string) {
       total: sale.total,
       paid: paidOf(scope, sale, 'sale'),
     },
-    lines: sale.lines.map((l) => ({ id: l.id, label: l.label, price: l.price, quantity: l.quantity, ...(l.itemId ? { itemId: l.itemId } : { productId: l.productId }), belowMin: l.belowMin })),
+    lines: sale.lines.map((l) => ({ id: l.id, label: l.label, price: l.price, quantity: l.quantity, ...lineRef(l), belowMin: l.belowMin })),
   };
 }
 
@@ -379,7 +328,7 @@ export function purchaseDetail(scope: ShopScope, purchaseId: string) {
       total: purchase.total,
       paid: paidOf(scope, purchase, 'purchase'),
     },
-    lines: purchase.lines.map((l) => ({ id: l.id, label: l.label, price: l.price, quantity: l.quantity, ...(l.itemId ? { itemId: l.itemId } : { productId: l.productId }), belowMin: false })),
+    lines: purchase.lines.map((l) => ({ id: l.id, label: l.label, price: l.price, quantity: l.quantity, ...lineRef(l), belowMin: false })),
   };
 }
 
@@ -419,15 +368,6 @@ export function listDeals(scope: ShopScope, query: DealListQuery, pageSize: numb
   });
   const { rows: slice, next } = page(rows, query.offset, pageSize);
   return { deals: slice.map((d) => d.row), next };
-}
-
-export interface ImeiCheckInput {
-  branchId: string;
-  imei: string;
-  statusText: string;
-  model: string | null;
-  source: string | null;
-  providerDate: string | null;
 }
 
 /** Stores a finished e-Devlet query and answers its classification with a query id a purchase can cite. */

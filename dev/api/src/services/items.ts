@@ -4,17 +4,7 @@ import type { Store } from '../store/store.ts';
 import type { IdentifierRecord, ItemRecord, Ownership } from '../store/types.ts';
 import { canSee, type ShopScope } from './access.ts';
 import { istanbulToday, notFound } from './util.ts';
-
-/** A device unit that the shop does not know yet (the cleaned `NewUnitInput`). */
-export interface NewUnitInput {
-  modelId?: string;
-  customName?: string;
-  category: string;
-  attributes: { storageGb?: number; color?: string };
-  identifiers: { kind: 'imei' | 'serial'; value: string }[];
-}
-
-export type DeviceRef = { itemId: string } | NewUnitInput;
+import type { NewUnitInput, DeviceRef } from './inputs.ts';
 
 export function storageText(gb: number): string {
   return gb >= 1024 && gb % 1024 === 0 ? `${gb / 1024} TB` : `${gb} GB`;

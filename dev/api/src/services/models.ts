@@ -3,12 +3,7 @@ import { fail } from '../http/errors.ts';
 import type { DeviceModelRecord } from '../store/types.ts';
 import type { ShopScope } from './access.ts';
 import { fold, notFound, page } from './util.ts';
-
-export interface DeviceModelInput {
-  brand: string;
-  name: string;
-  category: string;
-}
+import type { DeviceModelInput } from './inputs.ts';
 
 const trCollator = new Intl.Collator('tr-TR');
 

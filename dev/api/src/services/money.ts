@@ -2,25 +2,7 @@ import { fail } from '../http/errors.ts';
 import type { MoneyEntryRecord } from '../store/types.ts';
 import { branchName, inScope, usableBranch, userName, type ShopScope } from './access.ts';
 import { istanbulToday, notFound, page } from './util.ts';
-
-export interface MoneyEntryInput {
-  branchId: string;
-  kind: 'income' | 'expense';
-  category: string;
-  customCategory?: string;
-  amount: number;
-  method: 'cash' | 'card' | 'transfer';
-  occurredOn?: string;
-  note?: string;
-}
-
-export interface MoneyEntryListQuery {
-  kind?: 'income' | 'expense';
-  category?: string;
-  month?: string;
-  sort: 'newest' | 'oldest' | 'amountDesc';
-  offset: number;
-}
+import type { MoneyEntryInput, MoneyEntryListQuery } from './inputs.ts';
 
 export function moneyEntryAnswer(scope: ShopScope, e: MoneyEntryRecord) {
   return {

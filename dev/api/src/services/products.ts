@@ -3,39 +3,7 @@ import type { Store } from '../store/store.ts';
 import type { MovementRecord, ProductRecord } from '../store/types.ts';
 import { branchName, inScope, requireRole, usableBranch, userName, type ShopScope } from './access.ts';
 import { matchesWords, notFound, page, sum } from './util.ts';
-
-export interface ProductInput {
-  name: string;
-  description?: string | null;
-  category?: string | null;
-  barcode?: string | null;
-  listPrice: number;
-  minPrice?: number | null;
-}
-
-export interface ProductCreateInput extends ProductInput {
-  opening?: { branchId: string; quantity: number; unitCost: number }[];
-}
-
-export type ProductUpdateInput = Partial<ProductInput>;
-
-export interface ProductListQuery {
-  sort?: 'nameAsc' | 'nameDesc' | 'lowStock' | 'priceDesc' | 'priceAsc' | 'popular';
-  q: string;
-  category?: string;
-  archived: boolean;
-  inStock: boolean;
-  branchId?: string;
-  offset: number;
-}
-
-export interface StockAdjustInput {
-  branchId: string;
-  mode: 'count' | 'delta';
-  value: number;
-  reason: 'count' | 'damaged' | 'lost' | 'other';
-  note?: string;
-}
+import type { ProductCreateInput, ProductUpdateInput, ProductListQuery, StockAdjustInput } from './inputs.ts';
 
 const trCollator = new Intl.Collator('tr-TR');
 

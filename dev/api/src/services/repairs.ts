@@ -5,67 +5,9 @@ import type { Store } from '../store/store.ts';
 import type { PasscodeValue, PaymentRecord, RepairRecord } from '../store/types.ts';
 import { canSee, inScope, userName, usableBranch, type ShopScope } from './access.ts';
 import { findContact } from './contacts.ts';
-import { createUnit, deviceText, findItem, type DeviceRef } from './items.ts';
+import { createUnit, deviceText, findItem } from './items.ts';
 import { addDays, digits, istanbulToday, matchesWords, notFound, page, sum } from './util.ts';
-
-export interface RepairIntake {
-  faults: string[];
-  customFaults: string[];
-  faultNote?: string;
-  accessories: string[];
-  customAccessories: string[];
-  preexistingDamage?: string;
-  promisedAt?: string;
-  promisedUntil?: string;
-  promisedAllDay: boolean;
-  estimate?: number;
-  estimateMax?: number;
-}
-
-export interface RepairCreateInput extends RepairIntake {
-  branchId: string;
-  contactId: string;
-  item: DeviceRef;
-  passcode?: PasscodeValue;
-  warrantyOfRepairId?: string;
-}
-
-export interface RepairEditInput extends RepairIntake {
-  contactId?: string;
-  item?: DeviceRef;
-  passcode?: PasscodeValue | null;
-  finalPrice?: number;
-  warrantyDays?: number;
-}
-
-export interface RepairListQuery {
-  sort?: 'newest' | 'oldest' | 'promised';
-  status?: string;
-  q?: string;
-  due?: 'overdue' | 'today';
-  contactId?: string;
-  offset: number;
-}
-
-export interface StatusChangeInput {
-  to: string;
-  note?: string;
-  price?: number;
-}
-
-export interface PaymentInput {
-  amount: number;
-  method: 'cash' | 'card' | 'transfer';
-  direction: 'in' | 'out';
-}
-
-export interface DeliverInput {
-  outcome: 'repaired' | 'unrepaired';
-  finalPrice: number;
-  warrantyDays?: number;
-  payments: PaymentInput[];
-  note?: string;
-}
+import type { DeliverInput, DeviceRef, PaymentInput, RepairCreateInput, RepairEditInput, RepairIntake, RepairListQuery, StatusChangeInput } from './inputs.ts';
 
 /** Which statuses each list view holds. A device returned unrepaired waits for its owner like a ready one. */
 const VIEW_STATUSES: Record<string, (r: RepairRecord) => boolean> = {

@@ -5,40 +5,7 @@ import type { MembershipRecord, Role, ShopRecord, UserRecord } from '../store/ty
 import { activeMembership, isPlatformUser, requireRole, shopBranches, type ShopScope } from './access.ts';
 import { audit } from './audit.ts';
 import { notFound } from './util.ts';
-
-export interface ProfileInput {
-  fullName: string;
-  phone?: string;
-}
-
-export interface CreateShopInput {
-  name: string;
-  businessType: 'phone' | 'computer' | 'both';
-  branchName: string;
-  modules: string[];
-}
-
-export interface ServiceSettingsInput {
-  repairWarrantyDays?: number;
-  pickupDays?: number;
-  modules?: string[];
-}
-
-export interface BranchInput {
-  name: string;
-  phone?: string | null;
-  address?: string | null;
-}
-
-export interface InvitationInput {
-  role: 'manager' | 'staff';
-  branchIds: string[];
-}
-
-export interface MemberUpdateInput {
-  role?: 'manager' | 'staff';
-  branchIds?: string[];
-}
+import type { ProfileInput, CreateShopInput, ServiceSettingsInput, BranchInput, InvitationInput, MemberUpdateInput } from './inputs.ts';
 
 const INVITATION_DAYS = 7;
 /** Letters and digits that cannot be mistaken for one another when read aloud or typed. */

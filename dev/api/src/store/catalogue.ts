@@ -2,10 +2,12 @@
  * The shared device-model catalogue that every shop's pickers search:
  * brand, model, category, storage options (GB) and colours.
  */
+import type { DeviceCategory } from '../../../../apps/desktop/domain/enums.ts';
+
 export interface CatalogueModel {
   brand: string;
   name: string;
-  category: string;
+  category: DeviceCategory;
   storage: number[];
   colors: string[];
 }

@@ -5,9 +5,27 @@
  * Every amount is an integer number of kuruş; instants are ISO 8601 texts.
  */
 
+import type {
+  AccessoryCode,
+  BusinessType,
+  DeviceCategory,
+  DeviceCondition,
+  EdevletResult,
+  FaultCode,
+  MoneyEntryKind,
+  PasscodeKind,
+  PaymentDirection,
+  PaymentMethod as Method,
+  ProductCategory,
+  RepairStatus,
+  ShopModule,
+  StockMovementKind,
+  StockMovementReason,
+} from '../../../../apps/desktop/domain/enums.ts';
+
 export type Role = 'owner' | 'manager' | 'staff';
-export type PaymentMethod = 'cash' | 'card' | 'transfer';
-export type Direction = 'in' | 'out';
+export type PaymentMethod = Method;
+export type Direction = PaymentDirection;
 
 export interface UserRecord {
   id: string;
@@ -46,8 +64,8 @@ export interface ResetCodeRecord {
 export interface ShopRecord {
   id: string;
   name: string;
-  businessType: 'phone' | 'computer' | 'both';
-  modules: string[];
+  businessType: BusinessType;
+  modules: ShopModule[];
   repairWarrantyDays: number | null;
   pickupDays: number | null;
   createdAt: string;
@@ -105,7 +123,7 @@ export interface DeviceModelRecord {
   shopId: string | null;
   brand: string;
   name: string;
-  category: string;
+  category: DeviceCategory;
   storageOptions: number[];
   colorOptions: string[];
   createdAt: string;
@@ -127,13 +145,13 @@ export interface ItemRecord {
   shopId: string;
   modelId: string | null;
   customName: string | null;
-  category: string;
+  category: DeviceCategory;
   storageGb: number | null;
   color: string | null;
   ownership: Ownership;
   /** The contact whose device this is (a customer's device, or the buyer of a sold one). */
   contactId: string | null;
-  condition: string | null;
+  condition: DeviceCondition | null;
   refurbished: boolean;
   origin: 'tr' | 'abroad';
   branchId: string;
@@ -154,7 +172,7 @@ export interface ProductRecord {
   id: string;
   shopId: string;
   name: string;
-  category: string | null;
+  category: ProductCategory | null;
   description: string | null;
   barcode: string | null;
   listPrice: number;
@@ -169,8 +187,8 @@ export interface MovementRecord {
   productId: string;
   branchId: string;
   qty: number;
-  kind: 'purchase' | 'sale' | 'adjustment' | 'void';
-  reason: 'count' | 'damaged' | 'lost' | 'other' | 'opening' | null;
+  kind: StockMovementKind;
+  reason: StockMovementReason | null;
   note: string | null;
   /** Cost of one unit for stock that came in (opening and purchases): feeds the average and last cost. */
   unitCost: number | null;
@@ -182,8 +200,8 @@ export interface MovementRecord {
 
 export interface RepairEventRecord {
   id: string;
-  toStatus: string;
-  fromStatus: string | null;
+  toStatus: RepairStatus;
+  fromStatus: RepairStatus | null;
   createdAt: string;
   byUserId: string;
   note: string | null;
@@ -202,7 +220,7 @@ export interface RepairPartRecord {
 }
 
 export interface PasscodeValue {
-  kind: 'pin' | 'password' | 'pattern';
+  kind: PasscodeKind;
   value: string;
 }
 
@@ -210,7 +228,7 @@ export interface RepairRecord {
   id: string;
   shopId: string;
   ticketNo: number;
-  status: string;
+  status: RepairStatus;
   branchId: string;
   contactId: string;
   itemId: string;
@@ -312,8 +330,8 @@ export interface PurchaseRecord {
   contactId: string | null;
   sellerType: 'person' | 'supplier' | null;
   nationalId: string | null;
-  edevletResult: string | null;
-  edevletResults: { imei: string; result: string; queryId: string | null }[];
+  edevletResult: EdevletResult | null;
+  edevletResults: { imei: string; result: EdevletResult; queryId: string | null }[];
   lines: PurchaseLineRecord[];
   total: number;
   byUserId: string;
@@ -327,7 +345,7 @@ export interface MoneyEntryRecord {
   id: string;
   shopId: string;
   branchId: string;
-  kind: 'income' | 'expense';
+  kind: MoneyEntryKind;
   category: string;
   customCategory: string | null;
   amount: number;
@@ -350,7 +368,7 @@ export interface ImeiCheckRecord {
   model: string | null;
   source: string | null;
   providerDate: string | null;
-  result: 'registered' | 'unregistered' | 'stolen' | null;
+  result: EdevletResult | null;
   checkedAt: string;
   byUserId: string;
 }

@@ -19,6 +19,7 @@ import {
   type ApiRoutes,
   type CleanBodyOf,
   type CleanQueryOf,
+  type AnswerOf,
 } from '../../../../apps/desktop/domain/contract/index.ts';
 import { bearer } from '../auth/routes.ts';
 import type { TokenSigner } from '../auth/tokens.ts';
@@ -55,7 +56,17 @@ export interface Call<R> {
   shop(): ShopScope;
 }
 
-type Handlers = { [K in keyof ApiRoutes]: (call: Call<ApiRoutes[K]>) => unknown };
+/**
+ * Answers that knowingly step outside the contract's entity types: a
+ * customer's unit has no known wear grade (condition null), and the report's
+ * averages of a period without deliveries or sales are null, as the analytics
+ * screen reads them. Every other handler must answer its route's entity type.
+ */
+type LooseAnswers = 'listStock' | 'getItem' | 'updateItem' | 'getAnalyticsReport';
+
+type Handlers = {
+  [K in keyof ApiRoutes]: (call: Call<ApiRoutes[K]>) => (K extends LooseAnswers ? unknown : AnswerOf<ApiRoutes[K]>) | Response | void;
+};
 
 function refuse(issues: { path: (string | number)[]; message: string }[]): never {
   fail('validation_failed', { issues });
