@@ -202,12 +202,15 @@ function NewContactForm({
   const create = useCreateContact(shopId);
   const [loadingExisting, setLoadingExisting] = useState(false);
   const [loadError, setLoadError] = useState<unknown>(null);
+  // Set in the key press or click itself: the mutation's own pending state arrives a tick later.
+  const [sending, setSending] = useState(false);
   const guard = useWriteGuard();
-  const busy = create.isPending || loadingExisting;
+  const busy = sending || create.isPending || loadingExisting;
 
   const save = () => {
     if (busy || draft.name.trim() === '' || guard.disabled) return;
     setLoadError(null);
+    setSending(true);
     create.mutate(
       { name: draft.name, phone: draft.phone, email: draft.email },
       {
@@ -231,6 +234,7 @@ function NewContactForm({
             setLoadingExisting(false);
           }
         },
+        onSettled: () => setSending(false),
       },
     );
   };

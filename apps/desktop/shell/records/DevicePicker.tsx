@@ -223,13 +223,20 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
   const [brand, setBrand] = useState('');
   const [name, setName] = useState(initialName);
   const create = useCreateModel(shopId);
+  // Set in the click itself: the mutation's own pending state arrives a tick later.
+  const [sending, setSending] = useState(false);
+  const busy = sending || create.isPending;
   const guard = useWriteGuard();
   const selectId = useId();
   const valid = deviceModelSchema.safeParse({ brand, name, category }).success;
 
   const submit = () => {
-    if (!valid || create.isPending || guard.disabled) return;
-    create.mutate({ brand: brand.trim(), name: name.trim(), category }, { onSuccess: ({ model }) => onAdded(model) });
+    if (!valid || busy || guard.disabled) return;
+    setSending(true);
+    create.mutate(
+      { brand: brand.trim(), name: name.trim(), category },
+      { onSuccess: ({ model }) => onAdded(model), onSettled: () => setSending(false) },
+    );
   };
 
   const onEnter = (event: KeyboardEvent<HTMLInputElement>) => {
@@ -239,7 +246,7 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
   };
 
   return (
-    <Dialog open onClose={() => (create.isPending ? undefined : onClose())} title={t.addModelTitle}>
+    <Dialog open onClose={() => (busy ? undefined : onClose())} title={t.addModelTitle}>
       <div className="rec-form">
         <div className="ui-field">
           <label className="ui-field-caption" htmlFor={selectId}>
@@ -256,7 +263,7 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
         <TextField label={t.brand} required autoFocus maxLength={40} autoComplete="off" value={brand} onChange={setBrand} onKeyDown={onEnter} />
         <TextField label={t.modelName} required maxLength={80} autoComplete="off" value={name} onChange={setName} onKeyDown={onEnter} />
         <FormError>{create.isError ? errorText(create.error) : null}</FormError>
-        <Button className="ui-btn-block" disabled={!valid || create.isPending || guard.disabled} title={guard.title} onClick={submit}>
+        <Button className="ui-btn-block" disabled={!valid || busy || guard.disabled} title={guard.title} onClick={submit}>
           {t.addModel}
         </Button>
       </div>

@@ -60,6 +60,8 @@ export interface RunningStandIn {
   reset(): Promise<void>;
   /** Makes the next matching request(s) fail or be cut off. */
   failNext(rule: { path: string; method?: string; status?: number; code?: string; details?: unknown; drop?: boolean; times?: number }): Promise<void>;
+  /** Holds the next matching request(s) back before they are handled. */
+  delayNext(rule: { path: string; method?: string; ms: number; times?: number }): Promise<void>;
   stop(): Promise<void>;
 }
 
@@ -123,6 +125,10 @@ export async function startStandIn(account: keyof typeof ACCOUNTS = 'owner'): Pr
     async failNext(rule) {
       const answer = await post(`${url}/__test/fail-next`, rule);
       if (answer.status !== 200) throw new Error(`fail-next refused: ${JSON.stringify(answer.body)}`);
+    },
+    async delayNext(rule) {
+      const answer = await post(`${url}/__test/delay-next`, rule);
+      if (answer.status !== 200) throw new Error(`delay-next refused: ${JSON.stringify(answer.body)}`);
     },
     stop: () =>
       new Promise<void>((resolve) => {
