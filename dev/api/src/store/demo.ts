@@ -540,7 +540,8 @@ export function demoState(now: Date): State {
     store.setNow(new Date(Date.parse(someEntry.createdAt) + 5 * 60_000));
     voidMoneyEntry(openShop(store, users.owner, DEMO_IDS.shop, undefined, true), someEntry.id, 'Mükerrer kayıt');
   }
-  returnedUnrepaired(store, users, customers, modelIds, at(2.8, 11), newImei(TACS[0]!));
+  returnedUnrepaired(store, users, customers[3]!, modelIds, at(2.8, 11), newImei(TACS[0]!), false);
+  returnedUnrepaired(store, users, customers[7]!, modelIds, at(20, 15), newImei(TACS[4]!), true);
   stolenCheck(store, users, at(0.6, 12), newImei(TACS[1]!));
   abroadDevice(store, users, modelIds, at(9, 13), [newImei(TACS[2]!), newImei(TACS[3]!)], partsSupplier);
 
@@ -568,12 +569,13 @@ export function demoState(now: Date): State {
   return store.state;
 }
 
-function returnedUnrepaired(store: Store, users: Record<AccountKey, UserRecord>, customers: ContactRecord[], modelIds: Map<string, string>, when: Date, imei: string) {
+/** A device the customer did not have repaired after the quote; `handedBack` also delivers it, keeping the deposit as the fee. */
+function returnedUnrepaired(store: Store, users: Record<AccountKey, UserRecord>, customer: ContactRecord, modelIds: Map<string, string>, when: Date, imei: string, handedBack: boolean) {
   store.setNow(when);
   const scope = openShop(store, users.owner, DEMO_IDS.shop, undefined, true);
   const repair = createRepair(scope, clean(repairCreateSchema, {
     branchId: DEMO_IDS.branchMerkez,
-    contactId: customers[3]!.id,
+    contactId: customer.id,
     item: { modelId: modelIds.get('iPhone 12'), category: 'phone', attributes: { storageGb: 128, color: 'Mavi' }, identifiers: [{ kind: 'imei', value: imei }] },
     faults: ['no_power', 'liquid_damage'],
     faultNote: 'Denize düşmüş.',
@@ -588,6 +590,10 @@ function returnedUnrepaired(store: Store, users: Record<AccountKey, UserRecord>,
   changeStatus(scope, repair.id, clean(statusChangeSchema, { to: 'awaiting_approval', price: 450_000, note: 'Anakart hasarlı.' }));
   store.setNow(new Date(when.getTime() + 26 * 3_600_000));
   changeStatus(scope, repair.id, clean(statusChangeSchema, { to: 'returned_unrepaired', note: 'Müşteri onaylamadı.' }));
+  if (handedBack) {
+    store.setNow(new Date(when.getTime() + 50 * 3_600_000));
+    deliverRepair(scope, repair.id, clean(deliverSchema, { outcome: 'unrepaired', finalPrice: 50_000, payments: [] }));
+  }
 }
 
 function stolenCheck(store: Store, users: Record<AccountKey, UserRecord>, when: Date, imei: string) {
