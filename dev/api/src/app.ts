@@ -50,6 +50,13 @@ export function createApp(input: CreateAppInput = {}): StandIn {
   });
   app.notFound((c) => c.json(errorBody('not_found'), 404));
 
+  if (options.logRequests) {
+    app.use('*', async (c, next) => {
+      const started = performance.now();
+      await next();
+      options.log(`${c.req.method} ${c.req.path} ${c.res.status} ${Math.round(performance.now() - started)} ms`);
+    });
+  }
   app.use('*', corsMiddleware);
   if (options.testHooks) {
     app.use('*', hookInterceptor(hooks));

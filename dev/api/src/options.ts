@@ -19,6 +19,8 @@ export interface AppOptions {
   usdRateKurus: number | null;
   /** Page size of the paged lists. */
   pageSize: number;
+  /** Whether every request is logged (method, path, status, time; never headers or bodies). */
+  logRequests: boolean;
   log: (line: string) => void;
 }
 
@@ -35,6 +37,7 @@ export function defaultOptions(): AppOptions {
     resetCodeTtlSeconds: 3600,
     usdRateKurus: 4_250,
     pageSize: 30,
+    logRequests: false,
     log: (line) => console.log(`[dev-api] ${line}`),
   };
 }
@@ -47,6 +50,7 @@ export function optionsFromEnv(env: NodeJS.ProcessEnv): Partial<AppOptions> {
   if (env.ULMORA_API_TOKEN_SECONDS) options.accessTokenSeconds = positiveInt(env.ULMORA_API_TOKEN_SECONDS, 'ULMORA_API_TOKEN_SECONDS');
   if (env.ULMORA_API_MIN_VERSION) options.minDesktopVersion = env.ULMORA_API_MIN_VERSION;
   if (env.ULMORA_API_TEST_HOOKS) options.testHooks = env.ULMORA_API_TEST_HOOKS !== '0';
+  options.logRequests = env.ULMORA_API_LOG_REQUESTS !== '0';
   if (env.ULMORA_API_RESET_INTERVAL) options.resetCodeIntervalSeconds = positiveInt(env.ULMORA_API_RESET_INTERVAL, 'ULMORA_API_RESET_INTERVAL', true);
   return options;
 }
