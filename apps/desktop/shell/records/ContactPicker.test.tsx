@@ -4,6 +4,7 @@ import { useState } from 'react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { formatPhone } from '../../domain';
 import { ContactPicker, type PickedContact } from './ContactPicker';
+import { MaskedNationalId } from './MaskedNationalId';
 import { sent } from './testing/api';
 import { renderInShop } from './testing/render';
 import { DEMO_SHOP, startStandIn, type RunningStandIn } from './testing/standIn';
@@ -205,5 +206,51 @@ describe('ContactPicker new contact', () => {
     });
     expect((await screen.findByRole('alert')).textContent).toBe('Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.');
     expect(screen.getByRole('button', { name: 'Müşteriyi kaydet' })).toBeTruthy();
+  });
+});
+
+/** A national identity number with its two check digits. */
+function nationalId(first9: string): string {
+  const d = Array.from(first9, Number);
+  const odd = d[0]! + d[2]! + d[4]! + d[6]! + d[8]!;
+  const even = d[1]! + d[3]! + d[5]! + d[7]!;
+  const tenth = (((7 * odd - even) % 10) + 10) % 10;
+  const eleventh = (d.reduce((a, b) => a + b, 0) + tenth) % 10;
+  return `${first9}${tenth}${eleventh}`;
+}
+
+describe('MaskedNationalId', () => {
+  it('shows bullets and the tail until "Göster" fetches the whole number', async () => {
+    const id = nationalId('123456789');
+    const created = await api.call('POST', `/v1/shops/${DEMO_SHOP}/contacts`, { name: 'Kimlik Deneme', nationalId: id });
+    expect(created.status).toBeLessThan(300);
+    const { contact } = created.body as { contact: { id: string; nationalIdTail: string } };
+    expect(id.endsWith(contact.nationalIdTail)).toBe(true);
+
+    renderInShop((shopId) => <MaskedNationalId shopId={shopId} contactId={contact.id} tail={contact.nationalIdTail} />);
+    expect(await screen.findByText(`••••••••${contact.nationalIdTail}`)).toBeTruthy();
+    expect(screen.getByText('TC kimlik no')).toBeTruthy();
+    // Nothing is fetched before the clerk asks.
+    expect(sent.some((r) => r.url.pathname.endsWith('/national-id'))).toBe(false);
+    fireEvent.click(screen.getByRole('button', { name: 'Göster' }));
+    expect(await screen.findByText(id)).toBeTruthy();
+    expect(screen.queryByRole('button', { name: 'Göster' })).toBeNull();
+  });
+
+  it('keeps a number that does not end with the tail masked, and shows a failure under the row', async () => {
+    const id = nationalId('987654321');
+    const created = await api.call('POST', `/v1/shops/${DEMO_SHOP}/contacts`, { name: 'Kimlik İki', nationalId: id });
+    const contactId = (created.body as { contact: { id: string } }).contact.id;
+    renderInShop((shopId) => <MaskedNationalId shopId={shopId} contactId={contactId} tail="0000" label="Satıcının TC kimlik no" />);
+    expect(await screen.findByText('Satıcının TC kimlik no')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Göster' }));
+    await waitFor(() => expect(sent.some((r) => r.url.pathname.endsWith('/national-id'))).toBe(true));
+    await waitFor(() => expect((screen.getByRole('button', { name: 'Göster' }) as HTMLButtonElement).disabled).toBe(false));
+    expect(screen.getByText('••••••••0000')).toBeTruthy();
+    expect(screen.queryByText(id)).toBeNull();
+
+    await api.failNext({ method: 'GET', path: `/v1/shops/${DEMO_SHOP}/contacts/${contactId}/national-id`, status: 500 });
+    fireEvent.click(screen.getByRole('button', { name: 'Göster' }));
+    expect(await screen.findByText('Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.')).toBeTruthy();
   });
 });

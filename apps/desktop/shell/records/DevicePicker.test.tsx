@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { useState } from 'react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DeviceModel } from '../../domain';
@@ -289,7 +289,9 @@ describe('IdentifierFields', () => {
     renderInShop(() => <Fields category="phone" />);
     const first = await screen.findByLabelText('IMEI 1');
     const event = new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true });
-    first.dispatchEvent(event);
+    act(() => {
+      first.dispatchEvent(event);
+    });
     expect(event.defaultPrevented).toBe(true);
     expect(document.activeElement).toBe(screen.getByLabelText('IMEI 2 (çift SIM)'));
   });

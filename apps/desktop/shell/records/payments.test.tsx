@@ -1,0 +1,206 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { useState } from 'react';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { newPaymentChoice, paymentsFromChoice, type PaymentChoice } from '../../domain';
+import { amountText } from './amountText';
+import { PaymentPicker } from './PaymentPicker';
+import { TakePaymentDialog, type TakePaymentDialogProps } from './TakePaymentDialog';
+
+afterEach(cleanup);
+
+describe('amountText', () => {
+  it.each([
+    [12_345, '123,45'],
+    [12_300, '123'],
+    [12_350, '123,5'],
+    [5, '0,05'],
+    [0, '0'],
+    [123_456_700, '1234567'],
+  ])('%i kuruş is written %s', (kurus, text) => {
+    expect(amountText(kurus)).toBe(text);
+  });
+});
+
+function Dialog(props: Partial<TakePaymentDialogProps>) {
+  return <TakePaymentDialog onClose={() => {}} onSubmit={() => {}} {...props} />;
+}
+
+const amountField = () => screen.getByLabelText(/Tutar \(₺\)/) as HTMLInputElement;
+const submitButton = (name = 'Ödeme al') => screen.getByRole('button', { name }) as HTMLButtonElement;
+
+describe('TakePaymentDialog', () => {
+  it('opens titled "Ödeme al" with the suggested amount in lira and cash chosen', () => {
+    render(<Dialog suggested={12_345} />);
+    expect(screen.getByRole('dialog', { name: 'Ödeme al' })).toBeTruthy();
+    expect(amountField().value).toBe('123,45');
+    expect(document.activeElement).toBe(amountField());
+    expect(screen.getByRole('radio', { name: 'Nakit' }).getAttribute('aria-checked')).toBe('true');
+    expect(screen.queryByRole('radiogroup', { name: 'Hangi şubenin kasası?' })).toBeNull();
+  });
+
+  it.each([
+    ['0', 'zero'],
+    ['', 'nothing'],
+    ['12,345', 'three decimals'],
+    ['-5', 'a sign'],
+  ])('refuses %j (%s) under the field until the next edit', (typed) => {
+    const onSubmit = vi.fn();
+    render(<Dialog onSubmit={onSubmit} />);
+    fireEvent.change(amountField(), { target: { value: typed } });
+    fireEvent.click(submitButton());
+    expect(screen.getByText('Geçerli bir tutar girin.')).toBeTruthy();
+    expect(amountField().getAttribute('aria-invalid')).toBe('true');
+    expect(onSubmit).not.toHaveBeenCalled();
+    fireEvent.change(amountField(), { target: { value: '1' } });
+    expect(screen.queryByText('Geçerli bir tutar girin.')).toBeNull();
+  });
+
+  it('submits the amount in kuruş and the method with one key for every attempt of this opening', () => {
+    const onSubmit = vi.fn();
+    const { unmount } = render(<Dialog title="Tahsilat" suggested={12_300} onSubmit={onSubmit} />);
+    fireEvent.click(screen.getByRole('radio', { name: 'Kart' }));
+    fireEvent.click(submitButton('Tahsilat'));
+    fireEvent.change(amountField(), { target: { value: '1.250,5' } });
+    fireEvent.keyDown(amountField(), { key: 'Enter' });
+    expect(onSubmit).toHaveBeenCalledTimes(2);
+    const [first, second] = onSubmit.mock.calls;
+    expect(first!.slice(0, 1)).toEqual([{ amount: 12_300, method: 'card' }]);
+    expect(second!.slice(0, 1)).toEqual([{ amount: 125_050, method: 'card' }]);
+    const key = first![1] as string;
+    expect(key).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    expect(second![1]).toBe(key);
+    expect(first![2]).toBeNull();
+
+    // A new opening draws a new key.
+    unmount();
+    render(<Dialog suggested={100} onSubmit={onSubmit} />);
+    fireEvent.click(submitButton());
+    expect(onSubmit.mock.calls[2]![1]).not.toBe(key);
+  });
+
+  it('asks for the till only with several branches, and holds the submit until one is chosen', () => {
+    const onSubmit = vi.fn();
+    const branches = [
+      { id: 'b1', name: 'Merkez' },
+      { id: 'b2', name: 'Beşiktaş' },
+    ];
+    render(<Dialog suggested={500} branches={branches} onSubmit={onSubmit} />);
+    const tills = screen.getByRole('radiogroup', { name: 'Hangi şubenin kasası?' });
+    expect(submitButton().disabled).toBe(true);
+    fireEvent.click(within(tills).getByRole('radio', { name: 'Beşiktaş' }));
+    expect(submitButton().disabled).toBe(false);
+    fireEvent.click(submitButton());
+    expect(onSubmit).toHaveBeenCalledWith({ amount: 500, method: 'cash' }, expect.any(String), 'b2');
+  });
+
+  it('takes the only branch given without asking', () => {
+    const onSubmit = vi.fn();
+    render(<Dialog suggested={500} branches={[{ id: 'b1', name: 'Merkez' }]} onSubmit={onSubmit} />);
+    expect(screen.queryByRole('radiogroup', { name: 'Hangi şubenin kasası?' })).toBeNull();
+    fireEvent.click(submitButton());
+    expect(onSubmit).toHaveBeenCalledWith({ amount: 500, method: 'cash' }, expect.any(String), 'b1');
+  });
+
+  it('while pending, disables the submit and ignores closing; shows the caller’s error', () => {
+    const onClose = vi.fn();
+    const onSubmit = vi.fn();
+    const { rerender } = render(<Dialog suggested={500} pending onClose={onClose} onSubmit={onSubmit} />);
+    expect(submitButton().disabled).toBe(true);
+    fireEvent.keyDown(amountField(), { key: 'Enter' });
+    fireEvent(screen.getByRole('dialog'), new Event('cancel', { cancelable: true }));
+    fireEvent.click(screen.getByRole('button', { name: 'Kapat' }));
+    expect(onClose).not.toHaveBeenCalled();
+    expect(onSubmit).not.toHaveBeenCalled();
+
+    rerender(<Dialog suggested={500} pending={false} error="Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin." onClose={onClose} />);
+    expect(screen.getByRole('alert').textContent).toBe('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.');
+    fireEvent.click(screen.getByRole('button', { name: 'Kapat' }));
+    expect(onClose).toHaveBeenCalledOnce();
+  });
+});
+
+/** The picker as a sale would hold it, with the payments its choice gives. */
+function PickerHarness({ owed, initial }: { owed: number; initial?: PaymentChoice }) {
+  const [choice, setChoice] = useState<PaymentChoice>(initial ?? newPaymentChoice());
+  const payments = paymentsFromChoice(choice, owed);
+  const paid = payments?.reduce((sum, p) => sum + p.amount, 0) ?? 0;
+  return (
+    <>
+      <PaymentPicker owed={owed} value={choice} onChange={setChoice} credit={owed - paid} />
+      <output data-testid="payments">{JSON.stringify(payments)}</output>
+    </>
+  );
+}
+
+const payments = () => JSON.parse(screen.getByTestId('payments').textContent ?? 'null');
+
+describe('PaymentPicker', () => {
+  it('proposes the owed amount in cash, and each method or credit maps to its payments', () => {
+    render(<PickerHarness owed={12_345} />);
+    expect(screen.getByText('Tahsil edilecek')).toBeTruthy();
+    expect(screen.getByText('₺123,45')).toBeTruthy();
+    const received = screen.getByLabelText('Alınan tutar (₺)') as HTMLInputElement;
+    expect(received.value).toBe('123,45');
+    expect(received.inputMode).toBe('decimal');
+    expect(payments()).toEqual([{ method: 'cash', amount: 12_345 }]);
+
+    fireEvent.click(screen.getByRole('radio', { name: 'Havale/EFT' }));
+    expect(payments()).toEqual([{ method: 'transfer', amount: 12_345 }]);
+
+    fireEvent.change(screen.getByLabelText('Alınan tutar (₺)'), { target: { value: '100' } });
+    expect(payments()).toEqual([{ method: 'transfer', amount: 10_000 }]);
+    fireEvent.change(screen.getByLabelText('Alınan tutar (₺)'), { target: { value: '' } });
+    expect(payments()).toEqual([]);
+    fireEvent.change(screen.getByLabelText('Alınan tutar (₺)'), { target: { value: 'abc' } });
+    expect(payments()).toBeNull();
+
+    fireEvent.click(screen.getByRole('radio', { name: 'Veresiye' }));
+    expect(screen.queryByLabelText('Alınan tutar (₺)')).toBeNull();
+    expect(payments()).toEqual([]);
+  });
+
+  it('splits over several methods, shows what goes on the account, and turns back to cash', () => {
+    render(<PickerHarness owed={30_000} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Birden fazla yöntemle öde' }));
+    const fields = ['Nakit', 'Kart', 'Havale/EFT'].map((label) => screen.getByLabelText(label) as HTMLInputElement);
+    expect(fields.map((f) => f.placeholder)).toEqual(['0', '0', '0']);
+    expect(payments()).toEqual([]);
+    const creditLine = () => screen.getByText('Veresiye').parentElement!.textContent;
+    expect(creditLine()).toBe('Veresiye₺300');
+
+    fireEvent.change(fields[0]!, { target: { value: '100' } });
+    fireEvent.change(fields[2]!, { target: { value: '50,5' } });
+    expect(payments()).toEqual([
+      { method: 'cash', amount: 10_000 },
+      { method: 'transfer', amount: 5_050 },
+    ]);
+    expect(creditLine()).toBe('Veresiye₺149,50');
+
+    // Paying more than owed never shows a negative credit.
+    fireEvent.change(fields[1]!, { target: { value: '500' } });
+    expect(creditLine()).toBe('Veresiye₺0');
+    fireEvent.change(fields[1]!, { target: { value: '5,555' } });
+    expect(payments()).toBeNull();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Tek yöntemle öde' }));
+    expect(screen.getByRole('radio', { name: 'Nakit' }).getAttribute('aria-checked')).toBe('true');
+    expect((screen.getByLabelText('Alınan tutar (₺)') as HTMLInputElement).value).toBe('300');
+    expect(payments()).toEqual([{ method: 'cash', amount: 30_000 }]);
+  });
+
+  it('uses the caller’s labels', () => {
+    render(
+      <PaymentPicker
+        owed={1_000}
+        value={newPaymentChoice()}
+        onChange={() => {}}
+        credit={0}
+        labels={{ owed: 'Ödenecek', credit: 'Borç olarak kalsın', received: 'Ödenen tutar (₺)' }}
+      />,
+    );
+    expect(screen.getByText('Ödenecek')).toBeTruthy();
+    expect(screen.getByRole('radio', { name: 'Borç olarak kalsın' })).toBeTruthy();
+    expect(screen.getByLabelText('Ödenen tutar (₺)')).toBeTruthy();
+  });
+});
