@@ -1,0 +1,283 @@
+// @vitest-environment jsdom
+import { QueryClientProvider, useQuery, type QueryClient } from '@tanstack/react-query';
+import { act, cleanup, render, renderHook, screen, waitFor } from '@testing-library/react';
+import type { ReactNode } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { apiClient, callApi } from '../api/api';
+import { createQueryClient } from '../app/queryClient';
+import { ActiveShopProvider, useActiveShop, useBlocked, usePickShop, useWriteGuard, type ActiveShopState } from './ActiveShopProvider';
+import type { SummaryLine } from '../ui';
+import { branchStepSummary, useFormBranch, type FormBranch } from './formBranch';
+import { ReadOnlyBanner } from './ReadOnlyBanner';
+
+type Json = Record<string, unknown>;
+
+const A = '0a000000-0000-4000-8000-00000000000a';
+const B = '0b000000-0000-4000-8000-00000000000b';
+const merkez = { id: 'b1', name: 'Merkez', phone: null, address: null, closed: false };
+const besiktas = { id: 'b2', name: 'Beşiktaş', phone: null, address: null, closed: false };
+const kapali = { id: 'b3', name: 'Kadıköy', phone: null, address: null, closed: true };
+
+const user = { id: 'u1', email: 'sahip@ulmora.test', name: 'Murat', phone: null, isPlatformAdmin: false, isPlatformSales: false };
+const shopAnswer = (id: string, name: string, branches: Json[], extra: Json = {}) => ({
+  shop: { id, name, modules: ['repairs'], repairWarrantyDays: null, pickupDays: null },
+  branches,
+  branchCount: branches.filter((b) => !b.closed).length,
+  viewOnly: false,
+  ...extra,
+});
+
+/** The API as this test wants it to answer, with every request recorded. */
+let answers: Record<string, () => Response>;
+let requests: Array<{ path: string; headers: Record<string, string> }>;
+
+const ok = (body: unknown) => new Response(JSON.stringify(body), { status: 200, headers: { 'content-type': 'application/json' } });
+
+beforeEach(() => {
+  window.localStorage.clear();
+  requests = [];
+  answers = {
+    '/v1/me': () => ok({ user, memberships: [{ shopId: A, shopName: 'Tekno GSM', role: 'owner' }, { shopId: B, shopName: 'Bilgisayar Dünyası', role: 'manager' }] }),
+    [`/v1/shops/${A}`]: () => ok(shopAnswer(A, 'Tekno GSM', [merkez, besiktas, kapali])),
+    [`/v1/shops/${B}`]: () => ok(shopAnswer(B, 'Bilgisayar Dünyası', [merkez])),
+    [`/v1/shops/${A}/repairs`]: () => ok({ repairs: [] }),
+  };
+  vi.stubGlobal('fetch', (input: RequestInfo | URL, init?: RequestInit) => {
+    const path = new URL(String(input)).pathname;
+    requests.push({ path, headers: { ...(init?.headers as Record<string, string>) } });
+    const answer = answers[path];
+    return Promise.resolve(answer ? answer() : new Response('{"error":{"code":"not_found"}}', { status: 404 }));
+  });
+});
+
+afterEach(() => {
+  cleanup();
+  vi.unstubAllGlobals();
+});
+
+let client: QueryClient;
+function wrapper({ children }: { children: ReactNode }) {
+  return (
+    <QueryClientProvider client={client}>
+      <ActiveShopProvider>{children}</ActiveShopProvider>
+    </QueryClientProvider>
+  );
+}
+
+function renderShop<T>(hook: () => T) {
+  client = createQueryClient();
+  client.setDefaultOptions({ queries: { retry: false } });
+  return renderHook(hook, { wrapper });
+}
+
+async function ready(result: { current: ActiveShopState }) {
+  await waitFor(() => expect(result.current.status).toBe('ready'));
+  return result.current as Extract<ActiveShopState, { status: 'ready' }>;
+}
+
+const fetchesOf = (path: string) => requests.filter((r) => r.path === path);
+
+describe('the active shop', () => {
+  it('takes the remembered shop, else the first, with the role of the membership', async () => {
+    window.localStorage.setItem('ulmora.activeShop', B);
+    const remembered = renderShop(useActiveShop);
+    expect((await ready(remembered.result)).shopName).toBe('Bilgisayar Dünyası');
+    expect((await ready(remembered.result)).role).toBe('manager');
+    remembered.unmount();
+
+    window.localStorage.setItem('ulmora.activeShop', 'gone');
+    const gone = renderShop(useActiveShop);
+    const shop = await ready(gone.result);
+    expect(shop.shopId).toBe(A);
+    expect(shop).toMatchObject({ email: 'sahip@ulmora.test', branchCount: 2, branch: null, platform: null, viewing: null });
+    expect(shop.branches).toHaveLength(3);
+  });
+
+  it('is "none" for a user with no shop', async () => {
+    answers['/v1/me'] = () => ok({ user, memberships: [] });
+    const { result } = renderShop(useActiveShop);
+    await waitFor(() => expect(result.current.status).toBe('none'));
+  });
+
+  it('shows the failing query and retries that one', async () => {
+    answers[`/v1/shops/${A}`] = () => new Response('{"error":{"code":"shop_deleted"}}', { status: 410 });
+    const { result } = renderShop(useActiveShop);
+    await waitFor(() => expect(result.current.status).toBe('error'));
+    const before = fetchesOf(`/v1/shops/${A}`).length;
+    const meBefore = fetchesOf('/v1/me').length;
+    act(() => (result.current as Extract<ActiveShopState, { status: 'error' }>).retry());
+    await waitFor(() => expect(fetchesOf(`/v1/shops/${A}`).length).toBe(before + 1));
+    expect(fetchesOf('/v1/me').length).toBe(meBefore);
+  });
+});
+
+describe('the branch', () => {
+  function useShopWithList() {
+    const shop = useActiveShop();
+    const shopId = shop.status === 'ready' ? shop.shopId : A;
+    const list = useQuery({
+      queryKey: ['repairs', shopId],
+      queryFn: () => callApi(apiClient('GET /v1/shops/:shopId/repairs', { param: { shopId } })),
+      enabled: shop.status === 'ready',
+    });
+    return { shop, list };
+  }
+
+  it('a switch refetches the shown lists with the new header and keeps "me" and "shop"', async () => {
+    const { result } = renderShop(useShopWithList);
+    await waitFor(() => expect(result.current.list.isSuccess).toBe(true));
+    expect(fetchesOf(`/v1/shops/${A}/repairs`)[0]?.headers).not.toHaveProperty('x-branch-id');
+    const me = fetchesOf('/v1/me').length;
+    const shop = fetchesOf(`/v1/shops/${A}`).length;
+
+    act(() => (result.current.shop as Extract<ActiveShopState, { status: 'ready' }>).pickBranch('b2'));
+    await waitFor(() => expect(fetchesOf(`/v1/shops/${A}/repairs`)).toHaveLength(2));
+    expect(fetchesOf(`/v1/shops/${A}/repairs`)[1]?.headers['x-branch-id']).toBe('b2');
+    expect(window.localStorage.getItem(`ulmora.activeBranch.${A}`)).toBe('b2');
+    expect((result.current.shop as Extract<ActiveShopState, { status: 'ready' }>).branch?.name).toBe('Beşiktaş');
+    expect(fetchesOf('/v1/me')).toHaveLength(me);
+    expect(fetchesOf(`/v1/shops/${A}`)).toHaveLength(shop);
+
+    act(() => (result.current.shop as Extract<ActiveShopState, { status: 'ready' }>).pickBranch(null));
+    await waitFor(() => expect(fetchesOf(`/v1/shops/${A}/repairs`)).toHaveLength(3));
+    expect(fetchesOf(`/v1/shops/${A}/repairs`)[2]?.headers).not.toHaveProperty('x-branch-id');
+    expect(window.localStorage.getItem(`ulmora.activeBranch.${A}`)).toBe('all');
+  });
+
+  it('a remembered branch that no longer exists means all branches', async () => {
+    window.localStorage.setItem(`ulmora.activeBranch.${A}`, 'b9');
+    const { result } = renderShop(useActiveShop);
+    expect((await ready(result)).branch).toBeNull();
+  });
+});
+
+describe('picking a shop', () => {
+  it('loads the shop and the user again, then makes it active and remembers it', async () => {
+    const { result } = renderShop(() => ({ state: useActiveShop(), pick: usePickShop() }));
+    await waitFor(() => expect(result.current.state.status).toBe('ready'));
+    const me = fetchesOf('/v1/me').length;
+    await act(() => result.current.pick(B));
+    expect(fetchesOf('/v1/me')).toHaveLength(me + 1);
+    expect(window.localStorage.getItem('ulmora.activeShop')).toBe(B);
+    await waitFor(() => expect((result.current.state as { shopName?: string }).shopName).toBe('Bilgisayar Dünyası'));
+  });
+
+  it('a failed pick rejects and leaves the previous shop active', async () => {
+    answers[`/v1/shops/${B}`] = () => {
+      throw new TypeError('Failed to fetch');
+    };
+    const { result } = renderShop(() => ({ state: useActiveShop(), pick: usePickShop() }));
+    await waitFor(() => expect(result.current.state.status).toBe('ready'));
+    await act(() => expect(result.current.pick(B)).rejects.toMatchObject({ code: 'network' }));
+    expect((result.current.state as { shopId?: string }).shopId).toBe(A);
+    expect(window.localStorage.getItem('ulmora.activeShop')).toBeNull();
+  });
+});
+
+describe('viewing a shop as a platform user', () => {
+  const V = '0c000000-0000-4000-8000-00000000000c';
+  const message = 'Platform yöneticisi olarak bu işletmeye bakıyorsunuz. Kayıtlar yalnızca görüntülenir; hiçbir şey değiştirilemez.';
+
+  beforeEach(() => {
+    answers['/v1/me'] = () => ok({ user: { ...user, isPlatformAdmin: true }, memberships: [{ shopId: A, shopName: 'Tekno GSM', role: 'staff' }] });
+    answers[`/v1/shops/${V}`] = () => ok(shopAnswer(V, 'Başka Dükkân', [merkez], { viewOnly: true }));
+  });
+
+  it('works on the viewed shop as its owner, view-only, and stops viewing back to the own shop', async () => {
+    const { result } = renderShop(useActiveShop);
+    const own = await ready(result);
+    expect(own.platform).toBe('admin');
+    await act(() => own.viewShop(V));
+    expect(await ready(result)).toMatchObject({ shopId: V, shopName: 'Başka Dükkân', role: 'owner', viewOnly: true, viewing: V });
+    await act(() => (result.current as Extract<ActiveShopState, { status: 'ready' }>).viewShop(null));
+    expect(await ready(result)).toMatchObject({ shopId: A, viewing: null, role: 'staff', viewOnly: false });
+  });
+
+  it('disables every write control with the view-only text as its tooltip, under the banner', async () => {
+    function Screen() {
+      const state = useActiveShop();
+      const guard = useWriteGuard();
+      const { blocked } = useBlocked();
+      if (state.status === 'ready' && state.viewing === null) void state.viewShop(V);
+      return (
+        <>
+          <ReadOnlyBanner />
+          <button type="button" {...guard}>
+            Kaydet
+          </button>
+          <output>{String(blocked)}</output>
+        </>
+      );
+    }
+    renderWhenReady(<Screen />);
+    await waitFor(() => expect(screen.getByRole('alert').textContent).toBe(message));
+    const save = screen.getByRole('button', { name: 'Kaydet' }) as HTMLButtonElement;
+    expect(save.disabled).toBe(true);
+    expect(save.title).toBe(message);
+    expect(screen.getByRole('status').textContent).toBe('true');
+  });
+});
+
+/** Renders the screen under a provider once its shop is ready, as the shell does. */
+function renderWhenReady(ui: ReactNode) {
+  client = createQueryClient();
+  client.setDefaultOptions({ queries: { retry: false } });
+  function WhenReady({ children }: { children: ReactNode }) {
+    return useActiveShop().status === 'ready' ? <>{children}</> : null;
+  }
+  return render(
+    <QueryClientProvider client={client}>
+      <ActiveShopProvider>
+        <WhenReady>{ui}</WhenReady>
+      </ActiveShopProvider>
+    </QueryClientProvider>,
+  );
+}
+
+describe('the branch of a new record', () => {
+  let form: { branch: FormBranch; summary: SummaryLine[] } | null = null;
+  function FormProbe() {
+    const branch = useFormBranch();
+    form = { branch, summary: branchStepSummary(branch) };
+    return null;
+  }
+
+  async function openForm(setup: () => void = () => undefined) {
+    form = null;
+    setup();
+    renderWhenReady(<FormProbe />);
+    await waitFor(() => expect(form).not.toBeNull());
+    return form!;
+  }
+
+  it('with all branches selected and nothing stored, the step starts empty and "todo"; closed branches are not offered', async () => {
+    const f = await openForm();
+    expect(f.branch).toMatchObject({ branchId: null, needsPick: true });
+    expect(f.branch.open.map((b) => b.name)).toEqual(['Merkez', 'Beşiktaş']);
+    expect(f.summary).toEqual([{ id: 'step-branch', label: 'Şube', value: undefined, state: 'todo' }]);
+  });
+
+  it('proposes the last pick of this shop while it is offered, and remembers a new pick', async () => {
+    const f = await openForm(() => window.localStorage.setItem(`ulmora.formBranch.${A}`, 'b2'));
+    expect(f.branch.branchId).toBe('b2');
+    act(() => f.branch.pick('b1'));
+    expect(window.localStorage.getItem(`ulmora.formBranch.${A}`)).toBe('b1');
+    await waitFor(() => expect(form?.summary).toEqual([{ id: 'step-branch', label: 'Şube', value: 'Merkez', state: 'done' }]));
+  });
+
+  it('does not propose a stored branch that is closed', async () => {
+    const f = await openForm(() => window.localStorage.setItem(`ulmora.formBranch.${A}`, 'b3'));
+    expect(f.branch.branchId).toBeNull();
+  });
+
+  it('proposes the branch selected in the sidebar', async () => {
+    const f = await openForm(() => window.localStorage.setItem(`ulmora.activeBranch.${A}`, 'b2'));
+    expect(f.branch.branchId).toBe('b2');
+  });
+
+  it('uses the only open branch without asking', async () => {
+    const f = await openForm(() => window.localStorage.setItem('ulmora.activeShop', B));
+    expect(f.branch).toMatchObject({ branchId: 'b1', needsPick: false });
+    expect(f.summary).toEqual([]);
+  });
+});
