@@ -33,16 +33,19 @@ export function AppGate() {
       (read) => live && setSession((current) => (current === undefined ? read : current)),
       () => live && setSession((current) => (current === undefined ? null : current)),
     );
-    const stop = auth.onSessionChange((next) => {
-      setSession(next);
-      // Signed out by any path: nothing of the user's may stay cached.
-      if (!next) queryClient.clear();
-    });
+    const stop = auth.onSessionChange((next) => setSession(next));
     return () => {
       live = false;
       stop();
     };
-  }, [auth, queryClient]);
+  }, [auth]);
+
+  // Signed out by any path: nothing of the user's may stay cached. Cleared
+  // once the signed-in screens are gone, so none of their queries comes back
+  // into the cache (or fetches again) on their way out.
+  useEffect(() => {
+    if (session === null) queryClient.clear();
+  }, [session, queryClient]);
 
   if (outdated) {
     return (
