@@ -7,6 +7,7 @@ import type { NavItem } from '../routes/navItems';
 import { useShellPlugins } from '../routes/screens';
 import { useReadyShop } from '../shop/ActiveShopProvider';
 import { useTheme, type ThemePref } from '../theme/ThemeProvider';
+import { UpdateNotice } from '../update/UpdateNotice';
 import { Badge, Button, FormError } from '../ui';
 import { HistoryButtons } from './HistoryButtons';
 import { SidebarResizer } from './SidebarResizer';
@@ -164,6 +165,7 @@ export function Sidebar({ items }: { items: readonly NavItem[] }) {
         ))}
       </nav>
       <div className="sidebar-foot">
+        <UpdateNotice />
         {sidebarFoot.map((Widget, index) => (
           <Widget key={index} />
         ))}

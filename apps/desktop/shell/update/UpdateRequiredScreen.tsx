@@ -4,6 +4,7 @@ import { openExternal } from '../native/shellCommands';
 import { Button, EmptyView } from '../ui';
 import { installNow } from './updater';
 import { DOWNLOAD_PAGE_URL, updateTexts } from './updateTexts';
+import './update.css';
 
 type ScreenState = { status: 'idle' } | { status: 'busy'; percent: number | null } | { status: 'failed' };
 
