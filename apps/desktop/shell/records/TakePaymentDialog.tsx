@@ -1,4 +1,4 @@
-import { useState, type KeyboardEvent } from 'react';
+import { useId, useState, type KeyboardEvent } from 'react';
 import {
   paymentMethodLabels,
   paymentMethods,
@@ -9,6 +9,7 @@ import {
 import { newIdempotencyKey } from '../api/createApi';
 import { Button, ChoiceGroup, Dialog, FormError, TextField } from '../ui';
 import { amountText } from './amountText';
+import { useFocusOnOpen } from './focusOnOpen';
 import './records.css';
 
 export interface TakenPayment {
@@ -50,6 +51,8 @@ export function TakePaymentDialog({ title = t.collect, suggested, branches, pend
   const [branchId, setBranchId] = useState<string | null>(null);
   const chosenBranch = branches === undefined || branches.length === 0 ? null : branches.length === 1 ? branches[0]!.id : branchId;
   const blockedByBranch = askBranch && chosenBranch === null;
+  const amountId = useId();
+  useFocusOnOpen(amountId);
 
   const submit = () => {
     if (pending || blockedByBranch) return;
@@ -71,6 +74,7 @@ export function TakePaymentDialog({ title = t.collect, suggested, branches, pend
     <Dialog open onClose={() => (pending ? undefined : onClose())} title={title}>
       <div className="rec-form">
         <TextField
+          id={amountId}
           label={t.amount}
           required
           autoFocus

@@ -1,0 +1,123 @@
+import { createReadStream, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { createServer, type Server } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, sep } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { apiUrl, demo, expect, test } from '../support/standIn';
+
+/**
+ * The shared pickers and the payment dialog in Chromium against the stand-in:
+ * a clerk creates a customer from the contact picker and takes a payment
+ * whose first answer is lost, so the repeated click must carry the same
+ * idempotency key and the money must be booked once.
+ */
+
+const benchDir = fileURLToPath(new URL('./bench/', import.meta.url));
+let outDir = '';
+let server: Server | undefined;
+let benchUrl = '';
+
+const types: Record<string, string> = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.woff2': 'font/woff2',
+};
+
+test.beforeAll(async () => {
+  test.setTimeout(180_000);
+  outDir = mkdtempSync(join(tmpdir(), 'ulmora-records-bench-'));
+  // The test page talks to the same stand-in as every browser test.
+  process.env.VITE_API_URL = apiUrl;
+  process.env.VITE_SUPABASE_URL = apiUrl;
+  process.env.VITE_SUPABASE_KEY = 'sb_publishable_ulmora_local_demo_key_notsecret';
+  const { build } = await import('vite');
+  await build({ configFile: join(benchDir, 'vite.config.ts'), build: { outDir } });
+
+  server = createServer((req, res) => {
+    let file = join(outDir, 'index.html');
+    try {
+      const candidate = normalize(join(outDir, decodeURIComponent((req.url ?? '/').split('?')[0]!)));
+      if (candidate.startsWith(outDir + sep) && statSync(candidate).isFile()) file = candidate;
+    } catch {
+      // not a file: the page's router answers
+    }
+    res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream', 'cache-control': 'no-store' });
+    createReadStream(file).pipe(res);
+  });
+  await new Promise<void>((resolve) => server!.listen(0, '127.0.0.1', resolve));
+  const address = server.address();
+  benchUrl = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
+});
+
+test.afterAll(async () => {
+  await new Promise<void>((resolve) => (server ? server.close(() => resolve()) : resolve()));
+  if (outDir) rmSync(outDir, { recursive: true, force: true });
+});
+
+test('a new customer from the picker pays once although the first answer is lost and the clerk clicks again', async ({ page }) => {
+  await page.goto(benchUrl);
+  await page.getByLabel('E-posta').fill(demo.owner.email);
+  await page.getByLabel('Şifre').fill(demo.owner.password);
+  await page.getByRole('button', { name: 'Giriş yap' }).click();
+  await expect(page.locator('aside.sidebar')).toBeVisible();
+  await page.goto(`${benchUrl}/contacts`);
+
+  // The contact picker: nobody matches, so the clerk creates the customer in place.
+  const search = page.getByRole('searchbox', { name: 'İsim veya telefonla ara' });
+  await expect(search).toBeFocused();
+  await search.fill('ayşe yıldırım');
+  await expect(page.getByText('Bu aramada müşteri bulunamadı.')).toBeVisible();
+  await page.getByRole('button', { name: '"ayşe yıldırım" adıyla yeni müşteri' }).click();
+  await expect(page.getByLabel(/Ad soyad/)).toHaveValue('Ayşe Yıldırım');
+  await page.getByLabel('Telefon').fill('0532 765 43 21');
+  await page.getByRole('button', { name: 'Müşteriyi kaydet' }).click();
+  await expect(page.getByText('0532 765 43 21 · İlk kez geliyor')).toBeVisible();
+  await expect(page.getByTestId('balance')).toHaveText('Borcu yok');
+
+  // The payment: the first answer never reaches the page although the API booked it.
+  const keys: string[] = [];
+  page.on('request', (request) => {
+    if (request.method() === 'POST' && /\/contacts\/[^/]+\/payments$/.test(new URL(request.url()).pathname)) {
+      keys.push(request.headers()['idempotency-key'] ?? '');
+    }
+  });
+  let lost = false;
+  await page.route(/\/contacts\/[^/]+\/payments$/, async (route) => {
+    if (route.request().method() !== 'POST' || lost) return route.fallback();
+    lost = true;
+    const booked = await route.fetch();
+    expect(booked.ok()).toBe(true);
+    await route.abort('connectionreset');
+  });
+
+  await page.getByRole('button', { name: 'Ödeme al' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Ödeme al' });
+  await expect(dialog.getByLabel(/Tutar/)).toBeFocused();
+  await dialog.getByLabel(/Tutar/).fill('150');
+  await dialog.getByRole('radio', { name: 'Kart' }).click();
+  const submit = dialog.getByRole('button', { name: 'Ödeme al' });
+  await expect(submit).toBeDisabled(); // two tills: the clerk must choose one
+  await dialog.getByRole('radio', { name: 'Merkez' }).click();
+  await submit.click();
+  await expect(dialog.getByRole('alert')).toHaveText('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.');
+
+  // The clerk clicks again, twice in a hurry.
+  await submit.dblclick();
+  await expect(dialog).toBeHidden();
+  // Both clicks may have gone out before the dialog turned busy; the API answered each with the one booking.
+  await expect(page.getByText('Ödeme alındı').first()).toBeVisible();
+  await expect(page.getByTestId('balance')).toHaveText('₺150 alacaklı');
+
+  expect(keys.length).toBeGreaterThanOrEqual(2);
+  expect(new Set(keys).size).toBe(1);
+  expect(keys[0]).toMatch(/^[0-9a-f-]{36}$/);
+
+  // A new opening of the dialog draws a new key.
+  await page.getByRole('button', { name: 'Ödeme al' }).click();
+  await dialog.getByLabel(/Tutar/).fill('10');
+  await dialog.getByRole('radio', { name: 'Merkez' }).click();
+  await dialog.getByRole('button', { name: 'Ödeme al' }).click();
+  await expect(page.getByTestId('balance')).toHaveText('₺160 alacaklı');
+  expect(new Set(keys).size).toBe(2);
+});
