@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
   ulmora::StartOptions options;
 #ifdef ULMORA_TEST_BUILD
   // Test builds only: the page's console on the standard output, the web
-  // inspector, and a script run in the page after every load.
+  // inspector, a script run in the page after every load, the bridge's
+  // arrival times for the benchmark, and a context that fails to build.
   options.hooks.console_to_stdout = true;
   options.hooks.developer_extras = true;
   for (int i = 1; i < argc; ++i) {
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
       std::ostringstream text;
       text << in.rdbuf();
       options.hooks.page_script = text.str();
+    } else if (std::strcmp(argv[i], "--test-bridge-trace") == 0) {
+      options.hooks.bridge_trace = true;
     } else if (std::strcmp(argv[i], "--test-fail-context") == 0) {
       options.fail_context = true;
     }

@@ -49,6 +49,9 @@ struct TestHooks {
   std::string page_script;  // run in the page at the end of every load
   bool console_to_stdout = false;
   bool developer_extras = false;
+  // Record when each bridge message arrives and print the gaps between them
+  // at exit (the benchmark's round trip of back-to-back calls).
+  bool bridge_trace = false;
 };
 
 // One native window with one web view on the program's own origin. The

@@ -7,6 +7,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +66,7 @@ class GtkShell final : public WindowShell {
     if (context_) g_object_unref(context_);
     context_ = nullptr;
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    if (hooks_.bridge_trace) print_bridge_trace();
     return exit_code_;
   }
 
@@ -90,6 +93,13 @@ class GtkShell final : public WindowShell {
     if (input_.serve(std::string(kAppOrigin) + start_path).served_path != start_path) {
       throw SetupError("the window's page " + std::string(config.url) + " is not among the embedded front-end files");
     }
+
+    // Without a render node WebKit would composite through a software GL
+    // (setting it up alone costs tens of milliseconds before the first
+    // request), which paints later and costs memory; plain CPU painting is
+    // faster there. The variable must be set before the context exists.
+    software_only_ = !has_render_node();
+    if (software_only_) g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
 
     // An ordinary, lasting profile: the page keeps this computer's settings in
     // its local storage and expects them after a restart.
@@ -139,9 +149,7 @@ class GtkShell final : public WindowShell {
     webkit_settings_set_enable_page_cache(settings, FALSE);
     webkit_settings_set_default_charset(settings, "utf-8");
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    // Without a render node WebKit would composite through a software GL,
-    // which paints later and costs memory; plain CPU painting is faster there.
-    if (!has_render_node()) {
+    if (software_only_) {
       webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
 
@@ -243,9 +251,11 @@ class GtkShell final : public WindowShell {
       g_printerr("ulmora: dropped a bridge message that is not text\n");
       return TRUE;
     }
+    const auto arrived = std::chrono::steady_clock::now();
     gchar* text = jsc_value_to_string(value);
     PageMessage message = parse_page_message(text, self->invoke_key_);
     g_free(text);
+    if (self->hooks_.bridge_trace) self->arrivals_.push_back({arrived, message.command});
     if (message.kind == PageMessage::Kind::foreign) {
       g_printerr("ulmora: dropped a bridge message without this start's invoke key\n");
       return TRUE;
@@ -282,6 +292,18 @@ class GtkShell final : public WindowShell {
     };
     self->input_.dispatcher->dispatch(std::move(inv));
     return TRUE;
+  }
+
+  // One JSON line: each message's command and its arrival in microseconds
+  // after the first.
+  void print_bridge_trace() const {
+    Json trace = Json::array();
+    for (const auto& [when, command] : arrivals_) {
+      std::chrono::duration<double, std::micro> since = when - arrivals_.front().first;
+      trace.push_back(Json::array({command, std::round(since.count() * 10) / 10}));
+    }
+    std::printf("ULMORA-BRIDGE-TRACE %s\n", trace.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
+    std::fflush(stdout);
   }
 
   JSCContext* reply_context() {
@@ -418,7 +440,9 @@ class GtkShell final : public WindowShell {
   JSCContext* reply_context_ = nullptr;
   int exit_code_ = 0;
   bool quitting_ = false;
+  bool software_only_ = false;
   gint64 last_crash_ = 0;
+  std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> arrivals_;
 };
 
 }  // namespace
