@@ -48,6 +48,8 @@ echo "building the front-end for $api_url"
   cd "$desktop"
   VITE_API_URL="$api_url" VITE_SUPABASE_URL="$api_url" \
     npx vite build --outDir "$work/dist" --emptyOutDir --logLevel warn
+  # The UI kit's test page, served under /kit/.
+  npx vite build --config e2e/kit/vite.config.ts --outDir "$work/dist/kit" --emptyOutDir --logLevel warn
 )
 
 ULMORA_API_PORT=$api_port setsid node "$root/node_modules/tsx/dist/cli.mjs" "$root/dev/api/src/main.ts" >"$work/api.log" 2>&1 &

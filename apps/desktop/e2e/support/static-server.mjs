@@ -27,10 +27,13 @@ function fileFor(urlPath) {
   }
   const candidate = normalize(join(root, path));
   if (candidate !== root && !candidate.startsWith(root + sep)) return null;
-  try {
-    if (statSync(candidate).isFile()) return candidate;
-  } catch {
-    // not a file: the page answers
+  // As the desktop host does: the file, else the folder's index.html.
+  for (const path of [candidate, join(candidate, 'index.html')]) {
+    try {
+      if (statSync(path).isFile()) return path;
+    } catch {
+      // not there
+    }
   }
   return null;
 }

@@ -1,4 +1,4 @@
-import { useEffect, useId, useRef, type MouseEvent, type ReactNode } from 'react';
+import { useEffect, useId, useLayoutEffect, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { appTexts } from '../../domain';
 import { Button } from './form';
 
@@ -20,8 +20,11 @@ export function Dialog({ open, onClose, title, children, wide }: DialogProps) {
   const titleId = useId();
   const onCloseRef = useRef(onClose);
   onCloseRef.current = onClose;
+  // The content mounts only once the dialog is shown: an element inside a
+  // closed dialog cannot take the focus, so `autoFocus` would come to nothing.
+  const [shown, setShown] = useState(false);
 
-  useEffect(() => {
+  useLayoutEffect(() => {
     const dialog = ref.current;
     if (!dialog) return;
     if (open && !dialog.open) {
@@ -31,6 +34,7 @@ export function Dialog({ open, onClose, title, children, wide }: DialogProps) {
       if (typeof dialog.close === 'function') dialog.close();
       else dialog.removeAttribute('open');
     }
+    setShown(open);
   }, [open]);
 
   useEffect(() => {
@@ -55,7 +59,7 @@ export function Dialog({ open, onClose, title, children, wide }: DialogProps) {
 
   return (
     <dialog ref={ref} className={wide ? 'ui-dialog ui-dialog-wide' : 'ui-dialog'} aria-labelledby={titleId} onClick={onBackdrop}>
-      {open ? (
+      {open && shown ? (
         <>
           <header className="ui-dialog-head">
             <h2 id={titleId} className="ui-dialog-title">
