@@ -156,9 +156,11 @@ describe('DateField', () => {
     expect(screen.getByRole('button', { name: '5 Ara 2026' })).toBeTruthy();
   });
 
-  it('a choice by arrow key also closes the dialog', () => {
+  it('starts on the chosen day, and a choice by arrow key also closes the dialog', async () => {
     render(<ControlledDateField initial="2026-12-10" />);
     fireEvent.click(screen.getByRole('button', { name: '10 Ara 2026' }));
+    await nextFrame();
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: '10 Aralık 2026 Perşembe' }));
     fireEvent.keyDown(screen.getByRole('button', { name: '10 Aralık 2026 Perşembe' }), { key: 'ArrowRight' });
     expect(screen.getByTestId('value').textContent).toBe('2026-12-11');
     expect(screen.queryByRole('dialog')).toBeNull();

@@ -1,4 +1,4 @@
-import { useId, useState } from 'react';
+import { useEffect, useId, useRef, useState } from 'react';
 import { formatDate, localDayKey } from '../../domain';
 import { CalendarIcon, Dialog } from '../ui';
 import { Calendar } from './Calendar';
@@ -26,6 +26,14 @@ export function DateField({ label, value, onChange, past, future, required, disa
   const captionId = useId();
   // Read when the dialog opens, so a field left open over midnight still limits by the new day.
   const today = open ? localDayKey() : '';
+  const calendarBox = useRef<HTMLDivElement>(null);
+
+  // The modal focuses its ✕ when it opens; the clerk starts on the calendar's day instead.
+  useEffect(() => {
+    if (!open) return;
+    const frame = requestAnimationFrame(() => calendarBox.current?.querySelector<HTMLButtonElement>('button.cal-day[tabindex="0"]')?.focus());
+    return () => cancelAnimationFrame(frame);
+  }, [open]);
 
   const choose = (day: string) => {
     onChange(day);
@@ -50,7 +58,9 @@ export function DateField({ label, value, onChange, past, future, required, disa
         ) : null}
       </div>
       <Dialog open={open} onClose={() => setOpen(false)} title={label}>
-        <Calendar value={value} min={future ? today : null} max={past ? today : null} onChange={choose} />
+        <div ref={calendarBox}>
+          <Calendar value={value} min={future ? today : null} max={past ? today : null} onChange={choose} />
+        </div>
       </Dialog>
     </div>
   );

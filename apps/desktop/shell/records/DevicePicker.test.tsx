@@ -6,6 +6,7 @@ import type { DeviceModel } from '../../domain';
 import { devicePickToRequest, newDevicePick, type DevicePick, type KnownDevice, type PickedIdentifier } from './devicePick';
 import { DevicePicker, ModelPicker } from './DevicePicker';
 import { IdentifierFields } from './IdentifierFields';
+import { fetchRepair } from './repairs';
 import { sent } from './testing/api';
 import { renderInShop } from './testing/render';
 import { DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from './testing/standIn';
@@ -42,6 +43,8 @@ async function catalogueModel(name: string): Promise<DeviceModel> {
   return model;
 }
 
+let lastRepairId = '';
+
 /** A new customer who brought in a phone with the given IMEI once. */
 async function customerWithPhone(imeiValue: string) {
   const contact = await api.call('POST', `/v1/shops/${DEMO_SHOP}/contacts`, { name: 'Deneme Müşteri', phone: '', email: '' });
@@ -53,6 +56,7 @@ async function customerWithPhone(imeiValue: string) {
     faults: ['battery'],
   });
   if (repair.status >= 300) throw new Error(`repair refused: ${JSON.stringify(repair.body)}`);
+  lastRepairId = repair.body.repair.id as string;
   const found = await api.call('GET', `/v1/shops/${DEMO_SHOP}/items/lookup?identifier=${imeiValue}`);
   return { contactId: contact.body.contact.id as string, device: repair.body.repair.device as string, itemId: found.body.item.id as string };
 }
@@ -330,5 +334,15 @@ describe('DevicePicker', () => {
     expect(request()).toEqual({ itemId });
     // Not among the (absent) contact's units, the pick is shown first, pressed.
     expect(screen.getByRole('button', { name: new RegExp(device) }).getAttribute('aria-pressed')).toBe('true');
+  });
+});
+
+describe('fetchRepair', () => {
+  it('loads one ticket, and a missing one fails with the API’s code', async () => {
+    const value = imei('35391110444001');
+    const { device } = await customerWithPhone(value);
+    const { repair } = await fetchRepair(DEMO_SHOP, lastRepairId);
+    expect(repair).toMatchObject({ id: lastRepairId, device, status: 'received', identifiers: [expect.objectContaining({ kind: 'imei', value })] });
+    await expect(fetchRepair(DEMO_SHOP, '00000000-0000-4000-8000-000000000000')).rejects.toMatchObject({ status: 404, code: 'not_found' });
   });
 });
