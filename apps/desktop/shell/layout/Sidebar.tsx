@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { NavLink, useNavigate } from 'react-router';
+import { Link, NavLink, useNavigate } from 'react-router';
 import { adminScreenTexts, appTexts, roleLabels } from '../../domain';
 import { useAuth } from '../auth/AuthContext';
 import { isDesktopShell } from '../native/bridge';
@@ -147,7 +147,9 @@ export function Sidebar({ items }: { items: readonly NavItem[] }) {
   return (
     <aside className="sidebar" style={{ width }}>
       <div className="sidebar-head">
-        <span className="sidebar-brand">Ulmora</span>
+        <Link to="/" className="sidebar-brand">
+          Ulmora
+        </Link>
         <HistoryButtons />
       </div>
       <ShopSwitcher />
