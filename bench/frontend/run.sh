@@ -18,7 +18,7 @@ trap cleanup EXIT
 port=$(node -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})')
 node "$root/apps/desktop/e2e/support/static-server.mjs" "$work/dist" "$port" >/dev/null &
 server=$!
-for _ in $(seq 1 100); do curl -fsS -o /dev/null "http://127.0.0.1:$port/" 2>/dev/null && break; sleep 0.1; done
+for _ in $(seq 1 100); do node -e 'fetch(process.argv[1]).then((r) => process.exit(r.ok ? 0 : 1), () => process.exit(1))' "http://127.0.0.1:$port/" && break; sleep 0.1; done
 
 cd "$root/apps/desktop"
 node "$root/bench/frontend/measure.mjs" "http://127.0.0.1:$port/" "$work/dist" "${RUNS:-15}"

@@ -31,7 +31,7 @@ free_port() {
 wait_for() {
   local url=$1 name=$2
   for _ in $(seq 1 150); do
-    if curl -fsS -o /dev/null "$url" 2>/dev/null; then return 0; fi
+    if node -e 'fetch(process.argv[1]).then((r) => process.exit(r.ok ? 0 : 1), () => process.exit(1))' "$url"; then return 0; fi
     sleep 0.2
   done
   echo "$name did not come up at $url" >&2

@@ -53,10 +53,10 @@ program="$build/src/app/ulmora"
 ULMORA_API_PORT=$port setsid node "$root/node_modules/tsx/dist/cli.mjs" "$root/dev/api/src/main.ts" >"$work/api.log" 2>&1 &
 api_pid=$!
 for _ in $(seq 1 150); do
-  curl -fsS -o /dev/null "http://127.0.0.1:$port/__test/hooks" 2>/dev/null && break
+  node -e 'fetch(process.argv[1]).then((r) => process.exit(r.ok ? 0 : 1), () => process.exit(1))' "http://127.0.0.1:$port/__test/hooks" && break
   sleep 0.2
 done
-curl -fsS -o /dev/null "http://127.0.0.1:$port/__test/hooks" 2>/dev/null || fail_all "$work/api.log"
+node -e 'fetch(process.argv[1]).then((r) => process.exit(r.ok ? 0 : 1), () => process.exit(1))' "http://127.0.0.1:$port/__test/hooks" || fail_all "$work/api.log"
 
 # The probes get the demo account and the session's key ahead of themselves.
 for run in first second; do
