@@ -43,6 +43,46 @@ TEST(HostInvoke, RejectionTexts) {
   }
 }
 
+// The program's own commands, as registered: a missing, mistyped or repeated
+// argument is refused with the reader's text before any body runs.
+TEST(HostInvoke, ArgumentErrorsOfTheProgramsCommands) {
+  Host host;
+  struct Case {
+    const char* command;
+    const char* args;
+    const char* text;
+  } cases[] = {
+      {"secure_get", "{}", "invalid args `key` for command `secure_get`: command secure_get missing required key key"},
+      {"secure_get", "{\"key\":null}",
+       "invalid args `key` for command `secure_get`: invalid type: unit value, expected a string"},
+      {"secure_set", "{\"key\":\"k\"}",
+       "invalid args `value` for command `secure_set`: command secure_set missing required key value"},
+      {"secure_delete", "{\"key\":5}",
+       "invalid args `key` for command `secure_delete`: invalid type: integer `5`, expected a string"},
+      {"save_download", "{\"data\":[1]}",
+       "invalid args `name` for command `save_download`: command save_download missing required key name"},
+      {"save_download", "{\"name\":\"a.xlsx\",\"data\":[1,256]}",
+       "invalid args `data` for command `save_download`: invalid value: integer `256`, expected u8"},
+      {"save_download", "{\"name\":\"a.xlsx\",\"data\":\"AAEC\"}",
+       "invalid args `data` for command `save_download`: invalid type: string \"AAEC\", expected a sequence"},
+      {"save_download", "{\"name\":\"a\",\"name\":\"b\",\"data\":[]}",
+       "invalid args `name` for command `save_download`: duplicate field `name`"},
+      {"print_raw", "{\"data\":\"^XA^XZ\"}",
+       "invalid args `target` for command `print_raw`: command print_raw missing required key target"},
+      {"printer_status", "{}",
+       "invalid args `target` for command `printer_status`: command printer_status missing required key target"},
+      {"edevlet_get", "{\"url\":1}",
+       "invalid args `url` for command `edevlet_get`: invalid type: integer `1`, expected a string"},
+      {"edevlet_get", "{\"url\":\"https://e.example/api.php\",\"session\":5}",
+       "invalid args `session` for command `edevlet_get`: invalid type: integer `5`, expected a string"},
+  };
+  for (const auto& c : cases) {
+    Outcome o = host.invoke(c.command, c.args);
+    EXPECT_FALSE(o.ok) << c.command << " " << c.args;
+    EXPECT_EQ(o.value, c.text) << c.command << " " << c.args;
+  }
+}
+
 TEST(HostServe, EmbeddedFrontEndIsServedWithItsPolicy) {
   Host host;
   assets::Response page = host.serve("ulmora://localhost/");
