@@ -32,7 +32,8 @@ std::optional<shell::WindowIcon> load_default_window_icon(std::string& error) {
   const guchar* pixels = gdk_pixbuf_read_pixels(rgba);
   icon.rgba.reserve(std::size_t(icon.width) * icon.height * 4);
   for (int y = 0; y < icon.height; ++y) {
-    icon.rgba.insert(icon.rgba.end(), pixels + std::size_t(y) * stride, pixels + std::size_t(y) * stride + icon.width * 4);
+    icon.rgba.insert(icon.rgba.end(), pixels + std::size_t(y) * stride,
+                     pixels + std::size_t(y) * stride + icon.width * 4);
   }
   g_object_unref(rgba);
   g_object_unref(loader);

@@ -33,7 +33,8 @@ std::optional<std::vector<std::uint8_t>> AssetSet::get(std::string_view path) co
 
 std::vector<std::string_view> AssetSet::script_hashes(std::string_view path) const {
   std::vector<std::string_view> out(global_scripts.begin(), global_scripts.end());
-  if (const PageHashes* page = find_by_path(pages, path)) out.insert(out.end(), page->scripts.begin(), page->scripts.end());
+  if (const PageHashes* page = find_by_path(pages, path))
+    out.insert(out.end(), page->scripts.begin(), page->scripts.end());
   return out;
 }
 

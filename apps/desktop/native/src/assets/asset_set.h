@@ -12,7 +12,7 @@ namespace ulmora::assets {
 // One front-end file as compiled into the program: Brotli-compressed bytes and
 // the size they must decompress to.
 struct EmbeddedFile {
-  std::string_view path;  // "/index.html", "/assets/index-….js"
+  std::string_view path;      // "/index.html", "/assets/index-….js"
   const unsigned char* data;  // Brotli stream
   std::size_t size;
   std::size_t plain_size;
@@ -29,9 +29,9 @@ struct PageHashes {
 // The whole embedded front-end. Built at build time from the front-end's
 // output folder; read-only at run time.
 struct AssetSet {
-  std::span<const EmbeddedFile> files;                // sorted by path
+  std::span<const EmbeddedFile> files;               // sorted by path
   std::span<const std::string_view> global_scripts;  // one hash per script file
-  std::span<const PageHashes> pages;                  // sorted by path
+  std::span<const PageHashes> pages;                 // sorted by path
 
   const EmbeddedFile* find(std::string_view path) const;
 

@@ -30,7 +30,7 @@ class Policy {
 struct PageSources {
   std::vector<std::string_view> script_hashes;  // global script hashes, then the page's own
   std::vector<std::string_view> style_hashes;
-  std::vector<std::string> script_nonces;       // numbers put in place of the page's placeholders
+  std::vector<std::string> script_nonces;  // numbers put in place of the page's placeholders
   std::vector<std::string> style_nonces;
 };
 

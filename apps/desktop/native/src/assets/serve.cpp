@@ -52,7 +52,7 @@ bool starts_with_nocase(std::span<const std::uint8_t> body, std::size_t at, std:
 const char* sniff(std::span<const std::uint8_t> body) {
   auto starts = [&](std::string_view magic) {
     return body.size() >= magic.size() && std::equal(magic.begin(), magic.end(), body.begin(),
-                                                      [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
+                                                     [](char a, std::uint8_t b) { return std::uint8_t(a) == b; });
   };
   if (starts("wOFF") || starts("wOF2")) return "application/font-woff";
   if (starts("\x89PNG\r\n\x1a\n")) return "image/png";

@@ -7,13 +7,13 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <glob.h>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <glob.h>
 
 namespace ulmora::shell {
 
@@ -106,8 +106,8 @@ class GtkShell final : public WindowShell {
     const std::string identifier(input_.config->identifier);
     gchar* data_dir = g_build_filename(g_get_user_data_dir(), identifier.c_str(), nullptr);
     gchar* cache_dir = g_build_filename(g_get_user_cache_dir(), identifier.c_str(), nullptr);
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir,
-                                                                     "base-cache-directory", cache_dir, nullptr);
+    WebKitWebsiteDataManager* data =
+        webkit_website_data_manager_new("base-data-directory", data_dir, "base-cache-directory", cache_dir, nullptr);
     g_free(data_dir);
     g_free(cache_dir);
     context_ = webkit_web_context_new_with_website_data_manager(data);
@@ -124,15 +124,13 @@ class GtkShell final : public WindowShell {
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     std::string bridge = bridge_script(invoke_key_);
-    WebKitUserScript* script =
-        webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    WebKitUserScript* script = webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     if (!hooks_.page_script.empty()) {
-      WebKitUserScript* probe =
-          webkit_user_script_new(hooks_.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+      WebKitUserScript* probe = webkit_user_script_new(hooks_.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
       webkit_user_content_manager_add_script(content, probe);
       webkit_user_script_unref(probe);
     }
@@ -153,8 +151,8 @@ class GtkShell final : public WindowShell {
       webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
     }
 
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager",
-                                         content, "settings", settings, nullptr));
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content,
+                                         "settings", settings, nullptr));
     g_object_unref(content);
     g_object_unref(settings);
     if (!view_) throw SetupError("the web view could not be created");
@@ -226,15 +224,15 @@ class GtkShell final : public WindowShell {
       response.content_type = "text/plain";
     }
     auto* body = new std::vector<std::uint8_t>(std::move(response.body));
-    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                               [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); },
-                                               body);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<std::uint8_t>*>(p); }, body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
     WebKitURISchemeResponse* answer = webkit_uri_scheme_response_new(stream, g_bytes_get_size(bytes));
     webkit_uri_scheme_response_set_status(answer, response.status, nullptr);
     webkit_uri_scheme_response_set_content_type(answer, response.content_type.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    for (const auto& [name, value] : response.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+    for (const auto& [name, value] : response.headers)
+      soup_message_headers_append(headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(answer, headers);
     webkit_uri_scheme_request_finish_with_response(request, answer);
     g_object_unref(answer);
@@ -316,7 +314,8 @@ class GtkShell final : public WindowShell {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
       return FALSE;
     }
     WebKitNavigationAction* action =
@@ -359,8 +358,7 @@ class GtkShell final : public WindowShell {
     input_.dispatcher->dispatch(std::move(inv));
   }
 
-  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
-                                  gpointer) {
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
     // Keep editing and spelling; drop what would navigate, open windows or
     // save files behind the program's back.
     GList* items = g_list_copy(webkit_context_menu_get_items(menu));
@@ -409,8 +407,7 @@ class GtkShell final : public WindowShell {
     return TRUE;
   }
 
-  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
-                                        gpointer data) {
+  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->quitting_) return;
     // Bring the page back after a crash, but not in a loop if it crashes at

@@ -30,14 +30,14 @@ TEST(ComputerName, Utf8Validation) {
   } cases[] = {
       {"", true},
       {"ascii", true},
-      {"\xc4\xb1\xc5\x9f", true},          // ış
-      {"\xf0\x9f\x93\xb1", true},          // a phone emoji
-      {"\xc0\xaf", false},                 // overlong "/"
-      {"\xe0\x80\xaf", false},             // overlong, three bytes
-      {"\xed\xa0\x80", false},             // a UTF-16 surrogate
-      {"\xf4\x90\x80\x80", false},         // past U+10FFFF
-      {"\xe2\x82", false},                 // cut short
-      {"\x80", false},                     // stray continuation byte
+      {"\xc4\xb1\xc5\x9f", true},   // ış
+      {"\xf0\x9f\x93\xb1", true},   // a phone emoji
+      {"\xc0\xaf", false},          // overlong "/"
+      {"\xe0\x80\xaf", false},      // overlong, three bytes
+      {"\xed\xa0\x80", false},      // a UTF-16 surrogate
+      {"\xf4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xe2\x82", false},          // cut short
+      {"\x80", false},              // stray continuation byte
   };
   for (const auto& c : cases) EXPECT_EQ(ulmora::is_valid_utf8(c.text), c.valid) << c.text;
 }

@@ -1,8 +1,8 @@
 // The program without its window, as tests and the harness drive it: commands
 // by name with JSON arguments, and the embedded front-end by path.
 
-#include "app/computer_name.h"
 #include "app/host.h"
+#include "app/computer_name.h"
 #include "assets/csp.h"
 #include "embed.h"
 
@@ -32,9 +32,10 @@ TEST(HostInvoke, RejectionTexts) {
       {"computer_nam", "{}", "Command computer_nam not found"},
       {"", "{}", "Command  not found"},
       {"plugin:window|close", "{}", "Command plugin:window|close not allowed by ACL"},
-      {"computer_name", "{\"a\":", "invalid args for command `computer_name`: "
-                                   "parse error at line 1, column 6: syntax error while parsing value - "
-                                   "unexpected end of input; expected '[', '{', or a literal"},
+      {"computer_name", "{\"a\":",
+       "invalid args for command `computer_name`: "
+       "parse error at line 1, column 6: syntax error while parsing value - "
+       "unexpected end of input; expected '[', '{', or a literal"},
   };
   for (const auto& c : cases) {
     Outcome o = host.invoke(c.command, c.args);

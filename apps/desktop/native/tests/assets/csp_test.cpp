@@ -36,7 +36,10 @@ TEST(ComposePolicy, ScriptAndStyleSourcesAreCompleted) {
     const char* expected;
   };
   const Case cases[] = {
-      {"nothing to add leaves the policy alone", "default-src 'self'; img-src data:", {}, "default-src 'self'; img-src data:"},
+      {"nothing to add leaves the policy alone",
+       "default-src 'self'; img-src data:",
+       {},
+       "default-src 'self'; img-src data:"},
       {"missing script-src is added with 'self'",
        "default-src 'self'",
        {{"'sha256-A'"}, {}, {}, {}},
@@ -45,10 +48,7 @@ TEST(ComposePolicy, ScriptAndStyleSourcesAreCompleted) {
        "script-src https://cdn.example; img-src 'self'",
        {{"'sha256-A'", "'sha256-B'"}, {}, {}, {}},
        "script-src https://cdn.example 'self' 'sha256-A' 'sha256-B'; img-src 'self'"},
-      {"'self' is not repeated",
-       "script-src 'self'",
-       {{"'sha256-A'"}, {}, {}, {}},
-       "script-src 'self' 'sha256-A'"},
+      {"'self' is not repeated", "script-src 'self'", {{"'sha256-A'"}, {}, {}, {}}, "script-src 'self' 'sha256-A'"},
       {"nonces come before hashes",
        "default-src 'self'",
        {{"'sha256-A'"}, {}, {"11", "22"}, {}},

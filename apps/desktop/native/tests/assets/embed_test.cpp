@@ -51,7 +51,8 @@ TEST(CppLiteral, RoundTripsEveryByte) {
       ASSERT_TRUE(c == '\n' || c == ' ') << "stray byte between pieces";
     } else if (c == '\\') {
       ASSERT_LE(i + 3, literal.size());
-      decoded.push_back(static_cast<char>((literal[i + 1] - '0') * 64 + (literal[i + 2] - '0') * 8 + (literal[i + 3] - '0')));
+      decoded.push_back(
+          static_cast<char>((literal[i + 1] - '0') * 64 + (literal[i + 2] - '0') * 8 + (literal[i + 3] - '0')));
       i += 3;
     } else {
       decoded.push_back(c);

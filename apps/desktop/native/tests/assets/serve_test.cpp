@@ -141,9 +141,7 @@ TEST(Serve, BytesThatDoNotDecompressCountAsMissing) {
 }
 
 TEST(ContentType, ContentIsRecognisedBeforeTheName) {
-  auto bytes = [](std::string_view s) {
-    return std::vector<std::uint8_t>(s.begin(), s.end());
-  };
+  auto bytes = [](std::string_view s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
   struct Case {
     const char* path;
     std::string_view body;

@@ -27,7 +27,9 @@ std::size_t find_nocase(std::string_view hay, std::string_view needle, std::size
   return std::string_view::npos;
 }
 
-bool is_name_char(char c) { return !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '>'); }
+bool is_name_char(char c) {
+  return !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '>');
+}
 
 struct Tag {
   std::size_t end;  // just past '>'
@@ -91,14 +93,17 @@ std::vector<std::string> inline_elements(std::string_view html, std::string_view
     Tag tag = read_tag(html, lt + open.size());
     std::size_t end = find_nocase(html, close, tag.end);
     std::size_t content_end = end == std::string_view::npos ? html.size() : end;
-    bool has_src = std::find(tag.attribute_names.begin(), tag.attribute_names.end(), "src") != tag.attribute_names.end();
+    bool has_src =
+        std::find(tag.attribute_names.begin(), tag.attribute_names.end(), "src") != tag.attribute_names.end();
     if (!(skip_with_src && has_src)) out.emplace_back(html.substr(tag.end, content_end - tag.end));
     i = content_end;
   }
   return out;
 }
 
-std::string view_literal(std::string_view s) { return "std::string_view(" + cpp_literal(s) + ", " + std::to_string(s.size()) + ")"; }
+std::string view_literal(std::string_view s) {
+  return "std::string_view(" + cpp_literal(s) + ", " + std::to_string(s.size()) + ")";
+}
 
 void split_qualified(std::string_view qualified, std::string& ns, std::string& name) {
   auto at = qualified.rfind("::");
@@ -284,8 +289,8 @@ std::string generate_assets(const std::vector<DistFile>& files, std::string_view
   if (!files.empty()) {
     src << "constexpr ulmora::assets::EmbeddedFile files[] = {\n";
     for (std::size_t i = 0; i < files.size(); ++i) {
-      src << "    {" << view_literal(files[i].key) << ", f" << i << ", sizeof f" << i << " - 1, " << files[i].bytes.size()
-          << "},\n";
+      src << "    {" << view_literal(files[i].key) << ", f" << i << ", sizeof f" << i << " - 1, "
+          << files[i].bytes.size() << "},\n";
     }
     src << "};\n\n";
   }
@@ -298,8 +303,9 @@ std::string generate_assets(const std::vector<DistFile>& files, std::string_view
     src << "constexpr ulmora::assets::PageHashes pages[] = {\n";
     for (std::size_t i = 0; i < pages.size(); ++i) {
       auto n = std::to_string(i);
-      src << "    {" << view_literal(pages[i].first) << ", " << span_of("page" + n + "_scripts", pages[i].second.first.empty())
-          << ", " << span_of("page" + n + "_styles", pages[i].second.second.empty()) << "},\n";
+      src << "    {" << view_literal(pages[i].first) << ", "
+          << span_of("page" + n + "_scripts", pages[i].second.first.empty()) << ", "
+          << span_of("page" + n + "_styles", pages[i].second.second.empty()) << "},\n";
     }
     src << "};\n";
   }
@@ -327,7 +333,8 @@ std::string generate_config(const nlohmann::json& doc) {
   r.only(security, "security", {"contentSecurityPolicy"});
   const auto& plugins = r.section("plugins");
   r.only(plugins, "plugins", {"updater"});
-  if (!plugins.contains("updater") || !plugins.at("updater").is_object()) ConfigReader::fail("plugins.updater", "an object");
+  if (!plugins.contains("updater") || !plugins.at("updater").is_object())
+    ConfigReader::fail("plugins.updater", "an object");
   const auto& updater = plugins.at("updater");
   r.only(updater, "plugins.updater", {"endpoints", "pubkey"});
 
@@ -362,7 +369,8 @@ std::string generate_config(const nlohmann::json& doc) {
     int min_width = r.size(w, where, "minWidth", 0), min_height = r.size(w, where, "minHeight", 0);
     if (min_width > width || min_height > height) ConfigReader::fail(where, "at least as large as its minimum size");
     auto b = [&](const char* key, bool fallback) { return r.flag(w, where, key, fallback) ? "true" : "false"; };
-    src << "    {.label = " << view_literal(label) << ",\n     .title = " << view_literal(r.text(w, where, "title", false))
+    src << "    {.label = " << view_literal(label)
+        << ",\n     .title = " << view_literal(r.text(w, where, "title", false))
         << ",\n     .url = " << view_literal(r.text(w, where, "url")) << ",\n     .width = " << width
         << ", .height = " << height << ", .min_width = " << min_width << ", .min_height = " << min_height
         << ",\n     .resizable = " << b("resizable", true) << ", .decorations = " << b("decorations", true)
@@ -385,8 +393,8 @@ std::string generate_config(const nlohmann::json& doc) {
       << "      .description = " << view_literal(r.text(package, "package", "description", false)) << ",\n"
       << "      .icons = " << span_of("icons", r.texts(packaging, "packaging", "icons").empty()) << ",\n"
       << "      .windows = windows,\n"
-      << "      .content_security_policy = "
-      << view_literal(r.text(security, "security", "contentSecurityPolicy")) << ",\n"
+      << "      .content_security_policy = " << view_literal(r.text(security, "security", "contentSecurityPolicy"))
+      << ",\n"
       << "      .updater = {.endpoints = " << span_of("endpoints", endpoints.empty())
       << ", .pubkey = " << view_literal(r.text(updater, "plugins.updater", "pubkey", false)) << "},\n"
       << "  };\n  return config;\n}\n";
