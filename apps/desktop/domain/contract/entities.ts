@@ -11,6 +11,7 @@ import type {
   DeviceCondition,
   DeviceOrigin,
   EdevletResult,
+  FinanceCurrency,
   IdentifierKind,
   ItemOwnership,
   MemberRole,
@@ -668,7 +669,63 @@ export interface PlatformUser {
   deletionRequestedAt: Instant | null;
   createdAt: Instant;
   lastActivity: Instant | null;
+  /** The number of shops he is an active member of; his shops themselves come with the detail answer. */
+  shops: number;
+}
+
+/** GET /v1/admin/users/:userId, and the answer of the sales-team change and of closing an account. */
+export interface PlatformUserAnswer {
+  user: PlatformUser;
+  /** Every membership he has had, ended ones included. */
   shops: PlatformUserShop[];
+}
+
+// The platform operator's finance book
+
+/** One month of the finance book: lira sides in kuruş, dollar sides in cents. */
+export interface FinanceMonth {
+  /** YYYY-MM. */
+  period: string;
+  income: Kurus;
+  expense: Kurus;
+  net: Kurus;
+  incomeUsd: number;
+  expenseUsd: number;
+}
+
+export interface FinanceEntry {
+  id: Id;
+  kind: 'income' | 'expense';
+  name: string;
+  /** Kuruş; a dollar entry converted at its day's rate. */
+  amount: Kurus;
+  currency: FinanceCurrency;
+  /** The dollar amount in cents for a dollar entry, else null. */
+  amountUsd: number | null;
+  at: Instant;
+  /** Made by hand in the back-office; the API's own entries are not. */
+  manual: boolean;
+  note: string | null;
+  shopId: Id | null;
+}
+
+/** The balance at a month's end, in the currency it was entered in and both sides where known. */
+export interface FinanceSnapshot {
+  assets: Kurus;
+  cash: Kurus;
+  currency: FinanceCurrency;
+  assetsUsd: number | null;
+  cashUsd: number | null;
+  note: string | null;
+  updatedAt: Instant;
+}
+
+/** GET /v1/admin/finance?month=YYYY-MM. */
+export interface FinanceMonthAnswer {
+  months: FinanceMonth[];
+  /** The entries of the requested month. */
+  entries: FinanceEntry[];
+  snapshot: FinanceSnapshot | null;
 }
 
 // Answer wrappers of the operations

@@ -39,6 +39,7 @@ import type {
   DealDetail,
   DealListAnswer,
   DeviceModel,
+  FinanceMonthAnswer,
   ImeiCheck,
   Invitation,
   ItemDetail,
@@ -256,7 +257,7 @@ export const apiRoutes = {
   recordImeiCheck: route<ImeiCheck>()('POST', `${SHOP}/imei-checks`, { body: imeiCheckSchema }),
 
   // The platform operator's finance book (answer shapes are the back-office screen's)
-  getFinanceMonth: route()('GET', '/v1/admin/finance', { query: financeMonthQuerySchema }),
+  getFinanceMonth: route<FinanceMonthAnswer>()('GET', '/v1/admin/finance', { query: financeMonthQuerySchema }),
   addFinanceEntry: route()('POST', '/v1/admin/finance/entries', { body: financeEntrySchema }),
   deleteFinanceEntry: route()('DELETE', '/v1/admin/finance/entries/:id'),
   saveFinanceSnapshot: route()('PUT', '/v1/admin/finance/snapshots/:period', { body: financeSnapshotSchema }),

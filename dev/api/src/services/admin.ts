@@ -6,6 +6,7 @@ import { audit } from './audit.ts';
 import { closeAccount } from './shops.ts';
 import { addDays, fold, istanbulToday, notFound, sum } from './util.ts';
 import type { FinanceEntryInput, FinanceSnapshotInput } from './inputs.ts';
+import type { AuditEvent, PlatformShop, PlatformUser, PlatformUserAnswer } from '../../../../apps/desktop/domain/contract/index.ts';
 
 /**
  * The platform back-office: every shop and user for the platform's staff
@@ -36,7 +37,7 @@ function shopActivity(store: Store, shopId: string) {
   ]);
 }
 
-export function platformShop(store: Store, shop: ShopRecord) {
+export function platformShop(store: Store, shop: ShopRecord): PlatformShop {
   const members = store.state.memberships.filter((m) => m.shopId === shop.id && !m.endedAt);
   const ownerMembership = members.find((m) => m.role === 'owner');
   const owner = ownerMembership ? store.state.users.find((u) => u.id === ownerMembership.userId && !u.deletionRequestedAt) : undefined;
@@ -89,7 +90,7 @@ export function deleteShop(store: Store, actor: UserRecord, shopId: string) {
   return { shop: platformShop(store, shop) };
 }
 
-export function platformUser(store: Store, user: UserRecord) {
+export function platformUser(store: Store, user: UserRecord): PlatformUser {
   const shops = store.state.memberships.filter((m) => m.userId === user.id && !m.endedAt).length;
   return {
     id: user.id,
@@ -132,7 +133,7 @@ function findUser(store: Store, userId: string) {
   return user;
 }
 
-export function adminUser(store: Store, userId: string) {
+export function adminUser(store: Store, userId: string): PlatformUserAnswer {
   const user = findUser(store, userId);
   const shops = store.state.memberships
     .filter((m) => m.userId === user.id)
@@ -178,7 +179,7 @@ export function adminSummary(store: Store) {
 
 const AUDIT_PAGE = 30;
 
-export function auditLog(store: Store, before: string | undefined) {
+export function auditLog(store: Store, before: string | undefined): { events: AuditEvent[]; next: string | null } {
   const sorted = [...store.state.audit].sort((a, b) => b.at.localeCompare(a.at) || b.id.localeCompare(a.id));
   let start = 0;
   if (before) {
