@@ -4,6 +4,7 @@ export * from './repairActionTexts';
 export * from './newRepairTexts';
 export * from './printTexts';
 export * from './modelTexts';
+export * from './repairTexts';
 export * from './deviceTexts';
 export * from './productTexts';
 export * from './stockTexts';

@@ -32,3 +32,20 @@ export type { DevicePickerProps } from './DevicePicker';
 export { IdentifierFields, SERIAL_LOOKUP_WAIT_MS } from './IdentifierFields';
 export { ChipSelect } from './ChipSelect';
 export { ChipMultiSelect } from './ChipMultiSelect';
+export {
+  MODEL_CHANGE_ROOTS,
+  PAYMENT_VOID_ROOTS,
+  REPAIR_WRITE_ROOTS,
+  invalidateModelQueries,
+  refreshKeyRoots,
+  repairKeys,
+  repairQuery,
+  repairsQuery,
+  storeRepairAnswer,
+  useRepair,
+  useRepairs,
+  useVoidPayment,
+} from './repairQueries';
+export type { PaymentVoid, RepairFilters } from './repairQueries';
+export { RepairStatusBadge, repairStatusTones } from './repairStatus';
+export { RepairListRow } from './RepairListRow';

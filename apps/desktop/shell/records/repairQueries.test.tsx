@@ -1,0 +1,114 @@
+// @vitest-environment jsdom
+import { QueryClient } from '@tanstack/react-query';
+import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Repair } from '../../domain';
+import { invalidateModelQueries, useRepair, useRepairs, useVoidPayment, type PaymentVoid, type RepairFilters } from './repairQueries';
+import { sent } from './testing/api';
+import { renderInShop } from './testing/render';
+import { DEMO_SHOP, startStandIn, type RunningStandIn } from './testing/standIn';
+
+vi.mock('../api/api', () => import('./testing/api'));
+
+let api: RunningStandIn;
+beforeAll(async () => {
+  api = await startStandIn();
+}, 60_000);
+afterAll(() => api.stop());
+beforeEach(async () => {
+  await api.reset();
+  sent.length = 0;
+  localStorage.clear();
+});
+afterEach(cleanup);
+
+const listRequests = () => sent.filter((r) => r.method === 'GET' && r.url.pathname === `/v1/shops/${DEMO_SHOP}/repairs`);
+
+function ListHarness({ shopId, filters }: { shopId: string; filters: RepairFilters }) {
+  const list = useRepairs(shopId, filters);
+  const rows = list.data?.pages.flatMap((page) => page.repairs) ?? [];
+  return (
+    <div>
+      <p>{`rows ${rows.length}`}</p>
+      {list.hasNextPage ? (
+        <button type="button" onClick={() => void list.fetchNextPage()}>
+          more
+        </button>
+      ) : null}
+    </div>
+  );
+}
+
+describe('useRepairs', () => {
+  it('sends only the filters that are set, the offset as text, and pages on with the answer’s next', async () => {
+    renderInShop((shopId) => <ListHarness shopId={shopId} filters={{ status: 'closed', sort: 'oldest', q: '' }} />);
+    await screen.findByRole('button', { name: 'more' });
+    const first = listRequests()[0]!.url.searchParams;
+    expect([...first.keys()].sort()).toEqual(['offset', 'sort', 'status']);
+    expect(first.get('offset')).toBe('0');
+    const shown = Number((await screen.findByText(/^rows /)).textContent!.slice(5));
+
+    fireEvent.click(screen.getByRole('button', { name: 'more' }));
+    await waitFor(() => expect(listRequests()).toHaveLength(2));
+    expect(listRequests()[1]!.url.searchParams.get('offset')).toBe(String(shown));
+    await waitFor(() => expect(Number(screen.getByText(/^rows /).textContent!.slice(5))).toBeGreaterThan(shown));
+  });
+});
+
+function VoidHarness({ shopId, repairId, target }: { shopId: string; repairId: string; target: (paymentId: string) => PaymentVoid }) {
+  const repair = useRepair(shopId, repairId);
+  const voidPayment = useVoidPayment(shopId);
+  const payment = repair.data?.repair.payments.find((p) => p.direction === 'in');
+  if (!payment) return <p>loading</p>;
+  return (
+    <div>
+      <p>{payment.voidedAt ? 'voided' : 'live'}</p>
+      <button type="button" onClick={() => voidPayment.mutate(target(payment.id))}>
+        void
+      </button>
+    </div>
+  );
+}
+
+/** An open demo ticket with a live deposit. */
+async function ticketWithDeposit(): Promise<Repair> {
+  const list = await api.call('GET', `/v1/shops/${DEMO_SHOP}/repairs?status=open`);
+  for (const row of list.body.repairs as Array<{ id: string }>) {
+    const { body } = await api.call('GET', `/v1/shops/${DEMO_SHOP}/repairs/${row.id}`);
+    const repair = body.repair as Repair;
+    if (repair.payments.some((p) => p.direction === 'in' && !p.voidedAt)) return repair;
+  }
+  throw new Error('the demo has no open ticket with a deposit');
+}
+
+describe('useVoidPayment', () => {
+  it.each<[string, (paymentId: string) => PaymentVoid, object]>([
+    ['a payment id alone sends an empty body', (id) => id, {}],
+    ['a blank reason is left out', (id) => ({ paymentId: id, reason: '   ' }), {}],
+    ['a reason is sent trimmed', (id) => ({ paymentId: id, reason: ' Yanlış tutar ' }), { reason: 'Yanlış tutar' }],
+  ])('%s, and the ticket is fetched again', async (_name, target, body) => {
+    const repair = await ticketWithDeposit();
+    renderInShop((shopId) => <VoidHarness shopId={shopId} repairId={repair.id} target={target} />);
+    expect(await screen.findByText('live')).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'void' }));
+    expect(await screen.findByText('voided')).toBeTruthy();
+    const voids = sent.filter((r) => r.method === 'POST' && r.url.pathname.endsWith('/void'));
+    expect(voids.map((r) => r.body)).toEqual([body]);
+  });
+});
+
+describe('invalidateModelQueries', () => {
+  it('marks stale every record that shows a model’s name, and nothing else', async () => {
+    const queryClient = new QueryClient();
+    const stale = ['models', 'shop-models', 'model-categories', 'repair', 'repairs', 'contact', 'contacts', 'stock', 'item', 'deals', 'deal', 'summary'];
+    const kept = ['me', 'shop', 'products', 'movements', 'money-entries'];
+    for (const root of [...stale, ...kept]) queryClient.setQueryData([root, DEMO_SHOP], { some: 'data' });
+    await invalidateModelQueries(queryClient);
+    const invalidated = queryClient
+      .getQueryCache()
+      .getAll()
+      .filter((q) => q.state.isInvalidated)
+      .map((q) => q.queryKey[0]);
+    expect(invalidated.sort()).toEqual([...stale].sort());
+  });
+});

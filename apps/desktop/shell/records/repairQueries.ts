@@ -1,0 +1,141 @@
+/**
+ * The repair tickets that several screens read (the repairs list, a
+ * contact's tickets, the home summary) and the payment void that both the
+ * ticket and the contact ledger offer, with the query keys they live under.
+ */
+import {
+  infiniteQueryOptions,
+  keepPreviousData,
+  queryOptions,
+  useInfiniteQuery,
+  useMutation,
+  useQuery,
+  useQueryClient,
+  type QueryClient,
+} from '@tanstack/react-query';
+import { apiRoutes, type Repair, type RepairDueFilter, type RepairListStatus, type RepairSort } from '../../domain';
+import { apiClient, callApi } from '../api/api';
+import { fetchRepair } from './repairs';
+
+/** What a list of tickets is narrowed to; only the members that are set go out. */
+export interface RepairFilters {
+  status?: RepairListStatus;
+  q?: string;
+  sort?: RepairSort;
+  contactId?: string;
+  due?: RepairDueFilter;
+}
+
+/** Keys of the repair queries, from general to specific. */
+export const repairKeys = {
+  /** Every ticket list of a shop, whatever its filters. */
+  lists: (shopId: string) => ['repairs', shopId] as const,
+  list: (shopId: string, filters: RepairFilters) => ['repairs', shopId, filters] as const,
+  detail: (shopId: string, repairId: string) => ['repair', shopId, repairId] as const,
+};
+
+/** Marks stale, and refetches where shown, every query whose key begins with one of the roots. */
+export function refreshKeyRoots(queryClient: QueryClient, roots: readonly string[]): Promise<void> {
+  return queryClient.invalidateQueries({ predicate: (query) => roots.includes(query.queryKey[0] as string) });
+}
+
+/** What a change of a ticket makes stale. */
+export const REPAIR_WRITE_ROOTS = ['repairs', 'summary', 'contact'] as const;
+
+/** What a voided payment makes stale: the ticket or deal it belonged to and every balance. */
+export const PAYMENT_VOID_ROOTS = ['repair', 'repairs', 'contact', 'contacts', 'summary'] as const;
+
+/**
+ * After a write that answers the ticket: the answer becomes the cached
+ * ticket, so the pane redraws from the server's figures, and the lists,
+ * the summary and the customer's card are refreshed.
+ */
+export function storeRepairAnswer(queryClient: QueryClient, shopId: string, repair: Repair): Promise<void> {
+  queryClient.setQueryData(repairKeys.detail(shopId, repair.id), { repair });
+  return refreshKeyRoots(queryClient, REPAIR_WRITE_ROOTS);
+}
+
+function listQuery(filters: RepairFilters, offset: number) {
+  // Only the filters that are set; the offset as text, as the list's query carries it.
+  const query: Record<string, string> = { offset: String(offset) };
+  for (const key of ['status', 'q', 'sort', 'contactId', 'due'] as const) {
+    const value = filters[key];
+    if (value !== undefined && value !== '') query[key] = value;
+  }
+  return query;
+}
+
+export const repairsQuery = (shopId: string, filters: RepairFilters) =>
+  infiniteQueryOptions({
+    queryKey: repairKeys.list(shopId, filters),
+    // The query's abort signal is not handed over: the client's own 15 s time-out needs the request without one.
+    queryFn: ({ pageParam }) =>
+      callApi(apiClient(apiRoutes.listRepairs, { param: { shopId }, query: listQuery(filters, pageParam) })),
+    initialPageParam: 0,
+    getNextPageParam: (last) => (typeof last.next === 'number' ? last.next : undefined),
+  });
+
+/**
+ * Tickets page by page. While another filter set loads, the pages of the
+ * previous one stay shown (the query reports them as placeholder data).
+ */
+export function useRepairs(shopId: string, filters: RepairFilters) {
+  return useInfiniteQuery({ ...repairsQuery(shopId, filters), placeholderData: keepPreviousData });
+}
+
+export const repairQuery = (shopId: string, repairId: string) =>
+  queryOptions({
+    queryKey: repairKeys.detail(shopId, repairId),
+    queryFn: () => fetchRepair(shopId, repairId),
+  });
+
+/** One ticket; the answer is {repair}. */
+export function useRepair(shopId: string, repairId: string) {
+  return useQuery(repairQuery(shopId, repairId));
+}
+
+/** A payment to void: its id alone, or with the clerk's reason. */
+export type PaymentVoid = string | { paymentId: string; reason?: string | null };
+
+/**
+ * Voids a payment of a ticket, a deal or an account. Nothing is stored from
+ * the answer; the ticket, the lists, the balances and the summary are
+ * refreshed. A blank reason is left out, so the body is then {}.
+ */
+export function useVoidPayment(shopId: string) {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: (target: PaymentVoid) => {
+      const paymentId = typeof target === 'string' ? target : target.paymentId;
+      const reason = typeof target === 'string' ? undefined : target.reason?.trim();
+      return callApi(
+        apiClient(apiRoutes.voidPayment, { param: { shopId, paymentId }, json: reason ? { reason } : {} }),
+      );
+    },
+    onSuccess: () => refreshKeyRoots(queryClient, PAYMENT_VOID_ROOTS),
+  });
+}
+
+/**
+ * The first elements of the keys whose records show a device model's name:
+ * after an own model is renamed or deleted, nearly every record is stale.
+ */
+export const MODEL_CHANGE_ROOTS = [
+  'models',
+  'shop-models',
+  'model-categories',
+  'repair',
+  'repairs',
+  'contact',
+  'contacts',
+  'stock',
+  'item',
+  'deals',
+  'deal',
+  'summary',
+] as const;
+
+/** Refreshes everything that shows a device model's name. */
+export function invalidateModelQueries(queryClient: QueryClient): Promise<void> {
+  return refreshKeyRoots(queryClient, MODEL_CHANGE_ROOTS);
+}
