@@ -1,0 +1,192 @@
+import { faultLabel, formatDay, repairQrPayload, type Repair } from '../domain';
+
+/**
+ * Repair labels in ZPL for label printers that take it raw (sent through the
+ * desktop host's `print_raw`, no print dialog). Pure text: the layout is drawn
+ * once on a reference grid and scaled to the roll this computer has set up.
+ */
+
+/** The roll set-up of this computer's label printer. */
+export interface LabelSetup {
+  dpi: 203 | 300;
+  /** Label width in millimetres, 15..104. */
+  widthMm: number;
+  /** Label height in millimetres, 15..104. */
+  heightMm: number;
+  /** Direct thermal labels, or thermal transfer with a ribbon. */
+  media: 'direct' | 'ribbon';
+  /** Relative to the printer's own setting, -30..30. */
+  darkness: number;
+}
+
+export const defaultLabelSetup: LabelSetup = Object.freeze({
+  dpi: 203,
+  widthMm: 58,
+  heightMm: 40,
+  media: 'direct',
+  darkness: 0,
+});
+
+export const LABEL_MM_MIN = 15;
+export const LABEL_MM_MAX = 104;
+export const DARKNESS_MIN = -30;
+export const DARKNESS_MAX = 30;
+
+/** The reference grid of the repair label: exactly a 50 x 30 mm label at 203 dpi. */
+export const LABEL_GRID = Object.freeze({ width: 400, height: 240 });
+
+/** Makes the printer measure the label length of a newly loaded roll. */
+export const ZPL_CALIBRATE = '~JC';
+
+/** What a repair label shows. */
+export interface RepairLabel {
+  repairId: string;
+  ticketNo: number;
+  /** The intake instant. */
+  createdAt: string;
+  customer: string;
+  device: string;
+  /** Fault labels; a custom fault text as typed. */
+  faults: string[];
+  shopName: string;
+}
+
+/** The parts of a repair that its label needs. */
+export type LabelRepair = Pick<Repair, 'id' | 'ticketNo' | 'createdAt' | 'device' | 'faults'> & { contact: { name: string } };
+
+/** A repair's faults, each code replaced by its label, custom texts unchanged. */
+export function repairFaultLabels(repair: { faults: readonly string[] }): string[] {
+  return repair.faults.map(faultLabel);
+}
+
+export function repairLabelData(repair: LabelRepair, shopName: string): RepairLabel {
+  return {
+    repairId: repair.id,
+    ticketNo: repair.ticketNo,
+    createdAt: repair.createdAt,
+    customer: repair.contact.name,
+    device: repair.device,
+    faults: repairFaultLabels(repair),
+    shopName,
+  };
+}
+
+/** The first fault, followed by " +" and the count of the others when there are more; empty without faults. */
+export function faultsSummary(faults: readonly string[]): string {
+  if (faults.length === 0) return '';
+  return faults.length > 1 ? `${faults[0]} +${faults.length - 1}` : faults[0]!;
+}
+
+/** Day of the month and short month name in Istanbul, for example "12 Ara". */
+export function labelDate(instant: string): string {
+  return formatDay(instant);
+}
+
+/** Rounds to the nearest whole number, halves upward. */
+function r(value: number): number {
+  return Math.floor(value + 0.5);
+}
+
+function clamp(value: number, min: number, max: number): number {
+  return Math.min(max, Math.max(min, value));
+}
+
+export function labelDots(setup: LabelSetup): { dotsPerMm: number; width: number; height: number } {
+  const dotsPerMm = setup.dpi / 25.4;
+  return { dotsPerMm, width: r(setup.widthMm * dotsPerMm), height: r(setup.heightMm * dotsPerMm) };
+}
+
+/** The darkness as sent: whole, within -30..30 (a hand-edited stored value included). */
+function darknessValue(darkness: number): number {
+  return Number.isFinite(darkness) ? clamp(r(darkness), DARKNESS_MIN, DARKNESS_MAX) : 0;
+}
+
+export function zplHeader(setup: LabelSetup): string[] {
+  const { width, height } = labelDots(setup);
+  return [
+    '^XA',
+    '^CI28',
+    setup.media === 'direct' ? '^MTD' : '^MTT',
+    `^MD${darknessValue(setup.darkness)}`,
+    `^PW${width}`,
+    `^LL${height}`,
+    '^LH0,0',
+    '^LS0',
+    '^LT0',
+    '^PON',
+    '^PMN',
+    '^LRN',
+  ];
+}
+
+/**
+ * Makes a text safe inside a ZPL field: line breaks would end the command and
+ * "^", "~" and "_" would start one (or a hex escape), so line breaks become one
+ * space and the three characters are written as "_" and their hex code, which
+ * the field's ^FH turns back into the characters.
+ */
+export function zplEscape(text: string): string {
+  return text.replace(/[\r\n]+/g, ' ').replace(/[\^~_]/g, (ch) => `_${ch.charCodeAt(0).toString(16).toUpperCase()}`);
+}
+
+interface TextField {
+  x: number;
+  y: number;
+  font: number;
+  width: number;
+  lines: number;
+}
+
+const TICKET: TextField = { x: 158, y: 14, font: 34, width: 130, lines: 1 };
+const DAY: TextField = { x: 288, y: 22, font: 20, width: 102, lines: 1 };
+const CUSTOMER: TextField = { x: 158, y: 56, font: 24, width: 232, lines: 1 };
+const DEVICE: TextField = { x: 158, y: 86, font: 20, width: 232, lines: 2 };
+const FAULTS: TextField = { x: 158, y: 136, font: 20, width: 232, lines: 1 };
+const SHOP: TextField = { x: 158, y: 206, font: 16, width: 232, lines: 1 };
+const QR_AT = { x: 8, y: 34 };
+const FONT_FLOOR = 12;
+
+export function zplRepairLabel(label: RepairLabel, setup: LabelSetup = defaultLabelSetup): string {
+  const { width, height } = labelDots(setup);
+  const sx = width / LABEL_GRID.width;
+  const sy = height / LABEL_GRID.height;
+  const s = Math.min(sx, sy);
+  const field = (f: TextField, text: string) => {
+    const font = Math.max(FONT_FLOOR, r(f.font * s));
+    return `^FO${r(f.x * sx)},${r(f.y * sy)}^A0N,${font},${font}^FB${r(f.width * sx)},${f.lines},0,L^FH^FD${zplEscape(text)}^FS`;
+  };
+  const magnification = Math.max(2, Math.min(10, r(4 * s)));
+  const faults = faultsSummary(label.faults);
+  return [
+    ...zplHeader(setup),
+    // The QR data is an id with a fixed prefix: nothing in it needs escaping.
+    `^FO${r(QR_AT.x * sx)},${r(QR_AT.y * sy)}^BQN,2,${magnification}^FDMA,${repairQrPayload(label.repairId)}^FS`,
+    field(TICKET, `#${label.ticketNo}`),
+    field(DAY, labelDate(label.createdAt)),
+    field(CUSTOMER, label.customer),
+    field(DEVICE, label.device),
+    ...(faults === '' ? [] : [field(FAULTS, faults)]),
+    field(SHOP, label.shopName),
+    '^XZ',
+  ].join('\n');
+}
+
+/** A label for checking the roll set-up: a frame, a millimetre ruler, the size and the Turkish letters. */
+export function zplTestLabel(setup: LabelSetup = defaultLabelSetup): string {
+  const { dotsPerMm, width, height } = labelDots(setup);
+  const tick = r(height / 3);
+  const ruler: string[] = [];
+  for (let mm = 0; mm <= setup.widthMm; mm += 10) {
+    const x = Math.min(width - 2, r(mm * dotsPerMm));
+    ruler.push(`^FO${x},0^GB2,${tick},2^FS`, `^FO${x + 4},${tick - 22}^A0N,20,20^FD${mm}^FS`);
+  }
+  const y = r(height / 2);
+  return [
+    ...zplHeader(setup),
+    `^FO0,0^GB${width},${height},4^FS`,
+    ...ruler,
+    `^FO0,${y}^A0N,26,26^FB${width},1,0,C^FH^FD${zplEscape(`Ulmora test ${setup.widthMm}×${setup.heightMm} mm`)}^FS`,
+    `^FO0,${y + 34}^A0N,26,26^FB${width},1,0,C^FDŞĞÜİÖÇ şğüıöç^FS`,
+    '^XZ',
+  ].join('\n');
+}
