@@ -49,3 +49,4 @@ export {
 export type { PaymentVoid, RepairFilters } from './repairQueries';
 export { RepairStatusBadge, repairStatusTones } from './repairStatus';
 export { RepairListRow } from './RepairListRow';
+export { STOCK_KEY_ROOTS, invalidateStockQueries, useInvalidateStockQueries } from './stockQueries';
