@@ -1,7 +1,8 @@
 /**
  * Labels, receipts and the phone print queue: what other features use.
- * The repair label in ZPL and its test label, this computer's printer
- * settings and the printing commands of the desktop host.
+ * The repair label in ZPL and its test label, the HTML label and intake
+ * receipt with their print routine, this computer's printer settings and
+ * the printing commands of the desktop host.
  */
 export {
   DARKNESS_MAX,
@@ -24,6 +25,17 @@ export {
   type LabelSetup,
   type RepairLabel,
 } from './zpl';
+export {
+  escapeHtml,
+  qrSvg,
+  receiptDateTime,
+  receiptTexts,
+  repairLabelHtml,
+  repairReceiptHtml,
+  type ReceiptRepair,
+  type ReceiptShop,
+} from './html';
+export { printHtml } from './printHtml';
 export {
   counterDescription,
   defaultPrintSettings,
