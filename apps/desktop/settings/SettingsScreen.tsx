@@ -1,0 +1,57 @@
+import type { ComponentType } from 'react';
+import { useNavigate, useParams } from 'react-router';
+import { appTexts } from '../domain';
+import { useReadyShop } from '../shell';
+import { ComputerSettings } from './computer/ComputerSettings';
+import { ProfileSettings } from './profile/ProfileSettings';
+import { sectionsByRole, shownSection, type SettingsSection } from './sections';
+import { settingsTexts } from './settingsTexts';
+import { BranchesSettings } from './shop/BranchesSettings';
+import { ShopSettings } from './shop/ShopSettings';
+import { TeamSettings } from './team/TeamSettings';
+import './settings.css';
+
+const sectionScreens: Record<SettingsSection, ComponentType> = {
+  shop: ShopSettings,
+  branches: BranchesSettings,
+  team: TeamSettings,
+  profile: ProfileSettings,
+  computer: ComputerSettings,
+};
+
+/** "/settings/:section": the sections the role allows, one at a time. */
+export function SettingsScreen() {
+  const { role } = useReadyShop();
+  const { id } = useParams();
+  const navigate = useNavigate();
+  const sections = sectionsByRole[role];
+  const shown = shownSection(role, id);
+  const Section = sectionScreens[shown];
+  return (
+    <div className="set-screen">
+      <h1 className="page-title">{appTexts.nav.settings}</h1>
+      <div className="set-split">
+        <nav className="set-nav" aria-label={appTexts.nav.settings}>
+          {sections.map((section) => (
+            <button
+              key={section}
+              type="button"
+              className={section === shown ? 'set-nav-item set-nav-on' : 'set-nav-item'}
+              aria-current={section === shown ? 'page' : undefined}
+              onClick={() => void navigate(`/settings/${section}`)}
+            >
+              {settingsTexts.sections[section]}
+            </button>
+          ))}
+        </nav>
+        <div className="set-content">
+          <div className={shown === 'team' ? 'set-column set-column-wide' : 'set-column'}>
+            <Section key={shown} />
+          </div>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+export default SettingsScreen;

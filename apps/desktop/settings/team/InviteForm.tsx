@@ -1,0 +1,79 @@
+import { useState } from 'react';
+import { inviteTexts, roleLabels, type AssignableRole } from '../../domain';
+import { Button, Card, ChoiceGroup, errorText, FormError, useBlocked, useReadyShop } from '../../shell';
+import { BranchChips } from './BranchChips';
+import { CopyButton } from './CopyButton';
+import { useCreateInvitation } from './queries';
+import { expiryDay, type Viewer } from './teamRules';
+
+const roleOptions: { value: AssignableRole; label: string }[] = [
+  { value: 'staff', label: roleLabels.staff },
+  { value: 'manager', label: roleLabels.manager },
+];
+
+/** Makes a single-use invitation code for a role and branches, and shows it with its share message. */
+export function InviteForm({ viewer }: { viewer: Viewer }) {
+  const shop = useReadyShop();
+  const { blocked, message } = useBlocked();
+  const [role, setRole] = useState<AssignableRole>('staff');
+  const [chosen, setChosen] = useState<string[]>([]);
+  const [code, setCode] = useState<{ code: string; expiresAt: string } | null>(null);
+  const create = useCreateInvitation(shop.shopId);
+
+  // A manager invites staff only; with one branch there is nothing to choose.
+  const sentRole: AssignableRole = viewer.role === 'owner' ? role : 'staff';
+  const single = shop.branches.length === 1 ? shop.branches[0]!.id : null;
+  const branchIds = single !== null ? [single] : chosen;
+  const canCreate = branchIds.length > 0 && !create.isPending && !blocked;
+
+  if (code) {
+    return (
+      <Card title={inviteTexts.inviteTitle}>
+        <p className="muted">{inviteTexts.codeReady}</p>
+        <p className="mono set-code" aria-label={inviteTexts.codeReady}>
+          {code.code}
+        </p>
+        <p className="muted">{inviteTexts.codeExpires(expiryDay(code.expiresAt))}</p>
+        <div className="set-actions">
+          <CopyButton text={inviteTexts.shareMessage(shop.shopName, code.code)} />
+          <Button
+            kind="ghost"
+            onClick={() => {
+              setCode(null);
+              setChosen([]);
+              create.reset();
+            }}
+          >
+            {inviteTexts.newCode}
+          </Button>
+        </div>
+      </Card>
+    );
+  }
+
+  return (
+    <Card title={inviteTexts.inviteTitle}>
+      <div className="set-form">
+        {viewer.role === 'owner' ? <ChoiceGroup<AssignableRole> label={inviteTexts.inviteRole} options={roleOptions} value={role} onChange={setRole} /> : null}
+        {single === null ? (
+          <BranchChips
+            label={inviteTexts.inviteBranches}
+            options={shop.branches.map((b) => ({ value: b.id, label: b.name }))}
+            value={chosen}
+            onChange={setChosen}
+          />
+        ) : null}
+        <FormError>{create.isError ? errorText(create.error) : null}</FormError>
+        <div className="set-actions">
+          <Button
+            disabled={!canCreate}
+            title={blocked ? message : undefined}
+            onClick={() => create.mutate({ role: sentRole, branchIds }, { onSuccess: setCode })}
+          >
+            {inviteTexts.createCode}
+          </Button>
+        </div>
+      </div>
+    </Card>
+  );
+}

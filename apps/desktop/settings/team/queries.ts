@@ -1,0 +1,62 @@
+import { queryOptions, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import { apiRoutes, type InvitationInput, type MemberUpdateInput } from '../../domain';
+import { apiClient, callApi } from '../../shell';
+
+/** Keys of the team section; both are reset with every other shop key on a shop or branch switch. */
+export const teamKeys = {
+  members: (shopId: string) => ['team', shopId] as const,
+  invitations: (shopId: string) => ['invitations', shopId] as const,
+};
+
+export const teamQuery = (shopId: string) =>
+  queryOptions({
+    queryKey: teamKeys.members(shopId),
+    queryFn: () => callApi(apiClient(apiRoutes.listMembers, { param: { shopId } })),
+  });
+
+export const invitationsQuery = (shopId: string) =>
+  queryOptions({
+    queryKey: teamKeys.invitations(shopId),
+    queryFn: () => callApi(apiClient(apiRoutes.listInvitations, { param: { shopId } })),
+  });
+
+export function useTeam(shopId: string) {
+  return useQuery(teamQuery(shopId));
+}
+
+export function useInvitations(shopId: string) {
+  return useQuery(invitationsQuery(shopId));
+}
+
+/** Member writes answer with the whole team, which replaces the cached list. */
+export function useUpdateMember(shopId: string, memberId: string) {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: (input: MemberUpdateInput) => callApi(apiClient(apiRoutes.updateMember, { param: { shopId, memberId }, json: input })),
+    onSuccess: (answer) => queryClient.setQueryData(teamKeys.members(shopId), answer),
+  });
+}
+
+export function useRemoveMember(shopId: string, memberId: string) {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: () => callApi(apiClient(apiRoutes.removeMember, { param: { shopId, memberId } })),
+    onSuccess: (answer) => queryClient.setQueryData(teamKeys.members(shopId), answer),
+  });
+}
+
+export function useCreateInvitation(shopId: string) {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: (input: InvitationInput) => callApi(apiClient(apiRoutes.createInvitation, { param: { shopId }, json: input })),
+    onSuccess: () => queryClient.invalidateQueries({ queryKey: teamKeys.invitations(shopId) }),
+  });
+}
+
+export function useCancelInvitation(shopId: string) {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: (invitationId: string) => callApi(apiClient(apiRoutes.deleteInvitation, { param: { shopId, invitationId } })),
+    onSuccess: () => queryClient.invalidateQueries({ queryKey: teamKeys.invitations(shopId) }),
+  });
+}
