@@ -63,3 +63,18 @@ export {
 } from './settings';
 // The desktop host's printing commands, for the print card.
 export { computerName, listPrinters, printerStatus, printRaw, type PrintTarget } from '../shell';
+export {
+  claimPrintJob,
+  finishPrintJob,
+  PRINT_STATUS_POLL,
+  printCountersQuery,
+  printingKeys,
+  queueBranchOf,
+  releaseCounter,
+  takeCounter,
+  usePrintCounters,
+  useQueueBranch,
+  useTakeCounter,
+} from './counters';
+export { PrinterSettingsDialog } from './PrinterSettingsDialog';
+export { PhoneQueueSettings } from './PhoneQueueSettings';
