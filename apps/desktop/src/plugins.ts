@@ -1,3 +1,4 @@
+import { lazy } from 'react';
 import type { ShellPlugins } from '../shell/routes/screens';
 
 /**
@@ -9,6 +10,8 @@ import type { ShellPlugins } from '../shell/routes/screens';
  * may see it.
  */
 export const plugins: ShellPlugins = {
-  screens: {},
+  screens: {
+    '/contacts': lazy(() => import('../accounts/contacts/ContactsScreen')),
+  },
   sidebarFoot: [],
 };

@@ -18,6 +18,8 @@ export const DEMO_BESIKTAS = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e83';
 const DEMO_KEY = 'sb_publishable_ulmora_local_demo_key_notsecret';
 const ACCOUNTS = {
   owner: { email: 'sahip@ulmora.test', password: 'ulmora-sahip' },
+  manager: { email: 'mudur@ulmora.test', password: 'ulmora-mudur' },
+  staff: { email: 'calisan@ulmora.test', password: 'ulmora-calisan' },
   admin: { email: 'admin@ulmora.test', password: 'ulmora-admin' },
 } as const;
 
@@ -58,6 +60,8 @@ export interface RunningStandIn {
   call(method: string, path: string, body?: unknown, headers?: Record<string, string>): Promise<{ status: number; body: any }>;
   /** Back to the demo data, no test rules pending. */
   reset(): Promise<void>;
+  /** Signs another demo account in; later resets keep it. */
+  signInAs(account: keyof typeof ACCOUNTS): Promise<void>;
   /** Makes the next matching request(s) fail or be cut off. */
   failNext(rule: { path: string; method?: string; status?: number; code?: string; details?: unknown; drop?: boolean; times?: number }): Promise<void>;
   /** Holds the next matching request(s) back before they are handled. */
@@ -93,8 +97,9 @@ export async function startStandIn(account: keyof typeof ACCOUNTS = 'owner'): Pr
     throw error;
   }
 
+  let current = account;
   const signIn = async () => {
-    const { email, password } = ACCOUNTS[account];
+    const { email, password } = ACCOUNTS[current];
     const answer = await post(`${url}/auth/v1/token?grant_type=password`, { email, password }, { apikey: DEMO_KEY });
     if (answer.status !== 200) throw new Error(`stand-in sign-in failed: ${JSON.stringify(answer.body)}`);
     target.url = url;
@@ -120,6 +125,10 @@ export async function startStandIn(account: keyof typeof ACCOUNTS = 'owner'): Pr
     },
     async reset() {
       await post(`${url}/__test/reset`, {});
+      await signIn();
+    },
+    async signInAs(next) {
+      current = next;
       await signIn();
     },
     async failNext(rule) {

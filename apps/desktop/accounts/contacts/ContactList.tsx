@@ -1,0 +1,89 @@
+import { useRef, useState } from 'react';
+import { Link, useNavigate } from 'react-router';
+import { balanceText, contactSorts, contactTexts, formatPhone, type ContactListItem, type ContactSort } from '../../domain';
+import { Button, PillSelect, useDebounced, useReadyShop, useTypeToFocus } from '../../shell';
+import { useContacts } from '../../shell/records';
+import { RetryLine } from '../common';
+import { newContactPath, readContactSort, writeContactSort } from './contactRules';
+
+/** The list column: search, sort, the contacts with their balances, and a new contact from a search that found nobody. */
+export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: string | undefined }) {
+  const shop = useReadyShop();
+  const navigate = useNavigate();
+  const [search, setSearch] = useState('');
+  const [sort, setSort] = useState<ContactSort>(readContactSort);
+  const box = useRef<HTMLInputElement>(null);
+  const text = search.trim();
+  const settled = useDebounced(text, 300);
+  const contacts = useContacts(shop.shopId, settled, sort);
+  useTypeToFocus(box, formOpen);
+
+  const rows: ContactListItem[] = contacts.data?.pages.flatMap((page) => page.contacts) ?? [];
+  const fresh = contacts.isSuccess && !contacts.isPlaceholderData;
+
+  return (
+    <aside className="acc-list">
+      <div className="acc-list-tools">
+        <input
+          ref={box}
+          className="ui-input"
+          type="search"
+          autoComplete="off"
+          placeholder={contactTexts.search}
+          aria-label={contactTexts.search}
+          value={search}
+          onChange={(event) => setSearch(event.target.value)}
+        />
+        <PillSelect<ContactSort>
+          label={contactTexts.sortLabel}
+          value={sort}
+          options={contactSorts.map((value) => ({ value, label: contactTexts.sort[value] }))}
+          onChange={(value) => {
+            setSort(value);
+            writeContactSort(value);
+          }}
+        />
+      </div>
+      {contacts.isError && rows.length === 0 ? <RetryLine error={contacts.error} onRetry={() => void contacts.refetch()} /> : null}
+      {fresh && rows.length === 0 ? (
+        <div className="acc-list-note">
+          <p className="muted">{settled !== '' ? contactTexts.emptySearch : contactTexts.empty}</p>
+          {settled !== '' ? (
+            <Button kind="second" onClick={() => void navigate(newContactPath(search))}>
+              {contactTexts.newNamed(settled)}
+            </Button>
+          ) : null}
+        </div>
+      ) : null}
+      <nav className={contacts.isPlaceholderData ? 'acc-rows acc-stale' : 'acc-rows'} aria-busy={contacts.isFetching || undefined}>
+        {rows.map((row) => (
+          <Link
+            key={row.id}
+            to={`/contacts/${row.id}`}
+            className={row.id === openId ? 'acc-row acc-row-open' : 'acc-row'}
+            aria-current={row.id === openId ? 'page' : undefined}
+          >
+            <span className="acc-row-top">
+              <strong className="acc-row-name">{row.name}</strong>
+              {row.balance !== 0 ? <span className={balanceClass(row.balance)}>{balanceText(row.balance)}</span> : null}
+            </span>
+            <span className="acc-row-foot muted">
+              {row.phone ? <span>{formatPhone(row.phone)}</span> : null}
+              {row.repairCount > 0 ? <span>{contactTexts.visits(row.repairCount)}</span> : null}
+            </span>
+          </Link>
+        ))}
+      </nav>
+      {contacts.hasNextPage ? (
+        <Button kind="second" disabled={contacts.isFetchingNextPage} onClick={() => void contacts.fetchNextPage()}>
+          {contactTexts.more}
+        </Button>
+      ) : null}
+    </aside>
+  );
+}
+
+/** Owes (the contact owes the shop) and owed (the shop owes the contact) have their own colours. */
+export function balanceClass(balance: number): string {
+  return balance > 0 ? 'acc-owes' : balance < 0 ? 'acc-owed' : 'acc-even';
+}

@@ -1,0 +1,26 @@
+import { useMemo } from 'react';
+import { contactTexts } from '../../domain';
+import { Button, errorText } from '../../shell';
+import { RepairListRow, useRepairs } from '../../shell/records';
+
+/** The contact's repair tickets, page by page. */
+export function ContactRepairs({ shopId, contactId }: { shopId: string; contactId: string }) {
+  const filters = useMemo(() => ({ contactId }), [contactId]);
+  const repairs = useRepairs(shopId, filters);
+  const rows = repairs.data?.pages.flatMap((page) => page.repairs) ?? [];
+
+  if (repairs.isError && rows.length === 0) return <p className="muted">{errorText(repairs.error)}</p>;
+  if (repairs.isSuccess && !repairs.isPlaceholderData && rows.length === 0) return <p className="muted">{contactTexts.noRepairs}</p>;
+  return (
+    <div className="acc-repairs" aria-busy={repairs.isFetching || undefined}>
+      {rows.map((r) => (
+        <RepairListRow key={r.id} r={r} />
+      ))}
+      {repairs.hasNextPage ? (
+        <Button kind="second" disabled={repairs.isFetchingNextPage} onClick={() => void repairs.fetchNextPage()}>
+          {contactTexts.more}
+        </Button>
+      ) : null}
+    </div>
+  );
+}

@@ -1,0 +1,62 @@
+import { useMemo, useState } from 'react';
+import { contactTexts, type PaymentDirection } from '../../domain';
+import { Button, errorText, useReadyShop, useWriteGuard } from '../../shell';
+import { TakePaymentDialog } from '../../shell/records';
+import { useContactPayment } from './queries';
+
+/** Which way an account payment goes for a balance: the contact pays in, or the shop pays back. */
+export function paymentDirectionFor(balance: number): { direction: PaymentDirection; title: string } | null {
+  if (balance > 0) return { direction: 'in', title: contactTexts.collect };
+  if (balance < 0) return { direction: 'out', title: contactTexts.payBack };
+  return null;
+}
+
+/**
+ * "Ödeme al" or "İade et" on the contact's balance card, with the payment
+ * dialog. The money goes through the sidebar's branch, or the till chosen in
+ * the dialog when all branches are selected.
+ */
+export function AccountPaymentButton({ contactId, balance }: { contactId: string; balance: number }) {
+  const shop = useReadyShop();
+  const guard = useWriteGuard();
+  const payment = useContactPayment(shop.shopId, contactId);
+  // The direction and amount are fixed when the dialog opens, whatever the balance does meanwhile.
+  const [opened, setOpened] = useState<{ direction: PaymentDirection; title: string; suggested: number } | null>(null);
+  const openBranches = useMemo(() => shop.branches.filter((b) => !b.closed), [shop.branches]);
+  const way = paymentDirectionFor(balance);
+
+  const sidebarBranch = shop.branch?.id ?? null;
+  return (
+    <>
+      {way ? (
+        <Button
+          {...guard}
+          onClick={() => {
+            payment.reset();
+            setOpened({ ...way, suggested: Math.abs(balance) });
+          }}
+        >
+          {way.title}
+        </Button>
+      ) : null}
+      {opened ? (
+        <TakePaymentDialog
+          title={opened.title}
+          suggested={opened.suggested}
+          branches={sidebarBranch ? undefined : openBranches}
+          pending={payment.isPending}
+          error={payment.isError ? errorText(payment.error) : null}
+          onClose={() => setOpened(null)}
+          onSubmit={({ amount, method }, key, chosen) => {
+            const branchId = sidebarBranch ?? chosen;
+            if (!branchId) return;
+            payment.mutate(
+              { input: { amount, method, direction: opened.direction, branchId }, key },
+              { onSuccess: () => setOpened(null) },
+            );
+          }}
+        />
+      ) : null}
+    </>
+  );
+}
