@@ -8,6 +8,7 @@ import { defaultOptions, type AppOptions } from './options.ts';
 import { demoState } from './store/demo.ts';
 import { Store } from './store/store.ts';
 import type { State } from './store/types.ts';
+import { PrintCounterSockets } from './sockets/printCounters.ts';
 import { hookInterceptor, TestHooks, testRoutes } from './testing/hooks.ts';
 import { v1Routes } from './v1/router.ts';
 
@@ -25,6 +26,8 @@ export interface StandIn {
   store: Store;
   hooks: TestHooks;
   bus: Bus;
+  /** The print-counter socket; a listening server hands it its "upgrade" requests. */
+  sockets: PrintCounterSockets;
   options: AppOptions;
 }
 
@@ -41,6 +44,7 @@ export function createApp(input: CreateAppInput = {}): StandIn {
   const signer = new TokenSigner(options.jwtSecret, options.accessTokenSeconds);
   const hooks = new TestHooks();
   const bus = new Bus();
+  const sockets = new PrintCounterSockets(store, signer, bus);
   const app = new Hono();
 
   app.onError((error, c) => {
@@ -76,5 +80,5 @@ export function createApp(input: CreateAppInput = {}): StandIn {
   app.use('/v1/*', desktopVersionCheck(() => options.minDesktopVersion));
   app.route('/v1', v1Routes(store, signer, bus, options));
 
-  return { app, store, hooks, bus, options };
+  return { app, store, hooks, bus, sockets, options };
 }

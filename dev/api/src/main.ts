@@ -20,9 +20,12 @@ const server = serve({ fetch: standIn.app.fetch, port, hostname: '127.0.0.1' }, 
   standIn.options.log(`listening on http://127.0.0.1:${info.port} (sign-in service under /auth/v1, API under /v1${standIn.options.testHooks ? ', test hooks under /__test' : ''})`);
   standIn.options.log(dataFile ? `data kept in ${dataFile}` : 'data kept in memory only');
 });
+// The print-counter socket shares the port.
+server.on('upgrade', standIn.sockets.handleUpgrade);
 
 function stop() {
   standIn.store.flush();
+  standIn.sockets.close();
   server.close(() => process.exit(0));
   // Open keep-alive connections must not hold the process.
   setTimeout(() => process.exit(0), 1000).unref();

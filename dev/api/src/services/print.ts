@@ -1,5 +1,6 @@
 import type { Bus } from '../bus.ts';
 import { fail } from '../http/errors.ts';
+import type { Store } from '../store/store.ts';
 import type { PrintCounterRecord } from '../store/types.ts';
 import { usableBranch, userName, type ShopScope } from './access.ts';
 import { findRepair } from './repairs.ts';
@@ -21,8 +22,13 @@ export interface PrintCounterDevice {
 /** A claimed job that is not finished within this time may be claimed again. */
 const CLAIM_LEASE_MS = 2 * 60_000;
 
+/** A counter as the API answers it (`PrintCounter`); the print-counter socket sends the same. */
+export function counterView(store: Store, c: PrintCounterRecord) {
+  return { branchId: c.branchId, deviceId: c.deviceId, name: c.name, os: c.os, printer: c.printer, userName: userName(store, c.userId), online: c.online };
+}
+
 function counterAnswer(scope: ShopScope, c: PrintCounterRecord) {
-  return { branchId: c.branchId, deviceId: c.deviceId, name: c.name, os: c.os, printer: c.printer, userName: userName(scope.store, c.userId), online: c.online };
+  return counterView(scope.store, c);
 }
 
 export function listCounters(scope: ShopScope) {

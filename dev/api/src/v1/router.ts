@@ -368,7 +368,7 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
     return c.json(admin.deleteUser(store, c.get('user'), c.req.param('userId')));
   });
 
-  // The phone print queue over HTTP (the live socket joins later).
+  // The phone print queue over HTTP; its live side is the print-counter socket (src/sockets).
   const shopScope = (c: Context<Env>) => openShop(store, c.get('user'), c.req.param('shopId')!, c.req.header('x-branch-id'), c.req.method !== 'GET');
   app.get('/shops/:shopId/print-counters', (c) => c.json(print.listCounters(shopScope(c))));
   app.post('/shops/:shopId/print-counters/take', async (c) => {

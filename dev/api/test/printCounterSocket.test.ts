@@ -1,0 +1,165 @@
+import { serve, type ServerType } from '@hono/node-server';
+import type { Server } from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { afterEach, describe, expect, it } from 'vitest';
+import WebSocket from 'ws';
+import type { StandIn } from '../src/app.ts';
+import { CLOSE_UNAUTHORIZED } from '../src/sockets/printCounters.ts';
+import { as, BESIKTAS, MERKEZ, SHOP, signIn, standIn } from './helpers.ts';
+
+/**
+ * The print-counter socket over a real loopback listener: who may connect,
+ * the frames both ways, and how the socket drives the counter's online state
+ * that the phones' job requests read.
+ */
+
+const A = { id: '3f2b8c1e-4a5d-4e6f-8a7b-9c0d1e2f3a4b', name: 'KASA PC', os: 'windows', printer: 'Zebra ZD220' } as const;
+const B = { id: '7d1e2f3a-5b6c-4d7e-9f80-a1b2c3d4e5f6', name: 'ARKA-PC', os: 'mac', printer: null } as const;
+const shop = (path: string) => `/v1/shops/${SHOP}${path}`;
+
+let server: ServerType | null = null;
+const sockets: WebSocket[] = [];
+
+afterEach(async () => {
+  for (const ws of sockets.splice(0)) ws.terminate();
+  await new Promise<void>((resolve) => (server ? server.close(() => resolve()) : resolve()));
+  server = null;
+});
+
+async function listen(s: StandIn): Promise<string> {
+  server = serve({ fetch: s.app.fetch, port: 0, hostname: '127.0.0.1' });
+  (server as Server).on('upgrade', s.sockets.handleUpgrade);
+  await new Promise<void>((resolve) => (server as Server).once('listening', resolve));
+  return `ws://127.0.0.1:${((server as Server).address() as AddressInfo).port}`;
+}
+
+type Device = { id: string; name: string; os: string; printer: string | null };
+
+function address(base: string, branchId: string, device: Device, problem?: string) {
+  const query = new URLSearchParams({ branchId, id: device.id, name: device.name, os: device.os });
+  if (device.printer) query.set('printer', device.printer);
+  if (problem) query.set('problem', problem);
+  return `${base}${shop('/print-counters/connect')}?${query}`;
+}
+
+/** A connected computer: its socket and the frames it received, read in order. */
+interface Computer {
+  ws: WebSocket;
+  next(): Promise<unknown>;
+  closed: Promise<{ code: number; reason: string }>;
+}
+
+function connect(url: string, protocols: string[], headers: Record<string, string> = {}): Promise<Computer> {
+  return new Promise((resolve, reject) => {
+    const ws = new WebSocket(url, protocols, { headers });
+    sockets.push(ws);
+    const frames: unknown[] = [];
+    const waiting: Array<(frame: unknown) => void> = [];
+    ws.on('message', (data) => {
+      const text = data.toString();
+      const frame = text.startsWith('{') ? JSON.parse(text) : text;
+      const waiter = waiting.shift();
+      if (waiter) waiter(frame);
+      else frames.push(frame);
+    });
+    const closed = new Promise<{ code: number; reason: string }>((done) => ws.on('close', (code, reason) => done({ code, reason: reason.toString() })));
+    ws.once('open', () =>
+      resolve({
+        ws,
+        closed,
+        next: () => (frames.length > 0 ? Promise.resolve(frames.shift()) : new Promise((done) => waiting.push(done))),
+      }),
+    );
+    ws.once('unexpected-response', (_request, response) => reject(new Error(`refused ${response.statusCode}`)));
+    ws.once('error', reject);
+  });
+}
+
+const bearer = (token: string) => ['ulmora.v1', `bearer.${token}`];
+
+describe('who may open the print-counter socket', () => {
+  it('answers a signed-in member with the program protocol alone and the branch state, and pongs', async () => {
+    const s = standIn();
+    const base = await listen(s);
+    const { access_token } = await signIn(s, 'owner');
+    const computer = await connect(address(base, MERKEZ, A), bearer(access_token), { origin: 'ulmora://localhost' });
+    expect(computer.ws.protocol).toBe('ulmora.v1');
+    expect(await computer.next()).toEqual({ type: 'state', holder: null });
+    computer.ws.send('ping');
+    expect(await computer.next()).toBe('pong');
+  });
+
+  it.each([
+    ['no protocols', async () => [], {}, MERKEZ, 401],
+    ['no token', async () => ['ulmora.v1'], {}, MERKEZ, 401],
+    ['a forged token', async () => bearer('e30.e30.forged'), {}, MERKEZ, 401],
+    ['a foreign page', async (s: StandIn) => bearer((await signIn(s, 'owner')).access_token), { origin: 'https://evil.example' }, MERKEZ, 403],
+    ['a branch the member may not use', async (s: StandIn) => bearer((await signIn(s, 'staff')).access_token), {}, BESIKTAS, 403],
+    ['a branch id that is not one', async (s: StandIn) => bearer((await signIn(s, 'owner')).access_token), {}, 'merkez', 400],
+  ] as const)('refuses %s', async (_name, protocols, headers, branchId, status) => {
+    const s = standIn();
+    const base = await listen(s);
+    await expect(connect(address(base, branchId, A), [...(await protocols(s))], headers)).rejects.toThrow(`refused ${status}`);
+    expect(s.sockets.size).toBe(0);
+  });
+
+  it('closes a socket whose sign-in has ended at the next keep-alive', async () => {
+    const s = standIn();
+    const base = await listen(s);
+    const session = await signIn(s, 'owner');
+    const computer = await connect(address(base, MERKEZ, A), bearer(session.access_token));
+    await computer.next();
+    for (const record of s.store.state.authSessions) record.revokedAt = s.store.nowIso();
+    computer.ws.send('ping');
+    expect(await computer.closed).toEqual({ code: CLOSE_UNAUTHORIZED, reason: 'unauthorized' });
+  });
+});
+
+describe('the counter over the socket', () => {
+  it('goes online with its holder, tells the phones its problem, signals jobs and goes offline when the socket closes', async () => {
+    const s = standIn();
+    const base = await listen(s);
+    const owner = await as(s, 'owner');
+    const { access_token } = await signIn(s, 'owner');
+    const repair = (await owner.get(shop('/repairs'))).body.repairs.find((r: { branchId: string }) => r.branchId === MERKEZ);
+
+    // A computer with the wrong label mode connects and takes the counter.
+    const a = await connect(address(base, MERKEZ, A, 'not_zpl'), bearer(access_token));
+    const other = await connect(address(base, MERKEZ, B), bearer(access_token));
+    expect(await a.next()).toEqual({ type: 'state', holder: null });
+    expect(await other.next()).toEqual({ type: 'state', holder: null });
+    await owner.post(shop('/print-counters/take'), { branchId: MERKEZ, device: A });
+    const held = { type: 'state', holder: expect.objectContaining({ branchId: MERKEZ, deviceId: A.id, name: 'KASA PC', online: true }) };
+    expect(await a.next()).toEqual(held);
+    expect(await other.next()).toEqual(held);
+    const refused = await owner.post(shop('/print-jobs'), { repairId: repair.id });
+    expect(refused.body.error).toEqual({ code: 'print_counter_not_ready', details: { problem: 'not_zpl' } });
+
+    // Its printer is fine now: the phone's job goes through and the holder alone hears of it.
+    a.ws.send(JSON.stringify({ type: 'status', printer: 'Zebra ZD421', problem: null }));
+    const newPrinter = { type: 'state', holder: expect.objectContaining({ printer: 'Zebra ZD421' }) };
+    expect(await a.next()).toEqual(newPrinter);
+    expect(await other.next()).toEqual(newPrinter);
+    expect((await owner.post(shop('/print-jobs'), { repairId: repair.id })).status).toBe(200);
+    expect(await a.next()).toEqual({ type: 'job' });
+
+    // Reconnecting while the job waits says so at once.
+    a.ws.close(1000);
+    expect(await other.next()).toEqual({ type: 'state', holder: expect.objectContaining({ deviceId: A.id, online: false }) });
+    expect((await owner.post(shop('/print-jobs'), { repairId: repair.id })).body.error.code).toBe('print_counter_offline');
+    const again = await connect(address(base, MERKEZ, A), bearer(access_token));
+    expect(await again.next()).toEqual({ type: 'state', holder: expect.objectContaining({ deviceId: A.id, online: true }) });
+    expect(await again.next()).toEqual({ type: 'job' });
+  });
+
+  it('ignores frames that are not its own and keeps the connection', async () => {
+    const s = standIn();
+    const base = await listen(s);
+    const { access_token } = await signIn(s, 'owner');
+    const computer = await connect(address(base, MERKEZ, A), bearer(access_token));
+    await computer.next();
+    for (const frame of ['hello', '{"type":"other"}', '{"type":"status","problem":"on_fire","printer":null}', '[1,2]']) computer.ws.send(frame);
+    computer.ws.send('ping');
+    expect(await computer.next()).toBe('pong');
+  });
+});
