@@ -12,6 +12,9 @@ import type { ShellPlugins } from '../shell/routes/screens';
 export const plugins: ShellPlugins = {
   screens: {
     '/contacts': lazy(() => import('../accounts/contacts/ContactsScreen')),
+    '/money': lazy(() => import('../accounts/money/MoneyScreen')),
+    '/settings': lazy(() => import('../settings/SettingsScreen')),
+    '/admin': lazy(() => import('../settings/admin/AdminScreen')),
   },
   sidebarFoot: [],
 };

@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { ExportDialog } from '../../accounts';
 import { moduleTexts, serviceSettingsTexts, type Shop, type ShopModule } from '../../domain';
 import {
   Button,
@@ -14,7 +15,7 @@ import {
   useReadyShop,
   useShop,
 } from '../../shell';
-import { settingsTexts } from '../settingsTexts';
+import { settingsFormTexts, settingsTexts } from '../settingsTexts';
 import { useUpdateShop } from './queries';
 import { dayError, daySettings, dayText, dayValue, modulesChanged, moduleOrder, toggleModule, type DaySettingKind } from './shopRules';
 
@@ -40,10 +41,22 @@ export function ShopSettings() {
           <ServiceSettings key={`p${stored.pickupDays}`} shopId={shopId} kind="pickup" stored={stored.pickupDays} />
         </>
       ) : null}
-      <Card title={settingsTexts.dataTitle}>
-        <p className="muted set-hint">{settingsTexts.dataHint}</p>
-      </Card>
+      <DataCard />
     </>
+  );
+}
+
+/** The spreadsheet export of all the shop's records. */
+function DataCard() {
+  const [exporting, setExporting] = useState(false);
+  return (
+    <Card title={settingsTexts.dataTitle}>
+      <p className="muted set-hint">{settingsTexts.dataHint}</p>
+      <Button kind="second" onClick={() => setExporting(true)}>
+        {settingsFormTexts.exportAction}
+      </Button>
+      {exporting ? <ExportDialog onClose={() => setExporting(false)} /> : null}
+    </Card>
   );
 }
 

@@ -1,0 +1,69 @@
+import { useState } from 'react';
+import { Link } from 'react-router';
+import {
+  adminScreenTexts,
+  adminUserFilters,
+  adminUserSorts,
+  formatInstantDate,
+  platformAdminTexts,
+  type AdminUserFilter,
+  type AdminUserSort,
+  type PlatformUser,
+} from '../../domain';
+import { errorText, FilterBar, FormError, PillSelect, useDebounced } from '../../shell';
+import { useAdminUsers } from './queries';
+import { UserBadges } from './UserBadges';
+
+const sortOptions = adminUserSorts.map((value) => ({ value, label: adminScreenTexts.userSort[value] }));
+const filterOptions = adminUserFilters.map((value) => ({ value, label: platformAdminTexts.userFilters[value] }));
+
+/** Every user of the platform; starts afresh each time with all users, newest first. */
+export function AdminUserList({ shownId }: { shownId: string | undefined }) {
+  const [text, setText] = useState('');
+  const [filter, setFilter] = useState<AdminUserFilter>('all');
+  const [sort, setSort] = useState<AdminUserSort>('newest');
+  const q = useDebounced(text).trim();
+  const users = useAdminUsers(q, filter, sort);
+  return (
+    <div className="adm-list">
+      <input
+        type="search"
+        className="ui-input"
+        aria-label={platformAdminTexts.userSearch}
+        placeholder={platformAdminTexts.userSearch}
+        value={text}
+        onChange={(event) => setText(event.target.value)}
+      />
+      <FilterBar sort={<PillSelect<AdminUserSort> label={adminScreenTexts.sortLabel} value={sort} onChange={setSort} options={sortOptions} />}>
+        <PillSelect<AdminUserFilter> label={platformAdminTexts.homeTabs.users} value={filter} onChange={setFilter} options={filterOptions} on={filter !== 'all'} />
+      </FilterBar>
+      {filter === 'deleted' ? <p className="muted adm-note">{platformAdminTexts.deletionsInfo}</p> : null}
+      {users.isError && !users.data ? <FormError>{errorText(users.error)}</FormError> : null}
+      {users.data && users.data.users.length === 0 ? <p className="muted">{platformAdminTexts.noUsers}</p> : null}
+      {users.data ? (
+        <ul className={users.isPlaceholderData ? 'set-rows adm-stale' : 'set-rows'}>
+          {users.data.users.map((user) => (
+            <li key={user.id}>
+              <UserRow user={user} shown={user.id === shownId} />
+            </li>
+          ))}
+        </ul>
+      ) : null}
+    </div>
+  );
+}
+
+function UserRow({ user, shown }: { user: PlatformUser; shown: boolean }) {
+  return (
+    <Link to={`/admin/users/${user.id}`} className={shown ? 'set-row set-row-on' : 'set-row'} aria-current={shown ? 'page' : undefined}>
+      <span className="set-row-main">
+        <strong>{user.name || user.email}</strong>
+        <UserBadges user={user} />
+      </span>
+      <span className="muted">{user.email}</span>
+      <span className="muted set-row-meta">
+        {platformAdminTexts.shopCount(user.shops)} · {platformAdminTexts.signedUp(formatInstantDate(user.createdAt))}
+      </span>
+    </Link>
+  );
+}

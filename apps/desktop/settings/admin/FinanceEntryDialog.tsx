@@ -1,0 +1,61 @@
+import { useState } from 'react';
+import { operatorFinanceTexts, parseMoney, type FinanceCurrency, type FinanceEntryKind } from '../../domain';
+import { Button, ChoiceGroup, Dialog, errorText, FormError, TextField } from '../../shell';
+import { DateField } from '../../shell/calendar';
+import { defaultEntryDay } from './finance';
+import { useAddFinanceEntry } from './queries';
+
+export const currencyOptions: { value: FinanceCurrency; label: string }[] = [
+  { value: 'TRY', label: '₺' },
+  { value: 'USD', label: '$' },
+];
+
+/** A new income or expense of the finance book, in lira or dollars. */
+export function FinanceEntryDialog({ kind, month, onClose }: { kind: FinanceEntryKind; month: string; onClose(): void }) {
+  const t = operatorFinanceTexts;
+  const [name, setName] = useState('');
+  const [amountText, setAmountText] = useState('');
+  const [currency, setCurrency] = useState<FinanceCurrency>('TRY');
+  const [day, setDay] = useState<string | null>(() => defaultEntryDay(month));
+  const [note, setNote] = useState('');
+  const add = useAddFinanceEntry();
+  const amount = parseMoney(amountText);
+  const canSave = name.trim() !== '' && amount !== null && amount !== 0 && day !== null && !add.isPending;
+
+  const save = () => {
+    if (!canSave || amount === null || day === null) return;
+    const trimmedNote = note.trim();
+    add.mutate({ kind, name: name.trim(), amount, currency, day, ...(trimmedNote ? { note: trimmedNote } : {}) }, { onSuccess: onClose });
+  };
+
+  return (
+    <Dialog open onClose={onClose} title={kind === 'expense' ? t.addExpense : t.addIncome}>
+      <form
+        className="set-form"
+        noValidate
+        onSubmit={(event) => {
+          event.preventDefault();
+          save();
+        }}
+      >
+        <TextField label={t.name} required autoFocus maxLength={80} placeholder={t.namePlaceholder[kind]} value={name} onChange={setName} />
+        <div className="adm-amount-row">
+          <TextField label={t.amount} required inputMode="decimal" value={amountText} onChange={setAmountText} />
+          <ChoiceGroup<FinanceCurrency> label={t.currency} options={currencyOptions} value={currency} onChange={setCurrency} />
+        </div>
+        {currency === 'USD' ? <p className="muted adm-faint">{t.usdNote}</p> : null}
+        <DateField label={t.day} required past value={day} onChange={setDay} />
+        <TextField label={t.note} maxLength={200} value={note} onChange={setNote} />
+        <FormError>{add.isError ? errorText(add.error) : null}</FormError>
+        <div className="ui-dialog-actions">
+          <Button kind="ghost" onClick={onClose}>
+            {t.cancel}
+          </Button>
+          <Button type="submit" disabled={!canSave}>
+            {t.save}
+          </Button>
+        </div>
+      </form>
+    </Dialog>
+  );
+}
