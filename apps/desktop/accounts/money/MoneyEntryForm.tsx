@@ -1,0 +1,180 @@
+import { useId, useMemo, useState, type FormEvent } from 'react';
+import { useNavigate } from 'react-router';
+import {
+  appTexts,
+  istanbulToday,
+  moneyCategoriesOf,
+  moneyCategoryLabel,
+  moneyTexts,
+  paymentMethodLabels,
+  paymentMethods,
+  repairActionTexts,
+  type MoneyEntryKind,
+  type PaymentMethod,
+} from '../../domain';
+import {
+  BranchStepBar,
+  Button,
+  ChoiceGroup,
+  Dialog,
+  errorText,
+  FormError,
+  newIdempotencyKey,
+  TextField,
+  useFormBranch,
+  useReadyShop,
+} from '../../shell';
+import { DateField } from '../../shell/calendar';
+import { accountMarks } from '../texts';
+import { amountInvalid, checkMoneyForm, existingOwnName, type CategoryPick } from './moneyForm';
+import { useCreateMoneyEntry, useMoneyCategories } from './queries';
+
+const NOTE_MAX = 500;
+const CATEGORY_NAME_MAX = 40;
+
+export interface MoneyEntryFormProps {
+  initialKind: MoneyEntryKind;
+  onClose(): void;
+  onSaved(kind: MoneyEntryKind): void;
+}
+
+/**
+ * "Gelir / Gider": one income or expense. The contract's own check decides
+ * when it may be saved; one idempotency key covers every attempt of this
+ * opening, so a retried save is booked once.
+ */
+export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryFormProps) {
+  const shop = useReadyShop();
+  const navigate = useNavigate();
+  const branch = useFormBranch();
+  const [key] = useState(newIdempotencyKey);
+  const [kind, setKind] = useState<MoneyEntryKind>(initialKind);
+  const [amount, setAmount] = useState('');
+  const [category, setCategory] = useState<CategoryPick>(null);
+  const [method, setMethod] = useState<PaymentMethod>('cash');
+  const [day, setDay] = useState<string | null>(() => istanbulToday());
+  const [note, setNote] = useState('');
+  const own = useMoneyCategories(shop.shopId, kind);
+  const ownNames = useMemo(() => own.data?.categories ?? [], [own.data]);
+  const create = useCreateMoneyEntry(shop.shopId);
+  const categoryCaption = useId();
+
+  const check = checkMoneyForm({ branchId: branch.branchId, kind, amount, category, method, day, note });
+  const sending = create.isPending;
+  const touched = amount.trim() !== '' || category !== null;
+
+  const submit = (event?: FormEvent) => {
+    event?.preventDefault();
+    if (!check.ok || sending) return;
+    create.mutate(
+      { input: check.input, key },
+      {
+        onSuccess: (answer) => {
+          onSaved(kind);
+          onClose();
+          void navigate(answer?.entry ? `/money/${answer.entry.id}` : '/money');
+        },
+      },
+    );
+  };
+
+  const pickNewName = (text: string) => {
+    const existing = existingOwnName(text, ownNames);
+    setCategory(existing !== undefined ? { kind: 'own', name: existing } : { kind: 'new', text });
+  };
+
+  return (
+    <Dialog open wide title={moneyTexts.newTitle} onClose={() => (sending ? undefined : onClose())}>
+      <form className="acc-money-form" onSubmit={submit} noValidate>
+        <BranchStepBar branch={branch} />
+        <ChoiceGroup<MoneyEntryKind>
+          label={moneyTexts.kind}
+          options={[
+            { value: 'expense', label: moneyTexts.expense },
+            { value: 'income', label: moneyTexts.income },
+          ]}
+          value={kind}
+          onChange={(next) => {
+            if (next !== kind) setCategory(null);
+            setKind(next);
+          }}
+        />
+        <TextField
+          label={moneyTexts.amount}
+          required
+          autoFocus
+          inputMode="decimal"
+          autoComplete="off"
+          placeholder="0"
+          value={amount}
+          onChange={setAmount}
+          error={amountInvalid(amount) ? repairActionTexts.invalidAmount : null}
+        />
+        <div className="acc-chips-field" role="group" aria-labelledby={categoryCaption}>
+          <span className="ui-field-caption ui-required" id={categoryCaption}>
+            {moneyTexts.category}
+          </span>
+          <div className="acc-chips">
+            {moneyCategoriesOf(kind).map((code) => (
+              <button
+                key={`code:${code}`}
+                type="button"
+                className="acc-chip"
+                aria-pressed={category?.kind === 'code' && category.code === code}
+                onClick={() => setCategory({ kind: 'code', code })}
+              >
+                {moneyCategoryLabel(kind, code)}
+              </button>
+            ))}
+            {ownNames.map((name) => (
+              <button
+                key={`own:${name}`}
+                type="button"
+                className="acc-chip"
+                aria-pressed={category?.kind === 'own' && category.name === name}
+                onClick={() => setCategory({ kind: 'own', name })}
+              >
+                {name}
+              </button>
+            ))}
+            <button
+              type="button"
+              className="acc-chip"
+              aria-pressed={category?.kind === 'new'}
+              onClick={() => setCategory({ kind: 'new', text: '' })}
+            >
+              {accountMarks.add(moneyTexts.addCategory)}
+            </button>
+          </div>
+          {category?.kind === 'new' ? (
+            <TextField
+              label={moneyTexts.categoryName}
+              autoFocus
+              maxLength={CATEGORY_NAME_MAX}
+              value={category.text}
+              onChange={pickNewName}
+            />
+          ) : null}
+        </div>
+        <ChoiceGroup<PaymentMethod>
+          label={moneyTexts.method}
+          options={paymentMethods.map((m) => ({ value: m, label: paymentMethodLabels[m] }))}
+          value={method}
+          onChange={setMethod}
+        />
+        <DateField label={moneyTexts.day} value={day} onChange={setDay} past />
+        <TextField label={moneyTexts.note} maxLength={NOTE_MAX} value={note} onChange={setNote} />
+        <FormError>{create.isError ? errorText(create.error) : null}</FormError>
+        <div className="acc-actions acc-form-foot">
+          {!check.ok && touched && check.missingAmountOrCategory ? <span className="muted acc-push-left">{moneyTexts.required}</span> : null}
+          <Button kind="second" disabled={sending} onClick={onClose}>
+            {appTexts.common.cancel}
+          </Button>
+          <Button type="submit" disabled={!check.ok || sending}>
+            {moneyTexts.save}
+          </Button>
+        </div>
+      </form>
+    </Dialog>
+  );
+}
