@@ -11,6 +11,7 @@ import type { ShellPlugins } from '../shell/routes/screens';
  */
 export const plugins: ShellPlugins = {
   screens: {
+    '/stock': lazy(() => import('../trade').then((trade) => ({ default: trade.StockScreen }))),
     '/contacts': lazy(() => import('../accounts/contacts/ContactsScreen')),
     '/money': lazy(() => import('../accounts/money/MoneyScreen')),
     '/settings': lazy(() => import('../settings/SettingsScreen')),

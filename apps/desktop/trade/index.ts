@@ -4,6 +4,7 @@
  * history of sales and purchases. The route table mounts its two screens;
  * other features use nothing else of it.
  */
+export { StockScreen } from './stock/StockScreen';
 export { classifyEdevletStatus, edevletModelText } from './edevlet/classify';
 export { EdevletFetchAdapter, queryEdevletImei, type EdevletQueryResult } from './edevlet/query';
 export { useImeiChecks, type EdevletMark, type ImeiCheckView } from './edevlet/useImeiChecks';

@@ -1,0 +1,59 @@
+/**
+ * Amount texts of the trade forms and the payment arithmetic that the sale,
+ * the device purchase and the product purchase share: whatever the payments
+ * leave unpaid goes on the other party's account, so a deal not paid in full
+ * needs that party, and payments above the total are refused.
+ */
+import { formatMoney, parseMoney, paymentsFromChoice, type PaymentChoice, type PaymentLine } from '../domain';
+import { amountText } from '../shell/records/amountText';
+
+/** A stored amount written back into an amount field; none gives an empty field (1250 → "12,5", 100000 → "1000"). */
+export function moneyInputText(kurus: number | null | undefined): string {
+  return kurus === null || kurus === undefined ? '' : amountText(kurus);
+}
+
+/** The starting unit cost of a purchase line: the last cost, empty when it is 0 or unknown. */
+export function purchaseCostText(lastCost: number | null | undefined): string {
+  return lastCost ? amountText(lastCost) : '';
+}
+
+/** A typed price above 0, or null. */
+export function positiveAmount(text: string): number | null {
+  const amount = parseMoney(text);
+  return amount !== null && amount > 0 ? amount : null;
+}
+
+/** A typed optional amount: blank gives null, unreadable gives undefined. */
+export function optionalAmount(text: string): number | null | undefined {
+  if (text.trim() === '') return null;
+  return parseMoney(text) ?? undefined;
+}
+
+export interface TradeSettlement {
+  /** The payments of the choice toward the total; null when there is no total or an amount cannot be read. */
+  payments: PaymentLine[] | null;
+  paid: number;
+  /** Something stays on account while nobody is picked to carry it. */
+  creditWithoutParty: boolean;
+  /** Paid beyond the total; 0 when not. */
+  overpaid: number;
+}
+
+/** How a payment choice settles a total (null or 0: no total yet) with or without the other party. */
+export function tradeSettlement(choice: PaymentChoice, total: number | null, hasParty: boolean): TradeSettlement {
+  if (total === null || total <= 0) return { payments: null, paid: 0, creditWithoutParty: false, overpaid: 0 };
+  const payments = paymentsFromChoice(choice, total);
+  const paid = (payments ?? []).reduce((sum, payment) => sum + payment.amount, 0);
+  return {
+    payments,
+    paid,
+    creditWithoutParty: payments !== null && paid < total && !hasParty,
+    overpaid: payments !== null && paid > total ? paid - total : 0,
+  };
+}
+
+/** The summary value of a payment step: "Ödendi" once paid in full, else what stays owed. */
+export function paymentSummaryValue(total: number, settlement: TradeSettlement, texts: { paid: string; partlyOwed(amount: string): string }): string | undefined {
+  if (!settlement.payments) return undefined;
+  return settlement.paid >= total ? texts.paid : texts.partlyOwed(formatMoney(total - settlement.paid));
+}

@@ -1,0 +1,156 @@
+import { useId, useState } from 'react';
+import { digitsOnly, productCategoryLabels, productTexts, sortProductCategories, stockTexts, type Product, type ProductCategory } from '../../domain';
+import { Button, Dialog, FormError, TextField, errorText, useFormBranch, useReadyShop } from '../../shell';
+import { moneyInputText } from '../money';
+import { TextAreaField } from '../ui';
+import { useSaveProduct } from './api';
+import { productFormBody, type ProductFormState } from './forms';
+
+// Offering order without usage counts: by Turkish label, "other" last.
+const CATEGORY_ORDER = sortProductCategories({});
+
+export interface ProductFormDialogProps {
+  open: boolean;
+  /** The product to edit; without it a new product is made. */
+  product?: Product | null;
+  /** The first name or barcode of a new product. */
+  initial?: { name: string } | { barcode: string } | null;
+  onClose(): void;
+  onSaved(product: Product): void;
+}
+
+/** Creates a product, with opening stock per branch, or edits one. */
+export function ProductFormDialog({ open, product, initial, onClose, onSaved }: ProductFormDialogProps) {
+  const shop = useReadyShop();
+  const save = useSaveProduct(shop.shopId, product?.id);
+  const close = () => {
+    if (save.isPending) return;
+    save.reset();
+    onClose();
+  };
+  return (
+    <Dialog open={open} onClose={close} title={product ? productTexts.editTitle : productTexts.newProduct} wide>
+      {open ? (
+        <ProductForm
+          product={product ?? null}
+          initial={initial ?? null}
+          save={save}
+          onCancel={close}
+          onSaved={(saved) => {
+            save.reset();
+            onSaved(saved);
+          }}
+        />
+      ) : null}
+    </Dialog>
+  );
+}
+
+function ProductForm({
+  product,
+  initial,
+  save,
+  onCancel,
+  onSaved,
+}: {
+  product: Product | null;
+  initial: { name: string } | { barcode: string } | null;
+  save: ReturnType<typeof useSaveProduct>;
+  onCancel(): void;
+  onSaved(product: Product): void;
+}) {
+  const shop = useReadyShop();
+  const formBranch = useFormBranch();
+  const categoryId = useId();
+  // Opening stock goes to the sidebar's branch when one is chosen, else to each branch a new record may use.
+  const openingBranches = shop.branch ? [shop.branch] : formBranch.open;
+  const [form, setForm] = useState<ProductFormState>(() => ({
+    name: product?.name ?? (initial && 'name' in initial ? initial.name : ''),
+    barcode: product?.barcode ?? (initial && 'barcode' in initial ? initial.barcode : ''),
+    category: (product?.category ?? 'other') as ProductCategory,
+    list: moneyInputText(product?.listPrice),
+    min: moneyInputText(product?.minPrice),
+    description: product?.description ?? '',
+    opening: {},
+    unitCost: '',
+  }));
+  const [error, setError] = useState<string | null>(null);
+  const change = (patch: Partial<ProductFormState>) => {
+    setForm((current) => ({ ...current, ...patch }));
+    setError(null);
+  };
+
+  const submit = () => {
+    if (form.name.trim() === '' || save.isPending) return;
+    const result = productFormBody(form, product === null);
+    if ('error' in result) {
+      setError(result.error);
+      return;
+    }
+    save.mutate(result.body, { onSuccess: (answer) => onSaved(answer.product) });
+  };
+
+  return (
+    <form
+      className="trade-form"
+      onSubmit={(event) => {
+        event.preventDefault();
+        submit();
+      }}
+    >
+      <TextField label={productTexts.name} required autoFocus maxLength={120} value={form.name} onChange={(name) => change({ name })} />
+      <div className="trade-field-row">
+        <TextField label={productTexts.barcode} mono value={form.barcode} onChange={(barcode) => change({ barcode })} />
+        <div className="ui-field">
+          <label className="ui-field-caption" htmlFor={categoryId}>
+            {productTexts.category}
+          </label>
+          <select
+            id={categoryId}
+            className="ui-select"
+            value={form.category}
+            onChange={(event) => change({ category: event.target.value as ProductCategory })}
+          >
+            {CATEGORY_ORDER.map((category) => (
+              <option key={category} value={category}>
+                {productCategoryLabels[category]}
+              </option>
+            ))}
+          </select>
+        </div>
+      </div>
+      <div className="trade-field-row">
+        <TextField label={productTexts.listPrice} required inputMode="decimal" value={form.list} onChange={(list) => change({ list })} />
+        <TextField label={productTexts.minPrice} inputMode="decimal" value={form.min} onChange={(min) => change({ min })} />
+      </div>
+      <p className="trade-hint">{stockTexts.minPriceHint}</p>
+      <TextAreaField label={productTexts.description} maxLength={500} value={form.description} onChange={(description) => change({ description })} />
+      {product === null ? (
+        <fieldset className="trade-form">
+          <legend className="ui-field-caption">{productTexts.opening}</legend>
+          <div className="trade-field-row">
+            {openingBranches.map((branch) => (
+              <TextField
+                key={branch.id}
+                label={openingBranches.length > 1 ? `${productTexts.quantity} · ${branch.name}` : productTexts.quantity}
+                inputMode="numeric"
+                value={form.opening[branch.id] ?? ''}
+                onChange={(text) => change({ opening: { ...form.opening, [branch.id]: digitsOnly(text) } })}
+              />
+            ))}
+            <TextField label={productTexts.unitCost} inputMode="decimal" value={form.unitCost} onChange={(unitCost) => change({ unitCost })} />
+          </div>
+        </fieldset>
+      ) : null}
+      <FormError>{error ?? (save.isError ? errorText(save.error) : null)}</FormError>
+      <div className="ui-dialog-actions">
+        <Button kind="second" disabled={save.isPending} onClick={onCancel}>
+          {stockTexts.cancel}
+        </Button>
+        <Button type="submit" disabled={form.name.trim() === '' || save.isPending}>
+          {productTexts.save}
+        </Button>
+      </div>
+    </form>
+  );
+}

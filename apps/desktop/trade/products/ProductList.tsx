@@ -1,0 +1,159 @@
+import { useRef, useState, type KeyboardEvent } from 'react';
+import { Link, useNavigate } from 'react-router';
+import {
+  appTexts,
+  formatMoney,
+  productCategoryLabel,
+  productSorts,
+  productTexts,
+  stockTexts,
+  type Product,
+  type ProductCategory,
+  type ProductSort,
+} from '../../domain';
+import { Badge, Button, FilterBar, PillSelect, errorText, useDebounced, useReadyShop, useTypeToFocus, useWriteGuard } from '../../shell';
+import { findProductByBarcode, useProducts } from './api';
+import { isBarcodeLike, newProductInitial } from './forms';
+
+export type NewProductInitial = { name: string } | { barcode: string };
+
+/** The products tab's list: search by name or barcode, a scanned barcode opens its product. */
+export function ProductList({ selectedId, onNew }: { selectedId: string | null; onNew(initial: NewProductInitial): void }) {
+  const shop = useReadyShop();
+  const navigate = useNavigate();
+  const guard = useWriteGuard();
+  const searchBox = useRef<HTMLInputElement>(null);
+  const [text, setText] = useState('');
+  const [category, setCategory] = useState<ProductCategory | ''>('');
+  const [archived, setArchived] = useState(false);
+  const [sort, setSort] = useState<ProductSort>('nameAsc');
+  const q = useDebounced(text.trim(), 300);
+  useTypeToFocus(searchBox);
+
+  const list = useProducts(shop.shopId, q, { category: category || null, archived, sort });
+  const rows: Product[] = list.data?.pages.flatMap((page) => page.products) ?? [];
+  const inUse = Object.keys(list.data?.pages[0]?.categories ?? {});
+  const filtered = text.trim() !== '' || category !== '' || archived;
+
+  const onKeyDown = async (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    if (!isBarcodeLike(text)) return;
+    try {
+      const product = await findProductByBarcode(shop.shopId, text.trim());
+      if (product) {
+        setText('');
+        void navigate(`/stock/products/${product.id}`);
+      }
+    } catch {
+      // A failed lookup leaves the box as it is.
+    }
+  };
+
+  const clearFilters = () => {
+    setText('');
+    setCategory('');
+    setArchived(false);
+  };
+
+  const newLabel = q !== '' && list.isSuccess && !list.isPlaceholderData && rows.length === 0 ? productTexts.newNamed(q) : productTexts.newProduct;
+
+  return (
+    <>
+      <input
+        ref={searchBox}
+        type="search"
+        className="ui-input trade-search"
+        placeholder={productTexts.search}
+        aria-label={productTexts.search}
+        value={text}
+        onChange={(event) => setText(event.target.value)}
+        onKeyDown={(event) => void onKeyDown(event)}
+      />
+      <FilterBar
+        sort={
+          <PillSelect<ProductSort>
+            label={stockTexts.sortLabel}
+            value={sort}
+            onChange={setSort}
+            options={productSorts.map((value) => ({ value, label: stockTexts.productSort[value] }))}
+          />
+        }
+      >
+        <PillSelect<'active' | 'archived'>
+          label={stockTexts.statusLabel}
+          value={archived ? 'archived' : 'active'}
+          onChange={(value) => setArchived(value === 'archived')}
+          on={archived}
+          options={[
+            { value: 'active', label: productTexts.active },
+            { value: 'archived', label: productTexts.showArchived },
+          ]}
+        />
+        <PillSelect<ProductCategory | ''>
+          label={stockTexts.categoryLabel}
+          value={category}
+          onChange={setCategory}
+          on={category !== ''}
+          options={[
+            { value: '', label: stockTexts.allCategories },
+            ...(inUse as ProductCategory[]).map((value) => ({ value, label: productCategoryLabel(value) })),
+          ]}
+        />
+      </FilterBar>
+      {list.isError && rows.length === 0 ? (
+        <div className="trade-empty" role="alert">
+          <span>{errorText(list.error)}</span>
+          <Button kind="second" aria-label={appTexts.common.retry} title={appTexts.common.retry} onClick={() => void list.refetch()}>
+            ↻
+          </Button>
+        </div>
+      ) : (
+        <div className="trade-rows" aria-busy={list.isPlaceholderData || list.isPending}>
+          {!archived ? (
+            <Button kind="second" className="trade-new-row" {...guard} onClick={() => onNew(newProductInitial(q))}>
+              {`+ ${newLabel}`}
+            </Button>
+          ) : null}
+          {list.isSuccess && rows.length === 0 ? (
+            <div className="trade-empty">
+              <span>{text.trim() !== '' || category !== '' ? productTexts.noMatches : archived ? productTexts.noArchived : productTexts.empty}</span>
+              {filtered ? (
+                <Button kind="second" onClick={clearFilters}>
+                  {stockTexts.clearFilters}
+                </Button>
+              ) : null}
+            </div>
+          ) : null}
+          {rows.map((product) => (
+            <Link
+              key={product.id}
+              to={`/stock/products/${product.id}`}
+              className="trade-row"
+              aria-current={product.id === selectedId ? 'page' : undefined}
+            >
+              <span className="trade-row-main">
+                <span className="trade-row-title">{product.name}</span>
+                {product.units > 0 ? (
+                  <Badge tone="blue" label={productTexts.units(product.units)} />
+                ) : (
+                  <Badge tone="orange" label={productTexts.noStock} />
+                )}
+              </span>
+              <span className="trade-row-sub">
+                <span>{formatMoney(product.listPrice)}</span>
+                <span>{productCategoryLabel(product.category)}</span>
+                {product.archivedAt ? <Badge dot tone="gray" label={productTexts.archivedBadge} /> : null}
+              </span>
+            </Link>
+          ))}
+        </div>
+      )}
+      {list.hasNextPage ? (
+        <Button kind="second" disabled={list.isFetchingNextPage} onClick={() => void list.fetchNextPage()}>
+          {stockTexts.more}
+        </Button>
+      ) : null}
+    </>
+  );
+}

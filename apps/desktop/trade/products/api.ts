@@ -1,0 +1,116 @@
+/**
+ * The product stock's data functions: the product list, one product with its
+ * branch levels and movements, the product form, archiving, the stock
+ * adjustment and the barcode lookup.
+ */
+import { keepPreviousData, useInfiniteQuery, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import {
+  apiRoutes,
+  type Product,
+  type ProductCreateInput,
+  type ProductListAnswer,
+  type ProductUpdateInput,
+  type StockAdjustInput,
+} from '../../domain';
+import { apiClient, callApi, isApiError } from '../../shell';
+import { invalidateStockQueries } from '../../shell/records';
+import { tradeKeys, type ProductListFilters } from '../keys';
+
+export const noProductFilters: ProductListFilters = { category: null, archived: false, sort: null, inStock: false, branchId: null };
+
+/** One page of products; branch, category and sort go out only when set. */
+export function fetchProducts(shopId: string, q: string, filters: Partial<ProductListFilters> = {}, offset = 0): Promise<ProductListAnswer> {
+  return callApi(
+    apiClient(apiRoutes.listProducts, {
+      param: { shopId },
+      query: {
+        q,
+        offset: String(offset),
+        archived: filters.archived ? '1' : '0',
+        inStock: filters.inStock ? '1' : '0',
+        branchId: filters.branchId ?? undefined,
+        category: filters.category ?? undefined,
+        sort: filters.sort ?? undefined,
+      },
+    }),
+  );
+}
+
+/** Products page by page; while a new key loads, the previous rows stay shown. */
+export function useProducts(shopId: string, q: string, partial: Partial<ProductListFilters> = {}, enabled = true) {
+  const filters: ProductListFilters = { ...noProductFilters, ...partial };
+  return useInfiniteQuery({
+    queryKey: tradeKeys.products(shopId, q, filters),
+    queryFn: ({ pageParam }) => fetchProducts(shopId, q, filters, pageParam),
+    initialPageParam: 0,
+    getNextPageParam: (last) => (typeof last.next === 'number' ? last.next : undefined),
+    placeholderData: keepPreviousData,
+    enabled,
+  });
+}
+
+export function fetchProduct(shopId: string, productId: string) {
+  return callApi(apiClient(apiRoutes.getProduct, { param: { shopId, productId } }));
+}
+
+/** A product with its stock levels per branch; idle without an id. */
+export function useProduct(shopId: string, productId: string | null | undefined) {
+  return useQuery({
+    queryKey: tradeKeys.product(shopId, productId ?? ''),
+    queryFn: () => fetchProduct(shopId, productId!),
+    enabled: Boolean(productId),
+  });
+}
+
+export function useMovements(shopId: string, productId: string) {
+  return useInfiniteQuery({
+    queryKey: tradeKeys.movements(shopId, productId),
+    queryFn: ({ pageParam }) =>
+      callApi(apiClient(apiRoutes.listProductMovements, { param: { shopId, productId }, query: { offset: String(pageParam) } })),
+    initialPageParam: 0,
+    getNextPageParam: (last) => (typeof last.next === 'number' ? last.next : undefined),
+  });
+}
+
+/** Creates a product (with its opening stock) or edits one; answers the saved product. */
+export function useSaveProduct(shopId: string, productId?: string) {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: (input: ProductCreateInput | ProductUpdateInput): Promise<{ product: Product }> =>
+      callApi(
+        productId
+          ? apiClient(apiRoutes.updateProduct, { param: { shopId, productId }, json: input })
+          : apiClient(apiRoutes.createProduct, { param: { shopId }, json: input as ProductCreateInput }),
+      ),
+    onSuccess: () => invalidateStockQueries(queryClient),
+  });
+}
+
+/** Archives a product, or takes it out of the archive. */
+export function useArchiveProduct(shopId: string, productId: string) {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: (archive: boolean) =>
+      callApi(apiClient(archive ? apiRoutes.archiveProduct : apiRoutes.unarchiveProduct, { param: { shopId, productId } })),
+    onSuccess: () => invalidateStockQueries(queryClient),
+  });
+}
+
+export function useAdjustStock(shopId: string, productId: string) {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: (input: StockAdjustInput) => callApi(apiClient(apiRoutes.adjustStock, { param: { shopId, productId }, json: input })),
+    onSuccess: () => invalidateStockQueries(queryClient),
+  });
+}
+
+/** The product that carries a barcode (archived ones included), or null when none does; other failures are passed on. */
+export async function findProductByBarcode(shopId: string, code: string): Promise<Product | null> {
+  try {
+    const answer = await callApi(apiClient(apiRoutes.findProductByBarcode, { param: { shopId, code } }));
+    return answer.product;
+  } catch (error) {
+    if (isApiError(error) && error.status === 404) return null;
+    throw error;
+  }
+}

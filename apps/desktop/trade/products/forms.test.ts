@@ -1,0 +1,86 @@
+import { describe, expect, it } from 'vitest';
+import { adjustError, adjustValue, isBarcodeLike, newProductInitial, productFormBody, type ProductFormState } from './forms';
+
+const form = (over: Partial<ProductFormState> = {}): ProductFormState => ({
+  name: '  Şarj kablosu ',
+  barcode: ' 869 000 ',
+  category: 'other',
+  list: '150',
+  min: '',
+  description: ' ',
+  opening: {},
+  unitCost: '',
+  ...over,
+});
+
+describe('productFormBody', () => {
+  it('trims the texts and sends blank optional texts and prices as null', () => {
+    expect(productFormBody(form(), true)).toEqual({
+      body: { name: 'Şarj kablosu', description: null, category: 'other', barcode: '869 000', listPrice: 15000, minPrice: null },
+    });
+  });
+
+  it.each([
+    ['a blank list price', form({ list: '' }), true, 'Geçerli bir tutar girin.'],
+    ['an unreadable lowest price', form({ min: 'abc' }), true, 'Geçerli bir tutar girin.'],
+    ['an unreadable unit cost', form({ unitCost: '1,234' }), true, 'Geçerli bir tutar girin.'],
+    ['opening stock without a unit cost', form({ opening: { a: '5' } }), true, 'Açılış stoğu için birim maliyeti girin.'],
+  ])('stops on %s', (_, state, isNew, error) => {
+    expect(productFormBody(state, isNew)).toEqual({ error });
+  });
+
+  it('needs no unit cost for quantities of 0 and then sends no opening', () => {
+    const result = productFormBody(form({ opening: { a: '0', b: '' } }), true);
+    expect(result).toHaveProperty('body');
+    expect((result as { body: object }).body).not.toHaveProperty('opening');
+  });
+
+  it('sends the branches with a quantity above 0 at the one unit cost', () => {
+    const result = productFormBody(form({ opening: { a: '5', b: '0', c: '2' }, unitCost: '12,50' }), true);
+    expect((result as { body: { opening: unknown } }).body.opening).toEqual([
+      { branchId: 'a', quantity: 5, unitCost: 1250 },
+      { branchId: 'c', quantity: 2, unitCost: 1250 },
+    ]);
+  });
+
+  it('sends no opening for an edit', () => {
+    expect(productFormBody(form({ opening: { a: '5' } }), false)).not.toHaveProperty('body.opening');
+  });
+});
+
+describe('stock adjustment value', () => {
+  it.each([
+    ['count', '0', 0, null],
+    ['count', '12', 12, null],
+    ['count', '-1', null, '0 ile 100.000 arası bir tam sayı girin.'],
+    ['count', '1,5', null, '0 ile 100.000 arası bir tam sayı girin.'],
+    ['count', '100001', null, '0 ile 100.000 arası bir tam sayı girin.'],
+    ['delta', '-2', -2, null],
+    ['delta', '3', 3, null],
+    ['delta', '0', null, '-100.000 ile 100.000 arası, 0 dışında bir tam sayı girin (ör. -2 veya 3).'],
+    ['delta', '1,5', null, '-100.000 ile 100.000 arası, 0 dışında bir tam sayı girin (ör. -2 veya 3).'],
+    ['delta', '-100001', null, '-100.000 ile 100.000 arası, 0 dışında bir tam sayı girin (ör. -2 veya 3).'],
+    ['delta', '-', null, null],
+    ['count', '', null, null],
+    ['delta', 'abc', null, '-100.000 ile 100.000 arası, 0 dışında bir tam sayı girin (ör. -2 veya 3).'],
+  ] as const)('%s %j reads %j', (mode, text, value, error) => {
+    expect(adjustValue(mode, text)).toBe(value);
+    expect(adjustError(mode, text)).toBe(error);
+  });
+});
+
+describe('scanned texts', () => {
+  it.each([
+    ['8690000000001', { barcode: '8690000000001' }],
+    ['123456', { barcode: '123456' }],
+    ['12345', { name: '12345' }],
+    [' kılıf ', { name: 'kılıf' }],
+  ])('a new product from %j', (query, initial) => expect(newProductInitial(query)).toEqual(initial));
+
+  it.each([
+    ['abc', false],
+    ['ab c1', false],
+    ['abcd', true],
+    [' 8690 ', true],
+  ])('%j is looked up as a barcode: %s', (text, looked) => expect(isBarcodeLike(text)).toBe(looked));
+});

@@ -1,0 +1,75 @@
+/** The rules of the product form and the stock adjustment, apart from their dialogs. */
+import { parseMoney, productTexts, stockTexts, type ProductCategory, type ProductCreateInput, type StockAdjustMode } from '../../domain';
+import { optionalAmount } from '../money';
+
+export interface ProductFormState {
+  name: string;
+  barcode: string;
+  category: ProductCategory;
+  list: string;
+  min: string;
+  description: string;
+  /** Opening quantities by branch id, as typed (digits only). */
+  opening: Record<string, string>;
+  unitCost: string;
+}
+
+/**
+ * The product body of the form, or the first failing check's text: the list
+ * price must parse, a typed lowest price and unit cost too, and any opening
+ * quantity above 0 needs a unit cost. An edit sends no opening stock.
+ */
+export function productFormBody(form: ProductFormState, isNew: boolean): { body: ProductCreateInput } | { error: string } {
+  const listPrice = parseMoney(form.list);
+  const minPrice = optionalAmount(form.min);
+  const unitCost = optionalAmount(form.unitCost);
+  if (listPrice === null || minPrice === undefined || (isNew && unitCost === undefined)) return { error: stockTexts.invalidAmount };
+  const openingLines = isNew
+    ? Object.entries(form.opening)
+        .map(([branchId, qty]) => ({ branchId, quantity: qty.trim() === '' ? 0 : Number(qty) }))
+        .filter((line) => Number.isInteger(line.quantity) && line.quantity > 0)
+    : [];
+  if (openingLines.length > 0 && (unitCost === null || unitCost === undefined)) return { error: productTexts.costNeeded };
+  const description = form.description.trim();
+  const barcode = form.barcode.trim();
+  const body: ProductCreateInput = {
+    name: form.name.trim(),
+    description: description === '' ? null : description,
+    category: form.category,
+    barcode: barcode === '' ? null : barcode,
+    listPrice,
+    minPrice,
+  };
+  if (openingLines.length > 0) body.opening = openingLines.map((line) => ({ ...line, unitCost: unitCost as number }));
+  return { body };
+}
+
+const MAX_ADJUST = 100_000;
+
+/** The adjustment value as a whole number, or null when it does not fit the mode. */
+export function adjustValue(mode: StockAdjustMode, text: string): number | null {
+  if (text.trim() === '') return null;
+  const value = Number(text.trim().replace(',', '.'));
+  if (!Number.isInteger(value) || Math.abs(value) > MAX_ADJUST) return null;
+  if (mode === 'count' ? value < 0 : value === 0) return null;
+  return value;
+}
+
+/** The field's error: none while blank or a lone "-" (still being typed), else when the value does not fit. */
+export function adjustError(mode: StockAdjustMode, text: string): string | null {
+  const trimmed = text.trim();
+  if (trimmed === '' || trimmed === '-' || adjustValue(mode, text) !== null) return null;
+  return mode === 'count' ? productTexts.badCount : productTexts.badDelta;
+}
+
+/** A query of six or more digits and nothing else is a barcode; anything else names the new product. */
+export function newProductInitial(query: string): { barcode: string } | { name: string } {
+  const text = query.trim();
+  return /^[0-9]{6,}$/.test(text) ? { barcode: text } : { name: text };
+}
+
+/** A text looked up as a barcode on Enter: at least 4 characters, no white space. */
+export function isBarcodeLike(text: string): boolean {
+  const trimmed = text.trim();
+  return trimmed.length >= 4 && !/\s/.test(trimmed);
+}

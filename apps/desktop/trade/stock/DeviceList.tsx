@@ -1,0 +1,169 @@
+import { useRef, useState, type KeyboardEvent } from 'react';
+import { Link, useNavigate } from 'react-router';
+import {
+  appTexts,
+  deviceCategoryLabels,
+  deviceTexts,
+  extractImeis,
+  formatMoney,
+  lookup,
+  stockFilters,
+  stockSorts,
+  stockTexts,
+  type DeviceCategory,
+  type ItemOwnership,
+  type StockFilter,
+  type StockListItem,
+  type StockSort,
+} from '../../domain';
+import { Badge, Button, FilterBar, PillSelect, errorText, useDebounced, useReadyShop, useTypeToFocus, type BadgeTone } from '../../shell';
+import { fetchStock, useModelCategories, useStock } from './api';
+import { DeviceFacts } from './DeviceFacts';
+
+/** The colour of a unit's ownership badge. */
+export const ownershipTone: Record<ItemOwnership, BadgeTone> = { stock: 'blue', sold: 'green', customer: 'gray' };
+
+/**
+ * The first IMEI in a scanned or typed text, else the trimmed text: a
+ * scanner's Enter searches for the unit, not for the surrounding words.
+ */
+export function scanSearchValue(text: string): string {
+  return extractImeis(text)[0] ?? text.trim();
+}
+
+/** The search of the device list: Enter opens a single match at once, sold units included. */
+export function DeviceList({ selectedId }: { selectedId: string | null }) {
+  const shop = useReadyShop();
+  const navigate = useNavigate();
+  const searchBox = useRef<HTMLInputElement>(null);
+  const [text, setText] = useState('');
+  const [filter, setFilter] = useState<StockFilter>('stock');
+  const [category, setCategory] = useState<DeviceCategory | ''>('');
+  const [sort, setSort] = useState<StockSort>('newest');
+  const q = useDebounced(text.trim(), 300);
+  useTypeToFocus(searchBox);
+
+  // The "sim" filter has an order of its own on the server, used unless another sort is chosen.
+  const sortParam = filter === 'sim' && sort === 'newest' ? null : sort;
+  const list = useStock(shop.shopId, { q, filter, category: category || null, sort: sortParam });
+  const categories = useModelCategories(shop.shopId);
+  const rows: StockListItem[] = list.data?.pages.flatMap((page) => page.items) ?? [];
+  const filtered = text.trim() !== '' || filter !== 'stock' || category !== '';
+  const showBranch = shop.branchCount > 1 && shop.branch === null;
+  const branchName = (id: string) => shop.branches.find((b) => b.id === id)?.name ?? null;
+
+  const onKeyDown = async (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    const value = scanSearchValue(text);
+    if (value === '') return;
+    try {
+      const found = await fetchStock(shop.shopId, { q: value, filter: 'all' });
+      if (found.items.length === 1) {
+        setText('');
+        void navigate(`/stock/devices/${found.items[0]!.id}`);
+        return;
+      }
+    } catch {
+      // The scanned value stays as the search below.
+    }
+    setText(value);
+  };
+
+  const clearFilters = () => {
+    setText('');
+    setFilter('stock');
+    setCategory('');
+  };
+
+  return (
+    <>
+      <input
+        ref={searchBox}
+        type="search"
+        className="ui-input trade-search"
+        placeholder={deviceTexts.search}
+        aria-label={deviceTexts.search}
+        value={text}
+        onChange={(event) => setText(event.target.value)}
+        onKeyDown={(event) => void onKeyDown(event)}
+      />
+      <FilterBar
+        sort={
+          <PillSelect<StockSort>
+            label={stockTexts.sortLabel}
+            value={sort}
+            onChange={setSort}
+            options={stockSorts.map((value) => ({ value, label: stockTexts.sort[value] }))}
+          />
+        }
+      >
+        <PillSelect<StockFilter>
+          label={stockTexts.statusLabel}
+          value={filter}
+          onChange={setFilter}
+          on={filter !== 'stock'}
+          options={stockFilters.map((value) => ({ value, label: deviceTexts.filters[value] }))}
+        />
+        <PillSelect<DeviceCategory | ''>
+          label={stockTexts.categoryLabel}
+          value={category}
+          onChange={setCategory}
+          on={category !== ''}
+          options={[
+            { value: '' as const, label: stockTexts.allCategories },
+            ...(categories.data?.categories ?? []).map((value) => ({ value, label: lookup(deviceCategoryLabels, value) ?? value })),
+          ]}
+        />
+      </FilterBar>
+      {list.isError && rows.length === 0 ? (
+        <div className="trade-empty" role="alert">
+          <span>{errorText(list.error)}</span>
+          <Button kind="second" aria-label={appTexts.common.retry} title={appTexts.common.retry} onClick={() => void list.refetch()}>
+            ↻
+          </Button>
+        </div>
+      ) : list.isSuccess && rows.length === 0 ? (
+        <div className="trade-empty">
+          <span>{filtered ? deviceTexts.noMatches : deviceTexts.empty}</span>
+          {filtered ? (
+            <Button kind="second" onClick={clearFilters}>
+              {stockTexts.clearFilters}
+            </Button>
+          ) : null}
+        </div>
+      ) : (
+        <div className="trade-rows" aria-busy={list.isPlaceholderData || list.isPending}>
+          {rows.map((item) => (
+            <Link
+              key={item.id}
+              to={`/stock/devices/${item.id}`}
+              className="trade-row"
+              aria-current={item.id === selectedId ? 'page' : undefined}
+            >
+              <span className="trade-row-main">
+                <span className="trade-row-title">{item.device}</span>
+                <span className="trade-row-price">{item.listPrice !== null ? formatMoney(item.listPrice) : ''}</span>
+              </span>
+              <span className="trade-row-sub">
+                <DeviceFacts
+                  condition={item.condition}
+                  refurbished={item.refurbished}
+                  origin={item.origin}
+                  branch={showBranch ? branchName(item.branchId) : null}
+                  compact
+                />
+                {item.ownership !== 'stock' ? <Badge dot tone={ownershipTone[item.ownership]} label={deviceTexts.ownership[item.ownership]} /> : null}
+              </span>
+            </Link>
+          ))}
+        </div>
+      )}
+      {list.hasNextPage ? (
+        <Button kind="second" disabled={list.isFetchingNextPage} onClick={() => void list.fetchNextPage()}>
+          {stockTexts.more}
+        </Button>
+      ) : null}
+    </>
+  );
+}

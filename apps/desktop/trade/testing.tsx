@@ -1,0 +1,28 @@
+/**
+ * Test equipment of the trade screens: the stock and deals screens mounted
+ * at their routes in a memory router, inside the demo shop, with the API
+ * client pointed at the stand-in (the test mocks `shell/api/api`).
+ */
+import { createMemoryRouter, RouterProvider, useLocation } from 'react-router';
+import { renderInShop } from '../shell/records/testing/render';
+import { DealsScreen } from './deals/DealsScreen';
+import { StockScreen } from './stock/StockScreen';
+
+function Elsewhere() {
+  const location = useLocation();
+  return <p data-testid="elsewhere">{location.pathname + location.search}</p>;
+}
+
+/** Renders the route as the program would; `router.state.location` tells where the clerk ended up. */
+export function renderTradeRoute(path: string) {
+  const router = createMemoryRouter(
+    [
+      { path: '/stock/:id?/:mode?', element: <StockScreen /> },
+      { path: '/deals/:id?/:mode?', element: <DealsScreen /> },
+      { path: '*', element: <Elsewhere /> },
+    ],
+    { initialEntries: [path] },
+  );
+  const rendered = renderInShop(() => <RouterProvider router={router} />);
+  return { ...rendered, router, path: () => router.state.location.pathname + router.state.location.search };
+}

@@ -1,0 +1,149 @@
+/**
+ * Small pieces that several trade screens share: a captioned text area, the
+ * wear-grade radio cards, the split view's tab list and the void dialog.
+ */
+import { useId, useState, type ReactNode } from 'react';
+import { Link } from 'react-router';
+import { conditionLabels, deviceTexts, stockTexts, type DealKind, type DeviceCondition } from '../domain';
+import { Button, Dialog, FormError, TextField, errorText, useReadyShop } from '../shell';
+import { useVoidDeal } from './stock/api';
+import './trade.css';
+
+export function TextAreaField({
+  label,
+  value,
+  onChange,
+  maxLength,
+}: {
+  label: string;
+  value: string;
+  onChange(text: string): void;
+  maxLength?: number;
+}) {
+  const id = useId();
+  return (
+    <div className="ui-field">
+      <label className="ui-field-caption" htmlFor={id}>
+        {label}
+      </label>
+      <textarea id={id} className="trade-textarea" value={value} maxLength={maxLength} onChange={(event) => onChange(event.target.value)} />
+    </div>
+  );
+}
+
+/** Wear grades as radio cards, each with its label and hint. */
+export function ConditionRadio({
+  label,
+  grades,
+  value,
+  onChange,
+  error,
+}: {
+  label: string;
+  grades: readonly DeviceCondition[];
+  value: DeviceCondition | null;
+  onChange(grade: DeviceCondition): void;
+  error?: string | null;
+}) {
+  const name = useId();
+  return (
+    <div className="ui-field">
+      <span className="ui-field-caption" id={`${name}-caption`}>
+        {label}
+      </span>
+      <div role="radiogroup" aria-labelledby={`${name}-caption`} className="trade-grades">
+        {grades.map((grade) => (
+          <label key={grade} className="trade-grade">
+            <input type="radio" name={name} checked={value === grade} onChange={() => onChange(grade)} />
+            <span className="trade-grade-text">
+              <strong>{grade === 'new' ? deviceTexts.kindNew : conditionLabels[grade]}</strong>
+              <span>{deviceTexts.conditionHints[grade]}</span>
+            </span>
+          </label>
+        ))}
+      </div>
+      {error ? <span className="ui-field-error">{error}</span> : null}
+    </div>
+  );
+}
+
+/** The tab list of a split-view screen; each tab is a link. */
+export function RouteTabs({ label, tabs }: { label: string; tabs: ReadonlyArray<{ to: string; label: string; selected: boolean }> }) {
+  return (
+    <nav className="trade-tabs" role="tablist" aria-label={label}>
+      {tabs.map((tab) => (
+        <Link key={tab.to} to={tab.to} role="tab" aria-selected={tab.selected} className="trade-tab">
+          {tab.label}
+        </Link>
+      ))}
+    </nav>
+  );
+}
+
+/**
+ * Voids a sale or a purchase with a required reason of at most 200
+ * characters. Closing is ignored while the request runs; otherwise it forgets
+ * the reason and the failure. `describeError` may word a refusal its own way.
+ */
+export function VoidDealDialog({
+  kind,
+  dealId,
+  open,
+  onClose,
+  describeError,
+}: {
+  kind: DealKind;
+  dealId: string;
+  open: boolean;
+  onClose(): void;
+  describeError?: (error: unknown) => string;
+}) {
+  const shop = useReadyShop();
+  const voiding = useVoidDeal(shop.shopId);
+  const [reason, setReason] = useState('');
+  const title = kind === 'sale' ? deviceTexts.voidSale : deviceTexts.voidPurchase;
+  const close = () => {
+    if (voiding.isPending) return;
+    setReason('');
+    voiding.reset();
+    onClose();
+  };
+  const submit = () => {
+    const trimmed = reason.trim();
+    if (trimmed === '' || voiding.isPending) return;
+    voiding.mutate(
+      { kind, id: dealId, reason: trimmed },
+      {
+        onSuccess: () => {
+          setReason('');
+          voiding.reset();
+          onClose();
+        },
+      },
+    );
+  };
+  let failure: ReactNode = null;
+  if (voiding.isError) failure = describeError ? describeError(voiding.error) : errorText(voiding.error);
+  return (
+    <Dialog open={open} onClose={close} title={title}>
+      <form
+        className="trade-form"
+        onSubmit={(event) => {
+          event.preventDefault();
+          submit();
+        }}
+      >
+        <TextField label={deviceTexts.voidReason} required autoFocus maxLength={200} value={reason} onChange={setReason} />
+        <FormError>{failure}</FormError>
+        <div className="ui-dialog-actions">
+          <Button kind="second" onClick={close} disabled={voiding.isPending}>
+            {stockTexts.cancel}
+          </Button>
+          <Button type="submit" className="ui-btn-danger" disabled={reason.trim() === '' || voiding.isPending}>
+            {title}
+          </Button>
+        </div>
+      </form>
+    </Dialog>
+  );
+}
