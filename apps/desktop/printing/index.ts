@@ -38,6 +38,7 @@ export {
 export { printHtml } from './printHtml';
 export {
   counterDescription,
+  counterPrinter,
   defaultPrintSettings,
   getPrintQueueState,
   getPrintSettings,
@@ -78,3 +79,6 @@ export {
 } from './counters';
 export { PrinterSettingsDialog } from './PrinterSettingsDialog';
 export { PhoneQueueSettings } from './PhoneQueueSettings';
+export { PhonePrintService } from './PhonePrintService';
+export { PrintQueueStatus } from './PrintQueueStatus';
+export { startPhonePrintService } from './phoneService';

@@ -184,13 +184,18 @@ function cut(text: string, max: number): string {
   return chars.length > max ? chars.slice(0, max).join('') : text;
 }
 
-export async function printCounterDevice(target: PrintTarget | null | undefined): Promise<PrintCounterDevice> {
+/** The printer as the print counter is told it: its label cut to 120 characters, or null. */
+export function counterPrinter(target: PrintTarget | null | undefined): string | null {
   const printer = printerLabel(target);
+  return printer === null ? null : cut(printer, 120);
+}
+
+export async function printCounterDevice(target: PrintTarget | null | undefined): Promise<PrintCounterDevice> {
   return {
     id: thisDeviceId(),
     name: cut(await computerName(), 80),
     os: deviceOs(),
-    printer: printer === null ? null : cut(printer, 120),
+    printer: counterPrinter(target),
   };
 }
 

@@ -1,4 +1,5 @@
 import { lazy } from 'react';
+import { PhonePrintService } from '../printing';
 import type { ShellPlugins } from '../shell/routes/screens';
 
 /**
@@ -17,5 +18,5 @@ export const plugins: ShellPlugins = {
     '/settings': lazy(() => import('../settings/SettingsScreen')),
     '/admin': lazy(() => import('../settings/admin/AdminScreen')),
   },
-  sidebarFoot: [],
+  sidebarFoot: [PhonePrintService],
 };
