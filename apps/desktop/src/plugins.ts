@@ -12,6 +12,7 @@ import type { ShellPlugins } from '../shell/routes/screens';
  */
 export const plugins: ShellPlugins = {
   screens: {
+    '/': lazy(() => import('../accounts/home/HomeScreen')),
     '/stock': lazy(() => import('../trade').then((trade) => ({ default: trade.StockScreen }))),
     '/contacts': lazy(() => import('../accounts/contacts/ContactsScreen')),
     '/money': lazy(() => import('../accounts/money/MoneyScreen')),
