@@ -1,0 +1,200 @@
+// @vitest-environment jsdom
+import { cleanup, render, screen, waitFor } from '@testing-library/react';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import NodeWebSocket from 'ws';
+import { ToastStack } from '../shell';
+import { resetComputerNameForTests } from '../shell/native/commands';
+import { sent, target } from '../shell/records/testing/api';
+import { DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from '../shell/records/testing/standIn';
+import { resetToastsForTests } from '../shell/ui/toasts';
+import { jobFailureText, startPhonePrintService } from './phoneService';
+import {
+  defaultPrintSettings,
+  getPrintQueueState,
+  reloadPrintSettingsForTests,
+  resetPrintQueueStateForTests,
+  thisDeviceId,
+  writePrintSettings,
+  type PrintSettings,
+} from './settings';
+import { repairLabelData, zplRepairLabel } from './zpl';
+
+vi.mock('../shell/api/api', () => import('../shell/records/testing/api'));
+
+/**
+ * The phone print service of a computer that serves the Merkez branch,
+ * against the stand-in over real HTTP and its print-counter socket: a phone
+ * sends jobs, the service claims them one by one, prints each through the
+ * (fake) desktop host and reports each done or failed.
+ */
+
+let api: RunningStandIn;
+beforeAll(async () => {
+  api = await startStandIn();
+}, 60_000);
+afterAll(() => api.stop());
+
+type Repair = { id: string; ticketNo: number; branchId: string };
+let repairs: Repair[];
+let printed: string[];
+let printer: (data: string) => Promise<null>;
+let stop: (() => void) | null = null;
+
+const SETTINGS: PrintSettings = { ...defaultPrintSettings, target: { kind: 'network', host: '127.0.0.1' }, serveQueue: true, queueBranchId: DEMO_MERKEZ };
+
+beforeEach(async () => {
+  await api.reset();
+  sent.length = 0;
+  localStorage.clear();
+  reloadPrintSettingsForTests();
+  resetPrintQueueStateForTests();
+  resetComputerNameForTests();
+  resetToastsForTests();
+  writePrintSettings(SETTINGS);
+  printed = [];
+  printer = async () => null;
+  window.__ULMORA__ = {
+    desktop: true,
+    invoke: async (command, args = {}) => {
+      if (command === 'computer_name') return 'KASA-PC';
+      if (command === 'printer_status') return null;
+      if (command === 'print_raw') {
+        printed.push(args.data as string);
+        return printer(args.data as string);
+      }
+      throw new Error(`unexpected command ${command}`);
+    },
+  };
+  const list = await api.call('GET', `/v1/shops/${DEMO_SHOP}/repairs?view=all`);
+  repairs = (list.body.repairs as Repair[]).filter((r) => r.branchId === DEMO_MERKEZ);
+  render(<ToastStack />);
+});
+afterEach(() => {
+  stop?.();
+  stop = null;
+  cleanup();
+  delete window.__ULMORA__;
+});
+
+const navigate = vi.fn();
+
+function start() {
+  stop = startPhonePrintService(DEMO_SHOP, 'Tekno GSM', DEMO_MERKEZ, {
+    apiUrl: target.url,
+    accessToken: async () => target.token,
+    navigate,
+    // The test page's own WebSocket mixes two realms' events; a Node client speaks the same protocol.
+    WebSocket: NodeWebSocket as unknown as typeof WebSocket,
+  });
+}
+
+/** Starts the service and waits until it holds the branch's counter with its socket open. */
+async function serving() {
+  start();
+  await waitFor(() => expect(getPrintQueueState()).toMatchObject({ connected: true, mine: true, counter: { deviceId: thisDeviceId(), online: true } }), { timeout: 10_000 });
+}
+
+const phoneSends = async (repair: Repair) => {
+  const answer = await api.call('POST', `/v1/shops/${DEMO_SHOP}/print-jobs`, { repairId: repair.id });
+  expect(answer.status, JSON.stringify(answer.body)).toBe(200);
+  return answer.body.job as { id: string };
+};
+const claims = () => sent.filter((r) => r.url.pathname.endsWith('/print-jobs/claim'));
+const finishes = () => sent.filter((r) => r.url.pathname.endsWith('/finish')).map((r) => r.body);
+const toastTitles = () => [...document.querySelectorAll('.ui-toast-title')].map((el) => el.textContent);
+
+async function labelOf(repair: Repair) {
+  const { body } = await api.call('GET', `/v1/shops/${DEMO_SHOP}/repairs/${repair.id}`);
+  return zplRepairLabel(repairLabelData(body.repair, 'Tekno GSM'), SETTINGS.setup);
+}
+
+describe('the phone print service', () => {
+  it('takes a free counter, then prints the jobs one at a time in order, with one more pass for signals that came meanwhile', async () => {
+    await serving();
+    const [first, second, third] = repairs as [Repair, Repair, Repair];
+    let release!: () => void;
+    printer = () => new Promise((resolve) => (release = () => resolve(null)));
+    const claimsBefore = claims().length;
+
+    await phoneSends(first);
+    await waitFor(() => expect(printed).toHaveLength(1));
+    // Two more jobs (two signals) while the first label prints.
+    await phoneSends(second);
+    await phoneSends(third);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    expect(printed).toHaveLength(1);
+    printer = async () => null;
+    release();
+
+    await waitFor(() => expect(toastTitles()).toHaveLength(3));
+    expect(toastTitles()).toEqual([first, second, third].map((r) => `#${r.ticketNo} etiketi basıldı`));
+    expect(printed).toEqual([await labelOf(first), await labelOf(second), await labelOf(third)]);
+    expect(finishes()).toEqual([{ ok: true }, { ok: true }, { ok: true }]);
+    // first, second, third, none; then exactly one more pass that finds none.
+    await waitFor(() => expect(claims().length - claimsBefore).toBe(5));
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    expect(claims().length - claimsBefore).toBe(5);
+    expect(claims().every((c) => (c.body as { device: { id: string } }).device.id === thisDeviceId())).toBe(true);
+
+    screen.getAllByRole('button', { name: 'Kaydı aç' })[0]!.click();
+    expect(navigate).toHaveBeenCalledWith(`/repairs/${first.id}`);
+  }, 30_000);
+
+  it.each([
+    [
+      'a native print failure, cut to 300 characters, under the ticket number',
+      () => {
+        printer = () => Promise.reject('Yazıcı bağlı değil ya da kapalı. '.repeat(20));
+      },
+      (r: Repair) => `#${r.ticketNo} etiketi basılamadı`,
+      'Yazıcı bağlı değil ya da kapalı. '.repeat(20).slice(0, 300),
+    ],
+    [
+      'no printer chosen, under the ticket number',
+      () => writePrintSettings({ ...SETTINGS, target: { kind: 'network', host: ' ' } }),
+      (r: Repair) => `#${r.ticketNo} etiketi basılamadı`,
+      'Önce yazıcı ayarlarından bir etiket yazıcısı seçin.',
+    ],
+    [
+      'a repair that cannot be loaded, with the API code and the plain title',
+      () => api.failNext({ path: '/v1/shops/*/repairs/*', method: 'GET', status: 404, code: 'not_found' }),
+      () => 'Telefondan gelen etiket basılamadı',
+      'not_found',
+    ],
+  ])('reports %s', async (_name, arrange, title, error) => {
+    await serving();
+    const repair = repairs[0]!;
+    await arrange();
+    await phoneSends(repair);
+    await waitFor(() => expect(toastTitles()).toEqual([title(repair)]));
+    expect(finishes()).toEqual([{ ok: false, error }]);
+    expect(document.querySelector('.ui-toast-body')!.textContent).toBe(error);
+  }, 30_000);
+
+  it('tells the API when the printer is not ready, so that phones are told at once; and clears the queue state when stopped', async () => {
+    writePrintSettings({ ...SETTINGS, labelMode: 'dialog' });
+    await serving();
+    await waitFor(async () => {
+      const answer = await api.call('POST', `/v1/shops/${DEMO_SHOP}/print-jobs`, { repairId: repairs[0]!.id });
+      expect(answer.body.error).toEqual({ code: 'print_counter_not_ready', details: { problem: 'not_zpl' } });
+    });
+    stop!();
+    stop = null;
+    expect(getPrintQueueState()).toEqual({ counter: null, mine: null });
+    await waitFor(async () => {
+      const { body } = await api.call('GET', `/v1/shops/${DEMO_SHOP}/print-counters`);
+      expect(body.counters).toEqual([expect.objectContaining({ deviceId: thisDeviceId(), online: false })]);
+    });
+  }, 30_000);
+});
+
+describe('jobFailureText', () => {
+  it.each([
+    ['Yazıcıda etiket bitmiş.', 'Yazıcıda etiket bitmiş.'],
+    [new Error('boom'), 'boom'],
+    [42, '42'],
+    ['x'.repeat(299) + '😀', 'x'.repeat(299)],
+  ])('%o is reported as %j', (error, text) => {
+    expect(jobFailureText(error)).toBe(text);
+  });
+});
