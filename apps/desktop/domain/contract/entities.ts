@@ -598,14 +598,16 @@ export interface AnalyticsReport {
   repairs: {
     received: number;
     delivered: number;
-    avgDays: number;
+    /** Null when nothing was delivered in the period. */
+    avgDays: number | null;
     onTime: { kept: number; promised: number };
     faults: { code: string; count: number }[];
   };
   trade: {
     sold: { revenue: Kurus; count: number };
     bought: { amount: Kurus; count: number };
-    avgDaysToSell: number;
+    /** Null when nothing was sold in the period. */
+    avgDaysToSell: number | null;
     topModels: { name: string; count: number; profit: Kurus }[];
   };
   receivables: {

@@ -58,11 +58,10 @@ export interface Call<R> {
 
 /**
  * Answers that knowingly step outside the contract's entity types: a
- * customer's unit has no known wear grade (condition null), and the report's
- * averages of a period without deliveries or sales are null, as the analytics
- * screen reads them. Every other handler must answer its route's entity type.
+ * customer's unit has no known wear grade (condition null). Every other
+ * handler must answer its route's entity type.
  */
-type LooseAnswers = 'listStock' | 'getItem' | 'updateItem' | 'getAnalyticsReport';
+type LooseAnswers = 'listStock' | 'getItem' | 'updateItem';
 
 type Handlers = {
   [K in keyof ApiRoutes]: (call: Call<ApiRoutes[K]>) => (K extends LooseAnswers ? unknown : AnswerOf<ApiRoutes[K]>) | Response | void;
