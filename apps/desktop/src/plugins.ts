@@ -13,9 +13,11 @@ import type { ShellPlugins } from '../shell/routes/screens';
 export const plugins: ShellPlugins = {
   screens: {
     '/': lazy(() => import('../accounts/home/HomeScreen')),
+    '/repairs': lazy(() => import('../repairs/list/RepairsScreen')),
     '/stock': lazy(() => import('../trade').then((trade) => ({ default: trade.StockScreen }))),
     '/contacts': lazy(() => import('../accounts/contacts/ContactsScreen')),
     '/money': lazy(() => import('../accounts/money/MoneyScreen')),
+    '/models': lazy(() => import('../repairs/models/ModelsScreen')),
     '/settings': lazy(() => import('../settings/SettingsScreen')),
     '/admin': lazy(() => import('../settings/admin/AdminScreen')),
   },

@@ -1,0 +1,45 @@
+/**
+ * The shop's own device models: the list with how many records use each,
+ * and their correction or removal. A model's name is part of every device
+ * text that uses it, so a change refreshes nearly every record.
+ */
+import { keepPreviousData, useInfiniteQuery, useMutation, useQueryClient } from '@tanstack/react-query';
+import { apiRoutes, type DeviceModelInput, type OwnModelListAnswer } from '../../domain';
+import { apiClient, callApi } from '../../shell';
+import { invalidateModelQueries } from '../../shell/records';
+
+/** The own-models list has no query type in the contract; q and offset go out as text. */
+const OWN_MODELS = `GET ${apiRoutes.listOwnModels.path}` as 'GET /v1/shops/:shopId/models/own';
+
+export const shopModelKeys = {
+  list: (shopId: string, q: string) => ['shop-models', shopId, q] as const,
+};
+
+/** The shop's own models matching the search (sent even when empty), page by page. */
+export function useShopModels(shopId: string, q: string) {
+  return useInfiniteQuery({
+    queryKey: shopModelKeys.list(shopId, q),
+    queryFn: ({ pageParam }) =>
+      callApi<OwnModelListAnswer>(apiClient(OWN_MODELS, { param: { shopId }, query: { q, offset: String(pageParam) } })),
+    initialPageParam: 0,
+    getNextPageParam: (last) => (typeof last.next === 'number' ? last.next : undefined),
+    placeholderData: keepPreviousData,
+  });
+}
+
+export function useUpdateModel(shopId: string) {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: ({ modelId, input }: { modelId: string; input: DeviceModelInput }) =>
+      callApi(apiClient(apiRoutes.updateModel, { param: { shopId, modelId }, json: input })),
+    onSuccess: () => invalidateModelQueries(queryClient),
+  });
+}
+
+export function useDeleteModel(shopId: string) {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: (modelId: string) => callApi(apiClient(apiRoutes.deleteModel, { param: { shopId, modelId } })),
+    onSuccess: () => invalidateModelQueries(queryClient),
+  });
+}

@@ -1,0 +1,104 @@
+/**
+ * The writes of a repair ticket. Every write that answers the ticket stores
+ * the answer as the cached ticket and refreshes the lists, the summary and
+ * the customer (`storeRepairAnswer`); the writes that move money carry the
+ * idempotency key of the dialog that made them.
+ */
+import { useMutation, useQueryClient } from '@tanstack/react-query';
+import { apiClient, callApi } from '../../shell';
+import { refreshKeyRoots, storeRepairAnswer } from '../../shell/records';
+import {
+  IDEMPOTENCY_KEY_HEADER,
+  apiRoutes,
+  type DeliverInput,
+  type Repair,
+  type RepairCreateInput,
+  type RepairEditInput,
+  type RepairPartInput,
+  type StatusChangeInput,
+  type PaymentMethod,
+  type Passcode,
+} from '../../domain';
+
+/** The request options that carry a dialog's idempotency key. */
+export function idempotencyHeaders(key: string): { headers: Record<string, string> } {
+  return { headers: { [IDEMPOTENCY_KEY_HEADER]: key } };
+}
+
+/** A write of one ticket whose answer is {repair}. */
+function useRepairWrite<V, A extends { repair: Repair }>(shopId: string, send: (variables: V) => Promise<A>) {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: send,
+    onSuccess: (answer) => storeRepairAnswer(queryClient, shopId, answer.repair),
+  });
+}
+
+/** Moves a ticket to another status; the answer's event id lets the clerk undo it. */
+export function useChangeStatus(shopId: string, repairId: string) {
+  return useRepairWrite(shopId, (input: StatusChangeInput) =>
+    callApi(apiClient(apiRoutes.changeRepairStatus, { param: { shopId, repairId }, json: input })),
+  );
+}
+
+/** Puts the ticket back to the status it had before the change that made `eventId`. */
+export function useUndoStatus(shopId: string, repairId: string) {
+  return useRepairWrite(shopId, (eventId: string) =>
+    callApi(apiClient(apiRoutes.undoRepairStatus, { param: { shopId, repairId }, json: { eventId } })),
+  );
+}
+
+export function useAddPart(shopId: string, repairId: string) {
+  return useRepairWrite(shopId, (input: RepairPartInput) =>
+    callApi(apiClient(apiRoutes.addRepairPart, { param: { shopId, repairId }, json: input })),
+  );
+}
+
+export function useRemovePart(shopId: string, repairId: string) {
+  return useRepairWrite(shopId, (partId: string) =>
+    callApi(apiClient(apiRoutes.removeRepairPart, { param: { shopId, repairId, partId } })),
+  );
+}
+
+/** A payment taken before delivery; the API books it as money in. */
+export function useTakeRepairPayment(shopId: string, repairId: string) {
+  return useRepairWrite(shopId, ({ input, key }: { input: { amount: number; method: PaymentMethod }; key: string }) =>
+    callApi(apiClient(apiRoutes.addRepairPayment, { param: { shopId, repairId }, json: input, ...idempotencyHeaders(key) })),
+  );
+}
+
+/** Hands the device back with its final price, warranty and settlement. */
+export function useDeliverRepair(shopId: string, repairId: string) {
+  return useRepairWrite(shopId, ({ input, key }: { input: DeliverInput; key: string }) =>
+    callApi(apiClient(apiRoutes.deliverRepair, { param: { shopId, repairId }, json: input, ...idempotencyHeaders(key) })),
+  );
+}
+
+export function useUpdateRepair(shopId: string, repairId: string) {
+  return useRepairWrite(shopId, (input: RepairEditInput) =>
+    callApi(apiClient(apiRoutes.editRepair, { param: { shopId, repairId }, json: input })),
+  );
+}
+
+/** A new tracking code: the old link stops working at once. */
+export function useRenewTrackCode(shopId: string, repairId: string) {
+  return useRepairWrite(shopId, () => callApi(apiClient(apiRoutes.renewTrackCode, { param: { shopId, repairId } })));
+}
+
+/** Opens a ticket; a new customer's device also changes the contact lists. */
+export function useCreateRepair(shopId: string) {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: (input: RepairCreateInput) => callApi(apiClient(apiRoutes.createRepair, { param: { shopId }, json: input })),
+    onSuccess: () => refreshKeyRoots(queryClient, ['repairs', 'summary', 'contact', 'contacts']),
+  });
+}
+
+/**
+ * The device's screen lock, fetched only when a clerk asks to see it. Not a
+ * query: the value must live only in the asking card's state, never in the
+ * shared cache or a mutation cache that outlives the card.
+ */
+export function fetchPasscode(shopId: string, repairId: string): Promise<Passcode> {
+  return callApi(apiClient(apiRoutes.getRepairPasscode, { param: { shopId, repairId } }));
+}

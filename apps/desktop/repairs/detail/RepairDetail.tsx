@@ -1,0 +1,121 @@
+import { useState } from 'react';
+import { useNavigate } from 'react-router';
+import { formatDate, repairTexts as t, trackingLinkTexts, type Repair } from '../../domain';
+import {
+  Button,
+  ClockIcon,
+  ErrorView,
+  Fact,
+  LoadingView,
+  ShieldCheckIcon,
+  StoreIcon,
+  errorText,
+  useBlocked,
+  useReadyShop,
+  useShop,
+} from '../../shell';
+import { RepairStatusBadge, useRepair } from '../../shell/records';
+import { DeliverDialog } from '../money/DeliverDialog';
+import { RepairMoneyCard } from '../money/RepairMoneyCard';
+import { RepairPartsCard } from '../money/RepairPartsCard';
+import { PasscodeCard } from '../passcode/PasscodeCard';
+import { PrintCard } from '../print/PrintCard';
+import { TrackingLinkDialog } from '../print/TrackingLinkDialog';
+import { RepairCustomerCard, RepairDeviceCard, RepairHistory, RepairInfoCard } from './RepairCards';
+import { RepairStatusCard } from './RepairStatusCard';
+
+/** The shop's days for collecting a finished device, and its repair warranty, when it sets none. */
+export const DEFAULT_PICKUP_DAYS = 15;
+export const DEFAULT_WARRANTY_DAYS = 180;
+
+/** The ticket's pane: header, status, customer and device, print, money, parts, info, lock and history. */
+export function RepairDetail({ id }: { id: string }) {
+  const shop = useReadyShop();
+  const ticket = useRepair(shop.shopId, id);
+  const shopAnswer = useShop(shop.shopId);
+
+  if (ticket.isPending) return <LoadingView />;
+  if (ticket.isError) return <ErrorView message={errorText(ticket.error)} onRetry={() => void ticket.refetch()} />;
+
+  const settings = shopAnswer.data?.shop;
+  return (
+    <TicketPane
+      r={ticket.data.repair}
+      pickupDays={settings?.pickupDays ?? DEFAULT_PICKUP_DAYS}
+      warrantyDays={settings?.repairWarrantyDays ?? DEFAULT_WARRANTY_DAYS}
+    />
+  );
+}
+
+function TicketPane({ r, pickupDays, warrantyDays }: { r: Repair; pickupDays: number; warrantyDays: number }) {
+  const shop = useReadyShop();
+  const block = useBlocked();
+  const navigate = useNavigate();
+  const [delivering, setDelivering] = useState(false);
+  const [tracking, setTracking] = useState(false);
+  const branchName = shop.branches.find((b) => b.id === r.branchId)?.name ?? '';
+
+  return (
+    <article className="rp-detail" aria-label={`#${r.ticketNo}`}>
+      <header className="rp-detail-head">
+        <div className="rp-detail-title">
+          <h2>
+            <span className="mono">#{r.ticketNo}</span>
+            {` · ${r.device}`}
+          </h2>
+          <div className="rp-facts">
+            <RepairStatusBadge status={r.status} />
+            {r.warrantyOfTicketNo !== null && r.warrantyOfTicketNo !== undefined ? (
+              <Fact icon={<ShieldCheckIcon />} title={t.warrantyLabel} label={t.warrantyOf(r.warrantyOfTicketNo)} />
+            ) : null}
+            {r.deliveredAt ? (
+              <>
+                <Fact icon={<ClockIcon />} title={t.deliveredLabel} label={t.deliveredOn(formatDate(r.deliveredAt))} />
+                <Fact
+                  icon={<ShieldCheckIcon />}
+                  title={t.warrantyLabel}
+                  label={r.warrantyUntil ? t.warrantyUntil(formatDate(r.warrantyUntil)) : t.noWarranty}
+                />
+              </>
+            ) : null}
+            {shop.branches.length > 1 && branchName ? <Fact icon={<StoreIcon />} title={t.branchLabel} label={branchName} /> : null}
+          </div>
+        </div>
+        <div className="rp-detail-actions">
+          <Button
+            kind="second"
+            disabled={block.blocked}
+            title={block.blocked ? block.message : undefined}
+            onClick={() => void navigate(`/repairs/${r.id}/edit`)}
+          >
+            {t.edit}
+          </Button>
+          <button type="button" className="ui-icon-btn" aria-label={t.close} title={t.close} onClick={() => void navigate('/repairs')}>
+            ✕
+          </button>
+        </div>
+      </header>
+
+      <RepairStatusCard shopId={shop.shopId} r={r} shopName={shop.shopName} pickupDays={pickupDays} onDeliver={() => setDelivering(true)} />
+      <div className="rp-pair">
+        <RepairCustomerCard r={r} />
+        <RepairDeviceCard r={r} />
+      </div>
+      <PrintCard r={r} shopName={shop.shopName} branchName={branchName} pickupDays={pickupDays}>
+        <Button kind="second" onClick={() => setTracking(true)}>
+          {trackingLinkTexts.tile}
+        </Button>
+      </PrintCard>
+      <div className="rp-pair">
+        <RepairMoneyCard shopId={shop.shopId} r={r} />
+        <RepairPartsCard shopId={shop.shopId} r={r} />
+      </div>
+      <RepairInfoCard r={r} />
+      {r.hasPasscode ? <PasscodeCard shopId={shop.shopId} repairId={r.id} kind={r.passcodeKind} /> : null}
+      <RepairHistory r={r} />
+
+      {delivering ? <DeliverDialog shopId={shop.shopId} r={r} defaultWarranty={warrantyDays} onClose={() => setDelivering(false)} /> : null}
+      {tracking ? <TrackingLinkDialog shopId={shop.shopId} r={r} onClose={() => setTracking(false)} /> : null}
+    </article>
+  );
+}

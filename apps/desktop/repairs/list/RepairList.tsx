@@ -1,0 +1,149 @@
+import { useRef, useState, type KeyboardEvent } from 'react';
+import { useNavigate, useSearchParams } from 'react-router';
+import {
+  appTexts,
+  isOneOf,
+  repairDueFilters,
+  repairSorts,
+  repairTexts as t,
+  repairViews,
+  type RepairDueFilter,
+  type RepairSort,
+  type RepairView,
+} from '../../domain';
+import { Button, FilterBar, FilterToggle, PillSelect, errorText, useDebounced, useReadyShop, useTypeToFocus } from '../../shell';
+import { RepairListRow, useRepairs, type RepairFilters } from '../../shell/records';
+import { scannerAction } from './scanner';
+
+/** The query of the list: a search looks through every ticket; else a due filter; else the view. */
+export function listFilters(q: string, due: RepairDueFilter | null, view: RepairView, sort: RepairSort): RepairFilters {
+  if (q !== '') return { q, sort };
+  if (due) return { due, sort };
+  return { status: view, sort };
+}
+
+/**
+ * The tickets: views with their counts, due toggles, sort and a search box
+ * that doubles as a scanner's target.
+ */
+export function RepairList() {
+  const shop = useReadyShop();
+  const navigate = useNavigate();
+  const [params] = useSearchParams();
+  const [view, setView] = useState<RepairView>('active');
+  // The due filter of the address is read once, when the list first shows.
+  const [due, setDue] = useState<RepairDueFilter | null>(() => {
+    const asked = params.get('due');
+    return isOneOf(repairDueFilters, asked) ? asked : null;
+  });
+  const [sort, setSort] = useState<RepairSort>('newest');
+  const [text, setText] = useState('');
+  const q = useDebounced(text.trim(), 300);
+  const searching = q !== '';
+  const box = useRef<HTMLInputElement>(null);
+  useTypeToFocus(box);
+
+  const list = useRepairs(shop.shopId, listFilters(q, due, view, sort));
+  const pages = list.data?.pages ?? [];
+  const rows = pages.flatMap((page) => page.repairs);
+  const counts = pages[0]?.counts;
+  const branchOf = (id: string) =>
+    shop.branches.length > 1 && shop.branch === null ? (shop.branches.find((b) => b.id === id)?.name ?? null) : null;
+
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    const action = scannerAction(event.currentTarget.value);
+    if ('open' in action) {
+      setText('');
+      void navigate(`/repairs/${action.open}`);
+    } else {
+      setText(action.search);
+    }
+  };
+
+  const empty = searching ? t.empty : due ? t.emptyDue[due] : t.emptyView[view];
+
+  return (
+    <section className="rp-list" aria-label={t.title}>
+      <input
+        ref={box}
+        type="search"
+        className="ui-input rp-search"
+        placeholder={t.search}
+        aria-label={t.search}
+        autoComplete="off"
+        spellCheck={false}
+        value={text}
+        onChange={(event) => setText(event.target.value)}
+        onKeyDown={onKeyDown}
+      />
+      <div role="tablist" aria-label={t.title} aria-disabled={searching || undefined} className="rp-tabs">
+        {repairViews.map((v) => {
+          const count = v === 'closed' ? undefined : counts?.[v];
+          const chosen = v === view && !searching && due === null;
+          return (
+            <button
+              key={v}
+              type="button"
+              role="tab"
+              aria-selected={chosen}
+              className={chosen ? 'rp-tab rp-tab-on' : 'rp-tab'}
+              disabled={searching}
+              onClick={() => {
+                setView(v);
+                setDue(null);
+              }}
+            >
+              {t.views[v]}
+              {count !== undefined ? (
+                <span className={v === 'ready' && count > 0 ? 'rp-count rp-count-alert' : 'rp-count'}>{count}</span>
+              ) : null}
+            </button>
+          );
+        })}
+      </div>
+      <FilterBar
+        sort={
+          <PillSelect<RepairSort>
+            label={t.sortLabel}
+            value={sort}
+            onChange={setSort}
+            options={repairSorts.map((s) => ({ value: s, label: t.sort[s] }))}
+          />
+        }
+      >
+        {repairDueFilters.map((d) => (
+          <FilterToggle
+            key={d}
+            label={t.due[d]}
+            alert={d === 'overdue'}
+            on={due === d && !searching}
+            disabled={searching}
+            onChange={(on) => setDue(on ? d : null)}
+          />
+        ))}
+      </FilterBar>
+      {searching ? <p className="muted">{t.searchingAll}</p> : null}
+      <div className={list.isPlaceholderData ? 'rp-rows rp-rows-stale' : 'rp-rows'} aria-busy={list.isFetching || undefined}>
+        {list.isError && rows.length === 0 ? (
+          <div className="rp-rows-error">
+            <p role="alert">{errorText(list.error)}</p>
+            <button type="button" className="ui-icon-btn" aria-label={appTexts.common.retry} title={appTexts.common.retry} onClick={() => void list.refetch()}>
+              ↻
+            </button>
+          </div>
+        ) : list.isSuccess && rows.length === 0 ? (
+          <p className="muted rp-rows-empty">{empty}</p>
+        ) : (
+          rows.map((r) => <RepairListRow key={r.id} r={r} branch={branchOf(r.branchId)} />)
+        )}
+        {list.hasNextPage ? (
+          <Button kind="ghost" disabled={list.isFetchingNextPage} onClick={() => void list.fetchNextPage()}>
+            {t.more}
+          </Button>
+        ) : null}
+      </div>
+    </section>
+  );
+}

@@ -1,0 +1,166 @@
+import { useState, type MouseEvent } from 'react';
+import { localDayKey, newRepairTexts as t } from '../../domain';
+import { Button, CalendarIcon, Dialog } from '../../shell';
+import { Calendar } from '../../shell/calendar';
+import {
+  PROMISE_TIMES,
+  QUICK_DAYS,
+  defaultTime,
+  promiseDayOf,
+  promiseInstant,
+  promiseLongText,
+  promiseTimeOf,
+  quickDayPressed,
+  withQuickDay,
+  withRange,
+  withTimed,
+  type PromiseFields,
+} from './promise';
+
+export interface DeliveryPromisePickerProps {
+  value: PromiseFields;
+  /** Receives the changed fields only. */
+  onChange(patch: Partial<PromiseFields>): void;
+  error?: string | null;
+}
+
+type Field = 'promisedAt' | 'promisedUntil';
+
+/**
+ * "Tahmini teslim": one day (quick chips or any day from the calendar) or a
+ * window between two days, as whole days or with a clock time.
+ */
+export function DeliveryPromisePicker({ value, onChange, error }: DeliveryPromisePickerProps) {
+  const [open, setOpen] = useState<Field | null>(null);
+  const timed = !value.promisedAllDay;
+  const time = defaultTime(timed);
+
+  const dialogTitle = open === 'promisedUntil' ? t.until : value.deliveryRange ? t.from : t.delivery;
+  const dialogMin = open === 'promisedUntil' && value.promisedAt ? promiseDayOf(value.promisedAt) : localDayKey();
+
+  return (
+    <div className="rp-promise">
+      <div className="rp-promise-head">
+        <span className="ui-field-caption">{t.delivery}</span>
+        <label className="rp-check">
+          <input type="checkbox" checked={timed} onChange={(event) => onChange(withTimed(value, event.target.checked))} />
+          {t.withTime}
+        </label>
+        <label className="rp-check">
+          <input type="checkbox" checked={value.deliveryRange} onChange={(event) => onChange(withRange(event.target.checked))} />
+          {t.deliveryRange}
+        </label>
+      </div>
+      {value.deliveryRange ? (
+        <div className="rp-promise-window">
+          {(['promisedAt', 'promisedUntil'] as const).map((field) => {
+            const at = value[field];
+            return (
+              <button key={field} type="button" className="rp-date-button" onClick={() => setOpen(field)}>
+                <span className="ui-field-caption">{field === 'promisedAt' ? t.from : t.until}</span>
+                <span className="rp-date-text">
+                  {at ? promiseLongText(at, timed) : t.pickDate}
+                  <CalendarIcon />
+                </span>
+              </button>
+            );
+          })}
+        </div>
+      ) : (
+        <>
+          <div className="rec-chips">
+            {(Object.keys(QUICK_DAYS) as Array<keyof typeof QUICK_DAYS>).map((key) => (
+              <button
+                key={key}
+                type="button"
+                className="rec-chip"
+                aria-pressed={quickDayPressed(value, QUICK_DAYS[key])}
+                onClick={() => onChange(withQuickDay(value, QUICK_DAYS[key]))}
+              >
+                {t.quick[key]}
+              </button>
+            ))}
+            <button type="button" className="rec-chip" onClick={() => setOpen('promisedAt')}>
+              <CalendarIcon /> {t.otherDate}
+            </button>
+          </div>
+          {value.promisedAt ? <p className="rp-promise-text">{promiseLongText(value.promisedAt, timed)}</p> : null}
+        </>
+      )}
+      {error ? <p className="ui-field-error">{error}</p> : null}
+      {open ? (
+        <PromiseDateDialog
+          title={dialogTitle}
+          value={value[open]}
+          min={dialogMin}
+          withTime={timed}
+          defaultTime={time}
+          onClose={() => setOpen(null)}
+          onPick={(instant) => {
+            onChange({ [open]: instant });
+            setOpen(null);
+          }}
+        />
+      ) : null}
+    </div>
+  );
+}
+
+export interface PromiseDateDialogProps {
+  title: string;
+  value: string | null;
+  /** The first day that may be chosen. */
+  min: string;
+  withTime: boolean;
+  defaultTime: string;
+  onClose(): void;
+  onPick(instant: string): void;
+}
+
+/** A day from the month calendar, with a time when the promise is timed. A double click picks at once. */
+export function PromiseDateDialog({ title, value, min, withTime, defaultTime: startTime, onClose, onPick }: PromiseDateDialogProps) {
+  const [day, setDay] = useState<string | null>(() => (value ? promiseDayOf(value) : null));
+  const [time, setTime] = useState(() => (withTime && value ? promiseTimeOf(value) : startTime));
+  const instantOf = (d: string) => promiseInstant(d, withTime ? time : '12:00');
+  const result = day ? instantOf(day) : null;
+
+  const onDoubleClick = (event: MouseEvent<HTMLDivElement>) => {
+    const button = (event.target as Element).closest<HTMLButtonElement>('button[data-day]');
+    const picked = button?.dataset.day;
+    if (!button || button.disabled || !picked) return;
+    const instant = instantOf(picked);
+    if (instant) onPick(instant);
+  };
+
+  return (
+    <Dialog open onClose={onClose} title={title}>
+      <div className="rp-form">
+        <div onDoubleClick={onDoubleClick}>
+          <Calendar value={day} min={min} onChange={setDay} />
+        </div>
+        {withTime ? (
+          <div className="rp-times">
+            <span className="ui-field-caption">{t.time}</span>
+            <div className="rec-chips">
+              {PROMISE_TIMES.map((quick) => (
+                <button key={quick} type="button" className="rec-chip" aria-pressed={quick === time} onClick={() => setTime(quick)}>
+                  {quick}
+                </button>
+              ))}
+              <input
+                type="time"
+                className="ui-input rp-time-input"
+                aria-label={t.time}
+                value={time}
+                onChange={(event) => event.target.value !== '' && setTime(event.target.value)}
+              />
+            </div>
+          </div>
+        ) : null}
+        <Button className="ui-btn-block" disabled={!result} onClick={() => result && onPick(result)}>
+          {result ? `${t.done} · ${promiseLongText(result, withTime)}` : t.pickDate}
+        </Button>
+      </div>
+    </Dialog>
+  );
+}

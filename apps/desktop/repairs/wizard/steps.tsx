@@ -1,0 +1,111 @@
+import {
+  accessoryCodes,
+  accessoryLabels,
+  faultLabels,
+  faultsFor,
+  newRepairTexts as t,
+  type AccessoryCode,
+  type FaultCode,
+} from '../../domain';
+import { ChipMultiSelect } from '../../shell/records';
+import { LockInput } from '../passcode/LockInput';
+import { DeliveryPromisePicker } from '../promise/DeliveryPromisePicker';
+import type { RepairForm, StepErrors } from './repairForm';
+
+export interface StepProps {
+  category: string;
+  value: RepairForm;
+  /** Receives the changed fields only. */
+  onChange(patch: Partial<RepairForm>): void;
+  errors: StepErrors;
+}
+
+/** The faults the category offers, what came with the device and the damage it already had. */
+export function FaultsStep({ category, value, onChange, errors }: StepProps) {
+  const offered = faultsFor(category);
+  return (
+    <div className="rp-step-body">
+      <ChipMultiSelect<FaultCode>
+        label={t.faults}
+        options={offered.map((code) => ({ value: code, label: faultLabels[code] }))}
+        selected={value.faults.filter((code) => offered.includes(code))}
+        onChange={(faults) => onChange({ faults })}
+        custom={value.customFaults}
+        onCustomChange={(customFaults) => onChange({ customFaults })}
+        customLabel={t.customFault}
+        error={errors.faults ?? null}
+      />
+      <ChipMultiSelect<AccessoryCode>
+        label={t.accessories}
+        options={accessoryCodes.map((code) => ({ value: code, label: accessoryLabels[code] }))}
+        selected={value.accessories}
+        onChange={(accessories) => onChange({ accessories })}
+        custom={value.customAccessories}
+        onCustomChange={(customAccessories) => onChange({ customAccessories })}
+        customLabel={t.customAccessory}
+      />
+      <label className="ui-field">
+        <span className="ui-field-caption">{t.damage}</span>
+        <input className="ui-input" maxLength={500} autoComplete="off" value={value.damage} onChange={(event) => onChange({ damage: event.target.value })} />
+      </label>
+    </div>
+  );
+}
+
+/** The lock, the delivery promise, the estimate and the note. */
+export function RepairTermsStep({ category, value, onChange, errors, storedLock = false }: StepProps & { storedLock?: boolean }) {
+  return (
+    <div className="rp-step-body">
+      <LockInput category={category} value={value.passcode} onChange={(passcode) => onChange({ passcode })} stored={storedLock} error={Boolean(errors.lock)} />
+      <DeliveryPromisePicker value={value} onChange={onChange} error={errors.delivery ?? null} />
+      <div className="rp-estimate" id="price">
+        <div className="rp-promise-head">
+          <span className="ui-field-caption">{t.estimate}</span>
+          <label className="rp-check">
+            <input
+              type="checkbox"
+              checked={value.range}
+              onChange={(event) => onChange(event.target.checked ? { range: true } : { range: false, estimateMax: '' })}
+            />
+            {t.estimateRange}
+          </label>
+        </div>
+        <div className="ui-form-row">
+          <input
+            className="ui-input"
+            inputMode="decimal"
+            placeholder="0"
+            aria-label={t.estimate}
+            autoComplete="off"
+            value={value.estimate}
+            onChange={(event) => onChange({ estimate: event.target.value })}
+          />
+          {value.range ? (
+            <input
+              className="ui-input"
+              inputMode="decimal"
+              placeholder={t.estimateMax}
+              aria-label={t.estimateMax}
+              aria-invalid={errors.range ? true : undefined}
+              autoComplete="off"
+              value={value.estimateMax}
+              onChange={(event) => onChange({ estimateMax: event.target.value })}
+            />
+          ) : null}
+        </div>
+        {errors.range ? <p className="ui-field-error">{errors.range}</p> : null}
+      </div>
+      <label className="ui-field">
+        <span className="ui-field-caption">{t.note}</span>
+        <textarea
+          className="ui-input"
+          rows={3}
+          maxLength={1000}
+          placeholder={t.notePlaceholder}
+          value={value.faultNote}
+          onChange={(event) => onChange({ faultNote: event.target.value })}
+        />
+      </label>
+    </div>
+  );
+}
