@@ -1,5 +1,6 @@
-import { appTexts } from '../domain';
+import { analyticsTexts, appTexts } from '../domain';
 import { errorText } from '../shell';
+import { trendMark } from './periods';
 import { accountMarks } from './texts';
 
 /** A list's failed first load: the error and a "↻" that tries again. */
@@ -12,4 +13,11 @@ export function RetryLine({ error, onRetry }: { error: unknown; onRetry(): void 
       </button>
     </div>
   );
+}
+
+/** "↑ %20 · önceki 30 güne göre", or nothing when the change says nothing. */
+export function TrendMark({ net, previous, against }: { net: number; previous: number; against?: string }) {
+  const mark = trendMark(net, previous);
+  if (!mark) return null;
+  return <span className={mark.up ? 'acc-trend acc-trend-up' : 'acc-trend acc-trend-down'}>{analyticsTexts.trend(mark.up, mark.change, against)}</span>;
 }

@@ -17,6 +17,7 @@ export const plugins: ShellPlugins = {
     '/stock': lazy(() => import('../trade').then((trade) => ({ default: trade.StockScreen }))),
     '/contacts': lazy(() => import('../accounts/contacts/ContactsScreen')),
     '/money': lazy(() => import('../accounts/money/MoneyScreen')),
+    '/analytics': lazy(() => import('../accounts/analytics/AnalyticsScreen')),
     '/models': lazy(() => import('../repairs/models/ModelsScreen')),
     '/settings': lazy(() => import('../settings/SettingsScreen')),
     '/admin': lazy(() => import('../settings/admin/AdminScreen')),

@@ -11,7 +11,8 @@ import {
 import { ErrorView, errorText, LoadingView, useReadyShop, type EnabledModules } from '../../shell';
 import { LineChart } from '../../shell/charts';
 import { RepairListRow } from '../../shell/records';
-import { shortDay, trendMark } from '../periods';
+import { TrendMark } from '../common';
+import { shortDay } from '../periods';
 import { useAnalyticsDaily, useSummary } from './queries';
 import '../accounts.css';
 
@@ -68,13 +69,6 @@ export function HomeTile({ label, value, to, alert }: { label: string; value: st
       <strong className="acc-tile-value">{value}</strong>
     </Link>
   );
-}
-
-/** "↑ %20 · önceki 30 güne göre", or nothing when the change says nothing. */
-export function TrendMark({ net, previous, against }: { net: number; previous: number; against?: string }) {
-  const mark = trendMark(net, previous);
-  if (!mark) return null;
-  return <span className={mark.up ? 'acc-trend acc-trend-up' : 'acc-trend acc-trend-down'}>{analyticsTexts.trend(mark.up, mark.change, against)}</span>;
 }
 
 /** The last 30 days' net profit with its trend, curve and where it came from. */
