@@ -1,0 +1,61 @@
+import { apiUrl, demo, expect, sidebar, signInToShop, test } from '../support/standIn';
+
+/**
+ * Labels in a plain browser: direct (ZPL) printing needs the desktop
+ * program, so a label without a printer opens this computer's printer
+ * settings, which offer only the label mode; with the print-dialog mode the
+ * label goes through the browser's print, and the choice is kept on this
+ * computer.
+ */
+
+const SHOP = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81';
+
+/** A ticket of the demo shop, read from the stand-in as the owner. */
+async function demoTicket(): Promise<{ id: string; ticketNo: number }> {
+  const signIn = await fetch(`${apiUrl}/auth/v1/token?grant_type=password`, {
+    method: 'POST',
+    headers: { apikey: 'sb_publishable_ulmora_local_demo_key_notsecret', 'content-type': 'application/json' },
+    body: JSON.stringify({ email: demo.owner.email, password: demo.owner.password }),
+  });
+  const { access_token } = (await signIn.json()) as { access_token: string };
+  const list = await fetch(`${apiUrl}/v1/shops/${SHOP}/repairs`, { headers: { authorization: `Bearer ${access_token}`, 'x-desktop-version': '0.1.2' } });
+  const { repairs } = (await list.json()) as { repairs: Array<{ id: string; ticketNo: number }> };
+  return repairs[0]!;
+}
+
+test('in a browser a label without a printer leads to the printer settings, and the print-dialog mode prints it', async ({ page }) => {
+  await page.addInitScript(() => {
+    (window as unknown as { printed: number }).printed = 0;
+    window.print = () => void ((window as unknown as { printed: number }).printed += 1);
+  });
+  const ticket = await demoTicket();
+  await signInToShop(page, demo.owner);
+  await page.goto(`/repairs/${ticket.id}`);
+
+  await page.getByRole('button', { name: 'Etiket bas' }).click();
+  await expect(page.getByText('Önce yazıcı ayarlarından bir etiket yazıcısı seçin.')).toBeVisible();
+  const dialog = page.getByRole('dialog', { name: 'Yazıcı ayarları (bu bilgisayar)' });
+  await expect(dialog.getByRole('radio', { name: 'Zebra / ZPL (doğrudan)' })).toHaveAttribute('aria-checked', 'true');
+  await expect(dialog.getByText('Doğrudan yazdırma yalnızca masaüstü uygulamasında çalışır.')).toBeVisible();
+  await expect(dialog.getByRole('combobox', { name: 'Yazıcı' })).toHaveCount(0);
+  await expect(dialog.getByRole('button', { name: 'Test etiketi bas' })).toHaveCount(0);
+  await expect(dialog.getByText('Telefondan yazdırma', { exact: true })).toHaveCount(0);
+
+  await dialog.getByRole('radio', { name: 'Yazdırma penceresiyle' }).click();
+  await expect(dialog.getByText('Doğrudan yazdırma yalnızca masaüstü uygulamasında çalışır.')).toHaveCount(0);
+  await expect(dialog.getByText(/sistemin yazdırma penceresi açılır/)).toBeVisible();
+  await dialog.getByRole('button', { name: 'Tamam' }).click();
+  await expect(dialog).toHaveCount(0);
+
+  // The choice is this computer's: it holds across a reload, and the label now goes through the print dialog.
+  await page.reload();
+  await page.getByRole('button', { name: 'Etiket bas' }).click();
+  await expect.poll(() => page.evaluate(() => (window as unknown as { printed: number }).printed)).toBe(1);
+  const label = page.locator('#print-root');
+  await expect(label.locator('.ticket')).toHaveText(`#${ticket.ticketNo}`);
+  await expect(label.locator('.qr svg')).toHaveCount(1);
+  await expect(label).toBeHidden();
+  expect(JSON.parse((await page.evaluate(() => localStorage.getItem('ulmora.print'))) ?? '{}')).toMatchObject({ labelMode: 'dialog', target: null, serveQueue: false });
+  // The phone print service never runs in a browser.
+  await expect(sidebar(page).getByText('Telefondan yazdırma açık')).toHaveCount(0);
+});
