@@ -15,6 +15,7 @@ export const plugins: ShellPlugins = {
     '/': lazy(() => import('../accounts/home/HomeScreen')),
     '/repairs': lazy(() => import('../repairs/list/RepairsScreen')),
     '/stock': lazy(() => import('../trade').then((trade) => ({ default: trade.StockScreen }))),
+    '/deals': lazy(() => import('../trade').then((trade) => ({ default: trade.DealsScreen }))),
     '/contacts': lazy(() => import('../accounts/contacts/ContactsScreen')),
     '/money': lazy(() => import('../accounts/money/MoneyScreen')),
     '/analytics': lazy(() => import('../accounts/analytics/AnalyticsScreen')),

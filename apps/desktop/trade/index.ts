@@ -5,6 +5,7 @@
  * other features use nothing else of it.
  */
 export { StockScreen } from './stock/StockScreen';
+export { DealsScreen } from './deals/DealsScreen';
 export { classifyEdevletStatus, edevletModelText } from './edevlet/classify';
 export { EdevletFetchAdapter, queryEdevletImei, type EdevletQueryResult } from './edevlet/query';
 export { useImeiChecks, type EdevletMark, type ImeiCheckView } from './edevlet/useImeiChecks';

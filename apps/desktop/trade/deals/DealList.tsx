@@ -1,0 +1,89 @@
+import { useRef, useState, type KeyboardEvent } from 'react';
+import { Link } from 'react-router';
+import { appTexts, dealSorts, formatDay, formatMoney, productTexts, deviceTexts, type Deal, type DealKind, type DealSort } from '../../domain';
+import { Badge, Button, CalendarIcon, Fact, PillSelect, StoreIcon, dealListTexts, errorText, useDebounced, useReadyShop, useTypeToFocus } from '../../shell';
+import { scanSearchValue } from '../stock/DeviceList';
+import { useDeals } from './api';
+
+/** Sales or purchases, newest first by default; a scanned IMEI becomes the search. */
+export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: string | null }) {
+  const shop = useReadyShop();
+  const searchBox = useRef<HTMLInputElement>(null);
+  const [text, setText] = useState('');
+  const [sort, setSort] = useState<DealSort>('newest');
+  const q = useDebounced(text.trim(), 300);
+  useTypeToFocus(searchBox);
+  const list = useDeals(shop.shopId, kind, q, sort);
+  const rows: Deal[] = list.data?.pages.flatMap((page) => page.deals) ?? [];
+
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.key !== 'Enter') return;
+    event.preventDefault();
+    setText(scanSearchValue(text));
+  };
+
+  return (
+    <>
+      <div className="trade-search-row">
+        <input
+          ref={searchBox}
+          type="search"
+          className="ui-input trade-search"
+          placeholder={productTexts.dealSearch}
+          aria-label={productTexts.dealSearch}
+          value={text}
+          onChange={(event) => setText(event.target.value)}
+          onKeyDown={onKeyDown}
+        />
+        <PillSelect<DealSort>
+          label={dealListTexts.sortLabel}
+          value={sort}
+          onChange={setSort}
+          options={dealSorts.map((value) => ({ value, label: dealListTexts.sort[value], short: dealListTexts.sortShort[value] }))}
+        />
+      </div>
+      {list.isError && rows.length === 0 ? (
+        <div className="trade-empty" role="alert">
+          <span>{errorText(list.error)}</span>
+          <Button kind="second" aria-label={appTexts.common.retry} title={appTexts.common.retry} onClick={() => void list.refetch()}>
+            ↻
+          </Button>
+        </div>
+      ) : list.isSuccess && rows.length === 0 ? (
+        <div className="trade-empty">
+          <span>{q !== '' ? productTexts.noDealMatches : productTexts.noDeals}</span>
+        </div>
+      ) : (
+        <div className="trade-rows" aria-busy={list.isPlaceholderData || list.isPending}>
+          {rows.map((deal) => {
+            const voided = deal.voidedAt !== null;
+            return (
+              <Link
+                key={deal.id}
+                to={`/deals/${deal.kind}/${deal.id}`}
+                className={voided ? 'trade-row trade-row-voided' : 'trade-row'}
+                aria-current={deal.id === selectedId ? 'page' : undefined}
+              >
+                <span className="trade-row-main">
+                  <span className={voided ? 'trade-row-title trade-struck' : 'trade-row-title'}>{deal.device}</span>
+                  <span className={voided ? 'trade-row-price trade-struck' : 'trade-row-price'}>{formatMoney(deal.price)}</span>
+                </span>
+                <span className="trade-row-sub">
+                  <span>{deal.who ?? (deal.kind === 'sale' ? productTexts.walkIn : productTexts.noSeller)}</span>
+                  <Fact icon={<CalendarIcon />} label={formatDay(deal.createdAt)} title={dealListTexts.dateLabel} />
+                  {shop.branchCount > 1 && deal.branch ? <Fact icon={<StoreIcon />} label={deal.branch} title={dealListTexts.branchLabel} /> : null}
+                  {voided ? <Badge dot tone="red" label={deviceTexts.voided} /> : null}
+                </span>
+              </Link>
+            );
+          })}
+        </div>
+      )}
+      {list.hasNextPage ? (
+        <Button kind="second" disabled={list.isFetchingNextPage} onClick={() => void list.fetchNextPage()}>
+          {dealListTexts.more}
+        </Button>
+      ) : null}
+    </>
+  );
+}

@@ -1,0 +1,234 @@
+import { useMutation, useQueryClient } from '@tanstack/react-query';
+import { useEffect, useState } from 'react';
+import { useNavigate } from 'react-router';
+import {
+  apiRoutes,
+  dealWizardTexts,
+  deviceTexts,
+  digitsOnly,
+  formatMoney,
+  newPaymentChoice,
+  productTexts,
+  type PaymentChoice,
+  type ProductPurchaseInput,
+} from '../../domain';
+import {
+  BranchStepBar,
+  KeyValue,
+  SummaryPanel,
+  UnsavedChangesGuard,
+  WizardLayout,
+  WizardPage,
+  WizardStep,
+  WizardSteps,
+  apiClient,
+  branchStepSummary,
+  callApi,
+  errorText,
+  newIdempotencyKey,
+  useBlocked,
+  useFormBranch,
+  useReadyShop,
+  type StepState,
+  type SummaryLine,
+} from '../../shell';
+import { ContactPicker, PaymentPicker, invalidateStockQueries, type PickedContact } from '../../shell/records';
+import { paymentSummaryValue, positiveAmount, tradeSettlement } from '../money';
+import { ProductPicker } from './ProductPicker';
+import {
+  addPurchaseLine,
+  purchaseLineTotal,
+  purchaseLinesValid,
+  purchaseRequestLines,
+  purchaseTotal,
+  purchaseUnits,
+  type PurchaseLine,
+} from './productPurchase';
+
+function useCreateProductPurchase(shopId: string, idempotencyKey: string) {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: (input: ProductPurchaseInput) =>
+      callApi(apiClient(apiRoutes.createProductPurchase, { param: { shopId }, json: input, headers: { 'Idempotency-Key': idempotencyKey } })),
+    onSuccess: () => invalidateStockQueries(queryClient),
+  });
+}
+
+/** "/deals/purchase/products": counted products bought into one branch, with their unit costs and payment. */
+export function ProductPurchaseWizard() {
+  const shop = useReadyShop();
+  const blocked = useBlocked();
+  const navigate = useNavigate();
+  const branch = useFormBranch();
+  const [idempotencyKey] = useState(newIdempotencyKey);
+  const create = useCreateProductPurchase(shop.shopId, idempotencyKey);
+  const [lines, setLines] = useState<PurchaseLine[]>([]);
+  const [seller, setSeller] = useState<PickedContact | null>(null);
+  const [choice, setChoice] = useState<PaymentChoice>(newPaymentChoice);
+  const [target, setTarget] = useState<string | null>(null);
+
+  useEffect(() => {
+    if (target) void navigate(target, { replace: true });
+  }, [target, navigate]);
+
+  const valid = purchaseLinesValid(lines);
+  const total = purchaseTotal(lines);
+  const settlement = tradeSettlement(choice, total, seller !== null);
+  const productsState: StepState = lines.length === 0 ? 'todo' : valid ? 'done' : 'warn';
+  const sellerState: StepState = seller ? 'done' : settlement.creditWithoutParty ? 'bad' : 'skip';
+  const paymentState: StepState = total === 0 ? 'todo' : settlement.payments === null || settlement.overpaid > 0 ? 'bad' : 'done';
+  const stepLines: SummaryLine[] = [
+    { id: 'step-products', label: dealWizardTexts.stepProducts, value: dealWizardTexts.productCount(lines.length, purchaseUnits(lines)), state: productsState },
+    { id: 'step-seller', label: deviceTexts.sellerTitle, value: seller?.name, state: sellerState },
+    { id: 'step-payment', label: dealWizardTexts.stepPayment, value: total > 0 ? paymentSummaryValue(total, settlement, dealWizardTexts) : undefined, state: paymentState },
+  ];
+
+  let note: string | undefined;
+  if (lines.length === 0) note = productTexts.emptyLines;
+  else if (!valid) note = deviceTexts.invalidAmount;
+  else if (settlement.creditWithoutParty) note = productTexts.sellerForCredit;
+  else if (settlement.overpaid > 0) note = deviceTexts.overpaid(formatMoney(settlement.overpaid));
+
+  const canSave =
+    !blocked.blocked && branch.branchId !== null && settlement.payments !== null && !settlement.creditWithoutParty && settlement.overpaid === 0 && !create.isPending;
+
+  const save = () => {
+    if (!canSave || !branch.branchId || !settlement.payments) return;
+    create.mutate(
+      { branchId: branch.branchId, ...(seller ? { contactId: seller.id } : {}), lines: purchaseRequestLines(lines), payments: settlement.payments },
+      { onSuccess: (answer) => setTarget(`/deals/purchase/${answer.purchaseId}`) },
+    );
+  };
+
+  const change = (id: string, patch: Partial<PurchaseLine>) => setLines((current) => current.map((line) => (line.id === id ? { ...line, ...patch } : line)));
+
+  return (
+    <WizardPage title={productTexts.buyTitle}>
+      <UnsavedChangesGuard when={(lines.length > 0 || seller !== null) && target === null} />
+      <BranchStepBar branch={branch} />
+      <WizardLayout>
+        <WizardSteps>
+          <WizardStep id="step-products" n={1} title={dealWizardTexts.stepProducts} state={productsState}>
+            <div className="trade-form">
+              <ProductPicker shopId={shop.shopId} onPick={(product) => setLines((current) => addPurchaseLine(current, product))} />
+              <PurchaseLines lines={lines} onChange={change} onRemove={(id) => setLines((current) => current.filter((line) => line.id !== id))} />
+            </div>
+          </WizardStep>
+          <WizardStep id="step-seller" n={2} title={deviceTexts.sellerTitle} state={sellerState}>
+            <ContactPicker shopId={shop.shopId} value={seller} onChange={setSeller} />
+            {!seller ? <p className="trade-hint">{dealWizardTexts.sellerOptional}</p> : null}
+          </WizardStep>
+          <WizardStep id="step-payment" n={3} title={dealWizardTexts.stepPayment} state={paymentState}>
+            {total > 0 ? (
+              <PaymentPicker
+                owed={total}
+                value={choice}
+                onChange={setChoice}
+                credit={total - settlement.paid}
+                labels={{ owed: deviceTexts.toPay, received: deviceTexts.paidOut, credit: deviceTexts.owedToSeller }}
+              />
+            ) : (
+              <p className="muted">{dealWizardTexts.paymentAfter}</p>
+            )}
+          </WizardStep>
+        </WizardSteps>
+        <SummaryPanel
+          title={dealWizardTexts.summary}
+          lines={[...branchStepSummary(branch), ...stepLines]}
+          extra={<KeyValue k={dealWizardTexts.total} v={formatMoney(total)} strong />}
+          note={note}
+          error={create.isError ? errorText(create.error) : undefined}
+          action={{
+            label: total > 0 ? `${deviceTexts.save} · ${formatMoney(total)}` : deviceTexts.save,
+            disabled: !canSave,
+            title: blocked.blocked ? blocked.message : undefined,
+            onClick: save,
+          }}
+        />
+      </WizardLayout>
+    </WizardPage>
+  );
+}
+
+export interface PurchaseLinesProps {
+  lines: readonly PurchaseLine[];
+  onChange(id: string, patch: Partial<PurchaseLine>): void;
+  onRemove(id: string): void;
+}
+
+/** The purchase's lines with a quantity stepper and a unit cost each. */
+export function PurchaseLines({ lines, onChange, onRemove }: PurchaseLinesProps) {
+  if (lines.length === 0) return <p className="muted">{productTexts.emptyLines}</p>;
+  return (
+    <table className="trade-lines">
+      <thead>
+        <tr>
+          <th>{dealWizardTexts.product}</th>
+          <th>{productTexts.quantity}</th>
+          <th>{productTexts.unitCost}</th>
+          <th className="trade-num">{dealWizardTexts.lineTotal}</th>
+          <th aria-label={productTexts.remove} />
+        </tr>
+      </thead>
+      <tbody>
+        {lines.map((line) => {
+          const qty = Number(line.qty) || 0;
+          const lineTotal = purchaseLineTotal(line);
+          const costBad = positiveAmount(line.cost) === null;
+          const costError = line.cost.trim() !== '' && costBad;
+          return (
+            <tr key={line.id}>
+              <td>
+                <strong>{line.name}</strong>
+                {costError ? <p className="trade-note trade-note-danger">{deviceTexts.invalidAmount}</p> : null}
+              </td>
+              <td>
+                <span className="trade-stepper">
+                  <button
+                    type="button"
+                    className="trade-stepper-btn"
+                    aria-label="−"
+                    disabled={qty <= 1}
+                    onClick={() => onChange(line.id, { qty: String(Math.max(qty - 1, 1)) })}
+                  >
+                    −
+                  </button>
+                  <input
+                    className="ui-input"
+                    inputMode="numeric"
+                    aria-label={productTexts.quantity}
+                    value={line.qty}
+                    onChange={(event) => onChange(line.id, { qty: digitsOnly(event.target.value) })}
+                  />
+                  <button type="button" className="trade-stepper-btn" aria-label="+" onClick={() => onChange(line.id, { qty: String(qty + 1) })}>
+                    +
+                  </button>
+                </span>
+              </td>
+              <td>
+                <span className="trade-money">
+                  <input
+                    className="ui-input trade-line-input"
+                    inputMode="decimal"
+                    placeholder="0"
+                    aria-label={productTexts.unitCost}
+                    aria-invalid={costBad}
+                    value={line.cost}
+                    onChange={(event) => onChange(line.id, { cost: event.target.value })}
+                  />
+                  ₺
+                </span>
+              </td>
+              <td className="trade-num">{lineTotal !== null ? formatMoney(lineTotal) : '—'}</td>
+              <td>
+                <button type="button" className="ui-icon-btn" title={productTexts.remove} aria-label={productTexts.remove} onClick={() => onRemove(line.id)}>
+                  ✕
+                </button>
+              </td>
+            </tr>
+          );
+        })}
+      </tbody>
+    </table>
+  );
+}

@@ -1,0 +1,259 @@
+import { useMutation, useQueryClient } from '@tanstack/react-query';
+import { useEffect, useState } from 'react';
+import { useNavigate, useSearchParams } from 'react-router';
+import {
+  apiRoutes,
+  appTexts,
+  dealWizardTexts,
+  deviceTexts,
+  formatMoney,
+  newPaymentChoice,
+  productTexts,
+  stockTexts,
+  type PaymentChoice,
+  type SaleInput,
+} from '../../domain';
+import {
+  BranchStepBar,
+  ErrorView,
+  KeyValue,
+  LoadingView,
+  SummaryPanel,
+  UnsavedChangesGuard,
+  WizardLayout,
+  WizardPage,
+  WizardStep,
+  WizardSteps,
+  apiClient,
+  branchStepSummary,
+  callApi,
+  errorText,
+  newIdempotencyKey,
+  useBlocked,
+  useFormBranch,
+  useReadyShop,
+  type FormBranch,
+  type StepState,
+  type SummaryLine,
+} from '../../shell';
+import { ContactPicker, PaymentPicker, invalidateStockQueries, type PickedContact } from '../../shell/records';
+import { paymentSummaryValue, tradeSettlement } from '../money';
+import { useProduct } from '../products/api';
+import { useItem } from '../stock/api';
+import {
+  addToBasket,
+  basketLineUnits,
+  basketToSaleLines,
+  basketTotal,
+  deviceBasketLine,
+  insufficientStockOf,
+  productBasketLine,
+  rememberSaleWarranty,
+  rememberedSaleWarranty,
+  type BasketLine,
+} from './basket';
+import { BasketTable } from './BasketTable';
+import { StockPicker } from './StockPicker';
+
+/** Records a sale; one idempotency key per opened page, sent with every attempt. */
+function useCreateSale(shopId: string, idempotencyKey: string) {
+  const queryClient = useQueryClient();
+  return useMutation({
+    mutationFn: (input: SaleInput) =>
+      callApi(apiClient(apiRoutes.createSale, { param: { shopId }, json: input, headers: { 'Idempotency-Key': idempotencyKey } })),
+    onSuccess: () => invalidateStockQueries(queryClient),
+  });
+}
+
+/** Where the sale sells from and what its basket starts with. */
+interface SaleStart {
+  /** A branch fixed by the unit or product of the address; null to choose it as usual. */
+  fixedBranchId: string | null;
+  /** The first line of the basket in the given branch, if any. */
+  firstLine(branchId: string): BasketLine | null;
+}
+
+/**
+ * "/deals/sale/new", optionally with `itemId` (a unit to sell) or `productId`
+ * (a product to sell); the unit wins when both are given.
+ */
+export function SalePage() {
+  const [params] = useSearchParams();
+  const itemId = params.get('itemId');
+  const productId = itemId ? null : params.get('productId');
+  const shop = useReadyShop();
+  const item = useItem(shop.shopId, itemId);
+  const product = useProduct(shop.shopId, productId);
+
+  if (itemId) {
+    if (item.isPending) return <LoadingView />;
+    if (item.isError) return <ErrorView message={errorText(item.error)} onRetry={() => void item.refetch()} />;
+    const unit = item.data.item;
+    return (
+      <SaleBranchFrame
+        start={{
+          fixedBranchId: unit.branchId,
+          firstLine: () => (unit.ownership === 'stock' ? deviceBasketLine(unit, rememberedSaleWarranty()) : null),
+        }}
+      />
+    );
+  }
+  if (productId) {
+    if (product.isPending) return <LoadingView />;
+    if (product.isError) return <ErrorView message={errorText(product.error)} onRetry={() => void product.refetch()} />;
+    const { product: found, levels } = product.data;
+    const holding = levels.filter((level) => level.qty > 0);
+    return (
+      <SaleBranchFrame
+        start={{
+          fixedBranchId: holding.length === 1 ? holding[0]!.branchId : null,
+          firstLine: (branchId) => {
+            const qty = levels.find((level) => level.branchId === branchId)?.qty ?? 0;
+            return found.archivedAt === null && qty > 0 ? productBasketLine(found, qty) : null;
+          },
+        }}
+      />
+    );
+  }
+  return <SaleBranchFrame start={{ fixedBranchId: null, firstLine: () => null }} />;
+}
+
+/** Decides the branch and starts a fresh wizard whenever it changes. */
+function SaleBranchFrame({ start }: { start: SaleStart }) {
+  const formBranch = useFormBranch();
+  const branchId = start.fixedBranchId ?? formBranch.branchId;
+  return <SaleWizard key={branchId ?? 'none'} branchId={branchId} fixed={start.fixedBranchId !== null} formBranch={formBranch} firstLine={branchId ? start.firstLine(branchId) : null} />;
+}
+
+function SaleWizard({
+  branchId,
+  fixed,
+  formBranch,
+  firstLine,
+}: {
+  branchId: string | null;
+  fixed: boolean;
+  formBranch: FormBranch;
+  firstLine: BasketLine | null;
+}) {
+  const shop = useReadyShop();
+  const blocked = useBlocked();
+  const navigate = useNavigate();
+  const [idempotencyKey] = useState(newIdempotencyKey);
+  const create = useCreateSale(shop.shopId, idempotencyKey);
+  const [lines, setLines] = useState<BasketLine[]>(() => (firstLine ? [firstLine] : []));
+  const [buyer, setBuyer] = useState<PickedContact | null>(null);
+  const [choice, setChoice] = useState<PaymentChoice>(newPaymentChoice);
+  const [target, setTarget] = useState<string | null>(null);
+
+  useEffect(() => {
+    if (target) void navigate(target, { replace: true });
+  }, [target, navigate]);
+
+  const total = basketTotal(lines);
+  const settlement = tradeSettlement(choice, total, buyer !== null);
+  const units = lines.reduce((sum, line) => sum + basketLineUnits(line), 0);
+  const hasDevice = lines.some((line) => line.kind === 'device');
+  const pricesBad = lines.length > 0 && total === null;
+
+  const branchName = shop.branches.find((b) => b.id === branchId)?.name;
+  const branchLines: SummaryLine[] = fixed
+    ? shop.branchCount > 1
+      ? [{ id: 'step-basket#branch', label: productTexts.branch, value: branchName, state: 'done' }]
+      : []
+    : branchStepSummary(formBranch);
+  const basketState: StepState = lines.length === 0 ? 'todo' : total !== null ? 'done' : 'warn';
+  const buyerState: StepState = buyer ? 'done' : settlement.creditWithoutParty ? 'bad' : 'skip';
+  const paymentState: StepState = total === null ? 'todo' : settlement.payments === null || settlement.overpaid > 0 ? 'bad' : 'done';
+  const stepLines: SummaryLine[] = [
+    { id: 'step-basket', label: dealWizardTexts.stepBasket, value: dealWizardTexts.basketCount(lines.length, units), state: basketState },
+    { id: 'step-buyer', label: deviceTexts.buyer, value: buyer?.name, state: buyerState },
+    {
+      id: 'step-payment',
+      label: dealWizardTexts.stepPayment,
+      value: total !== null ? paymentSummaryValue(total, settlement, dealWizardTexts) : undefined,
+      state: paymentState,
+    },
+  ];
+
+  let note: string | undefined;
+  if (!branchId) note = appTexts.shop.whichBranch;
+  else if (lines.length === 0) note = productTexts.basketEmpty;
+  else if (pricesBad) note = deviceTexts.invalidAmount;
+  else if (settlement.creditWithoutParty) note = productTexts.buyerForCredit;
+  else if (settlement.overpaid > 0) note = deviceTexts.overpaid(formatMoney(settlement.overpaid));
+
+  const canSave =
+    !blocked.blocked && branchId !== null && settlement.payments !== null && !settlement.creditWithoutParty && settlement.overpaid === 0 && !create.isPending;
+
+  const save = () => {
+    if (!canSave || !branchId || !settlement.payments) return;
+    create.mutate(
+      { branchId, ...(buyer ? { contactId: buyer.id } : {}), lines: basketToSaleLines(lines), payments: settlement.payments },
+      {
+        onSuccess: (answer) => {
+          rememberSaleWarranty(lines);
+          setTarget(`/deals/sale/${answer.saleId}`);
+        },
+      },
+    );
+  };
+
+  const failure = create.isError ? (insufficientStockOf(create.error, lines) ?? errorText(create.error)) : undefined;
+
+  return (
+    <WizardPage title={deviceTexts.sellTitle}>
+      <UnsavedChangesGuard when={(lines.length > 0 || buyer !== null) && target === null} />
+      {!fixed ? <BranchStepBar branch={formBranch} locked={lines.length > 0 ? stockTexts.branchLocked : undefined} /> : null}
+      <WizardLayout>
+        <WizardSteps>
+          <WizardStep id="step-basket" n={1} title={dealWizardTexts.stepBasket} state={basketState}>
+            {branchId ? (
+              <div className="trade-form">
+                <StockPicker
+                  shopId={shop.shopId}
+                  branchId={branchId}
+                  onDevice={(unit) => setLines((current) => addToBasket(current, deviceBasketLine(unit, rememberedSaleWarranty())))}
+                  onProduct={(product) => setLines((current) => addToBasket(current, productBasketLine(product, product.units)))}
+                />
+                <BasketTable
+                  lines={lines}
+                  onChange={(id, patch) =>
+                    setLines((current) => current.map((line) => (line.id === id ? ({ ...line, ...patch } as BasketLine) : line)))
+                  }
+                  onRemove={(id) => setLines((current) => current.filter((line) => line.id !== id))}
+                />
+              </div>
+            ) : (
+              <p className="muted">{dealWizardTexts.branchFirst}</p>
+            )}
+          </WizardStep>
+          <WizardStep id="step-buyer" n={2} title={deviceTexts.buyer} state={buyerState}>
+            <ContactPicker shopId={shop.shopId} value={buyer} onChange={setBuyer} />
+            {!buyer ? <p className="trade-hint">{hasDevice ? productTexts.warrantyHint : dealWizardTexts.buyerOptional}</p> : null}
+          </WizardStep>
+          <WizardStep id="step-payment" n={3} title={dealWizardTexts.stepPayment} state={paymentState}>
+            {total !== null ? (
+              <PaymentPicker owed={total} value={choice} onChange={setChoice} credit={total - settlement.paid} />
+            ) : (
+              <p className="muted">{dealWizardTexts.paymentAfter}</p>
+            )}
+          </WizardStep>
+        </WizardSteps>
+        <SummaryPanel
+          title={dealWizardTexts.summary}
+          lines={[...branchLines, ...stepLines]}
+          extra={<KeyValue k={dealWizardTexts.total} v={total !== null ? formatMoney(total) : '—'} strong />}
+          note={note}
+          error={failure}
+          action={{
+            label: total !== null ? `${deviceTexts.save} · ${formatMoney(total)}` : deviceTexts.save,
+            disabled: !canSave,
+            title: blocked.blocked ? blocked.message : undefined,
+            onClick: save,
+          }}
+        />
+      </WizardLayout>
+    </WizardPage>
+  );
+}
