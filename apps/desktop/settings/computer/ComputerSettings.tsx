@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
 import { printTexts } from '../../domain';
+import { PrinterSettingsDialog } from '../../printing';
 import { appVersion, Button, Card, isDesktopShell } from '../../shell';
 import { settingsTexts } from '../settingsTexts';
 
@@ -31,7 +32,7 @@ export function ComputerSettings() {
         </div>
       </Card>
       {version ? <p className="muted set-version">{settingsTexts.version(version)}</p> : null}
-      {printerOpen ? null : null}
+      {printerOpen ? <PrinterSettingsDialog onClose={() => setPrinterOpen(false)} /> : null}
     </>
   );
 }
