@@ -31,6 +31,7 @@ import * as admin from '../services/admin.ts';
 import { openShop, requireRole, type ShopScope } from '../services/access.ts';
 import * as contacts from '../services/contacts.ts';
 import * as deals from '../services/deals.ts';
+import { buildWorkbook, XLSX_TYPE } from '../services/export.ts';
 import * as items from '../services/items.ts';
 import * as models from '../services/models.ts';
 import * as money from '../services/money.ts';
@@ -64,7 +65,7 @@ export interface Call<R> {
 type LooseAnswers = 'listStock' | 'getItem' | 'updateItem';
 
 type Handlers = {
-  [K in keyof ApiRoutes]: (call: Call<ApiRoutes[K]>) => (K extends LooseAnswers ? unknown : AnswerOf<ApiRoutes[K]>) | Response | void;
+  [K in keyof ApiRoutes]: (call: Call<ApiRoutes[K]>) => (K extends LooseAnswers ? unknown : AnswerOf<ApiRoutes[K]>) | Response | Promise<Response> | void;
 };
 
 function refuse(issues: { path: (string | number)[]; message: string }[]): never {
@@ -147,7 +148,7 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
       const query = route.query ? parse(route.query, c.req.query()) : undefined;
       const schema = bodySchema ?? route.body;
       const body = schema ? parse(schema, await readJson(c)) : undefined;
-      const result = handler({ c, user, params: c.req.param() as Record<string, string>, body, query, shop } as Call<R>);
+      const result = await handler({ c, user, params: c.req.param() as Record<string, string>, body, query, shop } as Call<R>);
       return answer(c, result);
     });
   }
@@ -193,10 +194,15 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
     listMembers: ({ shop }) => shops.listMembers(shop()),
     updateMember: ({ shop, params, body }) => shops.updateMember(shop(), params.memberId!, body),
     removeMember: ({ shop, params }) => shops.removeMember(shop(), params.memberId!),
-    exportShop: ({ shop, c }) => {
-      requireRole(shop(), 'owner');
-      // The spreadsheet export is not part of this stand-in yet.
-      return c.json({ error: { code: 'not_implemented' } }, 501);
+    exportShop: async ({ shop, query }) => {
+      const bytes = await buildWorkbook(shop(), { nationalIds: query.nationalIds });
+      return new Response(bytes, {
+        headers: {
+          'content-type': XLSX_TYPE,
+          'content-disposition': `attachment; filename="ulmora-${store.now().toISOString().slice(0, 10)}.xlsx"`,
+          'cache-control': 'no-store',
+        },
+      });
     },
 
     // Repairs and device models
