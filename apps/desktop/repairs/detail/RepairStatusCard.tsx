@@ -164,7 +164,7 @@ export function StatusChangeForm({ r, to, pending, error, onCancel, onSubmit }: 
   };
 
   return (
-    <form className="rp-change-form" onSubmit={submit} onKeyDown={onKeyDown}>
+    <form noValidate className="rp-change-form" onSubmit={submit} onKeyDown={onKeyDown}>
       <h4 className="rp-change-title">{t.moveTo(repairStatusLabels[to])}</h4>
       {quoted ? (
         <TextField label={t.quote} required autoFocus inputMode="decimal" autoComplete="off" value={quote} onChange={setQuote} />

@@ -166,7 +166,7 @@ export function ModelEditor({ shopId, model }: { shopId: string; model: OwnDevic
         </div>
       </header>
       <Card title={t.edit}>
-        <form className="rp-form" onSubmit={submit}>
+        <form noValidate className="rp-form" onSubmit={submit}>
           {used ? (
             <TextField label={newRepairTexts.category} readOnly value={categoryLabel(model.category)} onChange={() => undefined} />
           ) : (

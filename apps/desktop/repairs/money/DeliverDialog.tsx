@@ -45,7 +45,7 @@ export function DeliverDialog({ shopId, r, defaultWarranty, onClose }: DeliverDi
 
   return (
     <Dialog open wide onClose={() => (deliver.isPending ? undefined : onClose())} title={returned ? t.returnTitle : t.deliverTitle}>
-      <form className="rp-form" onSubmit={submit}>
+      <form noValidate className="rp-form" onSubmit={submit}>
         {returned ? null : (
           <ChoiceGroup<DeliveryOutcome>
             options={[

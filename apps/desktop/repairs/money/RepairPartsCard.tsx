@@ -88,7 +88,7 @@ export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; r
 
   return (
     <Dialog open onClose={() => (add.isPending ? undefined : onClose())} title={a.addPart}>
-      <form className="rp-form" onSubmit={submit}>
+      <form noValidate className="rp-form" onSubmit={submit}>
         <TextField label={a.partName} required autoFocus maxLength={80} autoComplete="off" value={name} onChange={setName} />
         <div className="ui-form-row">
           <TextField label={a.qty} required inputMode="numeric" maxLength={3} autoComplete="off" value={qty} onChange={(text) => setQty(qtyInput(text))} />
