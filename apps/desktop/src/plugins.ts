@@ -1,5 +1,5 @@
 import { lazy } from 'react';
-import { PhonePrintService } from '../printing';
+import { PhonePrintService } from '../printing/PhonePrintService';
 import type { ShellPlugins } from '../shell/routes/screens';
 
 /**
