@@ -1,10 +1,8 @@
 import { apiRoutes } from '../../domain';
 import { apiHeaders, routeUrl, saveDownload } from '../../shell';
+import { exportFileName } from './fileName';
 
-/** "ulmora-" + the UTC date of the moment + ".xlsx"; near midnight in Istanbul that can be the day before the shop's. */
-export function exportFileName(now: Date = new Date()): string {
-  return `ulmora-${now.toISOString().slice(0, 10)}.xlsx`;
-}
+export { exportFileName };
 
 /** The export answered with a status outside 200..299. */
 export class ExportFailed extends Error {
