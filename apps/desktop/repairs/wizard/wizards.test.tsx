@@ -1,0 +1,150 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { ContactAnswer, ContactListItem } from '../../domain';
+import { sent } from '../../shell/records/testing/api';
+import { DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { demoTicket, renderRepairs } from '../testing';
+
+vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
+
+let api: RunningStandIn;
+beforeAll(async () => {
+  api = await startStandIn();
+}, 60_000);
+afterAll(() => api.stop());
+beforeEach(async () => {
+  await api.reset();
+  sent.length = 0;
+  localStorage.clear();
+});
+afterEach(cleanup);
+
+/** A demo customer who brought a device whose repair warranty still runs. */
+async function customerWithWarranty(): Promise<ContactAnswer> {
+  const list = await api.call('GET', `/v1/shops/${DEMO_SHOP}/contacts?sort=nameAsc`);
+  for (const row of list.body.contacts as ContactListItem[]) {
+    const { body } = await api.call('GET', `/v1/shops/${DEMO_SHOP}/contacts/${row.id}`);
+    if ((body as ContactAnswer).items.some((i) => i.warranty)) return body as ContactAnswer;
+  }
+  throw new Error('the demo has no device under repair warranty');
+}
+
+const leaveQuestion = () => screen.queryByRole('dialog', { name: 'Kaydedilmemiş bilgiler var' });
+const creates = () => sent.filter((r) => r.method === 'POST' && r.url.pathname === `/v1/shops/${DEMO_SHOP}/repairs`);
+const summary = () => document.querySelector('.ui-summary') as HTMLElement;
+const findSummary = () =>
+  waitFor(() => {
+    const panel = document.querySelector('.ui-summary');
+    if (!panel) throw new Error('no summary yet');
+    return panel as HTMLElement;
+  });
+
+describe('the intake wizard', () => {
+  it('opens a covered ticket for the customer named in the address, once a fault or a note is given', async () => {
+    const customer = await customerWithWarranty();
+    const unit = customer.items.find((i) => i.warranty)!;
+    const view = renderRepairs(`/repairs/new?contactId=${customer.contact.id}`);
+    await screen.findByRole('heading', { name: 'Yeni servis kaydı' });
+    expect(await within(summary()).findByText(customer.contact.name)).toBeTruthy();
+    fireEvent.click(screen.getByRole('radio', { name: 'Merkez' }));
+
+    fireEvent.click(await screen.findByRole('button', { name: new RegExp(unit.device.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')) }));
+    expect(await screen.findByText(/^Bu cihaz garantide: #\d+ /)).toBeTruthy();
+    fireEvent.click(screen.getByRole('radio', { name: 'Evet, kapsamda' }));
+    expect(within(summary()).getByText('Garanti kapsamında')).toBeTruthy();
+
+    // Neither a fault nor a note: the step names it and nothing is sent.
+    fireEvent.click(within(summary()).getByRole('button', { name: 'Kaydı aç' }));
+    expect(await screen.findByText('En az bir arıza seçin; listede yoksa kendiniz ekleyin.')).toBeTruthy();
+    expect(creates()).toEqual([]);
+
+    fireEvent.change(screen.getByRole('textbox', { name: 'Not' }), { target: { value: 'Şarj olmuyor' } });
+    expect(screen.queryByText('En az bir arıza seçin; listede yoksa kendiniz ekleyin.')).toBeNull();
+    fireEvent.keyDown(window, { key: 'Enter', ctrlKey: true });
+    await waitFor(() => expect(view.path()).toMatch(/^\/repairs\/[0-9a-f-]{36}$/));
+    expect(creates()[0]!.body).toMatchObject({
+      contactId: customer.contact.id,
+      item: { itemId: unit.id },
+      faultNote: 'Şarj olmuyor',
+      warrantyOfRepairId: unit.warranty!.repairId,
+    });
+    expect(view.router.state.historyAction).toBe('REPLACE');
+    expect(leaveQuestion()).toBeNull();
+  });
+
+  it('asks before leaving only once something was entered; the customer of the address does not count', async () => {
+    const customer = await customerWithWarranty();
+    const view = renderRepairs(`/repairs/new?contactId=${customer.contact.id}`);
+    await screen.findByRole('heading', { name: 'Yeni servis kaydı' });
+    await within(summary()).findByText(customer.contact.name);
+    fireEvent.click(within(summary()).getByRole('button', { name: 'Vazgeç' }));
+    await waitFor(() => expect(view.path()).toBe('/repairs'));
+
+    await view.router.navigate(`/repairs/new?contactId=${customer.contact.id}`);
+    await within(await findSummary()).findByText(customer.contact.name);
+    const unit = customer.items[0]!;
+    fireEvent.click(await screen.findByRole('button', { name: new RegExp(unit.device.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')) }));
+    // The device alone is no change.
+    fireEvent.click(within(summary()).getByRole('button', { name: 'Vazgeç' }));
+    await waitFor(() => expect(view.path()).toBe('/repairs'));
+
+    await view.router.navigate(`/repairs/new?contactId=${customer.contact.id}`);
+    await within(await findSummary()).findByText(customer.contact.name);
+    fireEvent.click(await screen.findByRole('button', { name: new RegExp(unit.device.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')) }));
+    fireEvent.change(await screen.findByRole('textbox', { name: 'Not' }), { target: { value: 'Ekran titriyor' } });
+    fireEvent.click(within(summary()).getByRole('button', { name: 'Vazgeç' }));
+    const question = await screen.findByRole('dialog', { name: 'Kaydedilmemiş bilgiler var' });
+    fireEvent.click(within(question).getByRole('button', { name: 'Çık, bilgiler silinsin' }));
+    await waitFor(() => expect(view.path()).toBe('/repairs'));
+  });
+
+  it('holds a ticket without a customer or a device back with the summary’s reason', async () => {
+    renderRepairs('/repairs/new');
+    await screen.findByRole('heading', { name: 'Yeni servis kaydı' });
+    const submit = await within(summary()).findByRole('button', { name: 'Kaydı aç' });
+    expect((submit as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.keyDown(window, { key: 'Enter', ctrlKey: true });
+    expect(await within(summary()).findByText('Önce müşteriyi seçin.')).toBeTruthy();
+    expect(within(summary()).queryByText(/^Eksik: /)).toBeNull();
+  });
+});
+
+describe('the edit wizard', () => {
+  it('saves an untouched ticket with a stored lock without its lock, customer or device, and goes back to it', async () => {
+    const ticket = await demoTicket(api, 'open ticket with a lock', (r) => r.hasPasscode && !r.deliveredAt);
+    const view = renderRepairs(`/repairs/${ticket.id}/edit`);
+    await screen.findByRole('heading', { name: `#${ticket.ticketNo} düzenle` });
+    expect(screen.getByText('Kayıtlı kilit korunuyor. Değiştirmek için yenisini girin.')).toBeTruthy();
+    fireEvent.click(within(summary()).getByRole('button', { name: 'Kaydet' }));
+    await waitFor(() => expect(view.path()).toBe(`/repairs/${ticket.id}`));
+    const patch = sent.find((r) => r.method === 'PATCH')!.body as Record<string, unknown>;
+    expect(Object.keys(patch)).not.toEqual(expect.arrayContaining(['passcode']));
+    for (const key of ['passcode', 'contactId', 'item', 'finalPrice', 'warrantyDays']) expect(patch).not.toHaveProperty(key);
+  });
+
+  it('asks before leaving a changed edit, and "Yok" removes the stored lock', async () => {
+    const ticket = await demoTicket(api, 'open ticket with a lock', (r) => r.hasPasscode && !r.deliveredAt);
+    const view = renderRepairs(`/repairs/${ticket.id}/edit`);
+    await screen.findByRole('heading', { name: `#${ticket.ticketNo} düzenle` });
+    fireEvent.click(screen.getByRole('radio', { name: 'Yok' }));
+    fireEvent.keyDown(window, { key: 'n', ctrlKey: true });
+    const question = await screen.findByRole('dialog', { name: 'Kaydedilmemiş bilgiler var' });
+    fireEvent.click(within(question).getByRole('button', { name: 'Forma dön' }));
+    await waitFor(() => expect(leaveQuestion()).toBeNull());
+    expect(view.path()).toBe(`/repairs/${ticket.id}/edit`);
+    fireEvent.click(within(summary()).getByRole('button', { name: 'Kaydet' }));
+    await waitFor(() => expect(view.path()).toBe(`/repairs/${ticket.id}`));
+    expect(sent.find((r) => r.method === 'PATCH')!.body).toMatchObject({ passcode: null });
+  });
+
+  it('sends a delivered ticket’s final price and warranty as loaded', async () => {
+    const ticket = await demoTicket(api, 'delivered ticket with a warranty', (r) => r.status === 'delivered' && r.finalPrice !== null);
+    const view = renderRepairs(`/repairs/${ticket.id}/edit`);
+    await screen.findByRole('heading', { name: `#${ticket.ticketNo} düzenle` });
+    expect(screen.getByText('Son fiyat değişince müşterinin hesabı da güncellenir; alınan ödemenin altına inemez.')).toBeTruthy();
+    fireEvent.click(within(summary()).getByRole('button', { name: 'Kaydet' }));
+    await waitFor(() => expect(view.path()).toBe(`/repairs/${ticket.id}`));
+    expect(sent.find((r) => r.method === 'PATCH')!.body).toMatchObject({ finalPrice: ticket.finalPrice, warrantyDays: ticket.warrantyDays ?? 0 });
+  });
+});
