@@ -31,6 +31,10 @@ for suite in scripts/suites/*.sh; do
   if [ "$rc" -ne 0 ] && [ "$f" -eq 0 ]; then
     # The suite broke before its tests could report (build failure, crash).
     f=1
+  elif [ "$p" -eq 0 ] && [ "$f" -eq 0 ]; then
+    # A suite that ran no test at all has lost its tests somewhere.
+    echo "suite $name ran no tests"
+    f=1
   fi
   echo "=== suite $name: $p passed, $f failed ($(( $(date +%s) - start )) s)"
   total_passed=$((total_passed + p))

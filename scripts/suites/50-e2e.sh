@@ -68,6 +68,7 @@ if [ "$status" -ne 0 ] && [ ! -s "$reports/e2e.xml" ]; then
   tail -n 50 "$work/api.log" >&2 || true
 fi
 # Test failures are counted from the JUnit file; a run that produced no
-# report at all could not run.
+# report at all could not run. Playwright's own status is passed on, so a run
+# that failed before any test (a spec that does not load) is not a pass.
 [ -s "$reports/e2e.xml" ] || exit 1
-exit 0
+exit "$status"

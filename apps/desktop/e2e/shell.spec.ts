@@ -1,14 +1,11 @@
 import type { MemberRole, PlatformRole, ShopModule } from '../domain';
 import { enabledModules } from '../shell/api/choices';
 import { navItems } from '../shell/routes/navItems';
-import { plugins } from '../src/plugins';
 import { demo, expect, sidebar, signIn, signInToShop, test } from './support/standIn';
 
-/** What the sidebar lists: the sections a shop and role may see that this build has a screen for. */
+/** What the sidebar lists: the sections a shop and role may see. */
 function expectedSections(modules: ShopModule[], role: MemberRole, platform: PlatformRole | null): string[] {
-  return navItems(enabledModules(modules), role, platform)
-    .filter((item) => plugins.screens[item.path] !== undefined)
-    .map((item) => item.label);
+  return navItems(enabledModules(modules), role, platform).map((item) => item.label);
 }
 
 test.describe('the signed-in shell', () => {
@@ -29,7 +26,7 @@ test.describe('the signed-in shell', () => {
       // A section the role may not see is no route: it leads to the start page.
       await page.goto('/analytics/7d');
       await expect(sidebar(page)).toBeVisible();
-      if (c.role === 'staff' || plugins.screens['/analytics'] === undefined) await expect(page).toHaveURL(/\/$/);
+      if (c.role === 'staff') await expect(page).toHaveURL(/\/$/);
     });
   }
 

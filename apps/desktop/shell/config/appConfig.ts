@@ -1,4 +1,4 @@
-import { version } from '../../package.json';
+import packageJson from '../../package.json' with { type: 'json' };
 
 /**
  * The front-end's build-time configuration. Vite inlines the VITE_ values
@@ -54,4 +54,4 @@ export function parseAppConfig(env: Record<string, unknown>): AppConfig {
 export const appConfig: AppConfig = parseAppConfig(import.meta.env);
 
 /** The program's version, sent with every API request; the native configuration carries the same. */
-export const APP_VERSION: string = version;
+export const APP_VERSION: string = packageJson.version;
