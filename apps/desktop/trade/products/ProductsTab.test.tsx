@@ -1,0 +1,112 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { sent } from '../../shell/records/testing/api';
+import { DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { renderTradeRoute } from '../testing';
+
+vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
+
+let api: RunningStandIn;
+beforeAll(async () => {
+  api = await startStandIn();
+}, 60_000);
+afterAll(() => api.stop());
+beforeEach(async () => {
+  await api.reset();
+  sent.length = 0;
+  localStorage.clear();
+});
+afterEach(cleanup);
+
+const barcodeLookups = () => sent.filter((r) => r.url.pathname.includes('/products/by-barcode/'));
+
+async function searchBox() {
+  return (await screen.findByRole('searchbox', { name: 'Ürün adı veya barkod' })) as HTMLInputElement;
+}
+
+describe('product list', () => {
+  it('looks up only a text of at least 4 characters without blanks, and opens a scanned product', async () => {
+    const product = (await api.call('GET', `/v1/shops/${DEMO_SHOP}/products?sort=nameAsc`)).body.products[0] as { id: string; name: string; barcode: string };
+    const view = renderTradeRoute('/stock/products');
+    const box = await searchBox();
+    for (const text of ['869', '8690 0001']) {
+      fireEvent.change(box, { target: { value: text } });
+      fireEvent.keyDown(box, { key: 'Enter' });
+    }
+    fireEvent.change(box, { target: { value: product.barcode } });
+    fireEvent.keyDown(box, { key: 'Enter' });
+    await waitFor(() => expect(view.path()).toBe(`/stock/products/${product.id}`));
+    expect(box.value).toBe('');
+    expect(barcodeLookups().map((r) => decodeURIComponent(r.url.pathname.split('/').at(-1)!))).toEqual([product.barcode]);
+    expect(await screen.findByRole('heading', { name: product.name })).toBeTruthy();
+  });
+
+  it.each([
+    ['8699999999999', { barcode: '8699999999999', name: '' }],
+    ['yeni kordon', { barcode: '', name: 'yeni kordon' }],
+  ])('makes a new product from the query %j', async (query, fields) => {
+    renderTradeRoute('/stock/products');
+    const box = await searchBox();
+    fireEvent.change(box, { target: { value: query } });
+    const button = await screen.findByRole('button', { name: `+ "${query}" adıyla yeni ürün` }, { timeout: 3000 });
+    fireEvent.click(button);
+    const dialog = await screen.findByRole('dialog', { name: 'Yeni ürün' });
+    expect((within(dialog).getByLabelText('Barkod') as HTMLInputElement).value).toBe(fields.barcode);
+    expect((within(dialog).getByLabelText('Ürün adı') as HTMLInputElement).value).toBe(fields.name);
+  });
+
+  it('with a branch chosen in the sidebar offers opening stock there alone, and creates the product with it', async () => {
+    localStorage.setItem(`ulmora.activeBranch.${DEMO_SHOP}`, DEMO_MERKEZ);
+    const view = renderTradeRoute('/stock/products');
+    await searchBox();
+    fireEvent.keyDown(window, { key: 'N', ctrlKey: true });
+    const dialog = await screen.findByRole('dialog', { name: 'Yeni ürün' });
+    expect(within(dialog).getAllByLabelText(/^Adet/)).toHaveLength(1);
+    fireEvent.change(within(dialog).getByLabelText('Ürün adı'), { target: { value: 'Masa standı' } });
+    fireEvent.change(within(dialog).getByLabelText('Satış fiyatı'), { target: { value: '250' } });
+    fireEvent.change(within(dialog).getByLabelText('Adet'), { target: { value: '5' } });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
+    expect(await within(dialog).findByText('Açılış stoğu için birim maliyeti girin.')).toBeTruthy();
+    fireEvent.change(within(dialog).getByLabelText('Birim maliyet'), { target: { value: '100' } });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
+    await waitFor(() => expect(view.path()).toMatch(/^\/stock\/products\/[0-9a-f-]{36}$/));
+    expect(sent.find((r) => r.method === 'POST' && r.url.pathname.endsWith('/products'))?.body).toEqual({
+      name: 'Masa standı',
+      description: null,
+      category: 'other',
+      barcode: null,
+      listPrice: 25000,
+      minPrice: null,
+      opening: [{ branchId: DEMO_MERKEZ, quantity: 5, unitCost: 10000 }],
+    });
+    expect(await screen.findByText('5 adet', { selector: '.ui-kv-v' })).toBeTruthy();
+  });
+});
+
+describe('product detail', () => {
+  it('shows why a product with stock cannot be archived, and adjusts its stock', async () => {
+    const product = (await api.call('GET', `/v1/shops/${DEMO_SHOP}/products?sort=nameAsc`)).body.products[0] as { id: string; name: string };
+    renderTradeRoute(`/stock/products/${product.id}`);
+    fireEvent.click(await screen.findByRole('button', { name: 'Arşivle' }));
+    expect(await screen.findByText('Stoğu olan ürün arşivlenemez. Önce stoğu sıfırlayın.')).toBeTruthy();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Stok düzelt' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Stok düzelt' });
+    fireEvent.click(within(dialog).getByRole('radio', { name: 'Merkez' }));
+    const field = within(dialog).getByLabelText('Raftaki adet');
+    fireEvent.change(field, { target: { value: '-1' } });
+    expect(within(dialog).getByText('0 ile 100.000 arası bir tam sayı girin.')).toBeTruthy();
+    fireEvent.click(within(dialog).getByRole('radio', { name: 'Fark' }));
+    const delta = within(dialog).getByLabelText('Fark (ör. -2 veya 3)');
+    fireEvent.change(delta, { target: { value: '-' } });
+    expect(within(dialog).queryByText(/tam sayı girin/)).toBeNull();
+    expect((within(dialog).getByRole('button', { name: 'Kaydet' }) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.change(delta, { target: { value: '-2' } });
+    fireEvent.click(within(dialog).getByRole('radio', { name: 'Hasarlı / fire' }));
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(sent.find((r) => r.url.pathname.endsWith('/adjust'))?.body).toEqual({ branchId: DEMO_MERKEZ, mode: 'delta', value: -2, reason: 'damaged' });
+    expect(await screen.findByText('-2')).toBeTruthy();
+  });
+});
