@@ -1,5 +1,5 @@
 import { analyticsTexts, appTexts } from '../domain';
-import { errorText } from '../shell';
+import { errorText, type ReadyShop } from '../shell';
 import { trendMark } from './periods';
 import { accountMarks } from './texts';
 
@@ -20,4 +20,10 @@ export function TrendMark({ net, previous, against }: { net: number; previous: n
   const mark = trendMark(net, previous);
   if (!mark) return null;
   return <span className={mark.up ? 'acc-trend acc-trend-up' : 'acc-trend acc-trend-down'}>{analyticsTexts.trend(mark.up, mark.change, against)}</span>;
+}
+
+/** A record's branch name, shown only while all branches of a shop with several are selected. */
+export function branchLabel(shop: Pick<ReadyShop, 'branches' | 'branch'>, branchId: string): string | null {
+  if (shop.branches.length < 2 || shop.branch !== null) return null;
+  return shop.branches.find((b) => b.id === branchId)?.name ?? null;
 }

@@ -1,10 +1,12 @@
 import { useMemo } from 'react';
 import { contactTexts } from '../../domain';
-import { Button, errorText } from '../../shell';
+import { Button, errorText, useReadyShop } from '../../shell';
 import { RepairListRow, useRepairs } from '../../shell/records';
+import { branchLabel } from '../common';
 
 /** The contact's repair tickets, page by page. */
 export function ContactRepairs({ shopId, contactId }: { shopId: string; contactId: string }) {
+  const shop = useReadyShop();
   const filters = useMemo(() => ({ contactId }), [contactId]);
   const repairs = useRepairs(shopId, filters);
   const rows = repairs.data?.pages.flatMap((page) => page.repairs) ?? [];
@@ -14,7 +16,7 @@ export function ContactRepairs({ shopId, contactId }: { shopId: string; contactI
   return (
     <div className="acc-repairs" aria-busy={repairs.isFetching || undefined}>
       {rows.map((r) => (
-        <RepairListRow key={r.id} r={r} />
+        <RepairListRow key={r.id} r={r} branch={branchLabel(shop, r.branchId)} />
       ))}
       {repairs.hasNextPage ? (
         <Button kind="second" disabled={repairs.isFetchingNextPage} onClick={() => void repairs.fetchNextPage()}>

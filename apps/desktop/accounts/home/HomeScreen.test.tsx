@@ -1,9 +1,10 @@
 // @vitest-environment jsdom
-import { cleanup, render, screen, within } from '@testing-library/react';
+import { cleanup, screen, within } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { formatMoney, type RepairListItem, type ShopSummary } from '../../domain';
 import { sent } from '../../shell/records/testing/api';
+import { renderInShop } from '../../shell/records/testing/render';
 import { DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
 import { trendMark } from '../periods';
 import { renderScreen } from '../testing/screen';
@@ -69,7 +70,10 @@ describe('the home summary', () => {
     const overdue = screen.getAllByText('Gecikenler')[0]!.closest('a')!;
     expect(overdue.getAttribute('href')).toBe('/repairs?due=overdue');
     expect(overdue.className).toContain(summary.overdue.count > 0 ? 'acc-tile-alert' : 'acc-tile');
-    expect(screen.getAllByRole('link', { name: /#\d+/ })).toHaveLength(summary.overdue.repairs.length + summary.today.repairs.length);
+    const due = summary.overdue.repairs.length + summary.today.repairs.length;
+    expect(screen.getAllByRole('link', { name: /#\d+/ })).toHaveLength(due);
+    // All branches are selected: each ticket names its branch.
+    expect(screen.getAllByTitle(/^Şube: (Merkez|Beşiktaş)$/)).toHaveLength(due);
   });
 
   it('never asks staff for the daily profit and shows them no money', async () => {
@@ -126,7 +130,7 @@ describe('due repairs', () => {
 
   function show(kind: 'overdue' | 'today', count: number, shown: number) {
     const router = createMemoryRouter([{ path: '/', element: <DueRepairs kind={kind} view={{ count, repairs: Array.from({ length: shown }, (_, i) => ticket(i)) }} /> }]);
-    render(<RouterProvider router={router} />);
+    renderInShop(() => <RouterProvider router={router} />);
   }
 
   it('links to all overdue tickets when more are due than were sent', async () => {

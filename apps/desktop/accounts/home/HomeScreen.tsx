@@ -11,7 +11,7 @@ import {
 import { ErrorView, errorText, LoadingView, useReadyShop, type EnabledModules } from '../../shell';
 import { LineChart } from '../../shell/charts';
 import { RepairListRow } from '../../shell/records';
-import { TrendMark } from '../common';
+import { branchLabel, TrendMark } from '../common';
 import { shortDay } from '../periods';
 import { useAnalyticsDaily, useSummary } from './queries';
 import '../accounts.css';
@@ -161,6 +161,7 @@ export function StockValueCard({ finances, modules }: { finances: ShopFinances; 
 
 /** The overdue tickets, or those due today: the first few the summary sends, and a link to all of them. */
 export function DueRepairs({ kind, view }: { kind: 'overdue' | 'today'; view: RepairGroup }) {
+  const shop = useReadyShop();
   const path = `/repairs?due=${kind}`;
   return (
     <section className="ui-card acc-due-card">
@@ -171,7 +172,7 @@ export function DueRepairs({ kind, view }: { kind: 'overdue' | 'today'; view: Re
       {view.repairs.length === 0 ? (
         <p className="muted">{kind === 'overdue' ? summaryTexts.nothingOverdue : summaryTexts.nothingDue}</p>
       ) : (
-        view.repairs.map((r) => <RepairListRow key={r.id} r={r} />)
+        view.repairs.map((r) => <RepairListRow key={r.id} r={r} branch={branchLabel(shop, r.branchId)} />)
       )}
     </section>
   );
