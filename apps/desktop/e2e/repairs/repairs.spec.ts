@@ -1,0 +1,95 @@
+import { demo, expect, sidebar, signInToShop, test } from '../support/standIn';
+
+/**
+ * The repairs screen as a clerk uses it in Chromium against the stand-in:
+ * a device comes in through the intake wizard and is found again by
+ * scanning its label; a ticket goes through its statuses to delivery with
+ * a payment.
+ */
+
+test('a device taken in through the wizard is found again by scanning its label on a Turkish keyboard', async ({ page }) => {
+  await signInToShop(page, demo.owner);
+  await sidebar(page).getByRole('link', { name: 'Servis' }).click();
+  await expect(page.getByRole('heading', { name: 'Servis' })).toBeVisible();
+
+  await page.keyboard.press('Control+n');
+  await expect(page.getByRole('heading', { name: 'Yeni servis kaydı' })).toBeVisible();
+  await page.getByRole('radio', { name: 'Merkez' }).click();
+  await page.getByRole('searchbox', { name: 'İsim veya telefonla ara' }).fill('ayşe');
+  await page.getByRole('button', { name: /Ayşe Çelik/ }).click();
+
+  await page.getByPlaceholder('Model ara (ör. iPhone 13, S23, PS5)').fill('iphone 13');
+  await page.locator('button.rec-result', { hasText: 'iPhone 13' }).first().click();
+  await page.getByRole('textbox', { name: 'IMEI 1' }).fill('490154203237518');
+  await page.getByRole('button', { name: 'Ekran kırık' }).click();
+  await page.getByRole('radio', { name: 'PIN' }).click();
+  await page.getByRole('textbox', { name: 'PIN' }).fill('2468');
+  await page.getByRole('button', { name: 'Yarın' }).click();
+  await page.getByRole('textbox', { name: 'Tahmini ücret (₺)' }).fill('1.500');
+  const summary = page.locator('.ui-summary');
+  await expect(summary).toContainText('Ayşe Çelik');
+  await expect(summary).toContainText('Ekran kırık');
+  await expect(summary).toContainText('₺1.500');
+  await page.keyboard.press('Control+Enter');
+
+  await expect(page).toHaveURL(/\/repairs\/[0-9a-f-]{36}$/);
+  const id = page.url().split('/').at(-1)!;
+  const heading = page.getByRole('heading', { name: /^#\d+ · Apple iPhone 13/ });
+  await expect(heading).toBeVisible();
+  const ticketNo = (await heading.textContent())!.split(' · ')[0]!;
+  await expect(page.getByText('IMEI 490154203237518')).toBeVisible();
+  await page.getByRole('button', { name: 'Kapat' }).click();
+  await expect(page).toHaveURL(/\/repairs$/);
+
+  // The scanner types into the page; the first key moves the focus to the search box.
+  const payload = `ULMORAŞRŞ${id.replaceAll('-', '*')}`;
+  await page.locator('body').click({ position: { x: 5, y: 5 } });
+  await page.keyboard.type(payload);
+  const search = page.getByRole('searchbox', { name: 'Fiş no, IMEI, müşteri ara' });
+  await expect(search).toHaveValue(payload);
+  await page.keyboard.press('Enter');
+  await expect(page).toHaveURL(new RegExp(`/repairs/${id}$`));
+  await expect(search).toHaveValue('');
+  await expect(page.getByRole('heading', { name: new RegExp(`^${ticketNo} · `) })).toBeVisible();
+});
+
+test('a ticket goes from intake to delivery with a card payment', async ({ page }) => {
+  await signInToShop(page, demo.owner);
+  await page.goto('/repairs');
+  await page.getByRole('link', { name: /Teslim alındı/ }).first().click();
+  await expect(page.getByRole('button', { name: 'İncelemeye al' })).toBeVisible();
+
+  const stage = page.getByRole('dialog', { name: 'Servis aşaması güncellendi' });
+  const step = async (button: string, status: string) => {
+    await page.getByRole('button', { name: button }).click();
+    await expect(stage).toContainText(status);
+    await stage.getByRole('button', { name: 'Tamam' }).click();
+    await expect(stage).toBeHidden();
+  };
+
+  await step('İncelemeye al', 'Arıza tespiti');
+  await page.getByRole('button', { name: 'Onaya gönder' }).click();
+  await page.getByRole('textbox', { name: 'Tamir ücreti (₺)' }).fill('1.000');
+  await page.getByRole('button', { name: 'Aşamayı değiştir' }).click();
+  await expect(stage).toContainText('Onay bekleniyor');
+  await stage.getByRole('button', { name: 'Tamam' }).click();
+  await step('Onaylandı', 'Tamirde');
+  await step('Tamir bitti, hazır', 'Hazır');
+
+  await page.getByRole('button', { name: 'Teslim et' }).click();
+  const deliver = page.getByRole('dialog', { name: 'Teslim et' });
+  await expect(deliver.getByRole('textbox', { name: 'Son fiyat (₺)' })).toHaveValue('1000');
+  await expect(deliver.getByRole('textbox', { name: 'Alınan tutar (₺)' })).toHaveValue('1000');
+  await deliver.getByRole('radio', { name: 'Kart' }).click();
+  await expect(deliver.getByText('Tamamı ödendi.')).toBeVisible();
+  await deliver.getByRole('button', { name: 'Teslimi tamamla' }).click();
+  await expect(deliver).toBeHidden();
+
+  await expect(page.locator('.rp-detail-head')).toContainText('Teslim edildi');
+  await expect(page.getByTitle(/^Garanti: Garanti .* tarihine kadar$/)).toBeVisible();
+  const money = page.locator('.rp-money');
+  await expect(money).toContainText('Son fiyat');
+  await expect(money.locator('.rp-line').last()).toContainText('Kart');
+  await expect(money.locator('.rp-line').last()).toContainText('₺1.000');
+  await expect(page.locator('.rp-main-buttons')).toHaveCount(0);
+});
