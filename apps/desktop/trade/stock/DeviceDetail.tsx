@@ -125,9 +125,11 @@ function IdentifierRows({ identifiers }: { identifiers: readonly Identifier[] })
   return (
     <>
       {identifiers.map((id) => (
-        <InfoRow key={`${id.kind}:${id.value}`} k={id.kind === 'imei' ? deviceTexts.imeiLabel(imeiIndex++, imeiCount) : stockTexts.serial}>
-          <span className="mono">{id.value}</span>
-        </InfoRow>
+        <KeyValue
+          key={`${id.kind}:${id.value}`}
+          k={id.kind === 'imei' ? deviceTexts.imeiLabel(imeiIndex++, imeiCount) : stockTexts.serial}
+          v={<span className="mono">{id.value}</span>}
+        />
       ))}
     </>
   );
@@ -139,9 +141,7 @@ export function ImeiSimRows({ identifiers, today }: { identifiers: readonly Iden
   return (
     <>
       {imeis.map((id, index) => (
-        <InfoRow key={id.value} k={`${deviceTexts.imeiLabel(index, imeis.length)} · SIM`}>
-          {simText(id, today)}
-        </InfoRow>
+        <KeyValue key={id.value} k={`${deviceTexts.imeiLabel(index, imeis.length)} · SIM`} v={simText(id, today)} />
       ))}
     </>
   );
