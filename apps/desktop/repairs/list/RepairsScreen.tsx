@@ -16,7 +16,8 @@ export default function RepairsScreen() {
   const { id, mode } = useParams();
   const navigate = useNavigate();
   const block = useBlocked();
-  useNewShortcut(() => void navigate('/repairs/new'), block.blocked);
+  // Inside the intake itself Ctrl+N changes nothing; from an edit it asks first when there are unsaved changes.
+  useNewShortcut(() => id !== 'new' && void navigate('/repairs/new'), block.blocked);
 
   if (id === 'new') return <NewRepairWizard />;
   if (id && mode === 'edit') return <EditRepairScreen key={id} id={id} />;
