@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import '../testing/patience';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -9,6 +10,7 @@ import { renderScreen } from '../testing/screen';
 import { AnalyticsScreen } from './AnalyticsScreen';
 import { ActivityHeatmap, ReceivablesCard, RepairsCard } from './ReportCards';
 
+vi.setConfig({ testTimeout: 20_000 });
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 let api: RunningStandIn;

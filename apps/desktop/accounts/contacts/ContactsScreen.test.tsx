@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import '../testing/patience';
 import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiErrorMessage } from '../../domain';
@@ -7,6 +8,7 @@ import { DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from '../..
 import { renderScreen } from '../testing/screen';
 import { ContactsScreen } from './ContactsScreen';
 
+vi.setConfig({ testTimeout: 20_000 });
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 /**

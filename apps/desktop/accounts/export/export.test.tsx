@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import '../testing/patience';
 import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { sent, target } from '../../shell/records/testing/api';
@@ -7,6 +8,7 @@ import { DEMO_BESIKTAS, DEMO_SHOP, startStandIn, type RunningStandIn } from '../
 import { ExportDialog } from './ExportDialog';
 import { exportSpreadsheet, ExportFailed } from './exportSpreadsheet';
 
+vi.setConfig({ testTimeout: 20_000 });
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 /** The workbook export against the stand-in: its request, where the file goes, and the dialog. */

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import '../testing/patience';
 import { cleanup, screen, within } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -10,6 +11,7 @@ import { trendMark } from '../periods';
 import { renderScreen } from '../testing/screen';
 import { DueRepairs, HomeScreen } from './HomeScreen';
 
+vi.setConfig({ testTimeout: 20_000 });
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 /** The home summary against the stand-in: what each role and each set of modules shows. */

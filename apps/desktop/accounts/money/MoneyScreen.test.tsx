@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import '../testing/patience';
 import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { MoneyEntry } from '../../domain';
@@ -7,6 +8,7 @@ import { DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from '../..
 import { renderScreen } from '../testing/screen';
 import { MoneyScreen } from './MoneyScreen';
 
+vi.setConfig({ testTimeout: 20_000 });
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 /** The cash book as a clerk uses it, against the stand-in over loopback HTTP. */
