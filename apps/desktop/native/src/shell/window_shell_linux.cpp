@@ -43,8 +43,11 @@ bool has_render_node() {
 
 class GtkShell final : public WindowShell {
  public:
-  GtkShell(ShellInput input, TestHooks hooks)
-      : input_(std::move(input)), hooks_(std::move(hooks)), invoke_key_(new_invoke_key()) {}
+  GtkShell(ShellInput input, TestHooks hooks, bool software_only)
+      : input_(std::move(input)),
+        hooks_(std::move(hooks)),
+        invoke_key_(new_invoke_key()),
+        software_only_(software_only) {}
 
   ~GtkShell() override {
     if (reply_context_) g_object_unref(reply_context_);
@@ -93,13 +96,6 @@ class GtkShell final : public WindowShell {
     if (input_.serve(std::string(kAppOrigin) + start_path).served_path != start_path) {
       throw SetupError("the window's page " + std::string(config.url) + " is not among the embedded front-end files");
     }
-
-    // Without a render node WebKit would composite through a software GL
-    // (setting it up alone costs tens of milliseconds before the first
-    // request), which paints later and costs memory; plain CPU painting is
-    // faster there. The variable must be set before the context exists.
-    software_only_ = !has_render_node();
-    if (software_only_) g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
 
     // An ordinary, lasting profile: the page keeps this computer's settings in
     // its local storage and expects them after a restart.
@@ -437,7 +433,7 @@ class GtkShell final : public WindowShell {
   JSCContext* reply_context_ = nullptr;
   int exit_code_ = 0;
   bool quitting_ = false;
-  bool software_only_ = false;
+  const bool software_only_;
   gint64 last_crash_ = 0;
   std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> arrivals_;
 };
@@ -448,6 +444,19 @@ std::unique_ptr<WindowShell> make_window_shell(ShellInput input, TestHooks hooks
   if (!input.config || !input.window || !input.dispatcher || !input.serve) {
     throw ShellError("the shell was built without its configuration");
   }
+  // Without a render node there is no GPU, only a software GL. WebKit would
+  // composite through it (setting it up alone costs tens of milliseconds
+  // before the first request), which paints later and costs memory; plain CPU
+  // painting is faster there. GTK would load the same GL stack while opening
+  // the display only to pick visuals for GL drawing that nothing here does,
+  // and that load sits in front of the page's process being started. Both
+  // switches are read once, so they must be set before the toolkit starts;
+  // one set by the user is left alone.
+  const bool software_only = !has_render_node();
+  if (software_only) {
+    g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
+    g_setenv("GDK_GL", "disable", FALSE);
+  }
   g_set_prgname(std::string(input.config->identifier).c_str());
   g_set_application_name(std::string(input.config->app_name).c_str());
   if (!gtk_init_check(nullptr, nullptr)) {
@@ -455,7 +464,7 @@ std::unique_ptr<WindowShell> make_window_shell(ShellInput input, TestHooks hooks
     if (!display || !*display) display = std::getenv("DISPLAY");
     throw ShellError(display && *display ? std::string("cannot open display: ") + display : "cannot open display");
   }
-  return std::make_unique<GtkShell>(std::move(input), std::move(hooks));
+  return std::make_unique<GtkShell>(std::move(input), std::move(hooks), software_only);
 }
 
 }  // namespace ulmora::shell
