@@ -19,7 +19,7 @@ export function ContactsScreen() {
   const { blocked, message } = useBlocked();
   const isNew = id === 'new';
   const formOpen = isNew || (id !== undefined && mode === 'edit');
-  useNewShortcut(() => void navigate('/contacts/new'), blocked);
+  useNewShortcut(() => void navigate('/contacts/new'), blocked || isNew);
 
   let pane;
   // A new search's offer starts the form afresh with its own name or phone.
