@@ -162,6 +162,16 @@ describe('picking a shop', () => {
     await waitFor(() => expect((result.current.state as { shopName?: string }).shopName).toBe('Bilgisayar Dünyası'));
   });
 
+  it('drops the answers cached for the previous shop, but not "me" and "shop"', async () => {
+    const { result } = renderShop(() => ({ state: useActiveShop(), pick: usePickShop() }));
+    await waitFor(() => expect(result.current.state.status).toBe('ready'));
+    client.setQueryData(['repairs', A], { repairs: ['from A'] });
+    await act(() => result.current.pick(B));
+    await waitFor(() => expect(client.getQueryData(['repairs', A])).toBeUndefined());
+    expect(client.getQueryData(['shop', A])).toBeDefined();
+    expect(client.getQueryData(['me'])).toBeDefined();
+  });
+
   it('a failed pick rejects and leaves the previous shop active', async () => {
     answers[`/v1/shops/${B}`] = () => {
       throw new TypeError('Failed to fetch');
@@ -233,6 +243,42 @@ function renderWhenReady(ui: ReactNode) {
     </QueryClientProvider>,
   );
 }
+
+describe('the first queries of a screen', () => {
+  // The screen mounts on the render on which the shop turns ready; nothing
+  // the provider does afterwards may send its first queries again.
+  function RepairsScreen() {
+    const shop = useActiveShop();
+    const shopId = shop.status === 'ready' ? shop.shopId : '';
+    const list = useQuery({
+      queryKey: ['repairs', shopId],
+      queryFn: () => callApi(apiClient('GET /v1/shops/:shopId/repairs', { param: { shopId } })),
+    });
+    return <output>{list.isSuccess ? 'shown' : 'loading'}</output>;
+  }
+
+  const cases: Array<[string, string, Record<string, string>, string | undefined]> = [
+    ['a shop with one branch, a branch remembered or not', B, { [`ulmora.activeBranch.${B}`]: 'b1' }, undefined],
+    ['a shop with one branch, nothing remembered', B, {}, undefined],
+    ['a shop with several branches and a remembered one', A, { [`ulmora.activeBranch.${A}`]: 'b2' }, 'b2'],
+    ['a shop with several branches, all of them shown', A, {}, undefined],
+  ];
+
+  it.each(cases)('%s: each first query goes out once, with the right branch header', async (_name, shopId, stored, header) => {
+    window.localStorage.setItem('ulmora.activeShop', shopId);
+    for (const [key, value] of Object.entries(stored)) window.localStorage.setItem(key, value);
+    answers[`/v1/shops/${B}/repairs`] = () => ok({ repairs: [] });
+    renderWhenReady(<RepairsScreen />);
+    await waitFor(() => expect(screen.getByRole('status').textContent).toBe('shown'));
+    // Time for a reset that came late to send the list again.
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    const lists = fetchesOf(`/v1/shops/${shopId}/repairs`);
+    expect(lists).toHaveLength(1);
+    expect(lists[0]?.headers['x-branch-id']).toBe(header);
+    expect(fetchesOf('/v1/me')).toHaveLength(1);
+    expect(fetchesOf(`/v1/shops/${shopId}`)).toHaveLength(1);
+  });
+});
 
 describe('the branch of a new record', () => {
   let form: { branch: FormBranch; summary: SummaryLine[] } | null = null;

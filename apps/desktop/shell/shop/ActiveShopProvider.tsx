@@ -74,16 +74,26 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
         : readLocal(activeBranchKey(shopId));
   const branches = shop.data?.branches ?? [];
   const branch = selectedBranch(branches, rememberedBranch);
+  // The branch the API is told about: only in a shop with several branches,
+  // and only when one of them is chosen.
+  const headerBranch = shop.data && branches.length > 1 && branch ? branch.id : null;
 
   // Read by the API client when a request's headers are built, so it is set
   // here, before any screen below starts its requests.
-  setBranchHeader(shop.data && branches.length > 1 && branch ? branch.id : null);
+  setBranchHeader(headerBranch);
 
-  const switchKey = `${shopId ?? ''}:${branch?.id ?? ALL_BRANCHES}`;
+  // What the cached answers were asked for: the shop and the branch header.
+  // It is known once the user is loaded and, for a shop, its answer is in;
+  // until then there is nothing to compare, so the wait for the first answer
+  // never counts as a switch. (The screens mount on the render on which the
+  // shop turns ready; a reset then would send all their first queries twice.)
+  const switchKey = !me.data ? null : shopId === undefined ? '' : shop.data ? `${shopId}:${headerBranch ?? ALL_BRANCHES}` : null;
   const lastSwitchKey = useRef(switchKey);
   useEffect(() => {
-    if (lastSwitchKey.current === switchKey) return;
+    if (switchKey === null || lastSwitchKey.current === switchKey) return;
+    const first = lastSwitchKey.current === null;
     lastSwitchKey.current = switchKey;
+    if (first) return;
     void queryClient.resetQueries({ predicate: (query) => !KEPT_ON_SWITCH.has(query.queryKey[0]) });
   }, [switchKey, queryClient]);
 
