@@ -3,7 +3,7 @@ import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/re
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { sent } from '../../shell/records/testing/api';
 import { DEMO_MERKEZ, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
-import { renderTradeRoute } from '../testing';
+import { renderTradeRoute, settledResults } from '../testing';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
@@ -36,7 +36,7 @@ const purchasePosts = () => sent.filter((r) => r.method === 'POST' && r.url.path
 /** Picks a catalogue model and types the IMEI, as a clerk with a scanner would. */
 async function pickDevice(imei = IMEI) {
   fireEvent.change(await screen.findByRole('searchbox', { name: /Model ara/ }), { target: { value: 'iPhone 13' } });
-  fireEvent.click((await screen.findAllByRole('button', { name: /^Apple iPhone 13\b/ }))[0]!);
+  fireEvent.click((await settledResults(/^Apple iPhone 13/))[0]!);
   fireEvent.change(await screen.findByLabelText('IMEI 1'), { target: { value: imei } });
 }
 

@@ -3,7 +3,7 @@ import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/re
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { sent } from '../../shell/records/testing/api';
 import { DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
-import { renderTradeRoute } from '../testing';
+import { renderTradeRoute, settledResults } from '../testing';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
@@ -37,7 +37,7 @@ async function setPrice(text: string) {
 async function pickBuyer(name: string) {
   const box = screen.getByRole('searchbox', { name: 'İsim veya telefonla ara' });
   fireEvent.change(box, { target: { value: name } });
-  fireEvent.click(await screen.findByRole('button', { name: new RegExp(`^${name}`) }));
+  fireEvent.click((await settledResults(new RegExp(`^${name}`)))[0]!);
 }
 
 describe('sale wizard: payments against the basket total', () => {
