@@ -1,4 +1,4 @@
-import { useId, useState, type KeyboardEvent } from 'react';
+import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
 import {
   paymentMethodLabels,
   paymentMethods,
@@ -32,17 +32,32 @@ export interface TakePaymentDialogProps {
   onClose(): void;
   /**
    * Called with the payment, the idempotency key of this opening of the
-   * dialog (the same for every attempt) and the chosen branch, if any.
+   * dialog (the same for every attempt) and the chosen branch, if any. A
+   * promise returned holds the submit until it settles; otherwise the
+   * submit is held until `pending` has come and gone.
    */
-  onSubmit(payment: TakenPayment, idempotencyKey: string, branchId: string | null): void;
+  onSubmit(payment: TakenPayment, idempotencyKey: string, branchId: string | null): void | Promise<unknown>;
 }
+
+/**
+ * How long a submit waits for the caller's `pending` to turn on before it
+ * takes it that no request was started (the caller refused on its own).
+ */
+const PENDING_GRACE_MS = 1_000;
+
+type Hold = 'none' | 'awaitingPending' | 'pending' | 'promise';
 
 /**
  * The payment dialog: an amount, a method and, for a shop with several
  * tills, the branch. Mounted while open; each opening draws one idempotency
- * key, so a submit repeated after a time-out or a lost answer is booked once.
+ * key, so a submit repeated after a time-out or a lost answer is booked once,
+ * and a submit is not taken again until its request has settled, so a double
+ * click sends it once.
  */
-export function TakePaymentDialog({ title = t.collect, suggested, branches, pending = false, error, onClose, onSubmit }: TakePaymentDialogProps) {
+export function TakePaymentDialog({ title = t.collect, suggested, branches, pending: pendingProp, error, onClose, onSubmit }: TakePaymentDialogProps) {
+  // A caller that reports no request of its own leaves the dialog nothing to wait for.
+  const reportsPending = pendingProp !== undefined;
+  const pending = pendingProp ?? false;
   const [key] = useState(newIdempotencyKey);
   const [amount, setAmount] = useState(() => (suggested ? amountText(suggested) : ''));
   const [method, setMethod] = useState<PaymentMethod>('cash');
@@ -54,14 +69,46 @@ export function TakePaymentDialog({ title = t.collect, suggested, branches, pend
   const amountId = useId();
   useFocusOnOpen(amountId);
 
+  // A submit holds the dialog from the click until its request settles. The
+  // caller's `pending` comes a render or more after the click, too late for
+  // a quick double click, so the hold is kept here: in a ref, which the
+  // second click of the same instant already sees, and in state for the
+  // button.
+  const hold = useRef<Hold>('none');
+  const [held, setHeld] = useState(false);
+  const graceTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const release = () => {
+    clearTimeout(graceTimer.current);
+    hold.current = 'none';
+    setHeld(false);
+  };
+  useEffect(() => {
+    if (pending && hold.current === 'awaitingPending') {
+      clearTimeout(graceTimer.current);
+      hold.current = 'pending';
+    } else if (!pending && hold.current === 'pending') {
+      release();
+    }
+  }, [pending]);
+  useEffect(() => () => clearTimeout(graceTimer.current), []);
+
   const submit = () => {
-    if (pending || blockedByBranch) return;
+    if (pending || blockedByBranch || hold.current !== 'none') return;
     const kurus = parseMoney(amount);
     if (kurus === null || kurus === 0) {
       setAmountError(t.invalidAmount);
       return;
     }
-    onSubmit({ amount: kurus, method }, key, chosenBranch);
+    const sent = onSubmit({ amount: kurus, method }, key, chosenBranch);
+    if (sent && typeof sent.then === 'function') {
+      hold.current = 'promise';
+      setHeld(true);
+      sent.then(release, release);
+    } else if (reportsPending) {
+      hold.current = 'awaitingPending';
+      setHeld(true);
+      graceTimer.current = setTimeout(() => hold.current === 'awaitingPending' && release(), PENDING_GRACE_MS);
+    }
   };
 
   const onEnter = (event: KeyboardEvent<HTMLInputElement>) => {
@@ -71,7 +118,7 @@ export function TakePaymentDialog({ title = t.collect, suggested, branches, pend
   };
 
   return (
-    <Dialog open onClose={() => (pending ? undefined : onClose())} title={title}>
+    <Dialog open onClose={() => (pending || held ? undefined : onClose())} title={title}>
       <div className="rec-form">
         <TextField
           id={amountId}
@@ -103,7 +150,7 @@ export function TakePaymentDialog({ title = t.collect, suggested, branches, pend
           />
         ) : null}
         <FormError>{error}</FormError>
-        <Button className="ui-btn-block" disabled={pending || blockedByBranch} onClick={submit}>
+        <Button className="ui-btn-block" disabled={pending || held || blockedByBranch} onClick={submit}>
           {title}
         </Button>
       </div>

@@ -1,7 +1,8 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { QueryClient, QueryClientProvider, useMutation } from '@tanstack/react-query';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useState } from 'react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { newPaymentChoice, paymentsFromChoice, type PaymentChoice } from '../../domain';
 import { amountText } from './amountText';
 import { PaymentPicker } from './PaymentPicker';
@@ -117,6 +118,112 @@ describe('TakePaymentDialog', () => {
     expect(screen.getByRole('alert').textContent).toBe('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.');
     fireEvent.click(screen.getByRole('button', { name: 'Kapat' }));
     expect(onClose).toHaveBeenCalledOnce();
+  });
+});
+
+/** A request the test settles by hand. */
+function deferred() {
+  let settle!: { resolve(value: unknown): void; reject(error: unknown): void };
+  const promise = new Promise((resolve, reject) => (settle = { resolve, reject }));
+  return { promise, ...settle };
+}
+
+/**
+ * The dialog as the repair and account screens hold it: a mutation whose
+ * `isPending` reaches the dialog only a render after the click, and a
+ * success that closes it with a toast.
+ */
+function MutationCaller({ send, onToast }: { send(key: string): Promise<unknown>; onToast(): void }) {
+  const [open, setOpen] = useState(true);
+  const pay = useMutation({ mutationFn: ({ key }: { key: string }) => send(key), retry: false });
+  return open ? (
+    <TakePaymentDialog
+      suggested={500}
+      pending={pay.isPending}
+      error={pay.isError ? 'Sunucuya ulaşılamadı.' : null}
+      onClose={() => setOpen(false)}
+      onSubmit={(_payment, key) =>
+        pay.mutate(
+          { key },
+          {
+            onSuccess: () => {
+              onToast();
+              setOpen(false);
+            },
+          },
+        )
+      }
+    />
+  ) : null;
+}
+
+describe('TakePaymentDialog against a double click', () => {
+  it('sends one request for two clicks in the same instant, then again with the same key after a failure', async () => {
+    const attempts: Array<ReturnType<typeof deferred>> = [];
+    const keys: string[] = [];
+    const send = (key: string) => {
+      keys.push(key);
+      attempts.push(deferred());
+      return attempts.at(-1)!.promise;
+    };
+    const onToast = vi.fn();
+    render(
+      <QueryClientProvider client={new QueryClient()}>
+        <MutationCaller send={send} onToast={onToast} />
+      </QueryClientProvider>,
+    );
+    const button = submitButton();
+    fireEvent.click(button);
+    fireEvent.click(button);
+    fireEvent.keyDown(amountField(), { key: 'Enter' });
+    await waitFor(() => expect(keys).toHaveLength(1));
+    expect(submitButton().disabled).toBe(true);
+    // Closing waits for the request as well.
+    fireEvent.click(screen.getByRole('button', { name: 'Kapat' }));
+    expect(screen.queryByRole('dialog')).not.toBeNull();
+
+    await act(async () => attempts[0]!.reject(new Error('lost')));
+    await waitFor(() => expect(submitButton().disabled).toBe(false));
+    expect(screen.getByRole('alert').textContent).toBe('Sunucuya ulaşılamadı.');
+
+    fireEvent.click(submitButton());
+    fireEvent.click(submitButton());
+    await waitFor(() => expect(keys).toHaveLength(2));
+    await act(async () => attempts[1]!.resolve({}));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(keys[1]).toBe(keys[0]);
+    expect(onToast).toHaveBeenCalledOnce();
+  });
+
+  it('holds a caller that returns its request’s promise until that settles', async () => {
+    const attempt = deferred();
+    const onSubmit = vi.fn(() => attempt.promise);
+    render(<Dialog suggested={500} onSubmit={onSubmit} />);
+    fireEvent.click(submitButton());
+    fireEvent.click(submitButton());
+    expect(onSubmit).toHaveBeenCalledOnce();
+    expect(submitButton().disabled).toBe(true);
+    await act(async () => attempt.reject(new Error('lost')));
+    expect(submitButton().disabled).toBe(false);
+    fireEvent.click(submitButton());
+    expect(onSubmit).toHaveBeenCalledTimes(2);
+  });
+
+  describe('a caller that starts no request', () => {
+    beforeEach(() => vi.useFakeTimers());
+    afterEach(() => vi.useRealTimers());
+
+    it('gets the submit back once its pending has not come for a second', () => {
+      const onSubmit = vi.fn();
+      render(<Dialog suggested={500} pending={false} onSubmit={onSubmit} />);
+      fireEvent.click(submitButton());
+      fireEvent.click(submitButton());
+      expect(onSubmit).toHaveBeenCalledOnce();
+      act(() => vi.advanceTimersByTime(1_000));
+      expect(submitButton().disabled).toBe(false);
+      fireEvent.click(submitButton());
+      expect(onSubmit).toHaveBeenCalledTimes(2);
+    });
   });
 });
 
