@@ -15,6 +15,8 @@ export interface ProductListFilters {
  * the device categories in use, which follow the model catalogue.
  */
 export const tradeKeys = {
+  /** Every stock list of every shop. */
+  stockLists: () => ['stock'] as const,
   stock: (shopId: string, q: string, category: DeviceCategory | null, filter: StockFilter, branchId: string | null, sort: StockSort | null) =>
     ['stock', shopId, q, category, filter, branchId, sort] as const,
   item: (shopId: string, itemId: string) => ['item', shopId, itemId] as const,

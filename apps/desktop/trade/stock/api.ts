@@ -81,7 +81,7 @@ export function useUpdateItem(shopId: string, itemId: string) {
     mutationFn: (input: ItemUpdateInput) => callApi(apiClient(apiRoutes.updateItem, { param: { shopId, itemId }, json: input })),
     onSuccess: (detail) => {
       queryClient.setQueryData(tradeKeys.item(shopId, itemId), detail);
-      return queryClient.invalidateQueries({ queryKey: ['stock'] });
+      return queryClient.invalidateQueries({ queryKey: tradeKeys.stockLists() });
     },
   });
 }
