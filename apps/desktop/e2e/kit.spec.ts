@@ -61,6 +61,20 @@ test.describe('UI kit in the browser', () => {
     await expect(dialog).toBeHidden();
   });
 
+  test('a dialog gives the first focus to its autoFocus field, not to its close button or first control, at every opening', async ({ page }) => {
+    await page.goto('/kit/');
+    const dialog = page.getByRole('dialog', { name: 'Yeni model' });
+    for (const close of ['Escape', 'Modeli ekle']) {
+      await page.getByRole('button', { name: 'Model ekle' }).click();
+      await expect(dialog.getByLabel(/Marka/)).toBeFocused();
+      await page.keyboard.type('Apple');
+      await expect(dialog.getByLabel(/Marka/)).toHaveValue(/Apple$/);
+      if (close === 'Escape') await page.keyboard.press('Escape');
+      else await dialog.getByRole('button', { name: close }).click();
+      await expect(dialog).toBeHidden();
+    }
+  });
+
   test('a confirmation focuses its cancel button first', async ({ page }) => {
     await page.goto('/kit/');
     await page.getByRole('button', { name: 'Sil' }).click();

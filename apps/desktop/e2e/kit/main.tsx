@@ -8,7 +8,7 @@ import '../../shell/styles/global.css';
 import '../../shell/ui/ui.css';
 import { applyStoredScheme } from '../../shell/theme/ThemeProvider';
 import { themeStyleSheet } from '../../shell/theme/tokens';
-import { Button, ConfirmDialog, Dialog, ToastStack, showToast } from '../../shell/ui';
+import { Button, ConfirmDialog, Dialog, TextField, ToastStack, showToast } from '../../shell/ui';
 
 let counter = 0;
 
@@ -17,6 +17,8 @@ function Kit() {
   const [busy, setBusy] = useState(false);
   const [confirm, setConfirm] = useState(false);
   const [answer, setAnswer] = useState('');
+  const [form, setForm] = useState(false);
+  const [brand, setBrand] = useState('');
   return (
     <main className="content">
       <h1 className="page-title">UI kit</h1>
@@ -34,11 +36,23 @@ function Kit() {
         <Button kind="ghost" onClick={() => setConfirm(true)}>
           Sil
         </Button>
+        <Button kind="ghost" onClick={() => setForm(true)}>
+          Model ekle
+        </Button>
         <output>{answer}</output>
       </div>
       <Dialog open={open} onClose={() => !busy && setOpen(false)} title="Ödeme al">
         <p>Pencerenin içi</p>
         <Button onClick={() => setBusy((b) => !b)}>{busy ? 'Meşgul' : 'Boşta'}</Button>
+      </Dialog>
+      {/* A form whose first focus is not its first control: the field marked autoFocus takes it. */}
+      <Dialog open={form} onClose={() => setForm(false)} title="Yeni model">
+        <select aria-label="Tür" defaultValue="phone">
+          <option value="phone">Telefon</option>
+          <option value="computer">Bilgisayar</option>
+        </select>
+        <TextField label="Marka" required autoFocus value={brand} onChange={setBrand} />
+        <Button onClick={() => setForm(false)}>Modeli ekle</Button>
       </Dialog>
       <ConfirmDialog
         open={confirm}

@@ -25,7 +25,6 @@ import {
   type ExistingDevicePick,
   type NewDevicePick,
 } from './devicePick';
-import { useFocusOnOpen } from './focusOnOpen';
 import { IdentifierFields } from './IdentifierFields';
 import { useCreateModel, useModels } from './models';
 import './records.css';
@@ -229,8 +228,6 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
   const busy = sending || create.isPending;
   const guard = useWriteGuard();
   const selectId = useId();
-  const brandId = useId();
-  useFocusOnOpen(brandId);
   const valid = deviceModelSchema.safeParse({ brand, name, category }).success;
 
   const submit = () => {
@@ -263,7 +260,7 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
             ))}
           </select>
         </div>
-        <TextField id={brandId} label={t.brand} required autoFocus maxLength={40} autoComplete="off" value={brand} onChange={setBrand} onKeyDown={onEnter} />
+        <TextField label={t.brand} required autoFocus maxLength={40} autoComplete="off" value={brand} onChange={setBrand} onKeyDown={onEnter} />
         <TextField label={t.modelName} required maxLength={80} autoComplete="off" value={name} onChange={setName} onKeyDown={onEnter} />
         <FormError>{create.isError ? errorText(create.error) : null}</FormError>
         <Button className="ui-btn-block" disabled={!valid || busy || guard.disabled} title={guard.title} onClick={submit}>

@@ -1,4 +1,4 @@
-import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import {
   paymentMethodLabels,
   paymentMethods,
@@ -9,7 +9,6 @@ import {
 import { newIdempotencyKey } from '../api/createApi';
 import { Button, ChoiceGroup, Dialog, FormError, TextField } from '../ui';
 import { amountText } from './amountText';
-import { useFocusOnOpen } from './focusOnOpen';
 import './records.css';
 
 export interface TakenPayment {
@@ -66,8 +65,6 @@ export function TakePaymentDialog({ title = t.collect, suggested, branches, pend
   const [branchId, setBranchId] = useState<string | null>(null);
   const chosenBranch = branches === undefined || branches.length === 0 ? null : branches.length === 1 ? branches[0]!.id : branchId;
   const blockedByBranch = askBranch && chosenBranch === null;
-  const amountId = useId();
-  useFocusOnOpen(amountId);
 
   // A submit holds the dialog from the click until its request settles. The
   // caller's `pending` comes a render or more after the click, too late for
@@ -121,7 +118,6 @@ export function TakePaymentDialog({ title = t.collect, suggested, branches, pend
     <Dialog open onClose={() => (pending || held ? undefined : onClose())} title={title}>
       <div className="rec-form">
         <TextField
-          id={amountId}
           label={t.amount}
           required
           autoFocus
