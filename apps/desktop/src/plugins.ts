@@ -1,6 +1,11 @@
 import { lazy } from 'react';
-import { PhonePrintService } from '../printing/PhonePrintService';
 import type { ShellPlugins } from '../shell/routes/screens';
+
+// Signed-in only, and it brings the print settings and the domain layer
+// with it: none of that belongs in the first screen's script.
+const PhonePrintService = lazy(() =>
+  import('../printing/PhonePrintService').then((module) => ({ default: module.PhonePrintService })),
+);
 
 /**
  * The program's route table: the root screen of each section, loaded on

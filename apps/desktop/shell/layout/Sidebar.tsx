@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { Suspense, useState } from 'react';
 import { Link, NavLink, useNavigate } from 'react-router';
 import { adminScreenTexts, appTexts, roleLabels } from '../../domain';
 import { useAuth } from '../auth/AuthContext';
@@ -169,7 +169,11 @@ export function Sidebar({ items }: { items: readonly NavItem[] }) {
       <div className="sidebar-foot">
         <UpdateNotice />
         {sidebarFoot.map((Widget, index) => (
-          <Widget key={index} />
+          // A widget may load its code on demand; meanwhile it shows nothing
+          // and the rest of the frame stays.
+          <Suspense key={index} fallback={null}>
+            <Widget />
+          </Suspense>
         ))}
         <ZoomSelect />
         <ThemeSwitch />

@@ -6,6 +6,8 @@ import type { SectionPath } from './navItems';
  * and the widgets of the sidebar's foot (update notice, phone print status).
  * The route table of the program (src/) fills it in, one line per feature;
  * a section without a screen is neither routed nor shown in the sidebar.
+ * Screens and sidebar widgets alike may be lazy components: each is shown
+ * under its own suspense boundary.
  */
 export interface ShellPlugins {
   screens: Partial<Record<SectionPath, ComponentType>>;
