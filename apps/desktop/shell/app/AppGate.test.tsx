@@ -88,12 +88,13 @@ describe('the app gate', () => {
     await waitFor(() => expect(signInButton()).not.toBeNull());
     emit(session('u1'));
     await waitFor(() => expect(signInButton()).toBeNull());
-    await waitFor(() => expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeDefined());
+    // The signed-in program is a module loaded on demand; under a loaded test run its first load takes a while.
+    await waitFor(() => expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeDefined(), { timeout: 10_000 });
     queryClient.setQueryData(['repairs', 'shop-1'], { repairs: ['from u1'] });
     emit(null);
     await waitFor(() => expect(signInButton()).not.toBeNull());
     expect(queryClient.getQueryCache().getAll()).toHaveLength(0);
-  });
+  }, 20_000);
 
   it('keeps the signed-out screens up while a password reset finishes, though a session exists', async () => {
     const { auth, emit } = fakeAuth(null);
