@@ -10,3 +10,23 @@ function(ulmora_test name)
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES LABELS "${T_LABELS}")
 endfunction()
+
+# ulmora_load_on_first_use(<target> <library> <headers target>)
+# <target> compiles against the headers that <headers target> carries but
+# does not link <library> (the name as in -l<library>): its code opens the
+# library with LazyLibrary (src/lib/lazy_library.h) when first needed. The
+# soname of the file the linker would have used becomes the definition
+# ULMORA_SONAME_<LIBRARY>, so headers and library always match.
+function(ulmora_load_on_first_use target library headers)
+  string(MAKE_C_IDENTIFIER "${library}" name)
+  string(TOUPPER "${name}" name)
+  find_library(ULMORA_LIBRARY_${name} NAMES ${library} REQUIRED)
+  set(file "${ULMORA_LIBRARY_${name}}")
+  execute_process(COMMAND "${CMAKE_OBJDUMP}" -p "${file}" OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+  if(failed OR NOT dump MATCHES "SONAME +([^ \t\r\n]+)")
+    message(FATAL_ERROR "no soname found in ${file}")
+  endif()
+  target_include_directories(${target} SYSTEM PRIVATE $<TARGET_PROPERTY:${headers},INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${target} PRIVATE ULMORA_SONAME_${name}="${CMAKE_MATCH_1}")
+  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+endfunction()

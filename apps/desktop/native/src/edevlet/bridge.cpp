@@ -2,6 +2,7 @@
 
 #include "edevlet/utf8_lossy.h"
 #include "lib/errors.h"
+#include "lib/lazy_library.h"
 
 #include <curl/curl.h>
 
@@ -12,8 +13,23 @@ namespace ulmora::edevlet {
 
 namespace {
 
+// Opened with the first request, not at start (see lazy_library.h): libcurl
+// brings OpenSSL, GnuTLS, LDAP and SSH with it.
+LazyLibrary libcurl{ULMORA_SONAME_CURL};
+ULMORA_LAZY_FUNCTION(libcurl, curl_easy_cleanup);
+ULMORA_LAZY_FUNCTION(libcurl, curl_easy_getinfo);
+ULMORA_LAZY_FUNCTION(libcurl, curl_easy_init);
+ULMORA_LAZY_FUNCTION(libcurl, curl_easy_perform);
+ULMORA_LAZY_FUNCTION(libcurl, curl_easy_setopt);
+ULMORA_LAZY_FUNCTION(libcurl, curl_easy_strerror);
+ULMORA_LAZY_FUNCTION(libcurl, curl_global_init);
+ULMORA_LAZY_FUNCTION(libcurl, curl_slist_append);
+ULMORA_LAZY_FUNCTION(libcurl, curl_slist_free_all);
+
 constexpr char kCookieName[] = "TURKIYESESSIONID";
 
+// On the worker that makes the first request: libcurl (7.84 and later) sets
+// itself up safely on any thread. A missing library fails the request.
 void global_init() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });

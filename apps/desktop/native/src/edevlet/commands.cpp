@@ -1,7 +1,5 @@
 #include "edevlet/commands.h"
 
-#include <curl/curl.h>
-
 namespace ulmora {
 
 void register_edevlet_commands(Dispatcher& dispatcher) {
@@ -9,10 +7,8 @@ void register_edevlet_commands(Dispatcher& dispatcher) {
 }
 
 void register_edevlet_commands(Dispatcher& dispatcher, edevlet::Portal portal) {
-  // libcurl's global set-up belongs on the main thread, before any worker
-  // makes a request.
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  // On the worker pool: a slow portal must never hold up the window.
+  // On the worker pool: a slow portal must never hold up the window. libcurl
+  // is opened and set up there by the first request, not at start.
   dispatcher.add_async("edevlet_get", [portal = std::move(portal)](const Args& args) -> Json {
     std::string url = args.text("url");
     std::optional<std::string> session = args.optional_text("session");

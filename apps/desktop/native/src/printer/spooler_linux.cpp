@@ -1,6 +1,7 @@
 // The print spooler on Linux: CUPS through libcups, spoken to directly over
 // IPP (never by running lp, whose option parsing would see a queue name).
 
+#include "lib/lazy_library.h"
 #include "printer/cups_state.h"
 #include "printer/spooler.h"
 #include "printer/texts.h"
@@ -13,6 +14,55 @@
 
 namespace ulmora::printer {
 namespace {
+
+// Opened when the page first asks for a printer, not at start (see
+// lazy_library.h): libcups brings GnuTLS and Avahi with it.
+LazyLibrary libcups{ULMORA_SONAME_CUPS};
+ULMORA_LAZY_FUNCTION(libcups, cupsCancelDestJob);
+ULMORA_LAZY_FUNCTION(libcups, cupsCopyDestInfo);
+ULMORA_LAZY_FUNCTION(libcups, cupsCreateDestJob);
+ULMORA_LAZY_FUNCTION(libcups, cupsDoRequest);
+ULMORA_LAZY_FUNCTION(libcups, cupsEncryption);
+ULMORA_LAZY_FUNCTION(libcups, cupsFinishDestDocument);
+ULMORA_LAZY_FUNCTION(libcups, cupsFreeDestInfo);
+ULMORA_LAZY_FUNCTION(libcups, cupsFreeDests);
+ULMORA_LAZY_FUNCTION(libcups, cupsGetDests2);
+ULMORA_LAZY_FUNCTION(libcups, cupsGetNamedDest);
+ULMORA_LAZY_FUNCTION(libcups, cupsGetOption);
+ULMORA_LAZY_FUNCTION(libcups, cupsLastError);
+ULMORA_LAZY_FUNCTION(libcups, cupsLastErrorString);
+ULMORA_LAZY_FUNCTION(libcups, cupsServer);
+ULMORA_LAZY_FUNCTION(libcups, cupsStartDestDocument);
+ULMORA_LAZY_FUNCTION(libcups, cupsUser);
+ULMORA_LAZY_FUNCTION(libcups, cupsWriteRequestData);
+ULMORA_LAZY_FUNCTION(libcups, httpAssembleURIf);
+ULMORA_LAZY_FUNCTION(libcups, httpClose);
+ULMORA_LAZY_FUNCTION(libcups, httpConnect2);
+ULMORA_LAZY_FUNCTION(libcups, httpError);
+ULMORA_LAZY_FUNCTION(libcups, httpReconnect2);
+ULMORA_LAZY_FUNCTION(libcups, httpSetTimeout);
+ULMORA_LAZY_FUNCTION(libcups, ippAddInteger);
+ULMORA_LAZY_FUNCTION(libcups, ippAddString);
+ULMORA_LAZY_FUNCTION(libcups, ippAddStrings);
+ULMORA_LAZY_FUNCTION(libcups, ippDelete);
+ULMORA_LAZY_FUNCTION(libcups, ippFindAttribute);
+ULMORA_LAZY_FUNCTION(libcups, ippGetCount);
+ULMORA_LAZY_FUNCTION(libcups, ippGetInteger);
+ULMORA_LAZY_FUNCTION(libcups, ippGetString);
+ULMORA_LAZY_FUNCTION(libcups, ippNewRequest);
+ULMORA_LAZY_FUNCTION(libcups, ippPort);
+
+// Whether libcups is there, as the spooler's own kind of failure: every
+// printer call starts here, so none of the later ones can meet a missing
+// library.
+std::optional<std::string> load_failure() {
+  try {
+    libcups.load();
+    return std::nullopt;
+  } catch (const CommandError& e) {
+    return std::string(e.text());
+  }
+}
 
 // A scheduler that stops answering must not hold a worker for ever.
 constexpr int kConnectMs = 5000;
@@ -212,6 +262,7 @@ class CupsSpooler final : public Spooler {
   Opened open(const std::string& name) override {
     // A name with a NUL would be cut short and could name another queue.
     if (name.find('\0') != std::string::npos) return {nullptr, "The printer or class does not exist. (0x00000406)"};
+    if (auto failure = load_failure()) return {nullptr, *failure};
     auto http = std::make_unique<Http>();
     if (!http->http) return {nullptr, http->error};
     cups_dest_t* dest = cupsGetNamedDest(http->http, name.c_str(), nullptr);
@@ -220,6 +271,7 @@ class CupsSpooler final : public Spooler {
   }
 
   Listed list() override {
+    if (auto failure = load_failure()) return {{}, *failure};
     Http http;
     if (!http.http) return {{}, http.error};
     cups_dest_t* dests = nullptr;

@@ -2,10 +2,31 @@
 
 #include <mutex>
 
+#include "lib/lazy_library.h"
 #include "updater/http.h"
 
 namespace ulmora::updater {
 namespace {
+
+// Opened with the first request, not at start (see lazy_library.h): libcurl
+// brings OpenSSL, GnuTLS, LDAP and SSH with it.
+LazyLibrary libcurl{ULMORA_SONAME_CURL};
+ULMORA_LAZY_FUNCTION(libcurl, curl_easy_cleanup);
+ULMORA_LAZY_FUNCTION(libcurl, curl_easy_getinfo);
+ULMORA_LAZY_FUNCTION(libcurl, curl_easy_init);
+ULMORA_LAZY_FUNCTION(libcurl, curl_easy_perform);
+ULMORA_LAZY_FUNCTION(libcurl, curl_easy_setopt);
+ULMORA_LAZY_FUNCTION(libcurl, curl_easy_strerror);
+ULMORA_LAZY_FUNCTION(libcurl, curl_global_init);
+ULMORA_LAZY_FUNCTION(libcurl, curl_slist_append);
+ULMORA_LAZY_FUNCTION(libcurl, curl_slist_free_all);
+
+struct EasyDeleter {
+  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
 
 struct Transfer {
   HttpSink& sink;
@@ -49,21 +70,31 @@ std::size_t on_write(char* data, std::size_t size, std::size_t count, void* user
   return n;
 }
 
+// On the worker that makes the first request: the client is made at start,
+// and libcurl (7.84 and later) sets itself up safely on any thread.
 void global_init() {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  std::call_once(once, [] {
+    try {
+      libcurl.load();
+    } catch (const CommandError& e) {
+      throw HttpError(e.text());
+    }
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
 }
 
 class CurlClient final : public HttpClient {
  public:
-  explicit CurlClient(HttpClientOptions options) : options_(std::move(options)) { global_init(); }
+  explicit CurlClient(HttpClientOptions options) : options_(std::move(options)) {}
 
   void get(const HttpRequest& request, HttpSink& sink) override {
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    global_init();
+    std::unique_ptr<CURL, EasyDeleter> curl(curl_easy_init());
     if (!curl) throw HttpError("the HTTP client could not be created");
     curl_slist* list = nullptr;
     for (const auto& [name, value] : request.headers) list = curl_slist_append(list, (name + ": " + value).c_str());
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(list, curl_slist_free_all);
+    std::unique_ptr<curl_slist, ListDeleter> headers(list);
 
     Transfer transfer{sink, curl.get(), request.limits.max_body_bytes};
     char error[CURL_ERROR_SIZE] = {0};

@@ -5,9 +5,36 @@
 #include <memory>
 
 #include "lib/errors.h"
+#include "lib/lazy_library.h"
 
 namespace ulmora::updater {
 namespace {
+
+// Opened for the first zipped update, not at start (see lazy_library.h):
+// libzip brings OpenSSL with it.
+LazyLibrary libzip{ULMORA_SONAME_ZIP};
+ULMORA_LAZY_FUNCTION(libzip, zip_discard);
+ULMORA_LAZY_FUNCTION(libzip, zip_error_fini);
+ULMORA_LAZY_FUNCTION(libzip, zip_error_init);
+ULMORA_LAZY_FUNCTION(libzip, zip_error_strerror);
+ULMORA_LAZY_FUNCTION(libzip, zip_fclose);
+ULMORA_LAZY_FUNCTION(libzip, zip_file_strerror);
+ULMORA_LAZY_FUNCTION(libzip, zip_fopen_index);
+ULMORA_LAZY_FUNCTION(libzip, zip_fread);
+ULMORA_LAZY_FUNCTION(libzip, zip_get_num_entries);
+ULMORA_LAZY_FUNCTION(libzip, zip_open_from_source);
+ULMORA_LAZY_FUNCTION(libzip, zip_source_buffer_create);
+ULMORA_LAZY_FUNCTION(libzip, zip_source_free);
+ULMORA_LAZY_FUNCTION(libzip, zip_stat_index);
+ULMORA_LAZY_FUNCTION(libzip, zip_stat_init);
+ULMORA_LAZY_FUNCTION(libzip, zip_strerror);
+
+struct ArchiveDeleter {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct FileDeleter {
+  void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
 
 bool starts_with(std::string_view data, std::string_view prefix) { return data.substr(0, prefix.size()) == prefix; }
 
@@ -32,7 +59,7 @@ InstallerPayload from_zip(std::string_view package, const UpdaterTarget& target,
     zip_source_free(source);
     throw CommandError(zip_failure(&error));
   }
-  std::unique_ptr<zip_t, decltype(&zip_discard)> archive(raw, zip_discard);
+  std::unique_ptr<zip_t, ArchiveDeleter> archive(raw);
 
   zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
@@ -55,7 +82,7 @@ InstallerPayload from_zip(std::string_view package, const UpdaterTarget& target,
     if ((st.valid & ZIP_STAT_SIZE) && st.size > max_bytes) {
       throw CommandError("the installer in the update archive is larger than " + std::to_string(max_bytes) + " bytes");
     }
-    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen_index(archive.get(), i, 0), zip_fclose);
+    std::unique_ptr<zip_file_t, FileDeleter> file(zip_fopen_index(archive.get(), i, 0));
     if (!file) throw CommandError(std::string("the update archive could not be read: ") + zip_strerror(archive.get()));
     InstallerPayload payload{format, {}};
     char buffer[64 * 1024];
