@@ -131,61 +131,19 @@ function errorMember(body: unknown): { code?: unknown; details?: unknown } | und
   return typeof error === 'object' && error !== null ? (error as { code?: unknown; details?: unknown }) : undefined;
 }
 
-/**
- * A signal that aborts as soon as either of the two does, with that one's
- * reason; `release` drops what the fallback hung on the caller's signal
- * (a long-lived signal would otherwise collect one listener per request).
- */
-function eitherSignal(own: AbortSignal | undefined, limit: AbortSignal): { signal: AbortSignal; release(): void } {
-  const none = () => undefined;
-  if (!own) return { signal: limit, release: none };
-  if (typeof AbortSignal.any === 'function') return { signal: AbortSignal.any([own, limit]), release: none };
-  const both = new AbortController();
-  if (own.aborted) {
-    both.abort(own.reason);
-    return { signal: both.signal, release: none };
-  }
-  const fromOwn = () => both.abort(own.reason);
-  const fromLimit = () => both.abort(limit.reason);
-  own.addEventListener('abort', fromOwn, { once: true });
-  limit.addEventListener('abort', fromLimit, { once: true });
-  return {
-    signal: both.signal,
-    release() {
-      own.removeEventListener('abort', fromOwn);
-      limit.removeEventListener('abort', fromLimit);
-    },
-  };
-}
-
 /** Builds the API client over its dependencies; the program has one, tests make their own. */
 export function createApi(deps: ApiDeps): Api {
   const doFetch = deps.fetch ?? ((input, init) => fetch(input, init));
   const timeoutMs = deps.timeoutMs ?? REQUEST_TIMEOUT_MS;
   const versionHeader = deps.versionHeader ?? 'x-desktop-version';
   let branchId: string | null = null;
-  // The abort signal each pending call was given by its caller.
-  const callerSignals = new WeakMap<Promise<Response>, AbortSignal>();
 
   function fetchWithTimeout(url: string, init: RequestInit = {}): Promise<Response> {
-    // The limit holds whatever signal the caller brings: a query's own signal
-    // only adds a way to give up sooner.
-    const limit = new AbortController();
-    const timer = setTimeout(() => limit.abort(new DOMException('The request took too long.', 'TimeoutError')), timeoutMs);
-    const own = init.signal ?? undefined;
-    const { signal, release } = eitherSignal(own, limit.signal);
-    return doFetch(url, { ...init, signal })
-      .catch((error: unknown) => {
-        // Named by what happened rather than by what the platform reports:
-        // some engines reject every abort with a bare AbortError.
-        if (own?.aborted) throw own.reason;
-        if (limit.signal.aborted) throw limit.signal.reason;
-        throw error;
-      })
-      .finally(() => {
-        clearTimeout(timer);
-        release();
-      });
+    // A caller with its own abort signal decides for itself how long to wait.
+    if (init.signal) return doFetch(url, init);
+    const controller = new AbortController();
+    const timer = setTimeout(() => controller.abort(), timeoutMs);
+    return doFetch(url, { ...init, signal: controller.signal }).finally(() => clearTimeout(timer));
   }
 
   async function apiHeaders(): Promise<Record<string, string>> {
@@ -220,21 +178,14 @@ export function createApi(deps: ApiDeps): Api {
     // Formed before anything is sent, so a call the program got wrong throws
     // here instead of passing for a network failure.
     const { method, url } = buildUrl(deps.baseUrl, route, options);
-    const pending = send(method, url, options);
-    if (options.signal) callerSignals.set(pending, options.signal);
-    return pending;
+    return send(method, url, options);
   }
 
   async function callApi<A>(pending: ApiResponse<A>): Promise<A> {
     let response: Response;
     try {
       response = await pending;
-    } catch (error) {
-      // The caller's own abort (a query no longer wanted) is passed on as
-      // it came, so that it is not taken for a failure of the network; the
-      // time-out and every transport failure are "network".
-      const own = callerSignals.get(pending);
-      if (own?.aborted && error === own.reason) throw error;
+    } catch {
       throw new ApiError(0, 'network');
     }
     if (response.status >= 200 && response.status <= 299) {

@@ -22,17 +22,17 @@ export function useContact(shopId: string, contactId: string | null | undefined)
 /**
  * The shop's contacts, page by page. The search goes out only when it is not
  * empty; while a new search loads, the previous result stays shown. The
- * query's signal goes along, so a search typed over is abandoned.
+ * query's abort signal is not handed to the client: a request with a signal
+ * of its own would lose the client's 15 s time-out.
  */
 export function useContacts(shopId: string, search: string, sort?: ContactSort | null) {
   return useInfiniteQuery({
     queryKey: contactKeys.list(shopId, search, sort ?? null),
-    queryFn: ({ pageParam, signal }) =>
+    queryFn: ({ pageParam }) =>
       callApi(
         apiClient(apiRoutes.listContacts, {
           param: { shopId },
           query: { q: search === '' ? undefined : search, sort: sort ?? undefined, offset: pageParam },
-          signal,
         }),
       ),
     initialPageParam: 0,

@@ -3,8 +3,7 @@ import { QueryClient } from '@tanstack/react-query';
 import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Repair } from '../../domain';
-import { ApiError } from '../api/apiError';
-import { invalidateModelQueries, repairsQuery, useRepair, useRepairs, useVoidPayment, type PaymentVoid, type RepairFilters } from './repairQueries';
+import { invalidateModelQueries, useRepair, useRepairs, useVoidPayment, type PaymentVoid, type RepairFilters } from './repairQueries';
 import { sent } from './testing/api';
 import { renderInShop } from './testing/render';
 import { DEMO_SHOP, startStandIn, type RunningStandIn } from './testing/standIn';
@@ -53,18 +52,6 @@ describe('useRepairs', () => {
     await waitFor(() => expect(listRequests()).toHaveLength(2));
     expect(listRequests()[1]!.url.searchParams.get('offset')).toBe(String(shown));
     await waitFor(() => expect(Number(screen.getByText(/^rows /).textContent!.slice(5))).toBeGreaterThan(shown));
-  });
-
-  it('hands the query’s signal to the request, so a list nobody waits for is abandoned, not failed', async () => {
-    const gone = new AbortController();
-    gone.abort();
-    const { queryKey, queryFn } = repairsQuery(DEMO_SHOP, {});
-    const context = { queryKey, pageParam: 0, signal: gone.signal, meta: undefined, direction: 'forward' as const, client: new QueryClient() };
-    const error = await Promise.resolve()
-      .then(() => queryFn!(context))
-      .catch((e: unknown) => e);
-    expect(error).not.toBeInstanceOf(ApiError);
-    expect(error).toMatchObject({ name: 'AbortError' });
   });
 });
 

@@ -68,9 +68,9 @@ function listQuery(filters: RepairFilters, offset: number) {
 export const repairsQuery = (shopId: string, filters: RepairFilters) =>
   infiniteQueryOptions({
     queryKey: repairKeys.list(shopId, filters),
-    // The query's signal goes along, so a list nobody waits for any more is abandoned.
-    queryFn: ({ pageParam, signal }) =>
-      callApi(apiClient(apiRoutes.listRepairs, { param: { shopId }, query: listQuery(filters, pageParam), signal })),
+    // The query's abort signal is not handed over: the client's own 15 s time-out needs the request without one.
+    queryFn: ({ pageParam }) =>
+      callApi(apiClient(apiRoutes.listRepairs, { param: { shopId }, query: listQuery(filters, pageParam) })),
     initialPageParam: 0,
     getNextPageParam: (last) => (typeof last.next === 'number' ? last.next : undefined),
   });
