@@ -5,7 +5,7 @@
 using namespace ulmora::embed;
 
 TEST(Sha256Source, KnownDigests) {
-  // The empty text's digest, and one from the CSP specification's examples.
+  // The empty text's digest, and one from the examples of the CSP standard.
   EXPECT_EQ(sha256_source(""), "'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='");
   EXPECT_EQ(sha256_source("alert('Hello, world.');"), "'sha256-qznLcsROx4GACP2dm0UCKCzCG+HiZ1guq6ZZDob/Tng='");
   EXPECT_EQ(sha256_source("x").size(), 53u);
