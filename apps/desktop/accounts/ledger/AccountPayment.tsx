@@ -50,7 +50,8 @@ export function AccountPaymentButton({ contactId, balance }: { contactId: string
           onSubmit={({ amount, method }, key, chosen) => {
             const branchId = sidebarBranch ?? chosen;
             if (!branchId) return;
-            payment.mutate(
+            // The dialog holds its submit until this settles.
+            return payment.mutateAsync(
               { input: { amount, method, direction: opened.direction, branchId }, key },
               { onSuccess: () => setOpened(null) },
             );

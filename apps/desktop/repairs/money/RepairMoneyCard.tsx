@@ -102,8 +102,9 @@ export function RepairMoneyCard({ shopId, r }: { shopId: string; r: Repair }) {
             take.reset();
             setTaking(false);
           }}
+          // The dialog holds its submit until the request settles.
           onSubmit={(payment, key) =>
-            take.mutate(
+            take.mutateAsync(
               { input: payment, key },
               {
                 onSuccess: () => {

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import {
   paymentMethodLabels,
   paymentMethods,
@@ -33,7 +33,8 @@ export interface TakePaymentDialogProps {
    * Called with the payment, the idempotency key of this opening of the
    * dialog (the same for every attempt) and the chosen branch, if any. A
    * promise returned holds the submit until it settles; otherwise the
-   * submit is held until `pending` has come and gone.
+   * submit is held until `pending` has come and gone or `error` has changed
+   * (and for at most a second when neither happens).
    */
   onSubmit(payment: TakenPayment, idempotencyKey: string, branchId: string | null): void | Promise<unknown>;
 }
@@ -44,7 +45,12 @@ export interface TakePaymentDialogProps {
  */
 const PENDING_GRACE_MS = 1_000;
 
-type Hold = 'none' | 'awaitingPending' | 'pending' | 'promise';
+/**
+ * Where a submit stands: waiting for the caller's `pending` to come (with
+ * the error shown at the click, so an outcome that arrives without it is
+ * seen), running, or held by the promise the caller returned.
+ */
+type Hold = { kind: 'none' } | { kind: 'awaitingPending'; error: string | null } | { kind: 'pending' } | { kind: 'promise' };
 
 /**
  * The payment dialog: an amount, a method and, for a shop with several
@@ -71,26 +77,35 @@ export function TakePaymentDialog({ title = t.collect, suggested, branches, pend
   // a quick double click, so the hold is kept here: in a ref, which the
   // second click of the same instant already sees, and in state for the
   // button.
-  const hold = useRef<Hold>('none');
+  const hold = useRef<Hold>({ kind: 'none' });
   const [held, setHeld] = useState(false);
   const graceTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const release = () => {
     clearTimeout(graceTimer.current);
-    hold.current = 'none';
+    hold.current = { kind: 'none' };
     setHeld(false);
   };
-  useEffect(() => {
-    if (pending && hold.current === 'awaitingPending') {
-      clearTimeout(graceTimer.current);
-      hold.current = 'pending';
-    } else if (!pending && hold.current === 'pending') {
+  // A layout effect, so the button is free again in the same commit that
+  // shows the request's outcome, never a moment after its error.
+  useLayoutEffect(() => {
+    const current = hold.current;
+    if (current.kind === 'awaitingPending') {
+      if (pending) {
+        clearTimeout(graceTimer.current);
+        hold.current = { kind: 'pending' };
+      } else if ((error ?? null) !== current.error) {
+        // A request that settles before the dialog renders again never shows
+        // as pending; its outcome does.
+        release();
+      }
+    } else if (current.kind === 'pending' && !pending) {
       release();
     }
-  }, [pending]);
+  }, [pending, error]);
   useEffect(() => () => clearTimeout(graceTimer.current), []);
 
   const submit = () => {
-    if (pending || blockedByBranch || hold.current !== 'none') return;
+    if (pending || blockedByBranch || hold.current.kind !== 'none') return;
     const kurus = parseMoney(amount);
     if (kurus === null || kurus === 0) {
       setAmountError(t.invalidAmount);
@@ -98,13 +113,13 @@ export function TakePaymentDialog({ title = t.collect, suggested, branches, pend
     }
     const sent = onSubmit({ amount: kurus, method }, key, chosenBranch);
     if (sent && typeof sent.then === 'function') {
-      hold.current = 'promise';
+      hold.current = { kind: 'promise' };
       setHeld(true);
       sent.then(release, release);
     } else if (reportsPending) {
-      hold.current = 'awaitingPending';
+      hold.current = { kind: 'awaitingPending', error: error ?? null };
       setHeld(true);
-      graceTimer.current = setTimeout(() => hold.current === 'awaitingPending' && release(), PENDING_GRACE_MS);
+      graceTimer.current = setTimeout(() => hold.current.kind === 'awaitingPending' && release(), PENDING_GRACE_MS);
     }
   };
 

@@ -209,6 +209,32 @@ describe('TakePaymentDialog against a double click', () => {
     expect(onSubmit).toHaveBeenCalledTimes(2);
   });
 
+  it('frees the submit with the error of a request that failed before the dialog drew it as pending', async () => {
+    // A refusal that arrives at once: the mutation is pending and failed
+    // again before its first notice reaches the dialog.
+    const keys: string[] = [];
+    const send = (key: string) => {
+      keys.push(key);
+      return Promise.reject(new Error('lost'));
+    };
+    const onToast = vi.fn();
+    render(
+      <QueryClientProvider client={new QueryClient()}>
+        <MutationCaller send={send} onToast={onToast} />
+      </QueryClientProvider>,
+    );
+    fireEvent.click(submitButton());
+    expect(submitButton().disabled).toBe(true);
+    // The error and a free button come in the same commit.
+    const alert = await screen.findByRole('alert');
+    expect(alert.textContent).toBe('Sunucuya ulaşılamadı.');
+    expect(submitButton().disabled).toBe(false);
+    fireEvent.click(submitButton());
+    await waitFor(() => expect(keys).toHaveLength(2));
+    expect(keys[1]).toBe(keys[0]);
+    expect(onToast).not.toHaveBeenCalled();
+  });
+
   describe('a caller that starts no request', () => {
     beforeEach(() => vi.useFakeTimers());
     afterEach(() => vi.useRealTimers());
