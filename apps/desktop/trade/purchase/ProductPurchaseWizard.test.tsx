@@ -74,7 +74,9 @@ describe('product purchase', () => {
     fireEvent.change(within(dialog).getByLabelText('Satış fiyatı'), { target: { value: '150' } });
     fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
 
-    const row = (await screen.findByText('Type-C Adaptör')).closest('tr') as HTMLElement;
+    // The picker's list, refreshed by the save, may show the product for a
+    // moment before it becomes a line: wait for the line itself.
+    const row = await screen.findByRole('row', { name: /Type-C Adaptör/ });
     expect(screen.queryByRole('dialog')).toBeNull();
     // A product never bought has no last cost: the line waits for one.
     expect((within(row).getByRole('textbox', { name: 'Birim maliyet' }) as HTMLInputElement).value).toBe('');
