@@ -23,22 +23,23 @@ const [program, dist, runsText] = process.argv.slice(2);
 const runs = Number(runsText ?? 5);
 const idleMs = 5000;
 
-// The page reports its first contentful paint as an absolute time.
+// The page reports when its navigation started (its time origin: the
+// processes are up) and its first contentful paint, as absolute times.
 const reportPaint = (send) => `
   new PerformanceObserver((list, observer) => {
     const entry = list.getEntries().find((e) => e.name === 'first-contentful-paint');
     if (!entry) return;
     observer.disconnect();
-    ${send}(performance.timeOrigin + entry.startTime);
+    ${send}(performance.timeOrigin + ' ' + (performance.timeOrigin + entry.startTime));
   }).observe({ type: 'paint', buffered: true });`;
 
 async function desktopRun() {
   const script = `if (window.top === window) {${reportPaint("((t) => console.log('ULMORA-BENCH-PAINT ' + t))")}}`;
   const run = startProgram(program, script, 'ULMORA-BENCH-PAINT ');
   try {
-    const paint = Number(await run.found);
+    const [navigation, paint] = (await run.found).split(' ').map(Number);
     await sleep(idleMs);
-    return { paint: paint - run.started, pss: pssMiB(run.child.pid) };
+    return { navigation: navigation - run.started, paint: paint - run.started, pss: pssMiB(run.child.pid) };
   } finally {
     await run.stop();
   }
@@ -53,7 +54,7 @@ const server = createServer((req, res) => {
     req.on('data', (c) => (body += c));
     req.on('end', () => {
       res.end();
-      paintWaiter?.(Number(body));
+      paintWaiter?.(body.split(' ').map(Number));
     });
     return;
   }
@@ -84,9 +85,9 @@ async function chromiumRun() {
     '--password-store=basic', '--window-size=1280,800',
   ], { stdio: 'ignore' });
   try {
-    const paint = await Promise.race([painted, sleep(60000).then(() => { throw new Error('Chromium did not paint within 60 s'); })]);
+    const [navigation, paint] = await Promise.race([painted, sleep(60000).then(() => { throw new Error('Chromium did not paint within 60 s'); })]);
     await sleep(idleMs);
-    return { paint: paint - started, pss: pssMiB(child.pid) };
+    return { navigation: navigation - started, paint: paint - started, pss: pssMiB(child.pid) };
   } finally {
     // The browser's helpers (zygote, renderer, GPU) outlive it for a moment
     // and keep writing to the profile: wait for the whole tree.
@@ -113,11 +114,13 @@ for (let i = 0; i < runs; i++) {
 server.close();
 
 const fmt = (n, d = 0) => n.toFixed(d).padStart(8);
-console.log(`\ncold start to first contentful paint, and PSS of all processes after ${idleMs / 1000} s idle (${runs} runs each)\n`);
-console.log('                      paint median      min      max   PSS median (MiB)');
+console.log(`\ncold start to first contentful paint, and PSS of all processes after ${idleMs / 1000} s idle (${runs} runs each);`);
+console.log('navigation start: when the page began to load, the rest being the page\'s own work\n');
+console.log('                      paint median      min      max   nav. start median   PSS median (MiB)');
 for (const [name, list] of Object.entries(results)) {
   const paints = list.map((r) => r.paint);
   console.log(
-    `${name.padEnd(20)}${fmt(median(paints))} ms${fmt(Math.min(...paints))}${fmt(Math.max(...paints))}${fmt(median(list.map((r) => r.pss)), 1)}`,
+    `${name.padEnd(20)}${fmt(median(paints))} ms${fmt(Math.min(...paints))}${fmt(Math.max(...paints))}` +
+      `${fmt(median(list.map((r) => r.navigation)))} ms${fmt(median(list.map((r) => r.pss)), 1).padStart(19)}`,
   );
 }

@@ -2,8 +2,15 @@
 # Cold start to first paint and idle memory of the desktop program, beside
 # Debian's Chromium opening the same front-end build in --app mode, under one
 # Xvfb display. Prints figures; not a test.   RUNS=<n> (default 5)
+#
+# PRIORITY=rt runs the display, both programs and the measuring script at a
+# round-robin real-time priority (root only): on a machine busy with other
+# work, both then start as on an idle one, and the figures stop depending on
+# what else runs. Say so when quoting them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/bench/build.sh"
-dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" \
+priority=()
+if [ "${PRIORITY:-}" = rt ]; then priority=(chrt --rr 10); fi
+"${priority[@]}" dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" \
   node "$root/bench/startup/measure.mjs" "$program" "$root/apps/desktop/dist" "${RUNS:-5}"
