@@ -5,7 +5,6 @@
 export const accountMarks = {
   newShortcut: 'Ctrl/⌘ + N',
   add: (label: string) => `+ ${label}`,
-  retry: '↻',
   close: '✕',
   warranty: (day: string) => `Garanti ${day}`,
   identifierKind: { imei: 'IMEI', serial: 'SN' } as Readonly<Record<string, string>>,

@@ -1,10 +1,11 @@
 /**
  * Small pieces that several trade screens share: a captioned text area, the
- * wear-grade radio cards, the split view's tab list and the void dialog.
+ * wear-grade radio cards, the split view's tab list, a list's failed load
+ * and the void dialog.
  */
 import { useId, useState, type ReactNode } from 'react';
 import { Link } from 'react-router';
-import { conditionLabels, deviceTexts, stockTexts, type DealKind, type DeviceCondition } from '../domain';
+import { appTexts, conditionLabels, deviceTexts, stockTexts, type DealKind, type DeviceCondition } from '../domain';
 import { Button, Dialog, FormError, TextField, errorText, useReadyShop } from '../shell';
 import { useVoidDeal } from './stock/api';
 import './trade.css';
@@ -63,6 +64,18 @@ export function ConditionRadio({
         ))}
       </div>
       {error ? <span className="ui-field-error">{error}</span> : null}
+    </div>
+  );
+}
+
+/** A list's failed first load: the error and a "↻" that tries again. */
+export function ListError({ error, onRetry }: { error: unknown; onRetry(): void }) {
+  return (
+    <div className="trade-empty" role="alert">
+      <span>{errorText(error)}</span>
+      <Button kind="second" aria-label={appTexts.common.retry} title={appTexts.common.retry} onClick={onRetry}>
+        ↻
+      </Button>
     </div>
   );
 }

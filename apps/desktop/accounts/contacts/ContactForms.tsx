@@ -1,4 +1,4 @@
-import { useEffect, useState, type FormEvent } from 'react';
+import { useState, type FormEvent } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
 import { capitalizeWords, contactTexts, formatPhone, type ContactAnswer, type ContactUpdateInput } from '../../domain';
 import {
@@ -11,25 +11,12 @@ import {
   TextField,
   UnsavedChangesGuard,
   useBlocked,
+  useLeaveAfterSave,
   useReadyShop,
 } from '../../shell';
 import { MaskedNationalId, useContact, useCreateContact } from '../../shell/records';
 import { nationalIdInvalid } from './contactRules';
 import { contactExistsId, useDeleteContact, useUpdateContact } from './queries';
-
-/**
- * Leaves the form for another route once the guard has seen that it saved:
- * the guard's own effect (a child's) runs before this one, so the move is
- * not held up by the unsaved-changes question.
- */
-function useLeaveAfterSave() {
-  const navigate = useNavigate();
-  const [target, setTarget] = useState<string | null>(null);
-  useEffect(() => {
-    if (target !== null) void navigate(target, { replace: true });
-  }, [target, navigate]);
-  return { leaving: target !== null, leave: setTarget };
-}
 
 const NATIONAL_ID_MAX = 14;
 

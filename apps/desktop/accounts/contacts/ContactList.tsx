@@ -1,7 +1,7 @@
-import { useRef, useState } from 'react';
+import { useState } from 'react';
 import { Link, useNavigate } from 'react-router';
 import { balanceText, contactSorts, contactTexts, formatPhone, type ContactListItem, type ContactSort } from '../../domain';
-import { Button, PillSelect, useDebounced, useReadyShop, useTypeToFocus } from '../../shell';
+import { Button, MoreButton, PillSelect, useListSearch, useReadyShop } from '../../shell';
 import { useContacts } from '../../shell/records';
 import { RetryLine } from '../common';
 import { newContactPath, readContactSort, writeContactSort } from './contactRules';
@@ -10,13 +10,9 @@ import { newContactPath, readContactSort, writeContactSort } from './contactRule
 export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: string | undefined }) {
   const shop = useReadyShop();
   const navigate = useNavigate();
-  const [search, setSearch] = useState('');
+  const { box, text: search, setText: setSearch, q: settled } = useListSearch(formOpen);
   const [sort, setSort] = useState<ContactSort>(readContactSort);
-  const box = useRef<HTMLInputElement>(null);
-  const text = search.trim();
-  const settled = useDebounced(text, 300);
   const contacts = useContacts(shop.shopId, settled, sort);
-  useTypeToFocus(box, formOpen);
 
   const rows: ContactListItem[] = contacts.data?.pages.flatMap((page) => page.contacts) ?? [];
   const fresh = contacts.isSuccess && !contacts.isPlaceholderData;
@@ -74,11 +70,7 @@ export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: 
           </Link>
         ))}
       </nav>
-      {contacts.hasNextPage ? (
-        <Button kind="second" disabled={contacts.isFetchingNextPage} onClick={() => void contacts.fetchNextPage()}>
-          {contactTexts.more}
-        </Button>
-      ) : null}
+      <MoreButton query={contacts}>{contactTexts.more}</MoreButton>
     </aside>
   );
 }

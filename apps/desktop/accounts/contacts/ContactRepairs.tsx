@@ -1,6 +1,6 @@
 import { useMemo } from 'react';
 import { contactTexts } from '../../domain';
-import { Button, errorText, useReadyShop } from '../../shell';
+import { MoreButton, errorText, useReadyShop } from '../../shell';
 import { RepairListRow, useRepairs } from '../../shell/records';
 import { branchLabel } from '../common';
 
@@ -18,11 +18,7 @@ export function ContactRepairs({ shopId, contactId }: { shopId: string; contactI
       {rows.map((r) => (
         <RepairListRow key={r.id} r={r} branch={branchLabel(shop, r.branchId)} />
       ))}
-      {repairs.hasNextPage ? (
-        <Button kind="second" disabled={repairs.isFetchingNextPage} onClick={() => void repairs.fetchNextPage()}>
-          {contactTexts.more}
-        </Button>
-      ) : null}
+      <MoreButton query={repairs}>{contactTexts.more}</MoreButton>
     </div>
   );
 }

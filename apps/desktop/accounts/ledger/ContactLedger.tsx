@@ -1,5 +1,5 @@
 import { ledgerTexts } from '../../domain';
-import { Button, errorText, useBlocked, useReadyShop } from '../../shell';
+import { MoreButton, errorText, useBlocked, useReadyShop } from '../../shell';
 import { LedgerEntryRow } from './LedgerEntryRow';
 import { isMine } from './ledgerRow';
 import { useLedger } from './queries';
@@ -27,11 +27,7 @@ export function ContactLedger({ contactId }: { contactId: string }) {
         ))}
       </ul>
       {ledger.isError ? <p className="muted">{errorText(ledger.error)}</p> : null}
-      {ledger.hasNextPage ? (
-        <Button kind="second" disabled={ledger.isFetchingNextPage} onClick={() => void ledger.fetchNextPage()}>
-          {ledgerTexts.more}
-        </Button>
-      ) : null}
+      <MoreButton query={ledger}>{ledgerTexts.more}</MoreButton>
     </div>
   );
 }

@@ -10,7 +10,7 @@ import {
   type MoneyEntryKind,
   type MoneyEntrySort,
 } from '../../domain';
-import { Badge, Button, ClockIcon, dealListTexts, Fact, FilterBar, PillSelect, StoreIcon, useReadyShop } from '../../shell';
+import { Badge, ClockIcon, MoreButton, dealListTexts, Fact, FilterBar, PillSelect, StoreIcon, useReadyShop } from '../../shell';
 import { RetryLine } from '../common';
 import { moneyAmount, moneyListItems } from './moneyList';
 import { useMoneyCategories, type useMoneyEntries } from './queries';
@@ -67,11 +67,7 @@ export function MoneyList({ kind, category, sort, onCategory, onSort, entries, o
           ),
         )}
       </nav>
-      {entries.hasNextPage ? (
-        <Button kind="second" disabled={entries.isFetchingNextPage} onClick={() => void entries.fetchNextPage()}>
-          {moneyTexts.more}
-        </Button>
-      ) : null}
+      <MoreButton query={entries}>{moneyTexts.more}</MoreButton>
     </aside>
   );
 }

@@ -1,7 +1,6 @@
-import { useRef, useState, type KeyboardEvent } from 'react';
+import { useState, type KeyboardEvent } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
 import {
-  appTexts,
   isOneOf,
   repairDueFilters,
   repairSorts,
@@ -11,7 +10,7 @@ import {
   type RepairSort,
   type RepairView,
 } from '../../domain';
-import { Button, FilterBar, FilterToggle, PillSelect, errorText, useDebounced, useReadyShop, useTypeToFocus } from '../../shell';
+import { FilterBar, FilterToggle, MoreButton, PillSelect, RetryIconButton, errorText, useListSearch, useReadyShop } from '../../shell';
 import { RepairListRow, useRepairs, type RepairFilters } from '../../shell/records';
 import { scannerAction } from './scanner';
 
@@ -37,11 +36,8 @@ export function RepairList() {
     return isOneOf(repairDueFilters, asked) ? asked : null;
   });
   const [sort, setSort] = useState<RepairSort>('newest');
-  const [text, setText] = useState('');
-  const q = useDebounced(text.trim(), 300);
+  const { box, text, setText, q } = useListSearch();
   const searching = q !== '';
-  const box = useRef<HTMLInputElement>(null);
-  useTypeToFocus(box);
 
   const list = useRepairs(shop.shopId, listFilters(q, due, view, sort));
   const pages = list.data?.pages ?? [];
@@ -129,20 +125,14 @@ export function RepairList() {
         {list.isError && rows.length === 0 ? (
           <div className="rp-rows-error">
             <p role="alert">{errorText(list.error)}</p>
-            <button type="button" className="ui-icon-btn" aria-label={appTexts.common.retry} title={appTexts.common.retry} onClick={() => void list.refetch()}>
-              ↻
-            </button>
+            <RetryIconButton onRetry={() => void list.refetch()} />
           </div>
         ) : list.isSuccess && rows.length === 0 ? (
           <p className="muted rp-rows-empty">{empty}</p>
         ) : (
           rows.map((r) => <RepairListRow key={r.id} r={r} branch={branchOf(r.branchId)} />)
         )}
-        {list.hasNextPage ? (
-          <Button kind="ghost" disabled={list.isFetchingNextPage} onClick={() => void list.fetchNextPage()}>
-            {t.more}
-          </Button>
-        ) : null}
+        <MoreButton query={list} kind="ghost">{t.more}</MoreButton>
       </div>
     </section>
   );

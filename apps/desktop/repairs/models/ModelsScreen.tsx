@@ -1,4 +1,4 @@
-import { useRef, useState, type FormEvent } from 'react';
+import { useState, type FormEvent } from 'react';
 import { NavLink, useNavigate, useParams } from 'react-router';
 import {
   appTexts,
@@ -21,9 +21,9 @@ import {
   TextField,
   errorText,
   useBlocked,
-  useDebounced,
+  MoreButton,
+  useListSearch,
   useReadyShop,
-  useTypeToFocus,
 } from '../../shell';
 import { AddModelDialog } from '../../shell/records';
 import { useDeleteModel, useShopModels, useUpdateModel } from '../api/modelQueries';
@@ -45,11 +45,8 @@ export default function ModelsScreen() {
   const block = useBlocked();
   const navigate = useNavigate();
   const { id } = useParams();
-  const [text, setText] = useState('');
+  const { box, text, setText, q } = useListSearch();
   const [adding, setAdding] = useState(false);
-  const q = useDebounced(text.trim(), 300);
-  const box = useRef<HTMLInputElement>(null);
-  useTypeToFocus(box);
   useNewShortcut(() => setAdding(true), block.blocked);
 
   const list = useShopModels(shop.shopId, q);
@@ -96,11 +93,7 @@ export default function ModelsScreen() {
                 </NavLink>
               ))
             )}
-            {list.hasNextPage ? (
-              <Button kind="ghost" disabled={list.isFetchingNextPage} onClick={() => void list.fetchNextPage()}>
-                {t.more}
-              </Button>
-            ) : null}
+            <MoreButton query={list} kind="ghost">{t.more}</MoreButton>
           </div>
         </section>
         <div className="rp-pane">

@@ -1,6 +1,6 @@
 import { useNavigate } from 'react-router';
 import { auditLogTexts } from '../../domain';
-import { Button, ErrorView, errorText, LoadingView } from '../../shell';
+import { ErrorView, errorText, LoadingView, MoreButton } from '../../shell';
 import { auditRow } from './auditRow';
 import { useAuditLog } from './queries';
 
@@ -32,11 +32,7 @@ export function AuditLog() {
           );
         })}
       </ul>
-      {log.hasNextPage ? (
-        <Button kind="ghost" disabled={log.isFetchingNextPage} onClick={() => void log.fetchNextPage()}>
-          {auditLogTexts.more}
-        </Button>
-      ) : null}
+      <MoreButton query={log} kind="ghost">{auditLogTexts.more}</MoreButton>
     </div>
   );
 }

@@ -4,7 +4,7 @@ import { capitalizeWords, formatPhone, newRepairTexts as t, type ContactListItem
 import { isApiError } from '../api/apiError';
 import { errorText } from '../api/errorText';
 import { useWriteGuard } from '../shop/ActiveShopProvider';
-import { Button, FormError, TextField, useDebounced } from '../ui';
+import { Button, FormError, MoreButton, TextField, useDebounced } from '../ui';
 import { contactQuery, useContacts, useCreateContact } from './contacts';
 import './records.css';
 
@@ -175,11 +175,7 @@ function ContactSearch({
           </button>
         ))}
         {fresh && rows.length === 0 ? <p className="muted rec-none">{t.noCustomers}</p> : null}
-        {contacts.hasNextPage ? (
-          <Button kind="ghost" disabled={contacts.isFetchingNextPage} onClick={() => void contacts.fetchNextPage()}>
-            …
-          </Button>
-        ) : null}
+        <MoreButton query={contacts} kind="ghost">…</MoreButton>
       </div>
     </div>
   );

@@ -12,7 +12,7 @@ import {
 } from '../../domain';
 import { errorText } from '../api/errorText';
 import { useWriteGuard } from '../shop/ActiveShopProvider';
-import { Badge, Button, Dialog, FormError, TextField, useDebounced } from '../ui';
+import { Badge, Button, Dialog, FormError, MoreButton, TextField, useDebounced } from '../ui';
 import { ChipSelect } from './ChipSelect';
 import { useContact } from './contacts';
 import {
@@ -189,11 +189,7 @@ export function ModelPicker({ shopId, onPick }: ModelPickerProps) {
           </button>
         ))}
         {fresh && rows.length === 0 ? <p className="muted rec-none">{t.noModels}</p> : null}
-        {models.hasNextPage ? (
-          <Button kind="ghost" disabled={models.isFetchingNextPage} onClick={() => void models.fetchNextPage()}>
-            …
-          </Button>
-        ) : null}
+        <MoreButton query={models} kind="ghost">…</MoreButton>
       </div>
       {adding !== null ? (
         <AddModelDialog

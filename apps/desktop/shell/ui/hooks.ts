@@ -1,4 +1,5 @@
-import { useEffect, useState, type RefObject } from 'react';
+import { useEffect, useRef, useState, type RefObject } from 'react';
+import { useNavigate } from 'react-router';
 
 /** The value as it was once it stayed unchanged for the delay; at first the initial value. */
 export function useDebounced<T>(value: T, delay = 300): T {
@@ -39,4 +40,31 @@ export function useTypeToFocus(searchBox: RefObject<HTMLInputElement | null>, di
     window.addEventListener('keydown', onKeyDown, true);
     return () => window.removeEventListener('keydown', onKeyDown, true);
   }, [searchBox, disabled]);
+}
+
+/**
+ * A list's search box: the typed text, the trimmed text once typing has
+ * paused, and the box's ref, which a printable key typed elsewhere focuses
+ * (unless `disabled`, as while a form covers the list).
+ */
+export function useListSearch(disabled = false) {
+  const box = useRef<HTMLInputElement>(null);
+  const [text, setText] = useState('');
+  const q = useDebounced(text.trim(), 300);
+  useTypeToFocus(box, disabled);
+  return { box, text, setText, q };
+}
+
+/**
+ * Leaves a form for another route once the unsaved-changes guard has seen
+ * that it saved: the guard's own effect (a child's) runs before this one, so
+ * the move is not held up by the guard's question.
+ */
+export function useLeaveAfterSave() {
+  const navigate = useNavigate();
+  const [target, setTarget] = useState<string | null>(null);
+  useEffect(() => {
+    if (target !== null) void navigate(target, { replace: true });
+  }, [target, navigate]);
+  return { leaving: target !== null, leave: setTarget };
 }

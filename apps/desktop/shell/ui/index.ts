@@ -1,13 +1,14 @@
 export { Button, ChoiceGroup, FormError, TextField, ToggleCard } from './form';
 export type { ButtonProps, ChoiceOption, TextFieldProps } from './form';
-export { EmptyView, ErrorView, LoadingView } from './views';
+export { EmptyView, ErrorView, LoadingView, MoreButton, RetryIconButton } from './views';
+export type { PagedQuery } from './views';
 export { Badge, Card, Fact, InfoRow, KeyValue } from './detail';
 export type { BadgeTone } from './detail';
 export { ConfirmDialog, Dialog } from './Dialog';
 export type { ConfirmDialogProps, DialogProps } from './Dialog';
 export * from './icons';
 export { UnsavedChangesGuard } from './UnsavedChangesGuard';
-export { useDebounced, useTypeToFocus } from './hooks';
+export { useDebounced, useLeaveAfterSave, useListSearch, useTypeToFocus } from './hooks';
 export { FilterBar, FilterToggle, PillSelect, pillFace } from './FilterBar';
 export type { PillOption } from './FilterBar';
 export { SummaryPanel, WizardLayout, WizardPage, WizardStep, WizardSteps, scrollToStep, stepStateMarks } from './Wizard';

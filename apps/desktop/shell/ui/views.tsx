@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
 import { appTexts } from '../../domain';
-import { Button } from './form';
+import { Button, type ButtonProps } from './form';
 
 /** A centred "Yükleniyor…", marked busy. */
 export function LoadingView() {
@@ -32,5 +32,31 @@ export function EmptyView({ title, body, children }: { title?: ReactNode; body?:
       {body ? <p className="muted ui-view-body">{body}</p> : null}
       {children}
     </div>
+  );
+}
+
+/** The "↻" icon button that loads a failed list again. */
+export function RetryIconButton({ onRetry }: { onRetry(): void }) {
+  return (
+    <button type="button" className="ui-icon-btn" aria-label={appTexts.common.retry} title={appTexts.common.retry} onClick={onRetry}>
+      ↻
+    </button>
+  );
+}
+
+/** What `MoreButton` needs of a paged query. */
+export interface PagedQuery {
+  hasNextPage: boolean;
+  isFetchingNextPage: boolean;
+  fetchNextPage(): Promise<unknown>;
+}
+
+/** Loads a paged list's next page; nothing once the last page is in. */
+export function MoreButton({ query, kind = 'second', children }: { query: PagedQuery; kind?: ButtonProps['kind']; children: ReactNode }) {
+  if (!query.hasNextPage) return null;
+  return (
+    <Button kind={kind} disabled={query.isFetchingNextPage} onClick={() => void query.fetchNextPage()}>
+      {children}
+    </Button>
   );
 }

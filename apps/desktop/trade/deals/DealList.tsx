@@ -1,18 +1,16 @@
-import { useRef, useState, type KeyboardEvent } from 'react';
+import { useState, type KeyboardEvent } from 'react';
 import { Link } from 'react-router';
-import { appTexts, dealSorts, formatDay, formatMoney, productTexts, deviceTexts, type Deal, type DealKind, type DealSort } from '../../domain';
-import { Badge, Button, CalendarIcon, Fact, PillSelect, StoreIcon, dealListTexts, errorText, useDebounced, useReadyShop, useTypeToFocus } from '../../shell';
+import { dealSorts, formatDay, formatMoney, productTexts, deviceTexts, type Deal, type DealKind, type DealSort } from '../../domain';
+import { Badge, CalendarIcon, Fact, MoreButton, PillSelect, StoreIcon, dealListTexts, useListSearch, useReadyShop } from '../../shell';
+import { ListError } from '../ui';
 import { scanSearchValue } from '../stock/DeviceList';
 import { useDeals } from './api';
 
 /** Sales or purchases, newest first by default; a scanned IMEI becomes the search. */
 export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: string | null }) {
   const shop = useReadyShop();
-  const searchBox = useRef<HTMLInputElement>(null);
-  const [text, setText] = useState('');
+  const { box: searchBox, text, setText, q } = useListSearch();
   const [sort, setSort] = useState<DealSort>('newest');
-  const q = useDebounced(text.trim(), 300);
-  useTypeToFocus(searchBox);
   const list = useDeals(shop.shopId, kind, q, sort);
   const rows: Deal[] = list.data?.pages.flatMap((page) => page.deals) ?? [];
 
@@ -43,12 +41,7 @@ export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: str
         />
       </div>
       {list.isError && rows.length === 0 ? (
-        <div className="trade-empty" role="alert">
-          <span>{errorText(list.error)}</span>
-          <Button kind="second" aria-label={appTexts.common.retry} title={appTexts.common.retry} onClick={() => void list.refetch()}>
-            ↻
-          </Button>
-        </div>
+        <ListError error={list.error} onRetry={() => void list.refetch()} />
       ) : list.isSuccess && rows.length === 0 ? (
         <div className="trade-empty">
           <span>{q !== '' ? productTexts.noDealMatches : productTexts.noDeals}</span>
@@ -79,11 +72,7 @@ export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: str
           })}
         </div>
       )}
-      {list.hasNextPage ? (
-        <Button kind="second" disabled={list.isFetchingNextPage} onClick={() => void list.fetchNextPage()}>
-          {dealListTexts.more}
-        </Button>
-      ) : null}
+      <MoreButton query={list}>{dealListTexts.more}</MoreButton>
     </>
   );
 }

@@ -12,7 +12,7 @@ import {
   stockTexts,
   type StockMovement,
 } from '../../domain';
-import { Badge, Button, Card, ErrorView, FormError, KeyValue, LoadingView, errorText, useBlocked, useReadyShop } from '../../shell';
+import { Badge, Button, Card, ErrorView, MoreButton, FormError, KeyValue, LoadingView, errorText, useBlocked, useReadyShop } from '../../shell';
 import { AdjustStockDialog } from './AdjustStockDialog';
 import { useArchiveProduct, useMovements, useProduct } from './api';
 import { ProductFormDialog } from './ProductFormDialog';
@@ -105,11 +105,7 @@ export function ProductDetail({ productId }: { productId: string }) {
       <h3 className="trade-section-title">{productTexts.movements}</h3>
       <Card>
         {rows.length === 0 ? <p className="muted">{productTexts.noMovements}</p> : rows.map((movement) => <MovementRow key={movement.id} movement={movement} />)}
-        {movements.hasNextPage ? (
-          <Button kind="ghost" disabled={movements.isFetchingNextPage} onClick={() => void movements.fetchNextPage()}>
-            {productTexts.more}
-          </Button>
-        ) : null}
+        <MoreButton query={movements} kind="ghost">{productTexts.more}</MoreButton>
       </Card>
 
       <ProductFormDialog open={dialog === 'edit'} product={product} onClose={() => setDialog(null)} onSaved={() => setDialog(null)} />

@@ -1,7 +1,6 @@
-import { useRef, useState, type KeyboardEvent } from 'react';
+import { useState, type KeyboardEvent } from 'react';
 import { Link, useNavigate } from 'react-router';
 import {
-  appTexts,
   formatMoney,
   productCategoryLabel,
   productSorts,
@@ -11,7 +10,8 @@ import {
   type ProductCategory,
   type ProductSort,
 } from '../../domain';
-import { Badge, Button, FilterBar, PillSelect, errorText, useDebounced, useReadyShop, useTypeToFocus, useWriteGuard } from '../../shell';
+import { Badge, Button, FilterBar, MoreButton, PillSelect, useListSearch, useReadyShop, useWriteGuard } from '../../shell';
+import { ListError } from '../ui';
 import { findProductByBarcode, useProducts } from './api';
 import { isBarcodeLike, newProductInitial } from './forms';
 
@@ -22,13 +22,10 @@ export function ProductList({ selectedId, onNew }: { selectedId: string | null; 
   const shop = useReadyShop();
   const navigate = useNavigate();
   const guard = useWriteGuard();
-  const searchBox = useRef<HTMLInputElement>(null);
-  const [text, setText] = useState('');
+  const { box: searchBox, text, setText, q } = useListSearch();
   const [category, setCategory] = useState<ProductCategory | ''>('');
   const [archived, setArchived] = useState(false);
   const [sort, setSort] = useState<ProductSort>('nameAsc');
-  const q = useDebounced(text.trim(), 300);
-  useTypeToFocus(searchBox);
 
   const list = useProducts(shop.shopId, q, { category: category || null, archived, sort });
   const rows: Product[] = list.data?.pages.flatMap((page) => page.products) ?? [];
@@ -102,12 +99,7 @@ export function ProductList({ selectedId, onNew }: { selectedId: string | null; 
         />
       </FilterBar>
       {list.isError && rows.length === 0 ? (
-        <div className="trade-empty" role="alert">
-          <span>{errorText(list.error)}</span>
-          <Button kind="second" aria-label={appTexts.common.retry} title={appTexts.common.retry} onClick={() => void list.refetch()}>
-            ↻
-          </Button>
-        </div>
+        <ListError error={list.error} onRetry={() => void list.refetch()} />
       ) : (
         <div className="trade-rows" aria-busy={list.isPlaceholderData || list.isPending}>
           {!archived ? (
@@ -149,11 +141,7 @@ export function ProductList({ selectedId, onNew }: { selectedId: string | null; 
           ))}
         </div>
       )}
-      {list.hasNextPage ? (
-        <Button kind="second" disabled={list.isFetchingNextPage} onClick={() => void list.fetchNextPage()}>
-          {stockTexts.more}
-        </Button>
-      ) : null}
+      <MoreButton query={list}>{stockTexts.more}</MoreButton>
     </>
   );
 }

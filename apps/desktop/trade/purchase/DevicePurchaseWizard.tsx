@@ -1,6 +1,5 @@
-import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { useEffect, useRef, useState } from 'react';
-import { useNavigate, useSearchParams } from 'react-router';
+import { useSearchParams } from 'react-router';
 import {
   apiRoutes,
   dealWizardTexts,
@@ -9,7 +8,6 @@ import {
   newPaymentChoice,
   parseMoney,
   paymentsFromChoice,
-  type DevicePurchaseInput,
 } from '../../domain';
 import {
   BranchStepBar,
@@ -24,13 +22,11 @@ import {
   WizardPage,
   WizardStep,
   WizardSteps,
-  apiClient,
   branchStepSummary,
-  callApi,
   errorText,
-  newIdempotencyKey,
   useBlocked,
   useFormBranch,
+  useLeaveAfterSave,
   useReadyShop,
   type SummaryLine,
 } from '../../shell';
@@ -40,12 +36,12 @@ import {
   MaskedNationalId,
   PaymentPicker,
   devicePickCategory,
-  invalidateStockQueries,
   newDevicePick,
   useContact,
   type DevicePick,
   type PickedContact,
 } from '../../shell/records';
+import { useDealWrite } from '../dealWrites';
 import { useImeiChecks } from '../edevlet/useImeiChecks';
 import { positiveAmount } from '../money';
 import { useItem } from '../stock/api';
@@ -63,16 +59,6 @@ import {
 } from './devicePurchase';
 import { EdevletStep } from './EdevletStep';
 
-/** Records a device purchase; one idempotency key per opened wizard, sent with every attempt. */
-function useCreateDevicePurchase(shopId: string, idempotencyKey: string) {
-  const queryClient = useQueryClient();
-  return useMutation({
-    mutationFn: (input: DevicePurchaseInput) =>
-      callApi(apiClient(apiRoutes.createPurchase, { param: { shopId }, json: input, headers: { 'Idempotency-Key': idempotencyKey } })),
-    onSuccess: () => invalidateStockQueries(queryClient),
-  });
-}
-
 function imeisOf(identifiers: ReadonlyArray<{ kind: string; value: string }>): string[] {
   return identifiers.filter((id) => id.kind === 'imei').map((id) => id.value);
 }
@@ -86,11 +72,9 @@ function onlyImeis<T>(map: Readonly<Record<string, T>>, imeis: readonly string[]
 export function DevicePurchaseWizard() {
   const shop = useReadyShop();
   const blocked = useBlocked();
-  const navigate = useNavigate();
   const [params] = useSearchParams();
   const branch = useFormBranch();
-  const [idempotencyKey] = useState(newIdempotencyKey);
-  const create = useCreateDevicePurchase(shop.shopId, idempotencyKey);
+  const create = useDealWrite(apiRoutes.createPurchase, shop.shopId);
 
   const [seller, setSeller] = useState<PickedContact | null>(null);
   const [noSeller, setNoSeller] = useState(false);
@@ -102,7 +86,6 @@ export function DevicePurchaseWizard() {
   const [price, setPrice] = useState<PurchasePriceForm>(() => ({ buy: '', list: '', min: '', choice: newPaymentChoice() }));
   const [detailErrors, setDetailErrors] = useState<DetailsErrors>({});
   const [priceErrors, setPriceErrors] = useState<PriceErrors>({});
-  const [target, setTarget] = useState<string | null>(null);
 
   // The seller named by the address, once it has loaded.
   const startContact = useContact(shop.shopId, params.get('contactId'));
@@ -130,9 +113,7 @@ export function DevicePurchaseWizard() {
   const stolen = hasStolenResult(marks);
 
   // Once saved, the new unit or purchase replaces the wizard, after the guard has let go.
-  useEffect(() => {
-    if (target) void navigate(target, { replace: true });
-  }, [target, navigate]);
+  const { leaving, leave } = useLeaveAfterSave();
 
   const changeDevice = (next: DevicePick) => {
     const kept = next.kind === 'new' ? imeisOf(next.identifiers) : [];
@@ -183,7 +164,7 @@ export function DevicePurchaseWizard() {
     if (!body) return;
     create.mutate(
       { ...body, branchId: branch.branchId, ...(seller ? { contactId: seller.id } : {}) },
-      { onSuccess: (answer) => setTarget(answer.itemId ? `/stock/devices/${answer.itemId}` : `/deals/purchase/${answer.purchaseId}`) },
+      { onSuccess: (answer) => leave(answer.itemId ? `/stock/devices/${answer.itemId}` : `/deals/purchase/${answer.purchaseId}`) },
     );
   };
 
@@ -191,7 +172,7 @@ export function DevicePurchaseWizard() {
 
   return (
     <WizardPage title={deviceTexts.buyTitle}>
-      <UnsavedChangesGuard when={dirty && target === null} />
+      <UnsavedChangesGuard when={dirty && !leaving} />
       <BranchStepBar branch={branch} />
       <WizardLayout>
         <WizardSteps>

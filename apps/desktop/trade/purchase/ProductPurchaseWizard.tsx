@@ -1,6 +1,4 @@
-import { useMutation, useQueryClient } from '@tanstack/react-query';
-import { useEffect, useState } from 'react';
-import { useNavigate } from 'react-router';
+import { useState } from 'react';
 import {
   apiRoutes,
   dealWizardTexts,
@@ -10,7 +8,6 @@ import {
   newPaymentChoice,
   productTexts,
   type PaymentChoice,
-  type ProductPurchaseInput,
 } from '../../domain';
 import {
   BranchStepBar,
@@ -21,18 +18,17 @@ import {
   WizardPage,
   WizardStep,
   WizardSteps,
-  apiClient,
   branchStepSummary,
-  callApi,
   errorText,
-  newIdempotencyKey,
   useBlocked,
   useFormBranch,
+  useLeaveAfterSave,
   useReadyShop,
   type StepState,
   type SummaryLine,
 } from '../../shell';
-import { ContactPicker, PaymentPicker, invalidateStockQueries, type PickedContact } from '../../shell/records';
+import { ContactPicker, PaymentPicker, type PickedContact } from '../../shell/records';
+import { useDealWrite } from '../dealWrites';
 import { paymentSummaryValue, positiveAmount, tradeSettlement } from '../money';
 import { ProductPicker } from './ProductPicker';
 import {
@@ -45,31 +41,16 @@ import {
   type PurchaseLine,
 } from './productPurchase';
 
-function useCreateProductPurchase(shopId: string, idempotencyKey: string) {
-  const queryClient = useQueryClient();
-  return useMutation({
-    mutationFn: (input: ProductPurchaseInput) =>
-      callApi(apiClient(apiRoutes.createProductPurchase, { param: { shopId }, json: input, headers: { 'Idempotency-Key': idempotencyKey } })),
-    onSuccess: () => invalidateStockQueries(queryClient),
-  });
-}
-
 /** "/deals/purchase/products": counted products bought into one branch, with their unit costs and payment. */
 export function ProductPurchaseWizard() {
   const shop = useReadyShop();
   const blocked = useBlocked();
-  const navigate = useNavigate();
   const branch = useFormBranch();
-  const [idempotencyKey] = useState(newIdempotencyKey);
-  const create = useCreateProductPurchase(shop.shopId, idempotencyKey);
+  const create = useDealWrite(apiRoutes.createProductPurchase, shop.shopId);
   const [lines, setLines] = useState<PurchaseLine[]>([]);
   const [seller, setSeller] = useState<PickedContact | null>(null);
   const [choice, setChoice] = useState<PaymentChoice>(newPaymentChoice);
-  const [target, setTarget] = useState<string | null>(null);
-
-  useEffect(() => {
-    if (target) void navigate(target, { replace: true });
-  }, [target, navigate]);
+  const { leaving, leave } = useLeaveAfterSave();
 
   const valid = purchaseLinesValid(lines);
   const total = purchaseTotal(lines);
@@ -96,7 +77,7 @@ export function ProductPurchaseWizard() {
     if (!canSave || !branch.branchId || !settlement.payments) return;
     create.mutate(
       { branchId: branch.branchId, ...(seller ? { contactId: seller.id } : {}), lines: purchaseRequestLines(lines), payments: settlement.payments },
-      { onSuccess: (answer) => setTarget(`/deals/purchase/${answer.purchaseId}`) },
+      { onSuccess: (answer) => leave(`/deals/purchase/${answer.purchaseId}`) },
     );
   };
 
@@ -104,7 +85,7 @@ export function ProductPurchaseWizard() {
 
   return (
     <WizardPage title={productTexts.buyTitle}>
-      <UnsavedChangesGuard when={(lines.length > 0 || seller !== null) && target === null} />
+      <UnsavedChangesGuard when={(lines.length > 0 || seller !== null) && !leaving} />
       <BranchStepBar branch={branch} />
       <WizardLayout>
         <WizardSteps>

@@ -1,6 +1,5 @@
-import { useMutation, useQueryClient } from '@tanstack/react-query';
-import { useEffect, useState } from 'react';
-import { useNavigate, useSearchParams } from 'react-router';
+import { useState } from 'react';
+import { useSearchParams } from 'react-router';
 import {
   apiRoutes,
   appTexts,
@@ -11,7 +10,6 @@ import {
   productTexts,
   stockTexts,
   type PaymentChoice,
-  type SaleInput,
 } from '../../domain';
 import {
   BranchStepBar,
@@ -24,19 +22,18 @@ import {
   WizardPage,
   WizardStep,
   WizardSteps,
-  apiClient,
   branchStepSummary,
-  callApi,
   errorText,
-  newIdempotencyKey,
   useBlocked,
   useFormBranch,
+  useLeaveAfterSave,
   useReadyShop,
   type FormBranch,
   type StepState,
   type SummaryLine,
 } from '../../shell';
-import { ContactPicker, PaymentPicker, invalidateStockQueries, type PickedContact } from '../../shell/records';
+import { ContactPicker, PaymentPicker, type PickedContact } from '../../shell/records';
+import { useDealWrite } from '../dealWrites';
 import { paymentSummaryValue, tradeSettlement } from '../money';
 import { useProduct } from '../products/api';
 import { useItem } from '../stock/api';
@@ -54,16 +51,6 @@ import {
 } from './basket';
 import { BasketTable } from './BasketTable';
 import { StockPicker } from './StockPicker';
-
-/** Records a sale; one idempotency key per opened page, sent with every attempt. */
-function useCreateSale(shopId: string, idempotencyKey: string) {
-  const queryClient = useQueryClient();
-  return useMutation({
-    mutationFn: (input: SaleInput) =>
-      callApi(apiClient(apiRoutes.createSale, { param: { shopId }, json: input, headers: { 'Idempotency-Key': idempotencyKey } })),
-    onSuccess: () => invalidateStockQueries(queryClient),
-  });
-}
 
 /** Where the sale sells from and what its basket starts with. */
 interface SaleStart {
@@ -138,17 +125,11 @@ function SaleWizard({
 }) {
   const shop = useReadyShop();
   const blocked = useBlocked();
-  const navigate = useNavigate();
-  const [idempotencyKey] = useState(newIdempotencyKey);
-  const create = useCreateSale(shop.shopId, idempotencyKey);
+  const create = useDealWrite(apiRoutes.createSale, shop.shopId);
   const [lines, setLines] = useState<BasketLine[]>(() => (firstLine ? [firstLine] : []));
   const [buyer, setBuyer] = useState<PickedContact | null>(null);
   const [choice, setChoice] = useState<PaymentChoice>(newPaymentChoice);
-  const [target, setTarget] = useState<string | null>(null);
-
-  useEffect(() => {
-    if (target) void navigate(target, { replace: true });
-  }, [target, navigate]);
+  const { leaving, leave } = useLeaveAfterSave();
 
   const total = basketTotal(lines);
   const settlement = tradeSettlement(choice, total, buyer !== null);
@@ -193,7 +174,7 @@ function SaleWizard({
       {
         onSuccess: (answer) => {
           rememberSaleWarranty(lines);
-          setTarget(`/deals/sale/${answer.saleId}`);
+          leave(`/deals/sale/${answer.saleId}`);
         },
       },
     );
@@ -203,7 +184,7 @@ function SaleWizard({
 
   return (
     <WizardPage title={deviceTexts.sellTitle}>
-      <UnsavedChangesGuard when={(lines.length > 0 || buyer !== null) && target === null} />
+      <UnsavedChangesGuard when={(lines.length > 0 || buyer !== null) && !leaving} />
       {!fixed ? <BranchStepBar branch={formBranch} locked={lines.length > 0 ? stockTexts.branchLocked : undefined} /> : null}
       <WizardLayout>
         <WizardSteps>

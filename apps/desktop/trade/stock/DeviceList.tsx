@@ -1,7 +1,6 @@
-import { useRef, useState, type KeyboardEvent } from 'react';
+import { useState, type KeyboardEvent } from 'react';
 import { Link, useNavigate } from 'react-router';
 import {
-  appTexts,
   deviceCategoryLabels,
   deviceTexts,
   extractImeis,
@@ -16,7 +15,8 @@ import {
   type StockListItem,
   type StockSort,
 } from '../../domain';
-import { Badge, Button, FilterBar, PillSelect, errorText, useDebounced, useReadyShop, useTypeToFocus, type BadgeTone } from '../../shell';
+import { Badge, Button, FilterBar, MoreButton, PillSelect, useListSearch, useReadyShop, type BadgeTone } from '../../shell';
+import { ListError } from '../ui';
 import { fetchStock, useModelCategories, useStock } from './api';
 import { DeviceFacts } from './DeviceFacts';
 
@@ -35,13 +35,10 @@ export function scanSearchValue(text: string): string {
 export function DeviceList({ selectedId }: { selectedId: string | null }) {
   const shop = useReadyShop();
   const navigate = useNavigate();
-  const searchBox = useRef<HTMLInputElement>(null);
-  const [text, setText] = useState('');
+  const { box: searchBox, text, setText, q } = useListSearch();
   const [filter, setFilter] = useState<StockFilter>('stock');
   const [category, setCategory] = useState<DeviceCategory | ''>('');
   const [sort, setSort] = useState<StockSort>('newest');
-  const q = useDebounced(text.trim(), 300);
-  useTypeToFocus(searchBox);
 
   // The "sim" filter has an order of its own on the server, used unless another sort is chosen.
   const sortParam = filter === 'sim' && sort === 'newest' ? null : sort;
@@ -117,12 +114,7 @@ export function DeviceList({ selectedId }: { selectedId: string | null }) {
         />
       </FilterBar>
       {list.isError && rows.length === 0 ? (
-        <div className="trade-empty" role="alert">
-          <span>{errorText(list.error)}</span>
-          <Button kind="second" aria-label={appTexts.common.retry} title={appTexts.common.retry} onClick={() => void list.refetch()}>
-            ↻
-          </Button>
-        </div>
+        <ListError error={list.error} onRetry={() => void list.refetch()} />
       ) : list.isSuccess && rows.length === 0 ? (
         <div className="trade-empty">
           <span>{filtered ? deviceTexts.noMatches : deviceTexts.empty}</span>
@@ -159,11 +151,7 @@ export function DeviceList({ selectedId }: { selectedId: string | null }) {
           ))}
         </div>
       )}
-      {list.hasNextPage ? (
-        <Button kind="second" disabled={list.isFetchingNextPage} onClick={() => void list.fetchNextPage()}>
-          {stockTexts.more}
-        </Button>
-      ) : null}
+      <MoreButton query={list}>{stockTexts.more}</MoreButton>
     </>
   );
 }

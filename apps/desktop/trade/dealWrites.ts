@@ -1,0 +1,25 @@
+import { useMutation, useQueryClient } from '@tanstack/react-query';
+import { useState } from 'react';
+import { IDEMPOTENCY_KEY_HEADER, apiRoutes, type AnswerOf, type BodyOf } from '../domain';
+import { apiClient, callApi, newIdempotencyKey, type ApiResponse } from '../shell';
+import { invalidateStockQueries } from '../shell/records';
+
+/** The writes that record a sale or a purchase. */
+type DealRoute = typeof apiRoutes.createSale | typeof apiRoutes.createPurchase | typeof apiRoutes.createProductPurchase;
+
+/**
+ * Records a sale or a purchase; one idempotency key per opened wizard, sent
+ * with every attempt. The stock lists load again once it is in.
+ */
+export function useDealWrite<R extends DealRoute>(route: R, shopId: string) {
+  const queryClient = useQueryClient();
+  const [idempotencyKey] = useState(newIdempotencyKey);
+  return useMutation({
+    mutationFn: (input: BodyOf<R>) => {
+      // The three routes differ only in body and answer, which R ties together.
+      const sent = apiClient(route as DealRoute, { param: { shopId }, json: input as never, headers: { [IDEMPOTENCY_KEY_HEADER]: idempotencyKey } });
+      return callApi(sent as ApiResponse<AnswerOf<R>>);
+    },
+    onSuccess: () => invalidateStockQueries(queryClient),
+  });
+}
