@@ -1,16 +1,15 @@
 /**
- * Test equipment: the stand-in API of dev/api, started as its own process on
- * a free loopback port with its demo data, and a demo user signed in.
- * Component tests mock `shell/api/api` with `./api` and call `startStandIn`
- * in `beforeAll`. Its own process keeps it out of the test page's realm (its
- * token signing checks Node's own typed arrays) and out of the program's
- * type graph.
+ * Test equipment: the stand-in API of dev/api with its demo data and a demo
+ * user signed in. Component tests mock `shell/api/api` with `./api` and call
+ * `startStandIn` in `beforeAll`. The stand-in runs as its own process, which
+ * keeps it out of the test page's realm (its token signing checks Node's own
+ * typed arrays) and out of the program's type graph; in a whole run the
+ * files of a worker slot share one (`standInPool.ts`), each file starting
+ * from the demo data.
  */
-import { spawn, type ChildProcess } from 'node:child_process';
-import { createServer } from 'node:net';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { inject } from 'vitest';
 import { target } from './api';
+import { launchStandIn } from './standInProcess';
 
 export const DEMO_SHOP = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81';
 export const DEMO_MERKEZ = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e82';
@@ -23,35 +22,29 @@ const ACCOUNTS = {
   admin: { email: 'admin@ulmora.test', password: 'ulmora-admin' },
 } as const;
 
-const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../../../../..');
-const TSX = join(ROOT, 'node_modules/tsx/dist/cli.mjs');
-const MAIN = join(ROOT, 'dev/api/src/main.ts');
-
-function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      const port = typeof address === 'object' && address ? address.port : 0;
-      probe.close(() => resolve(port));
-    });
-  });
+/** The stand-in of this file's worker slot, or null when the run has no pool (a config without its global setup). */
+async function pooledStandIn(): Promise<{ url: string; stop(): Promise<void> } | null> {
+  const pool = inject('standInPool');
+  const slot = process.env.VITEST_POOL_ID;
+  if (!pool || !slot) return null;
+  const response = await fetch(`${pool}/slots/${slot}`, { method: 'POST' });
+  const body = (await response.json()) as { url?: string; error?: string };
+  if (!response.ok || !body.url) throw new Error(`the stand-in pool gave no stand-in: ${body.error ?? response.status}`);
+  // Kept for the next file of the slot; the pool ends it with the run.
+  return { url: body.url, stop: async () => undefined };
 }
 
-async function waitUntilUp(url: string, child: ChildProcess, log: () => string): Promise<void> {
-  const deadline = Date.now() + 30_000;
-  while (Date.now() < deadline) {
-    if (child.exitCode !== null) throw new Error(`the stand-in stopped at start:\n${log()}`);
-    try {
-      const response = await fetch(`${url}/__test/hooks`);
-      if (response.ok) return;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-  throw new Error(`the stand-in did not come up at ${url}:\n${log()}`);
+async function ownStandIn(): Promise<{ url: string; stop(): Promise<void> }> {
+  const running = await launchStandIn();
+  const stopAtExit = () => void running.stop();
+  process.once('exit', stopAtExit);
+  return {
+    url: running.url,
+    stop: () => {
+      process.off('exit', stopAtExit);
+      return running.stop();
+    },
+  };
 }
 
 export interface RunningStandIn {
@@ -75,27 +68,17 @@ async function post(url: string, body: unknown, headers: Record<string, string> 
   return { status: response.status, body: text ? JSON.parse(text) : null };
 }
 
-/** Starts a stand-in and signs a demo account in; the mocked API client then talks to it. */
+/**
+ * The stand-in for this file, back at the demo data with no test rules
+ * pending, and a demo account signed in; the mocked API client then talks
+ * to it.
+ */
 export async function startStandIn(account: keyof typeof ACCOUNTS = 'owner'): Promise<RunningStandIn> {
-  const port = await freePort();
-  const url = `http://127.0.0.1:${port}`;
-  let output = '';
-  const child = spawn(process.execPath, [TSX, MAIN], {
-    env: { ...process.env, ULMORA_API_PORT: String(port), ULMORA_API_TEST_HOOKS: '1', ULMORA_API_DATA: '' },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  child.stdout?.on('data', (chunk: Buffer) => (output += chunk.toString()));
-  child.stderr?.on('data', (chunk: Buffer) => (output += chunk.toString()));
-  const stopChild = () => {
-    if (child.exitCode === null) child.kill('SIGTERM');
-  };
-  process.once('exit', stopChild);
-  try {
-    await waitUntilUp(url, child, () => output);
-  } catch (error) {
-    stopChild();
-    throw error;
-  }
+  const running = (await pooledStandIn()) ?? (await ownStandIn());
+  const url = running.url;
+  // A stand-in of the pool comes with what the slot's previous file left.
+  const reset = await post(`${url}/__test/reset`, {});
+  if (reset.status !== 200) throw new Error(`stand-in reset failed: ${JSON.stringify(reset.body)}`);
 
   let current = account;
   const signIn = async () => {
@@ -139,12 +122,6 @@ export async function startStandIn(account: keyof typeof ACCOUNTS = 'owner'): Pr
       const answer = await post(`${url}/__test/delay-next`, rule);
       if (answer.status !== 200) throw new Error(`delay-next refused: ${JSON.stringify(answer.body)}`);
     },
-    stop: () =>
-      new Promise<void>((resolve) => {
-        process.off('exit', stopChild);
-        if (child.exitCode !== null) return resolve();
-        child.once('exit', () => resolve());
-        child.kill('SIGTERM');
-      }),
+    stop: () => running.stop(),
   };
 }
