@@ -1,11 +1,11 @@
 /**
  * Small pieces that several trade screens share: a captioned text area, the
- * wear-grade radio cards, the split view's tab list, a list's failed load
- * and the void dialog.
+ * wear-grade radio cards, the split view's tab list, a list's failed load,
+ * the line table of the basket and the product purchase, and the void dialog.
  */
 import { useId, useState, type ReactNode } from 'react';
 import { Link } from 'react-router';
-import { appTexts, conditionLabels, deviceTexts, stockTexts, type DealKind, type DeviceCondition } from '../domain';
+import { appTexts, conditionLabels, dealWizardTexts, deviceTexts, digitsOnly, productTexts, stockTexts, type DealKind, type DeviceCondition } from '../domain';
 import { Button, Dialog, FormError, TextField, errorText, useReadyShop } from '../shell';
 import { useVoidDeal } from './stock/api';
 import './trade.css';
@@ -77,6 +77,80 @@ export function ListError({ error, onRetry }: { error: unknown; onRetry(): void 
         ↻
       </Button>
     </div>
+  );
+}
+
+/** The table of a deal's lines: product, quantity (or warranty), unit price, line total and a remove button. */
+export function LinesTable({ qtyHead, priceHead, children }: { qtyHead: string; priceHead: string; children: ReactNode }) {
+  return (
+    <table className="trade-lines">
+      <thead>
+        <tr>
+          <th>{dealWizardTexts.product}</th>
+          <th>{qtyHead}</th>
+          <th>{priceHead}</th>
+          <th className="trade-num">{dealWizardTexts.lineTotal}</th>
+          <th aria-label={productTexts.remove} />
+        </tr>
+      </thead>
+      <tbody>{children}</tbody>
+    </table>
+  );
+}
+
+/** A line's quantity field between − and + buttons; typing keeps only the digits. */
+export function QtyStepper({
+  value,
+  lessDisabled,
+  moreDisabled,
+  onLess,
+  onMore,
+  onType,
+}: {
+  value: string;
+  lessDisabled: boolean;
+  moreDisabled?: boolean;
+  onLess(): void;
+  onMore(): void;
+  onType(digits: string): void;
+}) {
+  return (
+    <span className="trade-stepper">
+      <button type="button" className="trade-stepper-btn" aria-label="−" disabled={lessDisabled} onClick={onLess}>
+        −
+      </button>
+      <input className="ui-input" inputMode="numeric" aria-label={productTexts.quantity} value={value} onChange={(event) => onType(digitsOnly(event.target.value))} />
+      <button type="button" className="trade-stepper-btn" aria-label="+" disabled={moreDisabled} onClick={onMore}>
+        +
+      </button>
+    </span>
+  );
+}
+
+/** A line's amount field in lira. */
+export function LineAmountInput({ label, value, invalid, onChange }: { label: string; value: string; invalid: boolean; onChange(text: string): void }) {
+  return (
+    <span className="trade-money">
+      <input
+        className="ui-input trade-line-input"
+        inputMode="decimal"
+        placeholder="0"
+        aria-label={label}
+        aria-invalid={invalid}
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+      />
+      ₺
+    </span>
+  );
+}
+
+/** The ✕ that takes a line out. */
+export function RemoveLineButton({ label, onClick }: { label: string; onClick(): void }) {
+  return (
+    <button type="button" className="ui-icon-btn" title={productTexts.remove} aria-label={label} onClick={onClick}>
+      ✕
+    </button>
   );
 }
 

@@ -3,7 +3,6 @@ import {
   apiRoutes,
   dealWizardTexts,
   deviceTexts,
-  digitsOnly,
   formatMoney,
   newPaymentChoice,
   productTexts,
@@ -30,6 +29,7 @@ import {
 import { ContactPicker, PaymentPicker, type PickedContact } from '../../shell/records';
 import { useDealWrite } from '../dealWrites';
 import { paymentSummaryValue, positiveAmount, tradeSettlement } from '../money';
+import { LinesTable, LineAmountInput, QtyStepper, RemoveLineButton } from '../ui';
 import { ProductPicker } from './ProductPicker';
 import {
   addPurchaseLine,
@@ -141,75 +141,37 @@ export interface PurchaseLinesProps {
 export function PurchaseLines({ lines, onChange, onRemove }: PurchaseLinesProps) {
   if (lines.length === 0) return <p className="muted">{productTexts.emptyLines}</p>;
   return (
-    <table className="trade-lines">
-      <thead>
-        <tr>
-          <th>{dealWizardTexts.product}</th>
-          <th>{productTexts.quantity}</th>
-          <th>{productTexts.unitCost}</th>
-          <th className="trade-num">{dealWizardTexts.lineTotal}</th>
-          <th aria-label={productTexts.remove} />
-        </tr>
-      </thead>
-      <tbody>
-        {lines.map((line) => {
-          const qty = Number(line.qty) || 0;
-          const lineTotal = purchaseLineTotal(line);
-          const costBad = positiveAmount(line.cost) === null;
-          const costError = line.cost.trim() !== '' && costBad;
-          return (
-            <tr key={line.id}>
-              <td>
-                <strong>{line.name}</strong>
-                {costError ? <p className="trade-note trade-note-danger">{deviceTexts.invalidAmount}</p> : null}
-              </td>
-              <td>
-                <span className="trade-stepper">
-                  <button
-                    type="button"
-                    className="trade-stepper-btn"
-                    aria-label="−"
-                    disabled={qty <= 1}
-                    onClick={() => onChange(line.id, { qty: String(Math.max(qty - 1, 1)) })}
-                  >
-                    −
-                  </button>
-                  <input
-                    className="ui-input"
-                    inputMode="numeric"
-                    aria-label={productTexts.quantity}
-                    value={line.qty}
-                    onChange={(event) => onChange(line.id, { qty: digitsOnly(event.target.value) })}
-                  />
-                  <button type="button" className="trade-stepper-btn" aria-label="+" onClick={() => onChange(line.id, { qty: String(qty + 1) })}>
-                    +
-                  </button>
-                </span>
-              </td>
-              <td>
-                <span className="trade-money">
-                  <input
-                    className="ui-input trade-line-input"
-                    inputMode="decimal"
-                    placeholder="0"
-                    aria-label={productTexts.unitCost}
-                    aria-invalid={costBad}
-                    value={line.cost}
-                    onChange={(event) => onChange(line.id, { cost: event.target.value })}
-                  />
-                  ₺
-                </span>
-              </td>
-              <td className="trade-num">{lineTotal !== null ? formatMoney(lineTotal) : '—'}</td>
-              <td>
-                <button type="button" className="ui-icon-btn" title={productTexts.remove} aria-label={productTexts.remove} onClick={() => onRemove(line.id)}>
-                  ✕
-                </button>
-              </td>
-            </tr>
-          );
-        })}
-      </tbody>
-    </table>
+    <LinesTable qtyHead={productTexts.quantity} priceHead={productTexts.unitCost}>
+      {lines.map((line) => {
+        const qty = Number(line.qty) || 0;
+        const lineTotal = purchaseLineTotal(line);
+        const costBad = positiveAmount(line.cost) === null;
+        const costError = line.cost.trim() !== '' && costBad;
+        return (
+          <tr key={line.id}>
+            <td>
+              <strong>{line.name}</strong>
+              {costError ? <p className="trade-note trade-note-danger">{deviceTexts.invalidAmount}</p> : null}
+            </td>
+            <td>
+              <QtyStepper
+                value={line.qty}
+                lessDisabled={qty <= 1}
+                onLess={() => onChange(line.id, { qty: String(Math.max(qty - 1, 1)) })}
+                onMore={() => onChange(line.id, { qty: String(qty + 1) })}
+                onType={(digits) => onChange(line.id, { qty: digits })}
+              />
+            </td>
+            <td>
+              <LineAmountInput label={productTexts.unitCost} value={line.cost} invalid={costBad} onChange={(cost) => onChange(line.id, { cost })} />
+            </td>
+            <td className="trade-num">{lineTotal !== null ? formatMoney(lineTotal) : '—'}</td>
+            <td>
+              <RemoveLineButton label={productTexts.remove} onClick={() => onRemove(line.id)} />
+            </td>
+          </tr>
+        );
+      })}
+    </LinesTable>
   );
 }

@@ -1,13 +1,13 @@
 import {
   dealWizardTexts,
   deviceTexts,
-  digitsOnly,
   formatDate,
   formatMoney,
   productTexts,
   warrantyDayPresets,
 } from '../../domain';
 import { positiveAmount } from '../money';
+import { LinesTable, LineAmountInput, QtyStepper, RemoveLineButton } from '../ui';
 import { basketLineUnits, priceWarning, type BasketLine } from './basket';
 
 export interface BasketTableProps {
@@ -20,22 +20,11 @@ export interface BasketTableProps {
 export function BasketTable({ lines, onChange, onRemove }: BasketTableProps) {
   if (lines.length === 0) return <p className="muted">{productTexts.basketEmpty}</p>;
   return (
-    <table className="trade-lines">
-      <thead>
-        <tr>
-          <th>{dealWizardTexts.product}</th>
-          <th>{dealWizardTexts.qtyOrWarranty}</th>
-          <th>{deviceTexts.salePrice}</th>
-          <th className="trade-num">{dealWizardTexts.lineTotal}</th>
-          <th aria-label={productTexts.remove} />
-        </tr>
-      </thead>
-      <tbody>
-        {lines.map((line) => (
-          <BasketLineRow key={`${line.kind}:${line.id}`} line={line} onChange={(patch) => onChange(line.id, patch)} onRemove={() => onRemove(line.id)} />
-        ))}
-      </tbody>
-    </table>
+    <LinesTable qtyHead={dealWizardTexts.qtyOrWarranty} priceHead={deviceTexts.salePrice}>
+      {lines.map((line) => (
+        <BasketLineRow key={`${line.kind}:${line.id}`} line={line} onChange={(patch) => onChange(line.id, patch)} onRemove={() => onRemove(line.id)} />
+      ))}
+    </LinesTable>
   );
 }
 
@@ -80,44 +69,24 @@ export function BasketLineRow({ line, onChange, onRemove }: { line: BasketLine; 
             </select>
           ) : (
             <div>
-              <span className="trade-stepper">
-                <button type="button" className="trade-stepper-btn" aria-label="−" disabled={line.qty <= 1} onClick={() => setQty(line.qty - 1)}>
-                  −
-                </button>
-                <input
-                  className="ui-input"
-                  inputMode="numeric"
-                  aria-label={productTexts.quantity}
-                  value={String(line.qty)}
-                  onChange={(event) => setQty(Number(digitsOnly(event.target.value)) || 1)}
-                />
-                <button type="button" className="trade-stepper-btn" aria-label="+" disabled={line.qty >= line.max} onClick={() => setQty(line.qty + 1)}>
-                  +
-                </button>
-              </span>
+              <QtyStepper
+                value={String(line.qty)}
+                lessDisabled={line.qty <= 1}
+                moreDisabled={line.qty >= line.max}
+                onLess={() => setQty(line.qty - 1)}
+                onMore={() => setQty(line.qty + 1)}
+                onType={(digits) => setQty(Number(digits) || 1)}
+              />
               <div className="muted">{productTexts.inStock(line.max)}</div>
             </div>
           )}
         </td>
         <td>
-          <span className="trade-money">
-            <input
-              className="ui-input trade-line-input"
-              inputMode="decimal"
-              placeholder="0"
-              aria-label={deviceTexts.salePrice}
-              aria-invalid={price === null}
-              value={line.price}
-              onChange={(event) => onChange({ price: event.target.value })}
-            />
-            ₺
-          </span>
+          <LineAmountInput label={deviceTexts.salePrice} value={line.price} invalid={price === null} onChange={(text) => onChange({ price: text })} />
         </td>
         <td className="trade-num">{price !== null ? formatMoney(price * basketLineUnits(line)) : '—'}</td>
         <td>
-          <button type="button" className="ui-icon-btn" title={productTexts.remove} aria-label={`${line.label}, ${productTexts.remove}`} onClick={onRemove}>
-            ✕
-          </button>
+          <RemoveLineButton label={`${line.label}, ${productTexts.remove}`} onClick={onRemove} />
         </td>
       </tr>
       {notes.length > 0 ? (

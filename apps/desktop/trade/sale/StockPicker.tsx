@@ -1,4 +1,3 @@
-import { useId, useState, type KeyboardEvent } from 'react';
 import {
   apiErrorMessage,
   dealWizardTexts,
@@ -9,7 +8,8 @@ import {
   type Product,
   type StockListItem,
 } from '../../domain';
-import { Fact, FormError, errorText, useDebounced } from '../../shell';
+import { Fact, errorText } from '../../shell';
+import { PickerBox, PickerNote, PickerOption, usePicker, type PickerState } from '../picker';
 import { fetchProducts, findProductByBarcode, useProducts } from '../products/api';
 import { fetchStock, useStock } from '../stock/api';
 
@@ -28,12 +28,8 @@ export interface StockPickerProps {
  * at once, even while the drop-down still shows other hits.
  */
 export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPickerProps) {
-  const listId = useId();
-  const [text, setText] = useState('');
-  const [open, setOpen] = useState(false);
-  const [highlight, setHighlight] = useState(-1);
-  const [message, setMessage] = useState<string | null>(null);
-  const q = useDebounced(text.trim(), 300);
+  const picker = usePicker();
+  const { q } = picker;
   const searching = q !== '';
 
   const devices = useStock(shopId, { q, filter: 'stock', sort: 'newest', branchId });
@@ -45,13 +41,9 @@ export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPick
     ...productHits.map((product): Hit => ({ kind: 'product', product })),
   ];
   const answered = devices.isSuccess && products.isSuccess;
-  const shown = open || text !== '';
 
   const pick = (hit: Hit) => {
-    setText('');
-    setHighlight(-1);
-    setMessage(null);
-    setOpen(false);
+    picker.clear();
     if (hit.kind === 'device') onDevice(hit.unit);
     else onProduct(hit.product);
   };
@@ -60,7 +52,7 @@ export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPick
     try {
       const byBarcode = await findProductByBarcode(shopId, typed);
       if (byBarcode?.archivedAt) {
-        setMessage(apiErrorMessage('product_archived'));
+        picker.setMessage(apiErrorMessage('product_archived'));
         return;
       }
       const [unitPage, productPage] = await Promise.all([
@@ -72,67 +64,30 @@ export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPick
       if (barcodeProducts.length === 1 && unitPage.items.length === 0) return pick({ kind: 'product', product: barcodeProducts[0]! });
       if (hits.length === 1) pick(hits[0]!);
     } catch (error) {
-      setMessage(errorText(error));
+      picker.setMessage(errorText(error));
     }
   };
 
-  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    switch (event.key) {
-      case 'ArrowDown':
-        event.preventDefault();
-        setOpen(true);
-        setHighlight((index) => Math.min(index + 1, hits.length - 1));
-        return;
-      case 'ArrowUp':
-        event.preventDefault();
-        setHighlight((index) => Math.max(index - 1, -1));
-        return;
-      case 'Escape':
-        event.preventDefault();
-        setText('');
-        setHighlight(-1);
-        setOpen(false);
-        return;
-      case 'Enter': {
-        event.preventDefault();
-        const chosen = highlight >= 0 ? hits[highlight] : undefined;
-        if (chosen) return pick(chosen);
-        const typed = text.trim();
-        if (typed !== '') void scan(typed);
-        return;
-      }
-    }
+  const onEnter = (highlight: number) => {
+    const chosen = highlight >= 0 ? hits[highlight] : undefined;
+    if (chosen) return pick(chosen);
+    const typed = picker.text.trim();
+    if (typed !== '') void scan(typed);
   };
 
   return (
-    <div className="trade-picker">
-      <input
-        type="search"
-        role="combobox"
-        className="ui-input"
-        autoFocus
-        placeholder={productTexts.searchBoth}
-        aria-label={productTexts.searchBoth}
-        aria-expanded={shown}
-        aria-controls={listId}
-        aria-activedescendant={shown && highlight >= 0 ? `${listId}-${highlight}` : undefined}
-        value={text}
-        onChange={(event) => {
-          setText(event.target.value);
-          setMessage(null);
-          setOpen(true);
-          setHighlight(-1);
-        }}
-        onClick={() => setOpen(true)}
-        onBlur={() => setOpen(false)}
-        onKeyDown={onKeyDown}
-      />
-      {shown ? (
-        <ul id={listId} role="listbox" className="trade-picker-list" aria-label={productTexts.searchBoth} onMouseDown={(event) => event.preventDefault()}>
+    <PickerBox
+      picker={picker}
+      label={productTexts.searchBoth}
+      count={hits.length}
+      onEnter={onEnter}
+      options={
+        <>
           {hits.map((hit, index) => (
             <HitRow
               key={hit.kind === 'device' ? `d:${hit.unit.id}` : `p:${hit.product.id}`}
-              id={`${listId}-${index}`}
+              picker={picker}
+              index={index}
               hit={hit}
               head={
                 index === 0 && hit.kind === 'device'
@@ -145,55 +100,23 @@ export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPick
                       : dealWizardTexts.popularProducts
                     : null
               }
-              highlighted={index === highlight}
-              onHover={() => setHighlight(index)}
               onPick={() => pick(hit)}
             />
           ))}
           {answered && hits.length === 0 ? (
-            <li className="trade-picker-none" role="presentation">
-              {searching ? productTexts.noMatches : dealWizardTexts.nothingInBranch}
-            </li>
+            <PickerNote kind="none">{searching ? productTexts.noMatches : dealWizardTexts.nothingInBranch}</PickerNote>
           ) : null}
-        </ul>
-      ) : null}
-      <FormError>{message}</FormError>
-    </div>
+        </>
+      }
+    />
   );
 }
 
-function HitRow({
-  id,
-  hit,
-  head,
-  highlighted,
-  onHover,
-  onPick,
-}: {
-  id: string;
-  hit: Hit;
-  head: string | null;
-  highlighted: boolean;
-  onHover(): void;
-  onPick(): void;
-}) {
+function HitRow({ picker, index, hit, head, onPick }: { picker: PickerState; index: number; hit: Hit; head: string | null; onPick(): void }) {
   return (
     <>
-      {head ? (
-        <li className="trade-picker-group" role="presentation">
-          {head}
-        </li>
-      ) : null}
-      <li
-        id={id}
-        role="option"
-        aria-selected={highlighted}
-        className="trade-picker-hit"
-        onMouseEnter={onHover}
-        onMouseDown={(event) => {
-          if (event.button === 0) onPick();
-        }}
-      >
+      {head ? <PickerNote kind="group">{head}</PickerNote> : null}
+      <PickerOption picker={picker} index={index} onPick={onPick}>
         {hit.kind === 'device' ? (
           <>
             <span className="trade-picker-hit-main">
@@ -217,7 +140,7 @@ function HitRow({
             <span>{formatMoney(hit.product.listPrice)}</span>
           </>
         )}
-      </li>
+      </PickerOption>
     </>
   );
 }
