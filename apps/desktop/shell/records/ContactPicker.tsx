@@ -1,11 +1,12 @@
 import { useQueryClient } from '@tanstack/react-query';
-import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { useState, type KeyboardEvent } from 'react';
 import { capitalizeWords, formatPhone, newRepairTexts as t, type ContactListItem } from '../../domain';
 import { isApiError } from '../api/apiError';
 import { errorText } from '../api/errorText';
 import { useWriteGuard } from '../shop/ActiveShopProvider';
-import { Button, FormError, MoreButton, TextField, useDebounced } from '../ui';
+import { Button, FormError, MoreButton, TextField } from '../ui';
 import { contactQuery, useContacts, useCreateContact } from './contacts';
+import { useScanRows, useScanSearch } from './scanSearch';
 import './records.css';
 
 /** The contact chosen in a picker. */
@@ -24,16 +25,6 @@ export interface ContactPickerProps {
 }
 
 const hasDigit = (text: string) => /[0-9]/.test(text);
-
-/** Moves the focus among the result rows with the arrow keys. */
-function moveFocus(list: HTMLElement | null, from: Element | null, step: 1 | -1) {
-  if (!list) return;
-  const rows = Array.from(list.querySelectorAll<HTMLButtonElement>('button.rec-result'));
-  if (rows.length === 0) return;
-  const at = rows.indexOf(from as HTMLButtonElement);
-  const next = at < 0 ? (step === 1 ? 0 : rows.length - 1) : at + step;
-  rows[next]?.focus();
-}
 
 /**
  * The customer or seller of a wizard: search by name or phone, pick a row,
@@ -104,13 +95,10 @@ function ContactSearch({
   onPick(contact: PickedContact): void;
   onNew(): void;
 }) {
-  const text = search.trim();
-  const settled = useDebounced(text);
   // Enter is a scan: it searches at once instead of waiting for the pause.
-  const [scanned, setScanned] = useState<string | null>(null);
-  const term = scanned !== null && scanned === text ? scanned : settled;
-  const contacts = useContacts(shopId, term);
-  const list = useRef<HTMLDivElement>(null);
+  const scan = useScanSearch(search);
+  const { text } = scan;
+  const contacts = useContacts(shopId, scan.term);
   const guard = useWriteGuard();
 
   const rows: ContactListItem[] = contacts.data?.pages.flatMap((page) => page.contacts) ?? [];
@@ -119,29 +107,7 @@ function ContactSearch({
   const pick = (row: ContactListItem) => onPick({ id: row.id, name: row.name, phone: row.phone, repairCount: row.repairCount });
 
   // A scan that finds exactly one contact picks it.
-  useEffect(() => {
-    if (scanned === null || scanned !== term || !fresh) return;
-    setScanned(null);
-    if (rows.length === 1) pick(rows[0]!);
-  }, [scanned, term, fresh, contacts.data]);
-
-  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === 'Enter') {
-      event.preventDefault();
-      if (text === '') return;
-      if (text === settled && fresh && rows.length === 1) pick(rows[0]!);
-      else setScanned(text);
-    } else if (event.key === 'ArrowDown') {
-      event.preventDefault();
-      moveFocus(list.current, null, 1);
-    }
-  };
-
-  const onRowKeyDown = (event: KeyboardEvent<HTMLButtonElement>) => {
-    if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return;
-    event.preventDefault();
-    moveFocus(list.current, event.currentTarget, event.key === 'ArrowDown' ? 1 : -1);
-  };
+  const { list, onKeyDown, onRowKeyDown } = useScanRows(scan, { rows, fresh, answer: contacts.data, pick });
 
   const newLabel = text !== '' && !hasDigit(text) ? t.newNamed(text) : t.newCustomer;
 
@@ -157,7 +123,7 @@ function ContactSearch({
           aria-label={t.customerSearch}
           value={search}
           onChange={(event) => {
-            setScanned(null);
+            scan.setScanned(null);
             onSearch(event.target.value);
           }}
           onKeyDown={onKeyDown}

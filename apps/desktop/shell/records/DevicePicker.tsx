@@ -1,4 +1,4 @@
-import { useEffect, useId, useState, type KeyboardEvent } from 'react';
+import { useId, useState, type KeyboardEvent } from 'react';
 import {
   deviceCategoryLabels,
   deviceModelSchema,
@@ -12,7 +12,7 @@ import {
 } from '../../domain';
 import { errorText } from '../api/errorText';
 import { useWriteGuard } from '../shop/ActiveShopProvider';
-import { Badge, Button, Dialog, FormError, MoreButton, TextField, useDebounced } from '../ui';
+import { Badge, Button, Dialog, FormError, MoreButton, TextField } from '../ui';
 import { ChipSelect } from './ChipSelect';
 import { useContact } from './contacts';
 import {
@@ -27,6 +27,7 @@ import {
 } from './devicePick';
 import { IdentifierFields } from './IdentifierFields';
 import { useCreateModel, useModels } from './models';
+import { useScanRows, useScanSearch } from './scanSearch';
 import './records.css';
 
 function categoryLabel(category: string): string {
@@ -116,11 +117,9 @@ export interface ModelPickerProps {
 /** Search of the model catalogue and the shop's own models, with "Listede yok, ekle". */
 export function ModelPicker({ shopId, onPick }: ModelPickerProps) {
   const [search, setSearch] = useState('');
-  const text = search.trim();
-  const settled = useDebounced(text);
-  const [scanned, setScanned] = useState<string | null>(null);
-  const term = scanned !== null && scanned === text ? scanned : settled;
-  const models = useModels(shopId, term);
+  const scan = useScanSearch(search);
+  const { text } = scan;
+  const models = useModels(shopId, scan.term);
   const [adding, setAdding] = useState<string | null>(null);
   const guard = useWriteGuard();
 
@@ -128,30 +127,7 @@ export function ModelPicker({ shopId, onPick }: ModelPickerProps) {
   const fresh = models.isSuccess;
 
   // Enter is a scan: a search that finds exactly one model picks it.
-  useEffect(() => {
-    if (scanned === null || scanned !== term || !fresh) return;
-    setScanned(null);
-    if (rows.length === 1) onPick(rows[0]!);
-  }, [scanned, term, fresh, models.data]);
-
-  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.key === 'Enter') {
-      event.preventDefault();
-      if (text === '') return;
-      if (text === settled && fresh && rows.length === 1) onPick(rows[0]!);
-      else setScanned(text);
-    } else if (event.key === 'ArrowDown') {
-      event.preventDefault();
-      event.currentTarget.closest('.rec-picker')?.querySelector<HTMLButtonElement>('button.rec-result')?.focus();
-    }
-  };
-
-  const onRowKeyDown = (event: KeyboardEvent<HTMLButtonElement>) => {
-    if (event.key !== 'ArrowDown' && event.key !== 'ArrowUp') return;
-    event.preventDefault();
-    const sibling = event.key === 'ArrowDown' ? event.currentTarget.nextElementSibling : event.currentTarget.previousElementSibling;
-    if (sibling instanceof HTMLButtonElement && sibling.classList.contains('rec-result')) sibling.focus();
-  };
+  const { list, onKeyDown, onRowKeyDown } = useScanRows(scan, { rows, fresh, answer: models.data, pick: onPick });
 
   return (
     <div className="rec-picker">
@@ -164,7 +140,7 @@ export function ModelPicker({ shopId, onPick }: ModelPickerProps) {
           aria-label={t.modelSearch}
           value={search}
           onChange={(event) => {
-            setScanned(null);
+            scan.setScanned(null);
             setSearch(event.target.value);
           }}
           onKeyDown={onKeyDown}
@@ -174,7 +150,7 @@ export function ModelPicker({ shopId, onPick }: ModelPickerProps) {
         </Button>
       </div>
       {models.isError ? <FormError>{errorText(models.error)}</FormError> : null}
-      <div className="rec-results" aria-busy={models.isFetching || undefined}>
+      <div className="rec-results" ref={list} aria-busy={models.isFetching || undefined}>
         {rows.map((model) => (
           <button key={model.id} type="button" className="rec-result" onClick={() => onPick(model)} onKeyDown={onRowKeyDown}>
             <span className="rec-result-main">
