@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { Link, useNavigate } from 'react-router';
 import { balanceText, contactSorts, contactTexts, formatPhone, type ContactListItem, type ContactSort } from '../../domain';
-import { Button, MoreButton, PillSelect, useListSearch, useReadyShop } from '../../shell';
+import { Button, MoreButton, PillSelect, SearchBox, useListSearch, useReadyShop } from '../../shell';
 import { useContacts } from '../../shell/records';
 import { RetryLine } from '../common';
 import { newContactPath, readContactSort, writeContactSort } from './contactRules';
@@ -10,7 +10,8 @@ import { newContactPath, readContactSort, writeContactSort } from './contactRule
 export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: string | undefined }) {
   const shop = useReadyShop();
   const navigate = useNavigate();
-  const { box, text: search, setText: setSearch, q: settled } = useListSearch(formOpen);
+  const search = useListSearch(formOpen);
+  const settled = search.q;
   const [sort, setSort] = useState<ContactSort>(readContactSort);
   const contacts = useContacts(shop.shopId, settled, sort);
 
@@ -20,16 +21,7 @@ export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: 
   return (
     <aside className="acc-list">
       <div className="acc-list-tools">
-        <input
-          ref={box}
-          className="ui-input"
-          type="search"
-          autoComplete="off"
-          placeholder={contactTexts.search}
-          aria-label={contactTexts.search}
-          value={search}
-          onChange={(event) => setSearch(event.target.value)}
-        />
+        <SearchBox search={search} label={contactTexts.search} autoComplete="off" />
         <PillSelect<ContactSort>
           label={contactTexts.sortLabel}
           value={sort}
@@ -45,7 +37,7 @@ export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: 
         <div className="acc-list-note">
           <p className="muted">{settled !== '' ? contactTexts.emptySearch : contactTexts.empty}</p>
           {settled !== '' ? (
-            <Button kind="second" onClick={() => void navigate(newContactPath(search))}>
+            <Button kind="second" onClick={() => void navigate(newContactPath(search.text))}>
               {contactTexts.newNamed(settled)}
             </Button>
           ) : null}

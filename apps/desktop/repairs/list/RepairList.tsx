@@ -10,7 +10,7 @@ import {
   type RepairSort,
   type RepairView,
 } from '../../domain';
-import { FilterBar, FilterToggle, MoreButton, PillSelect, RetryIconButton, errorText, useListSearch, useReadyShop } from '../../shell';
+import { FilterBar, FilterToggle, MoreButton, PillSelect, RetryIconButton, SearchBox, errorText, useListSearch, useReadyShop } from '../../shell';
 import { RepairListRow, useRepairs, type RepairFilters } from '../../shell/records';
 import { scannerAction } from './scanner';
 
@@ -36,7 +36,8 @@ export function RepairList() {
     return isOneOf(repairDueFilters, asked) ? asked : null;
   });
   const [sort, setSort] = useState<RepairSort>('newest');
-  const { box, text, setText, q } = useListSearch();
+  const search = useListSearch();
+  const { setText, q } = search;
   const searching = q !== '';
 
   const list = useRepairs(shop.shopId, listFilters(q, due, view, sort));
@@ -62,18 +63,7 @@ export function RepairList() {
 
   return (
     <section className="rp-list" aria-label={t.title}>
-      <input
-        ref={box}
-        type="search"
-        className="ui-input rp-search"
-        placeholder={t.search}
-        aria-label={t.search}
-        autoComplete="off"
-        spellCheck={false}
-        value={text}
-        onChange={(event) => setText(event.target.value)}
-        onKeyDown={onKeyDown}
-      />
+      <SearchBox search={search} label={t.search} className="rp-search" autoComplete="off" spellCheck={false} onKeyDown={onKeyDown} />
       <div role="tablist" aria-label={t.title} aria-disabled={searching || undefined} className="rp-tabs">
         {repairViews.map((v) => {
           const count = v === 'closed' ? undefined : counts?.[v];

@@ -22,6 +22,7 @@ import {
   errorText,
   useBlocked,
   MoreButton,
+  SearchBox,
   useListSearch,
   useReadyShop,
 } from '../../shell';
@@ -45,7 +46,8 @@ export default function ModelsScreen() {
   const block = useBlocked();
   const navigate = useNavigate();
   const { id } = useParams();
-  const { box, text, setText, q } = useListSearch();
+  const search = useListSearch();
+  const { text, q } = search;
   const [adding, setAdding] = useState(false);
   useNewShortcut(() => setAdding(true), block.blocked);
 
@@ -63,16 +65,7 @@ export default function ModelsScreen() {
       </header>
       <div className="rp-split">
         <section className="rp-list" aria-label={t.title}>
-          <input
-            ref={box}
-            type="search"
-            className="ui-input rp-search"
-            placeholder={t.search}
-            aria-label={t.search}
-            autoComplete="off"
-            value={text}
-            onChange={(event) => setText(event.target.value)}
-          />
+          <SearchBox search={search} label={t.search} className="rp-search" autoComplete="off" />
           <p className="muted">{t.hint}</p>
           <div className={list.isPlaceholderData ? 'rp-rows rp-rows-stale' : 'rp-rows'} aria-busy={list.isFetching || undefined}>
             {list.isError && rows.length === 0 ? (

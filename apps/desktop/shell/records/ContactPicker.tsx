@@ -4,9 +4,9 @@ import { capitalizeWords, formatPhone, newRepairTexts as t, type ContactListItem
 import { isApiError } from '../api/apiError';
 import { errorText } from '../api/errorText';
 import { useWriteGuard } from '../shop/ActiveShopProvider';
-import { Button, FormError, MoreButton, TextField } from '../ui';
+import { Button, FormError, TextField } from '../ui';
 import { contactQuery, useContacts, useCreateContact } from './contacts';
-import { useScanRows, useScanSearch } from './scanSearch';
+import { ScanSearch, useScanSearch } from './ScanSearch';
 import './records.css';
 
 /** The contact chosen in a picker. */
@@ -106,44 +106,32 @@ function ContactSearch({
 
   const pick = (row: ContactListItem) => onPick({ id: row.id, name: row.name, phone: row.phone, repairCount: row.repairCount });
 
-  // A scan that finds exactly one contact picks it.
-  const { list, onKeyDown, onRowKeyDown } = useScanRows(scan, { rows, fresh, answer: contacts.data, pick });
-
   const newLabel = text !== '' && !hasDigit(text) ? t.newNamed(text) : t.newCustomer;
 
   return (
-    <div className="rec-picker">
-      <div className="rec-search-row">
-        <input
-          className="ui-input"
-          type="search"
-          autoFocus
-          autoComplete="off"
-          placeholder={t.customerSearch}
-          aria-label={t.customerSearch}
-          value={search}
-          onChange={(event) => {
-            scan.setScanned(null);
-            onSearch(event.target.value);
-          }}
-          onKeyDown={onKeyDown}
-        />
+    <ScanSearch
+      scan={scan}
+      search={search}
+      onSearch={onSearch}
+      label={t.customerSearch}
+      autoFocus
+      action={
         <Button kind="second" {...guard} onClick={onNew}>
           {newLabel}
         </Button>
-      </div>
-      {contacts.isError ? <FormError>{errorText(contacts.error)}</FormError> : null}
-      <div className="rec-results" ref={list} aria-busy={contacts.isFetching || undefined}>
-        {rows.map((row) => (
-          <button key={row.id} type="button" className="rec-result" onClick={() => pick(row)} onKeyDown={onRowKeyDown}>
-            <strong>{row.name}</strong>
-            {row.phone ? <span className="muted">{formatPhone(row.phone)}</span> : null}
-          </button>
-        ))}
-        {fresh && rows.length === 0 ? <p className="muted rec-none">{t.noCustomers}</p> : null}
-        <MoreButton query={contacts} kind="ghost">…</MoreButton>
-      </div>
-    </div>
+      }
+      query={contacts}
+      rows={rows}
+      fresh={fresh}
+      pick={pick}
+      none={t.noCustomers}
+      row={(row) => (
+        <>
+          <strong>{row.name}</strong>
+          {row.phone ? <span className="muted">{formatPhone(row.phone)}</span> : null}
+        </>
+      )}
+    />
   );
 }
 

@@ -12,7 +12,7 @@ import {
 } from '../../domain';
 import { errorText } from '../api/errorText';
 import { useWriteGuard } from '../shop/ActiveShopProvider';
-import { Badge, Button, Dialog, FormError, MoreButton, TextField } from '../ui';
+import { Badge, Button, Dialog, FormError, TextField } from '../ui';
 import { ChipSelect } from './ChipSelect';
 import { useContact } from './contacts';
 import {
@@ -27,7 +27,7 @@ import {
 } from './devicePick';
 import { IdentifierFields } from './IdentifierFields';
 import { useCreateModel, useModels } from './models';
-import { useScanRows, useScanSearch } from './scanSearch';
+import { ScanSearch, useScanSearch } from './ScanSearch';
 import './records.css';
 
 function categoryLabel(category: string): string {
@@ -127,46 +127,36 @@ export function ModelPicker({ shopId, onPick }: ModelPickerProps) {
   const fresh = models.isSuccess;
 
   // Enter is a scan: a search that finds exactly one model picks it.
-  const { list, onKeyDown, onRowKeyDown } = useScanRows(scan, { rows, fresh, answer: models.data, pick: onPick });
-
   return (
-    <div className="rec-picker">
-      <div className="rec-search-row">
-        <input
-          className="ui-input"
-          type="search"
-          autoComplete="off"
-          placeholder={t.modelSearch}
-          aria-label={t.modelSearch}
-          value={search}
-          onChange={(event) => {
-            scan.setScanned(null);
-            setSearch(event.target.value);
-          }}
-          onKeyDown={onKeyDown}
-        />
+    <ScanSearch
+      scan={scan}
+      search={search}
+      onSearch={setSearch}
+      label={t.modelSearch}
+      action={
         <Button kind="second" {...guard} onClick={() => setAdding(text)}>
           {t.notListed}
         </Button>
-      </div>
-      {models.isError ? <FormError>{errorText(models.error)}</FormError> : null}
-      <div className="rec-results" ref={list} aria-busy={models.isFetching || undefined}>
-        {rows.map((model) => (
-          <button key={model.id} type="button" className="rec-result" onClick={() => onPick(model)} onKeyDown={onRowKeyDown}>
-            <span className="rec-result-main">
-              <strong>
-                {model.brand} {model.name}
-              </strong>
-              <span className="muted">
-                {[categoryLabel(model.category), model.storageOptions.map(storageLabel).join(' / ')].filter(Boolean).join(' · ')}
-              </span>
+      }
+      query={models}
+      rows={rows}
+      fresh={fresh}
+      pick={onPick}
+      none={t.noModels}
+      row={(model) => (
+        <>
+          <span className="rec-result-main">
+            <strong>
+              {model.brand} {model.name}
+            </strong>
+            <span className="muted">
+              {[categoryLabel(model.category), model.storageOptions.map(storageLabel).join(' / ')].filter(Boolean).join(' · ')}
             </span>
-            {model.shopOnly ? <Badge tone="blue" label={t.shopOnly} /> : null}
-          </button>
-        ))}
-        {fresh && rows.length === 0 ? <p className="muted rec-none">{t.noModels}</p> : null}
-        <MoreButton query={models} kind="ghost">…</MoreButton>
-      </div>
+          </span>
+          {model.shopOnly ? <Badge tone="blue" label={t.shopOnly} /> : null}
+        </>
+      )}
+    >
       {adding !== null ? (
         <AddModelDialog
           shopId={shopId}
@@ -178,7 +168,7 @@ export function ModelPicker({ shopId, onPick }: ModelPickerProps) {
           }}
         />
       ) : null}
-    </div>
+    </ScanSearch>
   );
 }
 

@@ -1,4 +1,5 @@
 import { useId, type ButtonHTMLAttributes, type InputHTMLAttributes, type ReactNode } from 'react';
+import type { ListSearch } from './hooks';
 
 type ButtonKind = 'primary' | 'second' | 'ghost';
 
@@ -116,6 +117,27 @@ export function ToggleCard({
         {sub ? <span className="ui-toggle-sub">{sub}</span> : null}
       </span>
     </label>
+  );
+}
+
+/** A list's search box, named by its placeholder, kept by `useListSearch`. */
+export function SearchBox({
+  search,
+  label,
+  className,
+  ...input
+}: { search: ListSearch; label: string } & Omit<InputHTMLAttributes<HTMLInputElement>, 'type' | 'value' | 'onChange' | 'placeholder'>) {
+  return (
+    <input
+      ref={search.box}
+      type="search"
+      className={['ui-input', className].filter(Boolean).join(' ')}
+      placeholder={label}
+      aria-label={label}
+      value={search.text}
+      onChange={(event) => search.setText(event.target.value)}
+      {...input}
+    />
   );
 }
 

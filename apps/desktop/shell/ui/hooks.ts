@@ -55,6 +55,8 @@ export function useListSearch(disabled = false) {
   return { box, text, setText, q };
 }
 
+export type ListSearch = ReturnType<typeof useListSearch>;
+
 /**
  * Leaves a form for another route once the unsaved-changes guard has seen
  * that it saved: the guard's own effect (a child's) runs before this one, so

@@ -1,4 +1,4 @@
-export { Button, ChoiceGroup, FormError, TextField, ToggleCard } from './form';
+export { Button, ChoiceGroup, FormError, SearchBox, TextField, ToggleCard } from './form';
 export type { ButtonProps, ChoiceOption, TextFieldProps } from './form';
 export { EmptyView, ErrorView, LoadingView, MoreButton, RetryIconButton } from './views';
 export type { PagedQuery } from './views';
@@ -9,6 +9,7 @@ export type { ConfirmDialogProps, DialogProps } from './Dialog';
 export * from './icons';
 export { UnsavedChangesGuard } from './UnsavedChangesGuard';
 export { useDebounced, useLeaveAfterSave, useListSearch, useTypeToFocus } from './hooks';
+export type { ListSearch } from './hooks';
 export { FilterBar, FilterToggle, PillSelect, pillFace } from './FilterBar';
 export type { PillOption } from './FilterBar';
 export { SummaryPanel, WizardLayout, WizardPage, WizardStep, WizardSteps, scrollToStep, stepStateMarks } from './Wizard';

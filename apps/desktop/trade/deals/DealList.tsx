@@ -1,7 +1,7 @@
 import { useState, type KeyboardEvent } from 'react';
 import { Link } from 'react-router';
 import { dealSorts, formatDay, formatMoney, productTexts, deviceTexts, type Deal, type DealKind, type DealSort } from '../../domain';
-import { Badge, CalendarIcon, Fact, MoreButton, PillSelect, StoreIcon, dealListTexts, useListSearch, useReadyShop } from '../../shell';
+import { Badge, CalendarIcon, Fact, MoreButton, PillSelect, SearchBox, StoreIcon, dealListTexts, useListSearch, useReadyShop } from '../../shell';
 import { ListError } from '../ui';
 import { scanSearchValue } from '../stock/DeviceList';
 import { useDeals } from './api';
@@ -9,7 +9,8 @@ import { useDeals } from './api';
 /** Sales or purchases, newest first by default; a scanned IMEI becomes the search. */
 export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: string | null }) {
   const shop = useReadyShop();
-  const { box: searchBox, text, setText, q } = useListSearch();
+  const search = useListSearch();
+  const { text, setText, q } = search;
   const [sort, setSort] = useState<DealSort>('newest');
   const list = useDeals(shop.shopId, kind, q, sort);
   const rows: Deal[] = list.data?.pages.flatMap((page) => page.deals) ?? [];
@@ -23,16 +24,7 @@ export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: str
   return (
     <>
       <div className="trade-search-row">
-        <input
-          ref={searchBox}
-          type="search"
-          className="ui-input trade-search"
-          placeholder={productTexts.dealSearch}
-          aria-label={productTexts.dealSearch}
-          value={text}
-          onChange={(event) => setText(event.target.value)}
-          onKeyDown={onKeyDown}
-        />
+        <SearchBox search={search} label={productTexts.dealSearch} className="trade-search" onKeyDown={onKeyDown} />
         <PillSelect<DealSort>
           label={dealListTexts.sortLabel}
           value={sort}

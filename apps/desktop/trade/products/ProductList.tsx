@@ -10,7 +10,7 @@ import {
   type ProductCategory,
   type ProductSort,
 } from '../../domain';
-import { Badge, Button, FilterBar, MoreButton, PillSelect, useListSearch, useReadyShop, useWriteGuard } from '../../shell';
+import { Badge, Button, FilterBar, MoreButton, PillSelect, SearchBox, useListSearch, useReadyShop, useWriteGuard } from '../../shell';
 import { ListError } from '../ui';
 import { findProductByBarcode, useProducts } from './api';
 import { isBarcodeLike, newProductInitial } from './forms';
@@ -22,7 +22,8 @@ export function ProductList({ selectedId, onNew }: { selectedId: string | null; 
   const shop = useReadyShop();
   const navigate = useNavigate();
   const guard = useWriteGuard();
-  const { box: searchBox, text, setText, q } = useListSearch();
+  const search = useListSearch();
+  const { text, setText, q } = search;
   const [category, setCategory] = useState<ProductCategory | ''>('');
   const [archived, setArchived] = useState(false);
   const [sort, setSort] = useState<ProductSort>('nameAsc');
@@ -57,16 +58,7 @@ export function ProductList({ selectedId, onNew }: { selectedId: string | null; 
 
   return (
     <>
-      <input
-        ref={searchBox}
-        type="search"
-        className="ui-input trade-search"
-        placeholder={productTexts.search}
-        aria-label={productTexts.search}
-        value={text}
-        onChange={(event) => setText(event.target.value)}
-        onKeyDown={(event) => void onKeyDown(event)}
-      />
+      <SearchBox search={search} label={productTexts.search} className="trade-search" onKeyDown={(event) => void onKeyDown(event)} />
       <FilterBar
         sort={
           <PillSelect<ProductSort>

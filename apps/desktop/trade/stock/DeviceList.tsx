@@ -15,7 +15,7 @@ import {
   type StockListItem,
   type StockSort,
 } from '../../domain';
-import { Badge, Button, FilterBar, MoreButton, PillSelect, useListSearch, useReadyShop, type BadgeTone } from '../../shell';
+import { Badge, Button, FilterBar, MoreButton, PillSelect, SearchBox, useListSearch, useReadyShop, type BadgeTone } from '../../shell';
 import { ListError } from '../ui';
 import { fetchStock, useModelCategories, useStock } from './api';
 import { DeviceFacts } from './DeviceFacts';
@@ -35,7 +35,8 @@ export function scanSearchValue(text: string): string {
 export function DeviceList({ selectedId }: { selectedId: string | null }) {
   const shop = useReadyShop();
   const navigate = useNavigate();
-  const { box: searchBox, text, setText, q } = useListSearch();
+  const search = useListSearch();
+  const { text, setText, q } = search;
   const [filter, setFilter] = useState<StockFilter>('stock');
   const [category, setCategory] = useState<DeviceCategory | ''>('');
   const [sort, setSort] = useState<StockSort>('newest');
@@ -75,16 +76,7 @@ export function DeviceList({ selectedId }: { selectedId: string | null }) {
 
   return (
     <>
-      <input
-        ref={searchBox}
-        type="search"
-        className="ui-input trade-search"
-        placeholder={deviceTexts.search}
-        aria-label={deviceTexts.search}
-        value={text}
-        onChange={(event) => setText(event.target.value)}
-        onKeyDown={(event) => void onKeyDown(event)}
-      />
+      <SearchBox search={search} label={deviceTexts.search} className="trade-search" onKeyDown={(event) => void onKeyDown(event)} />
       <FilterBar
         sort={
           <PillSelect<StockSort>

@@ -1,5 +1,6 @@
-import { useEffect, useRef, useState, type KeyboardEvent } from 'react';
-import { useDebounced } from '../ui';
+import { useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { errorText } from '../api/errorText';
+import { FormError, MoreButton, useDebounced, type PagedQuery } from '../ui';
 
 /** Moves the focus among a list's result rows with the arrow keys; from outside the rows, to the first or last. */
 function moveFocus(list: HTMLElement | null, from: Element | null, step: 1 | -1) {
@@ -14,7 +15,7 @@ function moveFocus(list: HTMLElement | null, from: Element | null, step: 1 | -1)
 /**
  * The search box of a picker that doubles as a scanner's target: the term
  * searched is the typed text once typing pauses, but Enter searches at once.
- * Give the query's answer to `useScanRows`.
+ * Hand the query of `term` to `ScanSearch`.
  */
 export function useScanSearch(search: string) {
   const text = search.trim();
@@ -30,7 +31,7 @@ export function useScanSearch(search: string) {
  * them as `button.rec-result`) and among them. `fresh` says the rows answer
  * the current term; `answer` changes with each answer that comes in.
  */
-export function useScanRows<Row>(
+function useScanRows<Row>(
   scan: ReturnType<typeof useScanSearch>,
   { rows, fresh, answer, pick }: { rows: readonly Row[]; fresh: boolean; answer: unknown; pick(row: Row): void },
 ) {
@@ -62,4 +63,75 @@ export function useScanRows<Row>(
   };
 
   return { list, onKeyDown, onRowKeyDown };
+}
+
+/** The box, the picker's own button beside it, and the rows of a scan search. */
+export function ScanSearch<Row extends { id: string }>({
+  scan,
+  search,
+  onSearch,
+  label,
+  autoFocus,
+  action,
+  query,
+  rows,
+  fresh,
+  pick,
+  none,
+  row,
+  children,
+}: {
+  scan: ReturnType<typeof useScanSearch>;
+  search: string;
+  onSearch(text: string): void;
+  label: string;
+  autoFocus?: boolean;
+  /** The button beside the box. */
+  action: ReactNode;
+  query: PagedQuery & { data: unknown; error: unknown; isError: boolean; isFetching: boolean };
+  rows: readonly Row[];
+  /** The rows answer the current term. */
+  fresh: boolean;
+  pick(row: Row): void;
+  /** The text when nothing matches. */
+  none: string;
+  /** What a result row shows. */
+  row(row: Row): ReactNode;
+  children?: ReactNode;
+}) {
+  const { list, onKeyDown, onRowKeyDown } = useScanRows(scan, { rows, fresh, answer: query.data, pick });
+  return (
+    <div className="rec-picker">
+      <div className="rec-search-row">
+        <input
+          className="ui-input"
+          type="search"
+          autoFocus={autoFocus}
+          autoComplete="off"
+          placeholder={label}
+          aria-label={label}
+          value={search}
+          onChange={(event) => {
+            scan.setScanned(null);
+            onSearch(event.target.value);
+          }}
+          onKeyDown={onKeyDown}
+        />
+        {action}
+      </div>
+      {query.isError ? <FormError>{errorText(query.error)}</FormError> : null}
+      <div className="rec-results" ref={list} aria-busy={query.isFetching || undefined}>
+        {rows.map((item) => (
+          <button key={item.id} type="button" className="rec-result" onClick={() => pick(item)} onKeyDown={onRowKeyDown}>
+            {row(item)}
+          </button>
+        ))}
+        {fresh && rows.length === 0 ? <p className="muted rec-none">{none}</p> : null}
+        <MoreButton query={query} kind="ghost">
+          …
+        </MoreButton>
+      </div>
+      {children}
+    </div>
+  );
 }
