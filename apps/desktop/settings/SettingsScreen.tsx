@@ -1,9 +1,10 @@
 import type { ComponentType } from 'react';
-import { useNavigate, useParams } from 'react-router';
+import { useParams } from 'react-router';
 import { appTexts } from '../domain';
 import { useReadyShop } from '../shell';
 import { ComputerSettings } from './computer/ComputerSettings';
 import { ProfileSettings } from './profile/ProfileSettings';
+import { SectionNav } from './SectionNav';
 import { sectionsByRole, shownSection, type SettingsSection } from './sections';
 import { settingsTexts } from './settingsTexts';
 import { BranchesSettings } from './shop/BranchesSettings';
@@ -23,7 +24,6 @@ const sectionScreens: Record<SettingsSection, ComponentType> = {
 export function SettingsScreen() {
   const { role } = useReadyShop();
   const { id } = useParams();
-  const navigate = useNavigate();
   const sections = sectionsByRole[role];
   const shown = shownSection(role, id);
   const Section = sectionScreens[shown];
@@ -31,19 +31,14 @@ export function SettingsScreen() {
     <div className="set-screen">
       <h1 className="page-title">{appTexts.nav.settings}</h1>
       <div className="set-split">
-        <nav className="set-nav" aria-label={appTexts.nav.settings}>
-          {sections.map((section) => (
-            <button
-              key={section}
-              type="button"
-              className={section === shown ? 'set-nav-item set-nav-on' : 'set-nav-item'}
-              aria-current={section === shown ? 'page' : undefined}
-              onClick={() => void navigate(`/settings/${section}`)}
-            >
-              {settingsTexts.sections[section]}
-            </button>
-          ))}
-        </nav>
+        <SectionNav
+          label={appTexts.nav.settings}
+          className="set-nav"
+          sections={sections}
+          current={shown}
+          text={(section) => settingsTexts.sections[section]}
+          path={(section) => `/settings/${section}`}
+        />
         <div className="set-content">
           <div className={shown === 'team' ? 'set-column set-column-wide' : 'set-column'}>
             <Section key={shown} />

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { analyticsRanges, analyticsTexts, exportTexts, type AnalyticsRange } from '../../domain';
-import { Button, ErrorView, errorText, LoadingView, useReadyShop } from '../../shell';
+import { Button, ErrorView, errorText, LoadingView, TabButtons, useReadyShop } from '../../shell';
 import { RetryLine } from '../common';
 import { ExportDialog } from '../export/ExportDialog';
 import { rememberedRange, rememberRange } from './figures';
@@ -26,20 +26,14 @@ export function AnalyticsScreen() {
     <div className="acc-screen">
       <header className="acc-head">
         <h1 className="page-title">{analyticsTexts.title}</h1>
-        <div role="tablist" className="acc-segments" aria-label={analyticsTexts.title}>
-          {analyticsRanges.map((value) => (
-            <button
-              key={value}
-              type="button"
-              role="tab"
-              aria-selected={range === value}
-              className="acc-segment"
-              onClick={() => choose(value)}
-            >
-              {analyticsTexts.ranges[value]}
-            </button>
-          ))}
-        </div>
+        <TabButtons
+          label={analyticsTexts.title}
+          className="acc-segments"
+          tabClassName="acc-segment"
+          options={analyticsRanges.map((value) => ({ value, label: analyticsTexts.ranges[value] }))}
+          value={range}
+          onChange={choose}
+        />
         {shop.role === 'owner' ? (
           <Button kind="second" onClick={() => setExporting(true)}>
             {exportTexts.short}

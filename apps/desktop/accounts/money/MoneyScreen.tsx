@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useParams, useSearchParams } from 'react-router';
 import { isOneOf, moneyEntryKinds, moneyTexts, type MoneyEntryKind, type MoneyEntrySort, type MoneyKindFilter } from '../../domain';
-import { Button, EmptyView, LoadingView, useBlocked, useReadyShop } from '../../shell';
+import { Button, EmptyView, LoadingView, TabButtons, useBlocked, useReadyShop } from '../../shell';
 import type { MoneyFilters } from '../keys';
 import { accountMarks } from '../texts';
 import { useNewShortcut } from '../useNewShortcut';
@@ -53,23 +53,17 @@ export function MoneyScreen() {
     <div className="acc-screen">
       <header className="acc-head">
         <h1 className="page-title">{moneyTexts.listTitle}</h1>
-        <div role="tablist" className="acc-segments" aria-label={moneyTexts.kind}>
-          {segments.map((value) => (
-            <button
-              key={value}
-              type="button"
-              role="tab"
-              aria-selected={segment === value}
-              className="acc-segment"
-              onClick={() => {
-                setSegment(value);
-                setCategory(null);
-              }}
-            >
-              {moneyTexts.filters[value]}
-            </button>
-          ))}
-        </div>
+        <TabButtons
+          label={moneyTexts.kind}
+          className="acc-segments"
+          tabClassName="acc-segment"
+          options={segments.map((value) => ({ value, label: moneyTexts.filters[value] }))}
+          value={segment}
+          onChange={(value) => {
+            setSegment(value);
+            setCategory(null);
+          }}
+        />
         <Button disabled={blocked} title={blocked ? message : accountMarks.newShortcut} onClick={() => setFormOpen(true)}>
           {accountMarks.add(segment === 'income' ? moneyTexts.addIncome : moneyTexts.addExpense)}
         </Button>

@@ -1,6 +1,7 @@
 import { useNavigate, useParams } from 'react-router';
 import { adminScreenTexts, platformAdminTexts } from '../../domain';
-import { Card, EmptyView, ErrorView, errorText, LoadingView, useReadyShop } from '../../shell';
+import { Card, EmptyView, ErrorView, errorText, LoadingView, TabButtons, useReadyShop } from '../../shell';
+import { SectionNav } from '../SectionNav';
 import '../settings.css';
 import { AdminShopDetail } from './AdminShopDetail';
 import { AdminShopList } from './AdminShopList';
@@ -36,20 +37,14 @@ export function AdminScreen() {
     <div className="adm-screen">
       <div className="adm-title-row">
         <h1 className="page-title">{platformAdminTexts.title}</h1>
-        <div role="tablist" aria-label={platformAdminTexts.title} className="adm-tabs">
-          {tabs.map((t) => (
-            <button
-              key={t}
-              type="button"
-              role="tab"
-              aria-selected={t === tab}
-              className="adm-tab"
-              onClick={() => void navigate(`/admin/${t}`)}
-            >
-              {platformAdminTexts.homeTabs[t]}
-            </button>
-          ))}
-        </div>
+        <TabButtons
+          label={platformAdminTexts.title}
+          className="adm-tabs"
+          tabClassName="adm-tab"
+          options={tabs.map((t) => ({ value: t, label: platformAdminTexts.homeTabs[t] }))}
+          value={tab}
+          onChange={(t) => void navigate(`/admin/${t}`)}
+        />
       </div>
       {tab === 'manage' ? (
         <AdminManageNav page={mode} />
@@ -74,23 +69,17 @@ export function AdminScreen() {
 }
 
 function AdminManageNav({ page: routePage }: { page: string | undefined }) {
-  const navigate = useNavigate();
   const page: ManagePage = managePages.find((p) => p === routePage) ?? 'summary';
   return (
     <div className="adm-manage">
-      <nav className="adm-subnav" aria-label={platformAdminTexts.homeTabs.manage}>
-        {managePages.map((p) => (
-          <button
-            key={p}
-            type="button"
-            className={p === page ? 'set-nav-item set-nav-on' : 'set-nav-item'}
-            aria-current={p === page ? 'page' : undefined}
-            onClick={() => void navigate(`/admin/manage/${p}`)}
-          >
-            {adminScreenTexts.manage[p]}
-          </button>
-        ))}
-      </nav>
+      <SectionNav
+        label={platformAdminTexts.homeTabs.manage}
+        className="adm-subnav"
+        sections={managePages}
+        current={page}
+        text={(p) => adminScreenTexts.manage[p]}
+        path={(p) => `/admin/manage/${p}`}
+      />
       <div className="adm-manage-page">{page === 'summary' ? <AdminSummary /> : page === 'finance' ? <FinancePage /> : <AuditLog />}</div>
     </div>
   );
