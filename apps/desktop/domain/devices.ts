@@ -5,6 +5,7 @@
  */
 import { daysBetween } from './dates';
 import {
+  phoneFaultCodes,
   productCategories,
   productCategoryLabels,
   type AccessoryCode,
@@ -16,29 +17,6 @@ import {
 } from './enums';
 import { labelTable, lookup } from './lookup';
 
-const phoneFaults = [
-  'screen_broken',
-  'no_display',
-  'touch',
-  'battery',
-  'charging',
-  'no_power',
-  'shutting_down',
-  'back_glass',
-  'camera',
-  'speaker',
-  'earpiece',
-  'microphone',
-  'biometrics',
-  'liquid_damage',
-  'no_signal',
-  'wifi_bluetooth',
-  'buttons',
-  'vibration',
-  'overheating',
-  'software',
-  'frame',
-] as const satisfies readonly FaultCode[];
 const computerFaults = [
   'screen',
   'no_power',
@@ -70,8 +48,8 @@ const simpleFaults = ['no_power', 'battery', 'charging', 'liquid_damage', 'frame
 
 /** The faults the intake offers for each device category, in offering order. */
 export const faultsByCategory = labelTable<DeviceCategory, readonly FaultCode[]>({
-  phone: phoneFaults,
-  tablet: phoneFaults,
+  phone: phoneFaultCodes,
+  tablet: phoneFaultCodes,
   laptop: computerFaults,
   desktop: computerFaults,
   console: ['hdmi', 'no_display', 'fan_overheating', 'thermal_paste', 'disc_drive', 'controller_drift', 'no_power', 'software'],

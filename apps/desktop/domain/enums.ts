@@ -3,23 +3,11 @@
  * which the screens offer it, with the Turkish label users read. Codes are what
  * is stored and sent; labels are display only.
  */
-import { labelTable, lookup } from './lookup';
+import { codeTable, labelTable, lookup } from './lookup';
 
 // Repairs
 
-export const repairStatuses = [
-  'received',
-  'diagnosing',
-  'awaiting_approval',
-  'awaiting_parts',
-  'in_repair',
-  'ready',
-  'delivered',
-  'returned_unrepaired',
-] as const;
-export type RepairStatus = (typeof repairStatuses)[number];
-
-export const repairStatusLabels = labelTable<RepairStatus>({
+export const { codes: repairStatuses, labels: repairStatusLabels } = codeTable({
   received: 'Teslim alındı',
   diagnosing: 'Arıza tespiti',
   awaiting_approval: 'Onay bekleniyor',
@@ -29,6 +17,7 @@ export const repairStatusLabels = labelTable<RepairStatus>({
   delivered: 'Teslim edildi',
   returned_unrepaired: 'Tamirsiz iade',
 });
+export type RepairStatus = (typeof repairStatuses)[number];
 
 /** Delivery is its own operation with price and settlement, so no status change may reach `delivered`. */
 export const settableRepairStatuses = [
@@ -48,7 +37,8 @@ export type RepairView = (typeof repairViews)[number];
 export const repairSorts = ['newest', 'oldest', 'promised'] as const;
 export type RepairSort = (typeof repairSorts)[number];
 
-export const faultCodes = [
+/** A phone's faults as intake offers them; the first of all fault codes. */
+export const phoneFaultCodes = [
   'screen_broken',
   'no_display',
   'touch',
@@ -70,6 +60,10 @@ export const faultCodes = [
   'overheating',
   'software',
   'frame',
+] as const;
+
+export const faultCodes = [
+  ...phoneFaultCodes,
   'screen',
   'keyboard',
   'touchpad',
@@ -138,27 +132,7 @@ export function faultLabel(fault: string): string {
   return lookup(faultLabels, fault) ?? fault;
 }
 
-export const accessoryCodes = [
-  'charger',
-  'cable',
-  'case',
-  'screen_protector',
-  'sim',
-  'memory_card',
-  'stylus',
-  'earphones',
-  'strap',
-  'controller',
-  'mouse',
-  'bag',
-  'box',
-  'invoice',
-  'warranty_card',
-  'keyboard',
-] as const;
-export type AccessoryCode = (typeof accessoryCodes)[number];
-
-export const accessoryLabels = labelTable<AccessoryCode>({
+export const { codes: accessoryCodes, labels: accessoryLabels } = codeTable({
   charger: 'Şarj aleti',
   cable: 'Kablo',
   case: 'Kılıf',
@@ -176,39 +150,23 @@ export const accessoryLabels = labelTable<AccessoryCode>({
   warranty_card: 'Garanti belgesi',
   keyboard: 'Klavye',
 });
+export type AccessoryCode = (typeof accessoryCodes)[number];
 
 /** The label of an accessory code, or the text itself for an accessory the clerk typed. */
 export function accessoryLabel(accessory: string): string {
   return lookup(accessoryLabels, accessory) ?? accessory;
 }
 
-export const passcodeKinds = ['pin', 'password', 'pattern'] as const;
-export type PasscodeKind = (typeof passcodeKinds)[number];
-
-export const passcodeKindLabels = labelTable<PasscodeKind>({
+export const { codes: passcodeKinds, labels: passcodeKindLabels } = codeTable({
   pin: 'PIN',
   password: 'Şifre',
   pattern: 'Desen',
 });
+export type PasscodeKind = (typeof passcodeKinds)[number];
 
 // Devices
 
-export const deviceCategories = [
-  'phone',
-  'tablet',
-  'laptop',
-  'desktop',
-  'smartwatch',
-  'earbuds',
-  'smart_ring',
-  'console',
-  'controller',
-  'powerbank',
-  'other',
-] as const;
-export type DeviceCategory = (typeof deviceCategories)[number];
-
-export const deviceCategoryLabels = labelTable<DeviceCategory>({
+export const { codes: deviceCategories, labels: deviceCategoryLabels } = codeTable({
   phone: 'Telefon',
   tablet: 'Tablet',
   laptop: 'Laptop',
@@ -221,6 +179,7 @@ export const deviceCategoryLabels = labelTable<DeviceCategory>({
   powerbank: 'Powerbank',
   other: 'Diğer',
 });
+export type DeviceCategory = (typeof deviceCategories)[number];
 
 /** The categories whose devices carry IMEIs. */
 export const imeiCategories = ['phone', 'tablet', 'smartwatch'] as const satisfies readonly DeviceCategory[];
@@ -238,16 +197,14 @@ export const modelCategories = [
   'other',
 ] as const satisfies readonly DeviceCategory[];
 
-export const deviceConditions = ['new', 'flawless', 'light_scratches', 'visible_wear', 'faulty'] as const;
-export type DeviceCondition = (typeof deviceConditions)[number];
-
-export const conditionLabels = labelTable<DeviceCondition>({
+export const { codes: deviceConditions, labels: conditionLabels } = codeTable({
   new: 'Sıfır',
   flawless: 'Kusursuz',
   light_scratches: 'Hafif çizik',
   visible_wear: 'Belirgin yıpranma',
   faulty: 'Arızalı',
 });
+export type DeviceCondition = (typeof deviceConditions)[number];
 
 export const deviceOrigins = ['tr', 'abroad'] as const;
 export type DeviceOrigin = (typeof deviceOrigins)[number];
@@ -258,47 +215,16 @@ export type ItemOwnership = (typeof itemOwnerships)[number];
 export const identifierKinds = ['imei', 'serial'] as const;
 export type IdentifierKind = (typeof identifierKinds)[number];
 
-export const edevletResults = ['registered', 'unregistered', 'stolen'] as const;
-export type EdevletResult = (typeof edevletResults)[number];
-
-export const edevletResultLabels = labelTable<EdevletResult>({
+export const { codes: edevletResults, labels: edevletResultLabels } = codeTable({
   registered: 'Kayıtlı',
   unregistered: 'Kayıtsız',
   stolen: 'Çalıntı / kayıp',
 });
+export type EdevletResult = (typeof edevletResults)[number];
 
 // Products and stock
 
-export const productCategories = [
-  'case',
-  'screen_protector',
-  'lens_protector',
-  'phone_holder',
-  'selfie_stick',
-  'watch_strap',
-  'keyboard',
-  'mouse',
-  'mousepad',
-  'webcam',
-  'microphone',
-  'monitor',
-  'laptop_bag',
-  'laptop_stand',
-  'cable',
-  'charger',
-  'powerbank',
-  'headphones',
-  'speaker',
-  'memory_card',
-  'flash_drive',
-  'external_storage',
-  'adapter',
-  'spare_part',
-  'other',
-] as const;
-export type ProductCategory = (typeof productCategories)[number];
-
-export const productCategoryLabels = labelTable<ProductCategory>({
+export const { codes: productCategories, labels: productCategoryLabels } = codeTable({
   case: 'Kılıf',
   screen_protector: 'Ekran koruyucu',
   lens_protector: 'Kamera lens koruyucu',
@@ -325,6 +251,7 @@ export const productCategoryLabels = labelTable<ProductCategory>({
   spare_part: 'Yedek parça',
   other: 'Diğer',
 });
+export type ProductCategory = (typeof productCategories)[number];
 
 /** A product without a known category is shown under "Diğer". */
 export function productCategoryLabel(category?: string | null): string {
@@ -347,26 +274,22 @@ export const stockReasonLabels = labelTable<StockMovementReason>({
   opening: 'Açılış stoğu',
 });
 
-export const stockMovementKinds = ['purchase', 'sale', 'adjustment', 'void'] as const;
-export type StockMovementKind = (typeof stockMovementKinds)[number];
-
-export const productMovementLabels = labelTable<StockMovementKind>({
+export const { codes: stockMovementKinds, labels: productMovementLabels } = codeTable({
   purchase: 'Alış',
   sale: 'Satış',
   adjustment: 'Düzeltme',
   void: 'İptal',
 });
+export type StockMovementKind = (typeof stockMovementKinds)[number];
 
 // Money
 
-export const paymentMethods = ['cash', 'card', 'transfer'] as const;
-export type PaymentMethod = (typeof paymentMethods)[number];
-
-export const paymentMethodLabels = labelTable<PaymentMethod>({
+export const { codes: paymentMethods, labels: paymentMethodLabels } = codeTable({
   cash: 'Nakit',
   card: 'Kart',
   transfer: 'Havale/EFT',
 });
+export type PaymentMethod = (typeof paymentMethods)[number];
 
 /** `in`: the shop receives; `out`: the shop pays. */
 export const paymentDirections = ['in', 'out'] as const;
@@ -375,21 +298,7 @@ export type PaymentDirection = (typeof paymentDirections)[number];
 export const moneyEntryKinds = ['income', 'expense'] as const;
 export type MoneyEntryKind = (typeof moneyEntryKinds)[number];
 
-export const expenseCategories = [
-  'rent',
-  'salary',
-  'utilities',
-  'internet',
-  'tax',
-  'pos_fee',
-  'shipping',
-  'food',
-  'cleaning',
-  'other',
-] as const;
-export type ExpenseCategory = (typeof expenseCategories)[number];
-
-export const expenseCategoryLabels = labelTable<ExpenseCategory>({
+export const { codes: expenseCategories, labels: expenseCategoryLabels } = codeTable({
   rent: 'Kira',
   salary: 'Maaş',
   utilities: 'Elektrik/Su/Doğalgaz',
@@ -401,18 +310,9 @@ export const expenseCategoryLabels = labelTable<ExpenseCategory>({
   cleaning: 'Temizlik',
   other: 'Diğer',
 });
+export type ExpenseCategory = (typeof expenseCategories)[number];
 
-export const incomeCategories = [
-  'line',
-  'bill_commission',
-  'imei_registration',
-  'data_transfer',
-  'scrap',
-  'other',
-] as const;
-export type IncomeCategory = (typeof incomeCategories)[number];
-
-export const incomeCategoryLabels = labelTable<IncomeCategory>({
+export const { codes: incomeCategories, labels: incomeCategoryLabels } = codeTable({
   line: 'Hat/Operatör primi',
   bill_commission: 'Fatura tahsilat komisyonu',
   imei_registration: 'IMEI kayıt hizmeti',
@@ -420,6 +320,7 @@ export const incomeCategoryLabels = labelTable<IncomeCategory>({
   scrap: 'Hurda satışı',
   other: 'Diğer',
 });
+export type IncomeCategory = (typeof incomeCategories)[number];
 
 /** The category a money entry names when the shop gave it a name of its own. */
 export const CUSTOM_MONEY_CATEGORY = 'custom';
@@ -465,14 +366,12 @@ export const roleLabels = labelTable<MemberRole>({
 export const platformRoles = ['admin', 'sales'] as const;
 export type PlatformRole = (typeof platformRoles)[number];
 
-export const shopModules = ['repairs', 'devices', 'products'] as const;
-export type ShopModule = (typeof shopModules)[number];
-
-export const moduleLabels = labelTable<ShopModule>({
+export const { codes: shopModules, labels: moduleLabels } = codeTable({
   repairs: 'Teknik servis',
   devices: 'Cihaz alım-satımı',
   products: 'Aksesuar satışı',
 });
+export type ShopModule = (typeof shopModules)[number];
 
 export const moduleDescriptions = labelTable<ShopModule>({
   repairs: 'Servis kaydı, tamir aşamaları, teslim ve garanti',
@@ -480,14 +379,12 @@ export const moduleDescriptions = labelTable<ShopModule>({
   products: 'Kılıf, şarj aleti gibi adetle stok tutulan ürünler',
 });
 
-export const businessTypes = ['phone', 'computer', 'both'] as const;
-export type BusinessType = (typeof businessTypes)[number];
-
-export const businessTypeLabels = labelTable<BusinessType>({
+export const { codes: businessTypes, labels: businessTypeLabels } = codeTable({
   phone: 'Telefon',
   computer: 'Bilgisayar',
   both: 'İkisi de',
 });
+export type BusinessType = (typeof businessTypes)[number];
 
 // Lists, sorts and filters whose labels stand with the screens' texts
 

@@ -24,3 +24,17 @@ export function lookup<V>(table: Readonly<Record<string, V>>, code: unknown): V 
 export function isOneOf<T extends string | number>(list: readonly T[], value: unknown): value is T {
   return (list as readonly unknown[]).includes(value);
 }
+
+/**
+ * A fixed code list and its labels, written once: the codes are the label
+ * table's keys in the order given. No code may read as a whole number, which
+ * an object would move to the front.
+ */
+export function codeTable<const T extends Record<string, string>>(
+  labels: T,
+): { codes: readonly [keyof T & string, ...Array<keyof T & string>]; labels: LabelTable<keyof T & string> } {
+  return {
+    codes: Object.keys(labels) as unknown as [keyof T & string, ...Array<keyof T & string>],
+    labels: labelTable<keyof T & string>(labels),
+  };
+}
