@@ -68,4 +68,19 @@ describe('the demo data', () => {
     const ids = (st: typeof state) => [st.users, st.contacts, st.products, st.repairs].flatMap((rows) => rows.map((r) => r.id));
     expect(ids(again)).toEqual(ids(new Store(demoState(NOW)).state));
   });
+
+  it('is built at any hour of any day, as the stand-in does at every start and reset', () => {
+    // Each day of a week at another hour, then the first of a month and
+    // midnight in Istanbul: what the data draws depends on the calendar.
+    const DAY = 86_400_000;
+    const moments = Array.from({ length: 7 }, (_, i) => new Date(NOW.getTime() + i * (DAY + 200 * 60_000)));
+    moments.push(new Date('2027-01-01T07:00:00Z'), new Date('2027-02-12T15:00:00Z'), new Date('2027-03-01T21:05:00Z'));
+    for (const moment of moments) {
+      let built: ReturnType<typeof demoState> | undefined;
+      expect(() => (built = demoState(moment)), moment.toISOString()).not.toThrow();
+      const kinds = new Set(built!.repairs.filter((r) => r.passcode).map((r) => r.passcode!.kind));
+      expect(kinds, moment.toISOString()).toEqual(new Set(['pin', 'pattern']));
+    }
+    // Ten builds take a few seconds on a busy machine.
+  }, 60_000);
 });

@@ -15,6 +15,8 @@ import {
   saleSchema,
   statusChangeSchema,
 } from '../../../../apps/desktop/domain/contract/index.ts';
+import { passcodeKindsFor } from '../../../../apps/desktop/domain/devices.ts';
+import type { PasscodeKind } from '../../../../apps/desktop/domain/enums.ts';
 import { hashPassword } from '../auth/passwords.ts';
 import { openShop, type ShopScope } from '../services/access.ts';
 import { audit } from '../services/audit.ts';
@@ -290,11 +292,16 @@ export function demoState(now: Date): State {
   function repairLife(
     start: Date,
     spanMs: number,
-    options: { branchId?: string; stopAt?: string; promise?: 'overdue' | 'today'; passcode?: object; deposit?: number; credit?: boolean } = {},
+    options: { branchId?: string; stopAt?: string; promise?: 'overdue' | 'today'; passcode?: { kind: PasscodeKind; value: string }; deposit?: number; credit?: boolean } = {},
   ) {
     const branchId = options.branchId ?? pick(branches);
-    const kind = pick(REPAIR_KINDS);
-    const modelName = pick(kind.models);
+    let kind = pick(REPAIR_KINDS);
+    let modelName = pick(kind.models);
+    // A ticket with a screen lock is for a device that offers that lock.
+    while (options.passcode && !passcodeKindsFor(modelOf(modelName).category).includes(options.passcode.kind)) {
+      kind = pick(REPAIR_KINDS);
+      modelName = pick(kind.models);
+    }
     const model = modelOf(modelName);
     const customer = pick(customers);
     const holder: { repair?: RepairRecord } = {};
