@@ -85,6 +85,37 @@ function sheet(workbook: ExcelJS.Workbook, name: string, columns: Column[], rows
 
 const voidText = (voidedAt: string | null, reason: string | null) => (voidedAt ? (reason ? `İptal: ${reason}` : 'İptal') : '');
 
+/** A record of a branch that may be voided: a purchase, a sale or a payment. */
+interface DatedRecord {
+  id: string;
+  createdAt: string;
+  branchId: string;
+  voidedAt: string | null;
+  voidReason: string | null;
+}
+
+/** A sheet of dated records, newest first: the date and the branch lead each row, the void ends it. */
+function recordSheet<T extends DatedRecord>(
+  workbook: ExcelJS.Workbook,
+  store: ShopScope['store'],
+  name: string,
+  columns: Column[],
+  records: T[],
+  cells: (record: T) => CellValue[],
+) {
+  sheet(
+    workbook,
+    name,
+    [{ header: 'Tarih', width: 17, format: TIME_FORMAT }, { header: 'Şube', width: 14 }, ...columns, { header: 'İptal', width: 24 }],
+    newest(records).map((record) => [
+      istanbulWallTime(record.createdAt),
+      branchName(store, record.branchId),
+      ...cells(record),
+      voidText(record.voidedAt, record.voidReason),
+    ]),
+  );
+}
+
 export async function buildWorkbook(scope: ShopScope, options: ExportOptions): Promise<Uint8Array> {
   requireRole(scope, 'owner');
   const { store } = scope;
@@ -92,6 +123,9 @@ export async function buildWorkbook(scope: ShopScope, options: ExportOptions): P
   const shopId = scope.shop.id;
   const contacts = state.contacts.filter((c) => c.shopId === shopId && !c.deletedAt);
   const contactName = new Map(state.contacts.filter((c) => c.shopId === shopId).map((c) => [c.id, c.name]));
+  const nameOf = (contactId: string | null | undefined) => (contactId ? (contactName.get(contactId) ?? null) : null);
+  /** The shop's records in the branches of the request. */
+  const ofScope = <T extends { shopId: string; branchId: string }>(records: T[]) => records.filter((r) => r.shopId === shopId && inScope(scope, r.branchId));
   const owed = balances(store, shopId);
   const lines = (list: { label: string; quantity: number }[]) => list.map((l) => (l.quantity > 1 ? `${l.quantity} × ${l.label}` : l.label)).join(', ');
 
@@ -114,7 +148,7 @@ export async function buildWorkbook(scope: ShopScope, options: ExportOptions): P
       .map((c) => [c.name, c.phone ? formatPhone(c.phone) : null, c.email, lira(owed.get(c.id) ?? 0), istanbulWallTime(c.createdAt)]),
   );
 
-  const items = state.items.filter((i) => i.shopId === shopId && inScope(scope, i.branchId));
+  const items = ofScope(state.items);
   sheet(
     workbook,
     'Cihazlar',
@@ -143,7 +177,7 @@ export async function buildWorkbook(scope: ShopScope, options: ExportOptions): P
         deviceTexts.ownership[i.ownership] ?? i.ownership,
         i.condition ? conditionLabels[i.condition] : null,
         branchName(store, i.branchId),
-        i.contactId ? (contactName.get(i.contactId) ?? null) : null,
+        nameOf(i.contactId),
         lira(i.cost),
         lira(i.listPrice),
         istanbulWallTime(i.stockSince),
@@ -151,57 +185,37 @@ export async function buildWorkbook(scope: ShopScope, options: ExportOptions): P
     }),
   );
 
-  const purchases = state.purchases.filter((p) => p.shopId === shopId && inScope(scope, p.branchId));
-  sheet(
+  recordSheet(
     workbook,
+    store,
     'Alımlar',
     [
-      { header: 'Tarih', width: 17, format: TIME_FORMAT },
-      { header: 'Şube', width: 14 },
       { header: 'Satıcı', width: 26 },
       ...(options.nationalIds ? [{ header: 'TC kimlik no', width: 14 }] : []),
       { header: 'Kalemler', width: 44 },
       { header: 'Tutar', width: 14, format: MONEY_FORMAT },
-      { header: 'İptal', width: 24 },
     ],
-    newest(purchases).map((p) => {
-      const seller = p.contactId ? (contactName.get(p.contactId) ?? null) : null;
+    ofScope(state.purchases),
+    (p) => {
       const nationalId = p.nationalId ?? (p.contactId ? (state.contacts.find((c) => c.id === p.contactId)?.nationalId ?? null) : null);
-      return [
-        istanbulWallTime(p.createdAt),
-        branchName(store, p.branchId),
-        seller,
-        ...(options.nationalIds ? [nationalId] : []),
-        lines(p.lines),
-        lira(p.total),
-        voidText(p.voidedAt, p.voidReason),
-      ];
-    }),
+      return [nameOf(p.contactId), ...(options.nationalIds ? [nationalId] : []), lines(p.lines), lira(p.total)];
+    },
   );
 
-  const sales = state.sales.filter((s) => s.shopId === shopId && inScope(scope, s.branchId));
-  sheet(
+  recordSheet(
     workbook,
+    store,
     'Satışlar',
     [
-      { header: 'Tarih', width: 17, format: TIME_FORMAT },
-      { header: 'Şube', width: 14 },
       { header: 'Alıcı', width: 26 },
       { header: 'Kalemler', width: 44 },
       { header: 'Tutar', width: 14, format: MONEY_FORMAT },
-      { header: 'İptal', width: 24 },
     ],
-    newest(sales).map((s) => [
-      istanbulWallTime(s.createdAt),
-      branchName(store, s.branchId),
-      s.contactId ? (contactName.get(s.contactId) ?? null) : null,
-      lines(s.lines),
-      lira(s.total),
-      voidText(s.voidedAt, s.voidReason),
-    ]),
+    ofScope(state.sales),
+    (s) => [nameOf(s.contactId), lines(s.lines), lira(s.total)],
   );
 
-  const repairs = state.repairs.filter((r) => r.shopId === shopId && inScope(scope, r.branchId));
+  const repairs = ofScope(state.repairs);
   const itemsById = new Map(state.items.map((i) => [i.id, i]));
   sheet(
     workbook,
@@ -240,21 +254,19 @@ export async function buildWorkbook(scope: ShopScope, options: ExportOptions): P
   );
 
   const ticketNo = new Map(repairs.map((r) => [r.id, r.ticketNo]));
-  const payments = state.payments.filter((p) => p.shopId === shopId && inScope(scope, p.branchId));
-  sheet(
+  recordSheet(
     workbook,
+    store,
     'Ödemeler',
     [
-      { header: 'Tarih', width: 17, format: TIME_FORMAT },
-      { header: 'Şube', width: 14 },
       { header: 'Kişi', width: 26 },
       { header: 'Yön', width: 10 },
       { header: 'Ödeme şekli', width: 12 },
       { header: 'Tutar', width: 14, format: MONEY_FORMAT },
       { header: 'Kayıt', width: 14 },
-      { header: 'İptal', width: 24 },
     ],
-    newest(payments).map((p) => {
+    ofScope(state.payments),
+    (p) => {
       const repair = p.repairId ? state.repairs.find((r) => r.id === p.repairId) : undefined;
       const who = p.contactId ?? repair?.contactId ?? null;
       const record = p.repairId
@@ -264,17 +276,8 @@ export async function buildWorkbook(scope: ShopScope, options: ExportOptions): P
           : p.purchaseId
             ? 'Alım'
             : 'Cari';
-      return [
-        istanbulWallTime(p.createdAt),
-        branchName(store, p.branchId),
-        who ? (contactName.get(who) ?? null) : null,
-        p.direction === 'in' ? 'Tahsilat' : 'Ödeme',
-        paymentMethodLabels[p.method] ?? p.method,
-        lira(p.amount),
-        record,
-        voidText(p.voidedAt, p.voidReason),
-      ];
-    }),
+      return [nameOf(who), p.direction === 'in' ? 'Tahsilat' : 'Ödeme', paymentMethodLabels[p.method] ?? p.method, lira(p.amount), record];
+    },
   );
 
   return new Uint8Array(await workbook.xlsx.writeBuffer());
