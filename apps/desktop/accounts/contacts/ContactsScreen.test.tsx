@@ -29,11 +29,36 @@ beforeEach(async () => {
 });
 afterEach(cleanup);
 
-async function contactNamed(name: string): Promise<{ id: string; phone: string | null; balance: number }> {
+interface ContactRow {
+  id: string;
+  name: string;
+  phone: string | null;
+  balance: number;
+  repairCount: number;
+}
+
+async function contactNamed(name: string): Promise<ContactRow> {
   const page = await api.call('GET', `/v1/shops/${DEMO_SHOP}/contacts?q=${encodeURIComponent(name)}`);
-  const row = (page.body.contacts as Array<{ id: string; name: string; phone: string | null; balance: number }>).find((c) => c.name === name);
+  const row = (page.body.contacts as ContactRow[]).find((c) => c.name === name);
   if (!row) throw new Error(`the demo has no contact ${name}`);
   return row;
+}
+
+/**
+ * The contact, brought to the balance `kurus` by an account payment through
+ * the API: the demo draws its sales and payments anew for each day, so a
+ * customer's balance there depends on the date.
+ */
+async function contactOwing(name: string, kurus: number): Promise<ContactRow> {
+  const contact = await contactNamed(name);
+  const gap = kurus - contact.balance;
+  if (gap !== 0) {
+    // Money paid out to a contact adds to what the contact owes; money taken in lowers it.
+    const body = { amount: Math.abs(gap), method: 'cash', direction: gap > 0 ? 'out' : 'in', branchId: DEMO_MERKEZ };
+    const booked = await api.call('POST', `/v1/shops/${DEMO_SHOP}/contacts/${contact.id}/payments`, body);
+    if (booked.status >= 300) throw new Error(`could not set the balance of ${name}: ${JSON.stringify(booked.body)}`);
+  }
+  return { ...contact, balance: kurus };
 }
 
 const open = (id: string, mode = '') => renderScreen(`/contacts/${id}${mode}`, ContactsScreen, { section: '/contacts' });
@@ -90,7 +115,7 @@ describe('balance and account payments', () => {
   });
 
   it('keeps the dialog open with the error and the same key when the payment fails, and uses the sidebar branch without asking', async () => {
-    const debtor = await contactNamed('Gizem Polat');
+    const debtor = await contactOwing('Gizem Polat', 8_000);
     renderScreen(`/contacts/${debtor.id}`, ContactsScreen, { section: '/contacts', branch: DEMO_MERKEZ });
     expect((await screen.findByTestId('balance')).textContent).toBe('₺80 borçlu');
     await api.failNext({ path: '/v1/shops/*/contacts/*/payments', method: 'POST', drop: true });
@@ -113,7 +138,7 @@ describe('balance and account payments', () => {
   });
 
   it('shows a contact without debt with no payment button, and its devices tab', async () => {
-    const customer = await contactNamed('Ayşe Çelik');
+    const customer = await contactOwing('Ayşe Çelik', 0);
     open(customer.id);
     expect((await screen.findByTestId('balance')).textContent).toBe('Borcu yok');
     expect(screen.queryByRole('button', { name: 'Ödeme al' })).toBeNull();
@@ -122,7 +147,10 @@ describe('balance and account payments', () => {
     expect(screen.getByRole('tab', { name: 'Cihazlar' }).getAttribute('aria-selected')).toBe('true');
     expect(within(screen.getByRole('tabpanel')).getAllByText(/IMEI \d{15}|SN /).length).toBeGreaterThan(0);
     fireEvent.click(screen.getByRole('tab', { name: 'Tamirler' }));
-    expect(await within(screen.getByRole('tabpanel')).findAllByRole('link', { name: /#\d+/ })).toHaveLength(10);
+    // Her tickets fit on the tab's first page.
+    expect(customer.repairCount).toBeGreaterThan(0);
+    expect(customer.repairCount).toBeLessThanOrEqual(30);
+    expect(await within(screen.getByRole('tabpanel')).findAllByRole('link', { name: /#\d+/ })).toHaveLength(customer.repairCount);
   });
 });
 
@@ -207,7 +235,7 @@ describe('edit and delete', () => {
   });
 
   it('shows why a contact with a balance cannot be deleted', async () => {
-    const debtor = await contactNamed('Fatma Koç');
+    const debtor = await contactOwing('Fatma Koç', 8_000);
     // What the API says about this contact, asked without the screen (a refused delete changes nothing).
     const refused = await api.call('DELETE', `/v1/shops/${DEMO_SHOP}/contacts/${debtor.id}`);
     expect(refused.status).toBe(409);
