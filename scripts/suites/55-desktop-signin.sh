@@ -11,6 +11,8 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report="$ULMORA_REPORTS/desktop-signin.xml"
 case_=("$root/scripts/lib/junit-case.sh" "$report" desktop-signin)
+# shellcheck source=../lib/desktop-suite.sh
+. "$root/scripts/lib/desktop-suite.sh"
 build="$root/build/desktop-signin"
 dist="$root/build/desktop-signin-dist"
 probes="$root/apps/desktop/e2e/desktop"
@@ -70,46 +72,19 @@ done
 # Both starts share one session bus and keyring, and one profile.
 cat >"$work/runs.sh" <<'RUNS'
 #!/usr/bin/env bash
-work=$1 program=$2
+root=$1 work=$2 program=$3
+# shellcheck source=../lib/desktop-suite.sh
+. "$root/scripts/lib/desktop-suite.sh"
 export NO_AT_BRIDGE=1
 for run in first second; do
-  xvfb-run -a -s "-screen 0 1600x1000x24" \
-    sh -c 'echo $$ >"$1"; exec "$2" --test-script="$3"' sh "$work/$run.pid" "$program" "$work/$run.js" \
-    >"$work/$run.out" 2>"$work/$run.err" &
-  wrapper=$!
-  waited=0
-  while ! cat "$work/$run.out" "$work/$run.err" 2>/dev/null | grep -q 'ULMORA-SIGNIN '; do
-    if ! kill -0 "$wrapper" 2>/dev/null || [ $waited -ge 600 ]; then break; fi
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  if [ -s "$work/$run.pid" ]; then kill -TERM "$(cat "$work/$run.pid")" 2>/dev/null; fi
-  wait "$wrapper" 2>/dev/null
+  run_probe "$work/$run" ULMORA-SIGNIN 600 0 "$program" "$work/$run.js"
 done
 exit 0
 RUNS
-bash "$root/apps/desktop/native/tests/secure/with-keyring.sh" keyring bash "$work/runs.sh" "$work" "$program" \
+bash "$root/apps/desktop/native/tests/secure/with-keyring.sh" keyring bash "$work/runs.sh" "$root" "$work" "$program" \
   >"$work/keyring.out" 2>&1
 
-for run in first second; do
-  line=$(cat "$work/$run.out" "$work/$run.err" 2>/dev/null | grep -o 'ULMORA-SIGNIN .*' | head -1 | cut -d' ' -f2-)
-  case $run in
-    first) names=(signs_in_in_the_window session_kept_in_the_credential_store session_not_in_local_storage) ;;
-    second) names=(still_signed_in_after_restart signing_out_clears_the_credential_store) ;;
-  esac
-  for check in "${names[@]}"; do
-    detail="$work/$run.$check.txt" status=0
-    if [ -z "$line" ]; then
-      { echo "the page printed no result"; tail -c 3000 "$work/$run.err"; tail -c 2000 "$work/$run.out"; tail -c 1000 "$work/keyring.out"; } >"$detail"
-      status=1
-    else
-      node -e '
-        const r = JSON.parse(process.argv[1])[process.argv[2]];
-        if (!r) { console.log("check did not run"); process.exit(1); }
-        if (!r.ok) { console.log(r.detail); process.exit(1); }' "$line" "$check" >"$detail" 2>&1 || status=1
-    fi
-    "${case_[@]}" "$check" "$status" "$detail"
-    [ $status -eq 0 ] && echo "ok   $check" || echo "FAIL $check: $(head -c 300 "$detail")"
-  done
-done
+report_probe "$work/first" ULMORA-SIGNIN "$work/keyring.out" \
+  signs_in_in_the_window session_kept_in_the_credential_store session_not_in_local_storage
+report_probe "$work/second" ULMORA-SIGNIN "$work/keyring.out" still_signed_in_after_restart signing_out_clears_the_credential_store
 exit 0

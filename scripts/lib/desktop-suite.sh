@@ -1,0 +1,155 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2034,SC2154  # $root and case_ come from the suite; $mingw_cxx and $program go to it
+# Sourced by the suites that run the desktop program or its Windows code:
+#   - the test build of the program, started under Xvfb with a page script
+#     that prints one result line, and one JUnit case per check in that line;
+#   - mingw-w64 builds run under wine64 in a throw-away prefix, one JUnit case
+#     per "ok <case>" / "not ok <case>: <detail>" line they print.
+# Expects $root (the repository) to be set. Functions that record cases call
+# the suite's own `case_` command: (junit-case.sh <report> <suite>).
+
+# --- the desktop program under Xvfb ---
+
+# build_test_program <build dir>: the front-end (when not built yet) and the
+# program's test build; sets $program. 30-native builds the same tree, so this
+# is a no-op after it and lets a suite run on its own.
+build_test_program() {
+  local build=$1
+  if [ ! -f "$root/apps/desktop/dist/index.html" ]; then
+    (cd "$root/apps/desktop" && npx vite build --logLevel warn) || exit 1
+  fi
+  cmake -S "$root/apps/desktop/native" -B "$build" -G Ninja -DULMORA_TEST_BUILD=ON >/dev/null || exit 1
+  cmake --build "$build" --target ulmora || exit 1
+  program="$build/src/app/ulmora"
+}
+
+# json_string <text>: the text as a JavaScript string literal.
+json_string() {
+  node -e 'console.log(JSON.stringify(process.argv[1]))' "$1"
+}
+
+# run_probe <stem> <marker> <tenths> <settle> <program> <script> [launcher...]:
+# starts the program with the page script under Xvfb (behind the launcher,
+# such as `dbus-run-session --`), waits until its output shows the marker, the
+# program ends or <tenths> tenths of a second pass, lets <settle> seconds go
+# by for what the page started, and stops the program. Its output stays in
+# <stem>.out and <stem>.err (WebKit writes the page's console to the latter).
+run_probe() {
+  local stem=$1 marker=$2 tenths=$3 settle=$4 program=$5 script=$6
+  shift 6
+  # The inner shell records the program's own pid so it alone is stopped;
+  # Xvfb (and a bus the launcher started) then end with it.
+  "$@" xvfb-run -a -s "-screen 0 1600x1000x24" \
+    sh -c 'echo $$ >"$1"; exec "$2" --test-script="$3"' sh "$stem.pid" "$program" "$script" \
+    >"$stem.out" 2>"$stem.err" &
+  local wrapper=$! waited=0
+  while ! cat "$stem.out" "$stem.err" 2>/dev/null | grep -q "$marker "; do
+    if ! kill -0 "$wrapper" 2>/dev/null || [ $waited -ge "$tenths" ]; then break; fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  [ "$settle" = 0 ] || sleep "$settle"
+  if [ -s "$stem.pid" ]; then kill -TERM "$(cat "$stem.pid")" 2>/dev/null; fi
+  wait "$wrapper" 2>/dev/null
+  return 0
+}
+
+# record_case <name> <status> <detail file>: the JUnit case and its line on
+# the console.
+record_case() {
+  local name=$1 status=$2 detail=$3
+  "${case_[@]}" "$name" "$status" "$detail"
+  [ "$status" -eq 0 ] && echo "ok   $name" || echo "FAIL $name: $(head -c 300 "$detail")"
+}
+
+# report_probe <stem> <marker> <extra log or ""> <checks...>: one case per
+# check, read from the JSON after the marker in the program's output; when
+# the page printed none, every check fails with the ends of the logs.
+report_probe() {
+  local stem=$1 marker=$2 extra=$3
+  shift 3
+  local line check
+  line=$(cat "$stem.out" "$stem.err" 2>/dev/null | grep -o "$marker .*" | head -1 | cut -d' ' -f2-)
+  for check in "$@"; do
+    local detail="$stem.$check.txt" status=0
+    if [ -z "$line" ]; then
+      {
+        echo "the page printed no result"
+        tail -c 3000 "$stem.err"
+        tail -c 2000 "$stem.out"
+        [ -z "$extra" ] || tail -c 1000 "$extra"
+      } >"$detail"
+      status=1
+    else
+      node -e '
+        const r = JSON.parse(process.argv[1])[process.argv[2]];
+        if (!r) { console.log("check did not run"); process.exit(1); }
+        if (!r.ok) { console.log(r.detail); process.exit(1); }' "$line" "$check" >"$detail" 2>&1 || status=1
+    fi
+    record_case "$check" "$status" "$detail"
+  done
+}
+
+# --- Windows code under wine ---
+
+mingw_cxx=x86_64-w64-mingw32-g++-posix
+
+# wine_work <name>: a throw-away folder as $work, removed on exit.
+wine_work() {
+  work=$(mktemp -d "/tmp/ulmora-$1.XXXXXX")
+  trap wine_cleanup EXIT
+}
+
+wine_cleanup() {
+  # The prefix's wineserver lingers a few seconds after the last program;
+  # wait for it before removing the prefix under it.
+  [ -d "$work/prefix" ] && WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w 2>/dev/null || true
+  rm -rf "$work"
+}
+
+# json_include: $work/include holding only nlohmann/json (header-only), which
+# keeps the host's other headers out of the Windows build.
+json_include() {
+  mkdir -p "$work/include"
+  ln -s /usr/include/nlohmann "$work/include/nlohmann"
+}
+
+# wine_cases [--name-only] <report> <suite> <case prefix> <fallback case> <exe> [args...]:
+# runs the program under wine64 with $work/home as its home and records one
+# case per "ok" / "not ok" line it prints (with --name-only, a failing case is
+# named without its detail). A run that printed none, or ended badly without
+# a failing line, is the fallback case. Prints the lines; fails with the run.
+wine_cases() {
+  local name_only=0
+  if [ "$1" = --name-only ]; then
+    name_only=1
+    shift
+  fi
+  local report=$1 suite=$2 prefix=$3 fallback=$4 exe=$5
+  shift 5
+  local out=$exe.out err=$exe.err lines=$exe.lines status=0 seen=0 line name
+  mkdir -p "$work/home"
+  HOME=$work/home WINEPREFIX=$work/prefix WINEDEBUG=-all timeout 300 /usr/lib/wine/wine64 "$exe" "$@" \
+    >"$out" 2>"$err" || status=$?
+  tr -d '\r' <"$out" >"$lines"
+  while IFS= read -r line; do
+    case "$line" in
+      "ok "*)
+        seen=1
+        bash "$root/scripts/lib/junit-case.sh" "$report" "$suite" "$prefix${line#ok }" 0 ;;
+      "not ok "*)
+        seen=1
+        printf '%s\n' "$line" >"$work/failure.txt"
+        name=${line#not ok }
+        [ "$name_only" = 0 ] || name=${name%%:*}
+        bash "$root/scripts/lib/junit-case.sh" "$report" "$suite" "$prefix$name" 1 "$work/failure.txt" ;;
+    esac
+  done <"$lines"
+  if [ "$seen" = 0 ] || { [ "$status" -ne 0 ] && ! grep -q '^not ok ' "$lines"; }; then
+    cat "$out" "$err" >"$work/failure.txt"
+    [ "$status" -ne 0 ] || status=1
+    bash "$root/scripts/lib/junit-case.sh" "$report" "$suite" "$fallback" "$status" "$work/failure.txt"
+  fi
+  cat "$lines"
+  [ "$status" -eq 0 ]
+}
