@@ -151,10 +151,17 @@ describe('invitation codes', () => {
   });
 
   it('cancels a pending code after the question', async () => {
+    // The demo's code was made yesterday evening, so its days left depend on the hour.
+    const listed = (await callAs('owner', 'GET', `/v1/shops/${DEMO_SHOP}/invitations`)).body.invitations as Array<{ code: string; expiresAt: string }>;
+    const expiresAt = Date.parse(listed.find((i) => i.code === 'TEKNO826')!.expiresAt);
+    const daysLeft = () => Math.ceil((expiresAt - Date.now()) / 86_400_000);
+    const before = daysLeft();
     await open('owner', '/settings/team');
     const pending = (await screen.findByRole('heading', { name: 'Bekleyen davetler' })).parentElement!;
     const row = (await within(pending).findByText('TEKNO826')).closest('li')!;
-    expect(within(row).getByText('Çalışan · Merkez · 6 gün kaldı')).toBeTruthy();
+    // Counted when the list loaded, between the two readings.
+    const shown = within(row).getByText(/^Çalışan · Merkez · /).textContent;
+    expect([before, daysLeft()].map((n) => `Çalışan · Merkez · ${n} gün kaldı`)).toContain(shown);
     fireEvent.click(within(row).getByRole('button', { name: 'İptal et' }));
     const dialog = await screen.findByRole('dialog', { name: 'İptal et' });
     expect(within(dialog).getByText('TEKNO826 kodu iptal edilsin mi? Bu kodla artık katılınamaz.')).toBeTruthy();
