@@ -157,7 +157,7 @@ export function RemoveLineButton({ label, onClick }: { label: string; onClick():
 /** The tab list of a split-view screen; each tab is a link. */
 export function RouteTabs({ label, tabs }: { label: string; tabs: ReadonlyArray<{ to: string; label: string; selected: boolean }> }) {
   return (
-    <nav className="trade-tabs" role="tablist" aria-label={label}>
+    <nav className="ui-tab-track" role="tablist" aria-label={label}>
       {tabs.map((tab) => (
         <Link key={tab.to} to={tab.to} role="tab" aria-selected={tab.selected} className="trade-tab">
           {tab.label}

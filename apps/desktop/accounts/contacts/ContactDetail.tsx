@@ -26,7 +26,7 @@ export function ContactDetail({ id }: { id: string }) {
           <h2 className="acc-detail-name">{person.name}</h2>
           {person.phone ? <span className="muted">{formatPhone(person.phone)}</span> : null}
         </div>
-        <div className="acc-actions">
+        <div className="acc-actions ui-row-wrap">
           <Button kind="second" {...guard} onClick={() => void navigate(`/repairs/new?contactId=${encodeURIComponent(id)}`)}>
             {contactTexts.openRepair}
           </Button>

@@ -70,7 +70,7 @@ export function NewContactForm() {
         error={idInvalid ? contactTexts.invalidNationalId : null}
       />
       <FormError>{blocked ? message : failure}</FormError>
-      <div className="acc-actions">
+      <div className="acc-actions ui-row-wrap">
         <Button kind="second" onClick={() => void navigate('/contacts')}>
           {contactTexts.cancel}
         </Button>
@@ -195,7 +195,7 @@ export function EditContactForm({ shopId, canDelete, contact }: { shopId: string
         </div>
       )}
       <FormError>{failure}</FormError>
-      <div className="acc-actions">
+      <div className="acc-actions ui-row-wrap">
         {canDelete ? (
           <Button
             kind="second"

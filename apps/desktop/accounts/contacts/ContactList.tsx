@@ -20,7 +20,7 @@ export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: 
 
   return (
     <aside className="acc-list">
-      <div className="acc-list-tools">
+      <div className="acc-list-tools ui-row-wrap">
         <SearchBox search={search} label={contactTexts.search} autoComplete="off" />
         <PillSelect<ContactSort>
           label={contactTexts.sortLabel}

@@ -75,7 +75,7 @@ export function ContactTabs({ shopId, contact }: { shopId: string; contact: Cont
 export function ContactDeals({ list, empty }: { list: readonly ContactDeal[]; empty: string }) {
   if (list.length === 0) return <p className="muted">{empty}</p>;
   return (
-    <ul className="acc-simple-list">
+    <ul className="ui-plain-list">
       {list.map((deal) => (
         <li key={deal.id} className="acc-simple-row">
           <span className={deal.voidedAt ? 'acc-struck' : undefined}>{deal.device}</span>
@@ -91,7 +91,7 @@ export function ContactDeals({ list, empty }: { list: readonly ContactDeal[]; em
 
 function ContactDevices({ items }: { items: ContactAnswer['items'] }) {
   return (
-    <ul className="acc-simple-list">
+    <ul className="ui-plain-list">
       {items.map((item) => (
         <li key={item.id} className="acc-simple-row">
           <strong>{item.device}</strong>

@@ -15,7 +15,7 @@ export function ContactLedger({ contactId }: { contactId: string }) {
   if (ledger.isSuccess && entries.length === 0) return <p className="muted">{ledgerTexts.empty}</p>;
   return (
     <div className="acc-ledger" aria-busy={ledger.isFetching || undefined}>
-      <ul className="acc-ledger-list">
+      <ul className="ui-plain-list">
         {entries.map((entry) => (
           <LedgerEntryRow
             key={entry.id}

@@ -76,7 +76,7 @@ function VoidPanel({ shopId, paymentId, amount, onClose }: { shopId: string; pay
         />
       </div>
       <FormError>{voidPayment.isError ? errorText(voidPayment.error) : null}</FormError>
-      <div className="acc-actions">
+      <div className="acc-actions ui-row-wrap">
         <Button
           kind="second"
           disabled={running}

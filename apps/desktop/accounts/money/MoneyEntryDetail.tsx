@@ -98,7 +98,7 @@ function VoidCard({ entryId, onClose }: { entryId: string; onClose(): void }) {
       </div>
       <p className="muted">{moneyTexts.voidHint}</p>
       <FormError>{voidEntry.isError ? errorText(voidEntry.error) : null}</FormError>
-      <div className="acc-actions">
+      <div className="acc-actions ui-row-wrap">
         <Button
           kind="second"
           disabled={voidEntry.isPending}

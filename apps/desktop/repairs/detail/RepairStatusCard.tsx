@@ -171,7 +171,7 @@ export function StatusChangeForm({ r, to, pending, error, onCancel, onSubmit }: 
       ) : null}
       <TextField label={t.note} autoFocus={!quoted} maxLength={500} autoComplete="off" value={note} onChange={setNote} />
       <FormError>{error}</FormError>
-      <div className="rp-buttons">
+      <div className="ui-row-wrap">
         <Button kind="second" disabled={pending} onClick={onCancel}>
           {t.voidBack}
         </Button>
@@ -261,7 +261,7 @@ export function RepairStatusCard({ shopId, r, shopName, pickupDays, onDeliver }:
         />
       ) : null}
       {!delivered && picked === null && step ? (
-        <div className="rp-buttons rp-main-buttons">
+        <div className="ui-row-wrap rp-main-buttons">
           {step.kind === 'change' ? (
             <Button disabled={busy} onClick={() => startChange({ to: step.to })}>
               {t.next[r.status as keyof typeof t.next]}

@@ -173,7 +173,7 @@ export function ModelEditor({ shopId, model }: { shopId: string; model: OwnDevic
           </div>
           {used ? <p className="muted">{t.usedHint}</p> : null}
           <FormError>{update.error ? errorText(update.error) : null}</FormError>
-          <div className="rp-buttons">
+          <div className="ui-row-wrap">
             {changed ? (
               <Button
                 kind="ghost"

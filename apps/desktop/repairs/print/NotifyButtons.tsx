@@ -28,7 +28,7 @@ export function NotifyButtons({ r, shopName, pickupDays, disabled }: { r: Repair
   return (
     <div className="rp-notify">
       <span className="ui-field-caption">{t.notify}</span>
-      <div className="rp-buttons">
+      <div className="ui-row-wrap">
         <Button
           kind="second"
           disabled={disabled || !phone}

@@ -71,7 +71,7 @@ export function PrintCard({ r, shopName, branchName, pickupDays, children }: Pri
 
   return (
     <Card title={t.title} className="rp-print">
-      <div className="rp-buttons">
+      <div className="ui-row-wrap">
         <Button kind="second" title="Ctrl/⌘ + P" onClick={() => printLabel(settings)}>
           {t.label}
         </Button>

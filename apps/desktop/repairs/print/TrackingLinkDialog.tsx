@@ -33,7 +33,7 @@ export function TrackingLinkDialog({ shopId, r, onClose }: { shopId: string; r: 
         <button type="button" className="rp-track-url mono" title={t.open} onClick={() => openExternal(url)}>
           {url}
         </button>
-        <div className="rp-buttons">
+        <div className="ui-row-wrap">
           <Button onClick={() => void copy(url, t.copied)}>{t.copy}</Button>
           <Button kind="second" onClick={() => void copy(t.shareText(r.ticketNo, url), t.messageCopied)}>
             {t.copyMessage}

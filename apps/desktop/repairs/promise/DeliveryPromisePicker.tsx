@@ -68,7 +68,7 @@ export function DeliveryPromisePicker({ value, onChange, error }: DeliveryPromis
         </div>
       ) : (
         <>
-          <div className="rec-chips">
+          <div className="ui-row-wrap">
             {(Object.keys(QUICK_DAYS) as Array<keyof typeof QUICK_DAYS>).map((key) => (
               <button
                 key={key}
@@ -141,7 +141,7 @@ export function PromiseDateDialog({ title, value, min, withTime, defaultTime: st
         {withTime ? (
           <div className="rp-times">
             <span className="ui-field-caption">{t.time}</span>
-            <div className="rec-chips">
+            <div className="ui-row-wrap">
               {PROMISE_TIMES.map((quick) => (
                 <button key={quick} type="button" className="rec-chip" aria-pressed={quick === time} onClick={() => setTime(quick)}>
                   {quick}

@@ -39,7 +39,7 @@ export function AdminScreen() {
         <h1 className="page-title">{platformAdminTexts.title}</h1>
         <TabButtons
           label={platformAdminTexts.title}
-          className="adm-tabs"
+          className="ui-tab-track"
           tabClassName="adm-tab"
           options={tabs.map((t) => ({ value: t, label: platformAdminTexts.homeTabs[t] }))}
           value={tab}

@@ -33,7 +33,7 @@ export function AdminShopList({ shownId }: { shownId: string | undefined }) {
       {shops.isError && !shops.data ? <FormError>{errorText(shops.error)}</FormError> : null}
       {shops.data && shops.data.shops.length === 0 ? <p className="muted">{platformAdminTexts.noShops}</p> : null}
       {shops.data ? (
-        <ul className={shops.isPlaceholderData ? 'set-rows adm-stale' : 'set-rows'}>
+        <ul className={shops.isPlaceholderData ? 'ui-plain-list adm-stale' : 'ui-plain-list'}>
           {shops.data.shops.map((shop) => (
             <li key={shop.id}>
               <ShopRow shop={shop} shown={shop.id === shownId} />
@@ -55,7 +55,7 @@ function ShopRow({ shop, shown }: { shop: PlatformShop; shown: boolean }) {
     .join(' · ');
   return (
     <Link to={`/admin/shops/${shop.id}`} className={shown ? 'set-row set-row-on' : 'set-row'} aria-current={shown ? 'page' : undefined}>
-      <span className="set-row-main">
+      <span className="ui-row-wrap">
         <strong>{shop.name}</strong>
         {shop.hasOwner ? null : <Badge label={platformAdminTexts.noActiveOwner} tone="gray" dot />}
       </span>

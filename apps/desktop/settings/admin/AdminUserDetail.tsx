@@ -38,7 +38,7 @@ export function AdminUserDetail({ userId, isAdmin }: { userId: string; isAdmin: 
       </Card>
       <Card title={platformAdminTexts.userShops}>
         {shops.length === 0 ? <p className="muted">{platformAdminTexts.noUserShops}</p> : null}
-        <ul className="set-rows">
+        <ul className="ui-plain-list">
           {shops.map((shop) => (
             <li key={shop.shopId}>
               <Link to={`/admin/shops/${shop.shopId}`} className="set-row">

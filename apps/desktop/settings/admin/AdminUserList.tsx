@@ -41,7 +41,7 @@ export function AdminUserList({ shownId }: { shownId: string | undefined }) {
       {users.isError && !users.data ? <FormError>{errorText(users.error)}</FormError> : null}
       {users.data && users.data.users.length === 0 ? <p className="muted">{platformAdminTexts.noUsers}</p> : null}
       {users.data ? (
-        <ul className={users.isPlaceholderData ? 'set-rows adm-stale' : 'set-rows'}>
+        <ul className={users.isPlaceholderData ? 'ui-plain-list adm-stale' : 'ui-plain-list'}>
           {users.data.users.map((user) => (
             <li key={user.id}>
               <UserRow user={user} shown={user.id === shownId} />
@@ -56,7 +56,7 @@ export function AdminUserList({ shownId }: { shownId: string | undefined }) {
 function UserRow({ user, shown }: { user: PlatformUser; shown: boolean }) {
   return (
     <Link to={`/admin/users/${user.id}`} className={shown ? 'set-row set-row-on' : 'set-row'} aria-current={shown ? 'page' : undefined}>
-      <span className="set-row-main">
+      <span className="ui-row-wrap">
         <strong>{user.name || user.email}</strong>
         <UserBadges user={user} />
       </span>

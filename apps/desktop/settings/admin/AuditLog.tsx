@@ -16,7 +16,7 @@ export function AuditLog() {
 
   return (
     <div className="adm-audit">
-      <ul className="set-rows">
+      <ul className="ui-plain-list">
         {events.map((event) => {
           const row = auditRow(event);
           return (

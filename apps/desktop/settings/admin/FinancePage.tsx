@@ -26,7 +26,7 @@ export function FinancePage() {
   const finance = useFinance(month);
 
   const header = (
-    <div className="adm-month-head">
+    <div className="ui-row-wrap">
       <Button kind="ghost" aria-label={adminScreenTexts.prevMonth} title={adminScreenTexts.prevMonth} onClick={() => setMonth(addMonths(month, -1))}>
         <ChevronLeftIcon />
       </Button>

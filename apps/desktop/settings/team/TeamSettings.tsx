@@ -27,7 +27,7 @@ export function TeamSettings() {
     <div className="set-team">
       <div className="set-team-list">
         <h2 className="set-pane-title">{settingsTexts.members}</h2>
-        <ul className="set-rows">
+        <ul className="ui-plain-list">
           {members.map((member) => (
             <li key={member.id}>
               <MemberRow
@@ -87,7 +87,7 @@ function MemberRow({
       title={reason ?? undefined}
       onClick={onSelect}
     >
-      <span className="set-row-main">
+      <span className="ui-row-wrap">
         <strong>
           {member.name}
           {member.userId === viewer.userId ? ` (${teamTexts.you})` : null}

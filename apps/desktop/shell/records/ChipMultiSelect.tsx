@@ -53,7 +53,7 @@ export function ChipMultiSelect<V extends string>({
       <span className="ui-field-caption" id={captionId}>
         {label}
       </span>
-      <div className="rec-chips">
+      <div className="ui-row-wrap">
         {options.map((option) => (
           <button key={option.value} type="button" className="rec-chip" aria-pressed={selected.includes(option.value)} onClick={() => toggle(option.value)}>
             {option.label}

@@ -21,7 +21,7 @@ export function ChipSelect<V extends string | number>({ label, options, value, o
       <span className="ui-field-caption" id={captionId}>
         {label}
       </span>
-      <div className="rec-chips">
+      <div className="ui-row-wrap">
         {options.map((option) => (
           <button
             key={String(option.value)}

@@ -47,7 +47,7 @@ export function DealDetail({ kind, id }: { kind: DealKind; id: string }) {
             {voided ? <Badge dot tone="red" label={deal.voidReason ? `${deviceTexts.voided} · ${deal.voidReason}` : deviceTexts.voided} /> : null}
           </div>
         </div>
-        <div className="trade-detail-actions">
+        <div className="ui-row-wrap">
           {!voided ? (
             <Button kind="second" disabled={blocked.blocked} title={blocked.blocked ? blocked.message : undefined} onClick={() => setVoiding(true)}>
               {voidTitle}

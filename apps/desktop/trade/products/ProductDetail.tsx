@@ -57,7 +57,7 @@ export function ProductDetail({ productId }: { productId: string }) {
             {archived ? <Badge dot tone="gray" label={productTexts.archivedBadge} /> : null}
           </div>
         </div>
-        <div className="trade-detail-actions">
+        <div className="ui-row-wrap">
           {total > 0 && !archived ? (
             <Button {...guard} onClick={() => void navigate(`/deals/sale/new?productId=${product.id}`)}>
               {deviceTexts.sell}

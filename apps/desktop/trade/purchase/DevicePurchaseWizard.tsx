@@ -178,7 +178,7 @@ export function DevicePurchaseWizard() {
         <WizardSteps>
           <WizardStep id="step-seller" n={1} title={deviceTexts.sellerTitle} state={stateOf('step-seller')}>
             {noSeller ? (
-              <div className="trade-chip-row">
+              <div className="ui-row-wrap">
                 <span>{dealWizardTexts.sellerNone}</span>
                 <Button kind="second" onClick={() => setNoSeller(false)}>
                   {dealWizardTexts.withSeller}

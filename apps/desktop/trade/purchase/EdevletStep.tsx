@@ -150,7 +150,7 @@ export function ImeiCheckRow({
       </div>
       {status}
       {(failed || unclassified) && !manualMode ? (
-        <div className="trade-chip-row">
+        <div className="ui-row-wrap">
           {failed ? (
             <Button kind="second" onClick={onRecheck}>
               {`↻ ${dealWizardTexts.retry}`}
@@ -164,7 +164,7 @@ export function ImeiCheckRow({
       {manualMode && mark?.statusText === undefined ? (
         <>
           <p className="trade-hint">{deviceTexts.edevletManualHint}</p>
-          <div className="trade-chip-row" role="group" aria-label={`${label}: ${deviceTexts.edevletTitle}`}>
+          <div className="ui-row-wrap" role="group" aria-label={`${label}: ${deviceTexts.edevletTitle}`}>
             {edevletResults.map((result) => {
               const pressed = mark?.result === result;
               return (

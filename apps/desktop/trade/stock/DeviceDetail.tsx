@@ -74,7 +74,7 @@ export function DeviceDetail({ itemId }: { itemId: string }) {
             <DeviceFacts condition={item.condition} refurbished={item.refurbished} origin={item.origin} branch={branch} />
           </div>
         </div>
-        <div className="trade-detail-actions">
+        <div className="ui-row-wrap">
           {inStock ? (
             <>
               <Button {...guard} onClick={() => void navigate(`/deals/sale/new?itemId=${item.id}`)}>
