@@ -71,7 +71,7 @@ export function AdminScreen() {
 function AdminManageNav({ page: routePage }: { page: string | undefined }) {
   const page: ManagePage = managePages.find((p) => p === routePage) ?? 'summary';
   return (
-    <div className="adm-manage">
+    <div className="set-split">
       <SectionNav
         label={platformAdminTexts.homeTabs.manage}
         className="adm-subnav"
