@@ -146,8 +146,9 @@ describe('lists', () => {
 
 describe('audit log', () => {
   it('loads the next page before the last cursor until there is none', async () => {
-    // Looking into a shop is logged once an hour: move the clock to make many events.
-    const start = Date.parse('2026-12-01T08:00:00Z');
+    // Looking into a shop is logged once an hour: move the clock to make many
+    // events, after every event of the demo, which are dated back from now.
+    const start = Date.now() + 3_600_000;
     for (let i = 1; i <= 32; i++) {
       await fetch(`${api.url}/__test/clock`, {
         method: 'POST',
