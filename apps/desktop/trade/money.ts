@@ -4,7 +4,8 @@
  * leave unpaid goes on the other party's account, so a deal not paid in full
  * needs that party, and payments above the total are refused.
  */
-import { formatMoney, parseMoney, paymentsFromChoice, type PaymentChoice, type PaymentLine } from '../domain';
+import { deviceTexts, formatMoney, parseMoney, paymentsFromChoice, type PaymentChoice, type PaymentLine } from '../domain';
+import type { StepState } from '../shell';
 import { amountText } from '../shell/records/amountText';
 
 /** A stored amount written back into an amount field; none gives an empty field (1250 → "12,5", 100000 → "1000"). */
@@ -50,6 +51,28 @@ export function tradeSettlement(choice: PaymentChoice, total: number | null, has
     creditWithoutParty: payments !== null && paid < total && !hasParty,
     overpaid: payments !== null && paid > total ? paid - total : 0,
   };
+}
+
+/** Whether the payments settle the total so that the deal may be saved. */
+export function settles(settlement: TradeSettlement): boolean {
+  return settlement.payments !== null && !settlement.creditWithoutParty && settlement.overpaid === 0;
+}
+
+/** Why the payments cannot be saved yet, or nothing; `partyNeeded` words the missing other party. */
+export function settlementNote(settlement: TradeSettlement, partyNeeded: string): string | undefined {
+  if (settlement.creditWithoutParty) return partyNeeded;
+  if (settlement.overpaid > 0) return deviceTexts.overpaid(formatMoney(settlement.overpaid));
+  return undefined;
+}
+
+/** The other party's step: done once picked, bad while the unpaid rest needs one, else left out. */
+export function partyStepState(hasParty: boolean, settlement: TradeSettlement): StepState {
+  return hasParty ? 'done' : settlement.creditWithoutParty ? 'bad' : 'skip';
+}
+
+/** The payment step once there is a total: bad while an amount is unreadable or more is paid than owed. */
+export function paymentStepState(settlement: TradeSettlement): StepState {
+  return settlement.payments === null || settlement.overpaid > 0 ? 'bad' : 'done';
 }
 
 /** The summary value of a payment step: "Ödendi" once paid in full, else what stays owed. */

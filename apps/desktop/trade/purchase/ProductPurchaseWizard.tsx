@@ -28,7 +28,7 @@ import {
 } from '../../shell';
 import { ContactPicker, PaymentPicker, type PickedContact } from '../../shell/records';
 import { useDealWrite } from '../dealWrites';
-import { paymentSummaryValue, positiveAmount, tradeSettlement } from '../money';
+import { partyStepState, paymentStepState, paymentSummaryValue, positiveAmount, settlementNote, settles, tradeSettlement } from '../money';
 import { LinesTable, LineAmountInput, QtyStepper, RemoveLineButton } from '../ui';
 import { ProductPicker } from './ProductPicker';
 import {
@@ -56,8 +56,8 @@ export function ProductPurchaseWizard() {
   const total = purchaseTotal(lines);
   const settlement = tradeSettlement(choice, total, seller !== null);
   const productsState: StepState = lines.length === 0 ? 'todo' : valid ? 'done' : 'warn';
-  const sellerState: StepState = seller ? 'done' : settlement.creditWithoutParty ? 'bad' : 'skip';
-  const paymentState: StepState = total === 0 ? 'todo' : settlement.payments === null || settlement.overpaid > 0 ? 'bad' : 'done';
+  const sellerState = partyStepState(seller !== null, settlement);
+  const paymentState: StepState = total === 0 ? 'todo' : paymentStepState(settlement);
   const stepLines: SummaryLine[] = [
     { id: 'step-products', label: dealWizardTexts.stepProducts, value: dealWizardTexts.productCount(lines.length, purchaseUnits(lines)), state: productsState },
     { id: 'step-seller', label: deviceTexts.sellerTitle, value: seller?.name, state: sellerState },
@@ -67,11 +67,9 @@ export function ProductPurchaseWizard() {
   let note: string | undefined;
   if (lines.length === 0) note = productTexts.emptyLines;
   else if (!valid) note = deviceTexts.invalidAmount;
-  else if (settlement.creditWithoutParty) note = productTexts.sellerForCredit;
-  else if (settlement.overpaid > 0) note = deviceTexts.overpaid(formatMoney(settlement.overpaid));
+  else note = settlementNote(settlement, productTexts.sellerForCredit);
 
-  const canSave =
-    !blocked.blocked && branch.branchId !== null && settlement.payments !== null && !settlement.creditWithoutParty && settlement.overpaid === 0 && !create.isPending;
+  const canSave = !blocked.blocked && branch.branchId !== null && settles(settlement) && !create.isPending;
 
   const save = () => {
     if (!canSave || !branch.branchId || !settlement.payments) return;

@@ -34,7 +34,7 @@ import {
 } from '../../shell';
 import { ContactPicker, PaymentPicker, type PickedContact } from '../../shell/records';
 import { useDealWrite } from '../dealWrites';
-import { paymentSummaryValue, tradeSettlement } from '../money';
+import { partyStepState, paymentStepState, paymentSummaryValue, settlementNote, settles, tradeSettlement } from '../money';
 import { useProduct } from '../products/api';
 import { useItem } from '../stock/api';
 import {
@@ -144,8 +144,8 @@ function SaleWizard({
       : []
     : branchStepSummary(formBranch);
   const basketState: StepState = lines.length === 0 ? 'todo' : total !== null ? 'done' : 'warn';
-  const buyerState: StepState = buyer ? 'done' : settlement.creditWithoutParty ? 'bad' : 'skip';
-  const paymentState: StepState = total === null ? 'todo' : settlement.payments === null || settlement.overpaid > 0 ? 'bad' : 'done';
+  const buyerState = partyStepState(buyer !== null, settlement);
+  const paymentState: StepState = total === null ? 'todo' : paymentStepState(settlement);
   const stepLines: SummaryLine[] = [
     { id: 'step-basket', label: dealWizardTexts.stepBasket, value: dealWizardTexts.basketCount(lines.length, units), state: basketState },
     { id: 'step-buyer', label: deviceTexts.buyer, value: buyer?.name, state: buyerState },
@@ -161,11 +161,9 @@ function SaleWizard({
   if (!branchId) note = appTexts.shop.whichBranch;
   else if (lines.length === 0) note = productTexts.basketEmpty;
   else if (pricesBad) note = deviceTexts.invalidAmount;
-  else if (settlement.creditWithoutParty) note = productTexts.buyerForCredit;
-  else if (settlement.overpaid > 0) note = deviceTexts.overpaid(formatMoney(settlement.overpaid));
+  else note = settlementNote(settlement, productTexts.buyerForCredit);
 
-  const canSave =
-    !blocked.blocked && branchId !== null && settlement.payments !== null && !settlement.creditWithoutParty && settlement.overpaid === 0 && !create.isPending;
+  const canSave = !blocked.blocked && branchId !== null && settles(settlement) && !create.isPending;
 
   const save = () => {
     if (!canSave || !branchId || !settlement.payments) return;
