@@ -30,6 +30,12 @@ async function customerWithWarranty(): Promise<ContactAnswer> {
   throw new Error('the demo has no device under repair warranty');
 }
 
+const escaped = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+/** The card of one of the customer's units: its device text and, since a customer may bring two alike, its first identifier. */
+const unitCard = (unit: ContactAnswer['items'][number]) => {
+  const id = unit.identifiers[0];
+  return screen.findByRole('button', { name: new RegExp(`${escaped(unit.device)}.*${id ? escaped(id.value) : ''}`) });
+};
 const leaveQuestion = () => screen.queryByRole('dialog', { name: 'Kaydedilmemiş bilgiler var' });
 const creates = () => sent.filter((r) => r.method === 'POST' && r.url.pathname === `/v1/shops/${DEMO_SHOP}/repairs`);
 const summary = () => document.querySelector('.ui-summary') as HTMLElement;
@@ -49,7 +55,7 @@ describe('the intake wizard', () => {
     expect(await within(summary()).findByText(customer.contact.name)).toBeTruthy();
     fireEvent.click(screen.getByRole('radio', { name: 'Merkez' }));
 
-    fireEvent.click(await screen.findByRole('button', { name: new RegExp(unit.device.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')) }));
+    fireEvent.click(await unitCard(unit));
     expect(await screen.findByText(/^Bu cihaz garantide: #\d+ /)).toBeTruthy();
     fireEvent.click(screen.getByRole('radio', { name: 'Evet, kapsamda' }));
     expect(within(summary()).getByText('Garanti kapsamında')).toBeTruthy();
@@ -84,14 +90,14 @@ describe('the intake wizard', () => {
     await view.router.navigate(`/repairs/new?contactId=${customer.contact.id}`);
     await within(await findSummary()).findByText(customer.contact.name);
     const unit = customer.items[0]!;
-    fireEvent.click(await screen.findByRole('button', { name: new RegExp(unit.device.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')) }));
+    fireEvent.click(await unitCard(unit));
     // The device alone is no change.
     fireEvent.click(within(summary()).getByRole('button', { name: 'Vazgeç' }));
     await waitFor(() => expect(view.path()).toBe('/repairs'));
 
     await view.router.navigate(`/repairs/new?contactId=${customer.contact.id}`);
     await within(await findSummary()).findByText(customer.contact.name);
-    fireEvent.click(await screen.findByRole('button', { name: new RegExp(unit.device.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')) }));
+    fireEvent.click(await unitCard(unit));
     fireEvent.change(await screen.findByRole('textbox', { name: 'Not' }), { target: { value: 'Ekran titriyor' } });
     fireEvent.click(within(summary()).getByRole('button', { name: 'Vazgeç' }));
     const question = await screen.findByRole('dialog', { name: 'Kaydedilmemiş bilgiler var' });
