@@ -10,8 +10,9 @@ import {
   type RepairSort,
   type RepairView,
 } from '../../domain';
-import { FilterBar, FilterToggle, MoreButton, PillSelect, RetryIconButton, SearchBox, errorText, useListSearch, useReadyShop } from '../../shell';
+import { FilterBar, FilterToggle, PillSelect, RetryIconButton, SearchBox, useListSearch, useReadyShop } from '../../shell';
 import { RepairListRow, useRepairs, type RepairFilters } from '../../shell/records';
+import { ListRows } from './ListRows';
 import { scannerAction } from './scanner';
 
 /** The query of the list: a search looks through every ticket; else a due filter; else the view. */
@@ -111,19 +112,11 @@ export function RepairList() {
         ))}
       </FilterBar>
       {searching ? <p className="muted">{t.searchingAll}</p> : null}
-      <div className={list.isPlaceholderData ? 'rp-rows rp-rows-stale' : 'rp-rows'} aria-busy={list.isFetching || undefined}>
-        {list.isError && rows.length === 0 ? (
-          <div className="rp-rows-error">
-            <p role="alert">{errorText(list.error)}</p>
-            <RetryIconButton onRetry={() => void list.refetch()} />
-          </div>
-        ) : list.isSuccess && rows.length === 0 ? (
-          <p className="muted rp-rows-empty">{empty}</p>
-        ) : (
-          rows.map((r) => <RepairListRow key={r.id} r={r} branch={branchOf(r.branchId)} />)
-        )}
-        <MoreButton query={list} kind="ghost">{t.more}</MoreButton>
-      </div>
+      <ListRows query={list} count={rows.length} retry={<RetryIconButton onRetry={() => void list.refetch()} />} empty={empty} more={t.more}>
+        {rows.map((r) => (
+          <RepairListRow key={r.id} r={r} branch={branchOf(r.branchId)} />
+        ))}
+      </ListRows>
     </section>
   );
 }

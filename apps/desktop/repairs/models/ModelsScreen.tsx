@@ -21,13 +21,13 @@ import {
   TextField,
   errorText,
   useBlocked,
-  MoreButton,
   SearchBox,
   useListSearch,
   useReadyShop,
 } from '../../shell';
 import { AddModelDialog } from '../../shell/records';
 import { useDeleteModel, useShopModels, useUpdateModel } from '../api/modelQueries';
+import { ListRows } from '../list/ListRows';
 import { useNewShortcut } from '../shortcuts';
 import '../repairs.css';
 
@@ -67,27 +67,25 @@ export default function ModelsScreen() {
         <section className="rp-list" aria-label={t.title}>
           <SearchBox search={search} label={t.search} className="rp-search" autoComplete="off" />
           <p className="muted">{t.hint}</p>
-          <div className={list.isPlaceholderData ? 'rp-rows rp-rows-stale' : 'rp-rows'} aria-busy={list.isFetching || undefined}>
-            {list.isError && rows.length === 0 ? (
-              <div className="rp-rows-error">
-                <p role="alert">{errorText(list.error)}</p>
-                <Button kind="second" onClick={() => void list.refetch()}>
-                  {t.retry}
-                </Button>
-              </div>
-            ) : list.isSuccess && rows.length === 0 ? (
-              <p className="muted rp-rows-empty">{q !== '' ? t.noResults : t.empty}</p>
-            ) : (
-              rows.map((model) => (
-                <NavLink key={model.id} to={`/models/${model.id}`} className={({ isActive }) => (isActive ? 'rp-model-row rp-model-row-open' : 'rp-model-row')}>
-                  <span className="rp-model-name">{`${model.brand} ${model.name}`}</span>
-                  <span className="muted">{categoryLabel(model.category)}</span>
-                  <span className="rp-model-usage">{usageText(model)}</span>
-                </NavLink>
-              ))
-            )}
-            <MoreButton query={list} kind="ghost">{t.more}</MoreButton>
-          </div>
+          <ListRows
+            query={list}
+            count={rows.length}
+            retry={
+              <Button kind="second" onClick={() => void list.refetch()}>
+                {t.retry}
+              </Button>
+            }
+            empty={q !== '' ? t.noResults : t.empty}
+            more={t.more}
+          >
+            {rows.map((model) => (
+              <NavLink key={model.id} to={`/models/${model.id}`} className={({ isActive }) => (isActive ? 'rp-model-row rp-model-row-open' : 'rp-model-row')}>
+                <span className="rp-model-name">{`${model.brand} ${model.name}`}</span>
+                <span className="muted">{categoryLabel(model.category)}</span>
+                <span className="rp-model-usage">{usageText(model)}</span>
+              </NavLink>
+            ))}
+          </ListRows>
         </section>
         <div className="rp-pane">
           {chosen ? (
