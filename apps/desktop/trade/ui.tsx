@@ -154,6 +154,30 @@ export function RemoveLineButton({ label, onClick }: { label: string; onClick():
   );
 }
 
+/** A list that found nothing: why, and while filters narrow it, the button that clears them. */
+export function EmptyList({ text, onClear }: { text: string; onClear?: (() => void) | null }) {
+  return (
+    <div className="trade-empty">
+      <span>{text}</span>
+      {onClear ? (
+        <Button kind="second" onClick={onClear}>
+          {stockTexts.clearFilters}
+        </Button>
+      ) : null}
+    </div>
+  );
+}
+
+/** A row of a split view's list that opens its record; the open one is marked current. */
+export function RowLink({ to, current, className = 'trade-row', main, sub }: { to: string; current: boolean; className?: string; main: ReactNode; sub: ReactNode }) {
+  return (
+    <Link to={to} className={className} aria-current={current ? 'page' : undefined}>
+      <span className="trade-row-main">{main}</span>
+      <span className="trade-row-sub">{sub}</span>
+    </Link>
+  );
+}
+
 /** The tab list of a split-view screen; each tab is a link. */
 export function RouteTabs({ label, tabs }: { label: string; tabs: ReadonlyArray<{ to: string; label: string; selected: boolean }> }) {
   return (

@@ -1,8 +1,7 @@
 import { useState, type KeyboardEvent } from 'react';
-import { Link } from 'react-router';
 import { dealSorts, formatDay, formatMoney, productTexts, deviceTexts, type Deal, type DealKind, type DealSort } from '../../domain';
 import { Badge, CalendarIcon, Fact, MoreButton, PillSelect, SearchBox, StoreIcon, dealListTexts, useListSearch, useReadyShop } from '../../shell';
-import { ListError } from '../ui';
+import { EmptyList, ListError, RowLink } from '../ui';
 import { scanSearchValue } from '../stock/DeviceList';
 import { useDeals } from './api';
 
@@ -35,31 +34,32 @@ export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: str
       {list.isError && rows.length === 0 ? (
         <ListError error={list.error} onRetry={() => void list.refetch()} />
       ) : list.isSuccess && rows.length === 0 ? (
-        <div className="trade-empty">
-          <span>{q !== '' ? productTexts.noDealMatches : productTexts.noDeals}</span>
-        </div>
+        <EmptyList text={q !== '' ? productTexts.noDealMatches : productTexts.noDeals} />
       ) : (
         <div className="trade-rows" aria-busy={list.isPlaceholderData || list.isPending}>
           {rows.map((deal) => {
             const voided = deal.voidedAt !== null;
             return (
-              <Link
+              <RowLink
                 key={deal.id}
                 to={`/deals/${deal.kind}/${deal.id}`}
                 className={voided ? 'trade-row trade-row-voided' : 'trade-row'}
-                aria-current={deal.id === selectedId ? 'page' : undefined}
-              >
-                <span className="trade-row-main">
-                  <span className={voided ? 'trade-row-title trade-struck' : 'trade-row-title'}>{deal.device}</span>
-                  <span className={voided ? 'trade-row-price trade-struck' : 'trade-row-price'}>{formatMoney(deal.price)}</span>
-                </span>
-                <span className="trade-row-sub">
-                  <span>{deal.who ?? (deal.kind === 'sale' ? productTexts.walkIn : productTexts.noSeller)}</span>
-                  <Fact icon={<CalendarIcon />} label={formatDay(deal.createdAt)} title={dealListTexts.dateLabel} />
-                  {shop.branchCount > 1 && deal.branch ? <Fact icon={<StoreIcon />} label={deal.branch} title={dealListTexts.branchLabel} /> : null}
-                  {voided ? <Badge dot tone="red" label={deviceTexts.voided} /> : null}
-                </span>
-              </Link>
+                current={deal.id === selectedId}
+                main={
+                  <>
+                    <span className={voided ? 'trade-row-title trade-struck' : 'trade-row-title'}>{deal.device}</span>
+                    <span className={voided ? 'trade-row-price trade-struck' : 'trade-row-price'}>{formatMoney(deal.price)}</span>
+                  </>
+                }
+                sub={
+                  <>
+                    <span>{deal.who ?? (deal.kind === 'sale' ? productTexts.walkIn : productTexts.noSeller)}</span>
+                    <Fact icon={<CalendarIcon />} label={formatDay(deal.createdAt)} title={dealListTexts.dateLabel} />
+                    {shop.branchCount > 1 && deal.branch ? <Fact icon={<StoreIcon />} label={deal.branch} title={dealListTexts.branchLabel} /> : null}
+                    {voided ? <Badge dot tone="red" label={deviceTexts.voided} /> : null}
+                  </>
+                }
+              />
             );
           })}
         </div>

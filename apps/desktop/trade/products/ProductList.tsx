@@ -1,5 +1,5 @@
 import { useState, type KeyboardEvent } from 'react';
-import { Link, useNavigate } from 'react-router';
+import { useNavigate } from 'react-router';
 import {
   formatMoney,
   productCategoryLabel,
@@ -11,7 +11,7 @@ import {
   type ProductSort,
 } from '../../domain';
 import { Badge, Button, FilterBar, MoreButton, PillSelect, SearchBox, useListSearch, useReadyShop, useWriteGuard } from '../../shell';
-import { ListError } from '../ui';
+import { EmptyList, ListError, RowLink } from '../ui';
 import { findProductByBarcode, useProducts } from './api';
 import { isBarcodeLike, newProductInitial } from './forms';
 
@@ -100,36 +100,34 @@ export function ProductList({ selectedId, onNew }: { selectedId: string | null; 
             </Button>
           ) : null}
           {list.isSuccess && rows.length === 0 ? (
-            <div className="trade-empty">
-              <span>{text.trim() !== '' || category !== '' ? productTexts.noMatches : archived ? productTexts.noArchived : productTexts.empty}</span>
-              {filtered ? (
-                <Button kind="second" onClick={clearFilters}>
-                  {stockTexts.clearFilters}
-                </Button>
-              ) : null}
-            </div>
+            <EmptyList
+              text={text.trim() !== '' || category !== '' ? productTexts.noMatches : archived ? productTexts.noArchived : productTexts.empty}
+              onClear={filtered ? clearFilters : null}
+            />
           ) : null}
           {rows.map((product) => (
-            <Link
+            <RowLink
               key={product.id}
               to={`/stock/products/${product.id}`}
-              className="trade-row"
-              aria-current={product.id === selectedId ? 'page' : undefined}
-            >
-              <span className="trade-row-main">
-                <span className="trade-row-title">{product.name}</span>
-                {product.units > 0 ? (
-                  <Badge tone="blue" label={productTexts.units(product.units)} />
-                ) : (
-                  <Badge tone="orange" label={productTexts.noStock} />
-                )}
-              </span>
-              <span className="trade-row-sub">
-                <span>{formatMoney(product.listPrice)}</span>
-                <span>{productCategoryLabel(product.category)}</span>
-                {product.archivedAt ? <Badge dot tone="gray" label={productTexts.archivedBadge} /> : null}
-              </span>
-            </Link>
+              current={product.id === selectedId}
+              main={
+                <>
+                  <span className="trade-row-title">{product.name}</span>
+                  {product.units > 0 ? (
+                    <Badge tone="blue" label={productTexts.units(product.units)} />
+                  ) : (
+                    <Badge tone="orange" label={productTexts.noStock} />
+                  )}
+                </>
+              }
+              sub={
+                <>
+                  <span>{formatMoney(product.listPrice)}</span>
+                  <span>{productCategoryLabel(product.category)}</span>
+                  {product.archivedAt ? <Badge dot tone="gray" label={productTexts.archivedBadge} /> : null}
+                </>
+              }
+            />
           ))}
         </div>
       )}

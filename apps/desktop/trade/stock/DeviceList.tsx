@@ -1,5 +1,5 @@
 import { useState, type KeyboardEvent } from 'react';
-import { Link, useNavigate } from 'react-router';
+import { useNavigate } from 'react-router';
 import {
   deviceCategoryLabels,
   deviceTexts,
@@ -15,8 +15,8 @@ import {
   type StockListItem,
   type StockSort,
 } from '../../domain';
-import { Badge, Button, FilterBar, MoreButton, PillSelect, SearchBox, useListSearch, useReadyShop, type BadgeTone } from '../../shell';
-import { ListError } from '../ui';
+import { Badge, FilterBar, MoreButton, PillSelect, SearchBox, useListSearch, useReadyShop, type BadgeTone } from '../../shell';
+import { EmptyList, ListError, RowLink } from '../ui';
 import { fetchStock, useModelCategories, useStock } from './api';
 import { DeviceFacts } from './DeviceFacts';
 
@@ -108,38 +108,33 @@ export function DeviceList({ selectedId }: { selectedId: string | null }) {
       {list.isError && rows.length === 0 ? (
         <ListError error={list.error} onRetry={() => void list.refetch()} />
       ) : list.isSuccess && rows.length === 0 ? (
-        <div className="trade-empty">
-          <span>{filtered ? deviceTexts.noMatches : deviceTexts.empty}</span>
-          {filtered ? (
-            <Button kind="second" onClick={clearFilters}>
-              {stockTexts.clearFilters}
-            </Button>
-          ) : null}
-        </div>
+        <EmptyList text={filtered ? deviceTexts.noMatches : deviceTexts.empty} onClear={filtered ? clearFilters : null} />
       ) : (
         <div className="trade-rows" aria-busy={list.isPlaceholderData || list.isPending}>
           {rows.map((item) => (
-            <Link
+            <RowLink
               key={item.id}
               to={`/stock/devices/${item.id}`}
-              className="trade-row"
-              aria-current={item.id === selectedId ? 'page' : undefined}
-            >
-              <span className="trade-row-main">
-                <span className="trade-row-title">{item.device}</span>
-                <span className="trade-row-price">{item.listPrice !== null ? formatMoney(item.listPrice) : ''}</span>
-              </span>
-              <span className="trade-row-sub">
-                <DeviceFacts
-                  condition={item.condition}
-                  refurbished={item.refurbished}
-                  origin={item.origin}
-                  branch={showBranch ? branchName(item.branchId) : null}
-                  compact
-                />
-                {item.ownership !== 'stock' ? <Badge dot tone={ownershipTone[item.ownership]} label={deviceTexts.ownership[item.ownership]} /> : null}
-              </span>
-            </Link>
+              current={item.id === selectedId}
+              main={
+                <>
+                  <span className="trade-row-title">{item.device}</span>
+                  <span className="trade-row-price">{item.listPrice !== null ? formatMoney(item.listPrice) : ''}</span>
+                </>
+              }
+              sub={
+                <>
+                  <DeviceFacts
+                    condition={item.condition}
+                    refurbished={item.refurbished}
+                    origin={item.origin}
+                    branch={showBranch ? branchName(item.branchId) : null}
+                    compact
+                  />
+                  {item.ownership !== 'stock' ? <Badge dot tone={ownershipTone[item.ownership]} label={deviceTexts.ownership[item.ownership]} /> : null}
+                </>
+              }
+            />
           ))}
         </div>
       )}
