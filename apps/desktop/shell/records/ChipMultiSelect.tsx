@@ -1,5 +1,6 @@
-import { useId, useState, type KeyboardEvent } from 'react';
+import { useState, type KeyboardEvent } from 'react';
 import { newRepairTexts } from '../../domain';
+import { ChipsField } from './ChipSelect';
 import './records.css';
 
 export interface ChipMultiSelectProps<V extends string> {
@@ -31,7 +32,6 @@ export function ChipMultiSelect<V extends string>({
   customLabel,
   error,
 }: ChipMultiSelectProps<V>) {
-  const captionId = useId();
   const [draft, setDraft] = useState('');
 
   const toggle = (value: V) => onChange(selected.includes(value) ? selected.filter((v) => v !== value) : [...selected, value]);
@@ -49,33 +49,27 @@ export function ChipMultiSelect<V extends string>({
   };
 
   return (
-    <div className="rec-chips-field" role="group" aria-labelledby={captionId}>
-      <span className="ui-field-caption" id={captionId}>
-        {label}
-      </span>
-      <div className="ui-row-wrap">
-        {options.map((option) => (
-          <button key={option.value} type="button" className="rec-chip" aria-pressed={selected.includes(option.value)} onClick={() => toggle(option.value)}>
-            {option.label}
-          </button>
-        ))}
-        {custom.map((text) => (
-          <button key={`custom-${text}`} type="button" className="rec-chip" aria-pressed onClick={() => onCustomChange(custom.filter((c) => c !== text))}>
-            {text} ×
-          </button>
-        ))}
-        <input
-          className="ui-input rec-chip-input"
-          maxLength={60}
-          placeholder={customLabel}
-          aria-label={`${customLabel} (${newRepairTexts.add})`}
-          value={draft}
-          onChange={(event) => setDraft(event.target.value)}
-          onKeyDown={onKeyDown}
-          onBlur={addDraft}
-        />
-      </div>
-      {error ? <span className="ui-field-error">{error}</span> : null}
-    </div>
+    <ChipsField label={label} after={error ? <span className="ui-field-error">{error}</span> : null}>
+      {options.map((option) => (
+        <button key={option.value} type="button" className="rec-chip" aria-pressed={selected.includes(option.value)} onClick={() => toggle(option.value)}>
+          {option.label}
+        </button>
+      ))}
+      {custom.map((text) => (
+        <button key={`custom-${text}`} type="button" className="rec-chip" aria-pressed onClick={() => onCustomChange(custom.filter((c) => c !== text))}>
+          {text} ×
+        </button>
+      ))}
+      <input
+        className="ui-input rec-chip-input"
+        maxLength={60}
+        placeholder={customLabel}
+        aria-label={`${customLabel} (${newRepairTexts.add})`}
+        value={draft}
+        onChange={(event) => setDraft(event.target.value)}
+        onKeyDown={onKeyDown}
+        onBlur={addDraft}
+      />
+    </ChipsField>
   );
 }
