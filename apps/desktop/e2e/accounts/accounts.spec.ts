@@ -1,4 +1,4 @@
-import { demo, expect, sidebar, signInToShop, test } from '../support/standIn';
+import { demo, expect, setBalance, sidebar, signInToShop, test } from '../support/standIn';
 
 /**
  * The accounts screens as a clerk uses them in Chromium, against the
@@ -25,6 +25,7 @@ test('a new customer is saved, and a debtor pays in the ledger, moving the balan
   await expect(page).not.toHaveURL(/\/contacts\/new/);
 
   // A customer who owes the shop.
+  await setBalance('Gizem Polat', 8_000);
   await page.goto('/contacts');
   const search = page.getByRole('searchbox', { name: 'İsim veya telefon ara' });
   await search.fill('gizem');

@@ -72,3 +72,46 @@ export async function storedSessionKeys(page: Page): Promise<string[]> {
 export async function regainFocus(page: Page) {
   await page.evaluate(() => window.dispatchEvent(new Event('visibilitychange')));
 }
+
+/** The demo shop and its branches. */
+export const DEMO_SHOP = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81';
+export const DEMO_MERKEZ = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e82';
+
+/** Calls the stand-in's API directly as a demo account, to set up what a test starts from. */
+export async function callApi(account: { email: string; password: string }, method: string, path: string, body?: unknown): Promise<{ status: number; body: any }> {
+  const signIn = await fetch(`${apiUrl}/auth/v1/token?grant_type=password`, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json', apikey: 'sb_publishable_ulmora_local_demo_key_notsecret' },
+    body: JSON.stringify({ email: account.email, password: account.password }),
+  });
+  if (!signIn.ok) throw new Error(`stand-in sign-in answered ${signIn.status}: ${await signIn.text()}`);
+  const { access_token: token } = (await signIn.json()) as { access_token: string };
+  const response = await fetch(`${apiUrl}${path}`, {
+    method,
+    headers: {
+      authorization: `Bearer ${token}`,
+      'x-desktop-version': '0.1.2',
+      ...(body === undefined ? {} : { 'content-type': 'application/json' }),
+    },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await response.text();
+  return { status: response.status, body: text ? JSON.parse(text) : null };
+}
+
+/**
+ * Brings a demo contact to the balance `kurus` with an account payment: the
+ * demo draws its sales and payments anew for each day, so its balances
+ * depend on the date.
+ */
+export async function setBalance(name: string, kurus: number): Promise<void> {
+  const found = await callApi(demo.owner, 'GET', `/v1/shops/${DEMO_SHOP}/contacts?q=${encodeURIComponent(name)}`);
+  const contact = (found.body.contacts as Array<{ id: string; name: string; balance: number }>).find((c) => c.name === name);
+  if (!contact) throw new Error(`the demo has no contact ${name}`);
+  const gap = kurus - contact.balance;
+  if (gap === 0) return;
+  // Money paid out to a contact adds to what the contact owes; money taken in lowers it.
+  const body = { amount: Math.abs(gap), method: 'cash', direction: gap > 0 ? 'out' : 'in', branchId: DEMO_MERKEZ };
+  const booked = await callApi(demo.owner, 'POST', `/v1/shops/${DEMO_SHOP}/contacts/${contact.id}/payments`, body);
+  if (booked.status >= 300) throw new Error(`could not set the balance of ${name}: ${JSON.stringify(booked.body)}`);
+}
