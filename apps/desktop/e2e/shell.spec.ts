@@ -105,7 +105,13 @@ test.describe('the signed-in shell', () => {
     });
     await signInToShop(page, demo.owner);
     await expect(page.locator('body')).toHaveCSS('font-family', /Plus Jakarta Sans/);
-    expect(await page.evaluate(async () => (await document.fonts.ready, document.fonts.check('500 15px "Plus Jakarta Sans"', 'Şişli')))).toBe(true);
+    // Loaded on request rather than awaited with whatever the page has drawn
+    // so far: a face is fetched only once some text needs it.
+    const loaded = await page.evaluate(async () => {
+      const faces = await document.fonts.load('500 15px "Plus Jakarta Sans"', 'Şişli');
+      return { faces: faces.length, ready: document.fonts.check('500 15px "Plus Jakarta Sans"', 'Şişli') };
+    });
+    expect(loaded).toEqual({ faces: 2, ready: true });
     expect(outside).toEqual([]);
   });
 
