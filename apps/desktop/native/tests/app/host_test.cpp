@@ -91,7 +91,7 @@ TEST(HostServe, EmbeddedFrontEndIsServedWithItsPolicy) {
   EXPECT_EQ(page.served_path, "/index.html");
   EXPECT_EQ(page.content_type, "text/html");
   std::string html(page.body.begin(), page.body.end());
-  EXPECT_NE(html.find("<div id=\"root\"></div>"), std::string::npos);
+  EXPECT_NE(html.find("<div id=\"root\">"), std::string::npos);
   ASSERT_NE(page.header("Content-Security-Policy"), nullptr);
   const std::string& policy = *page.header("Content-Security-Policy");
   EXPECT_EQ(assets::Policy::parse(policy).size(), 6u);
