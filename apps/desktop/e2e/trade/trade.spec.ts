@@ -31,7 +31,9 @@ test('a device bought with a hand-marked e-Devlet result is sold with a split pa
   await expect(page.getByText('••••••••028')).toBeVisible();
 
   await page.getByRole('searchbox', { name: /Model ara/ }).fill('iPhone 13');
-  await page.getByRole('button', { name: /^Apple iPhone 13\b/ }).first().click();
+  // A result of the model search, not one of the seller's earlier devices
+  // above it: the demo gives her an iPhone 13 on some days.
+  await page.locator('.rec-results').getByRole('button', { name: /^Apple iPhone 13\b/ }).first().click();
   await page.getByLabel('IMEI 1').fill(IMEI);
 
   // A browser cannot reach the portal: the check fails and the clerk looks it up by hand.
