@@ -30,3 +30,18 @@ function(ulmora_load_on_first_use target library headers)
   target_compile_definitions(${target} PRIVATE ULMORA_SONAME_${name}="${CMAKE_MATCH_1}")
   target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
 endfunction()
+
+# ulmora_search_first(<target> <library> <soname>)
+# When <library> (a name as in -l<library>) depends on the shared object
+# <soname>, <target> names that object first of all its libraries, so the
+# dynamic linker looks in it first when it binds symbols at start.
+function(ulmora_search_first target library soname)
+  string(MAKE_C_IDENTIFIER "${library}" name)
+  string(TOUPPER "${name}" name)
+  find_library(ULMORA_LIBRARY_${name} NAMES ${library} REQUIRED)
+  execute_process(COMMAND "${CMAKE_OBJDUMP}" -p "${ULMORA_LIBRARY_${name}}" OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+  string(REPLACE "." "\\." pattern "${soname}")
+  if(NOT failed AND dump MATCHES "NEEDED +${pattern}[\r\n]")
+    target_link_options(${target} BEFORE PRIVATE "LINKER:--push-state,--no-as-needed,-l:${soname},--pop-state")
+  endif()
+endfunction()
