@@ -1,5 +1,4 @@
 // @vitest-environment jsdom
-import '../testing/patience';
 import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { sent, target } from '../../shell/records/testing/api';

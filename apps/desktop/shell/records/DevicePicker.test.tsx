@@ -9,6 +9,7 @@ import { IdentifierFields } from './IdentifierFields';
 import { fetchRepair } from './repairs';
 import { sent } from './testing/api';
 import { renderInShop } from './testing/render';
+import { settledResult } from './testing/results';
 import { DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from './testing/standIn';
 
 vi.mock('../api/api', () => import('./testing/api'));
@@ -150,7 +151,7 @@ describe('ModelPicker', () => {
 describe('NewDeviceFields', () => {
   async function chooseModel(search: string, name: RegExp) {
     fireEvent.change(await screen.findByRole('searchbox', { name: /Model ara/ }), { target: { value: search } });
-    fireEvent.click(await screen.findByRole('button', { name }));
+    fireEvent.click(await settledResult(name, new RegExp(search, 'i')));
   }
 
   it('shows storage chips in GB and TB while the picked line keeps GB, and colours with a free "Diğer"', async () => {
@@ -327,7 +328,7 @@ describe('DevicePicker', () => {
     const { device, itemId } = await customerWithPhone(value);
     renderInShop(() => <PickerHarness />);
     fireEvent.change(await screen.findByRole('searchbox', { name: /Model ara/ }), { target: { value: 'iphone 13 pro' } });
-    fireEvent.click(await screen.findByRole('button', { name: /Apple iPhone 13 Pro/ }));
+    fireEvent.click(await settledResult(/Apple iPhone 13 Pro/));
     fireEvent.change(await screen.findByLabelText('IMEI 1'), { target: { value } });
     expect(request().identifiers).toEqual([{ kind: 'imei', value }]);
     fireEvent.click(await screen.findByRole('button', { name: 'Bu cihazı kullan' }));

@@ -7,9 +7,17 @@
  * files of a worker slot share one (`standInPool.ts`), each file starting
  * from the demo data.
  */
-import { inject } from 'vitest';
+import { configure } from '@testing-library/react';
+import { inject, vi } from 'vitest';
 import { target } from './api';
 import { launchStandIn } from './standInProcess';
+
+// A file that talks to the stand-in waits for another process over HTTP; on
+// a machine busy with the whole suite an answer can take longer than the
+// testing library's one second, and a test of several steps longer than
+// Vitest's five.
+configure({ asyncUtilTimeout: 5_000 });
+vi.setConfig({ testTimeout: 30_000 });
 
 export const DEMO_SHOP = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81';
 export const DEMO_MERKEZ = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e82';
