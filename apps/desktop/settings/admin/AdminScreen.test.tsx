@@ -218,6 +218,13 @@ describe('finance book', () => {
     expect(sent.filter((r) => r.method === 'POST').map((r) => r.body)).toEqual([
       { kind: 'expense', name: 'Alan adı', amount: 125_050, currency: 'TRY', day: localDayKey() },
     ]);
+    // The proposed day is the computer's own; on the evening of a month's last
+    // day here, Istanbul and with it the shown month are in the next month.
+    const entryMonth = localDayKey().slice(0, 7);
+    if (entryMonth !== currentMonth()) {
+      fireEvent.click(screen.getByRole('button', { name: 'Önceki ay' }));
+      await waitFor(() => expect(shownMonth()).toBe(formatMonth(entryMonth)));
+    }
     const entry = (await screen.findByText('Alan adı')).closest('li')!;
     expect(within(entry).getByText('−₺1.250,50')).toBeTruthy();
 
