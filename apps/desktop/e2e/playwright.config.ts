@@ -12,6 +12,10 @@ export default defineConfig({
   // One stand-in serves every test and each test starts from its demo data.
   workers: 1,
   fullyParallel: false,
+  // Never tried again: a test that passes only on a second try is a fault to
+  // find, and a retry would report it as passed.
+  retries: 0,
+  forbidOnly: true,
   timeout: 90_000,
   expect: { timeout: 10_000 },
   outputDir: process.env.E2E_OUTPUT_DIR ?? '/tmp/ulmora-e2e-output',

@@ -3,13 +3,15 @@ import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import type { Request } from '@playwright/test';
 import { apiUrl, demo, expect, test } from '../support/standIn';
 
 /**
  * The shared pickers and the payment dialog in Chromium against the stand-in:
  * a clerk creates a customer from the contact picker and takes a payment
  * whose first answer is lost, so the repeated click must carry the same
- * idempotency key and the money must be booked once.
+ * idempotency key and the money must be booked once; a double click on the
+ * retry sends it once.
  */
 
 const benchDir = fileURLToPath(new URL('./bench/', import.meta.url));
@@ -77,11 +79,16 @@ test('a new customer from the picker pays once although the first answer is lost
 
   // The payment: the first answer never reaches the page although the API booked it.
   const keys: string[] = [];
+  let settled = 0;
+  const isPayment = (request: Request) => request.method() === 'POST' && /\/contacts\/[^/]+\/payments$/.test(new URL(request.url()).pathname);
   page.on('request', (request) => {
-    if (request.method() === 'POST' && /\/contacts\/[^/]+\/payments$/.test(new URL(request.url()).pathname)) {
-      keys.push(request.headers()['idempotency-key'] ?? '');
-    }
+    if (isPayment(request)) keys.push(request.headers()['idempotency-key'] ?? '');
   });
+  for (const event of ['requestfinished', 'requestfailed'] as const) {
+    page.on(event, (request) => {
+      if (isPayment(request)) settled += 1;
+    });
+  }
   let lost = false;
   await page.route(/\/contacts\/[^/]+\/payments$/, async (route) => {
     if (route.request().method() !== 'POST' || lost) return route.fallback();
@@ -102,16 +109,15 @@ test('a new customer from the picker pays once although the first answer is lost
   await submit.click();
   await expect(dialog.getByRole('alert')).toHaveText('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.');
 
-  // The clerk clicks again, twice in a hurry.
+  // The clerk clicks again, twice in a hurry: the dialog holds the submit
+  // from the first click until its request settles, so one request goes out.
   await submit.dblclick();
   await expect(dialog).toBeHidden();
-  // Both clicks may have gone out before the dialog turned busy; the API answered each with the one booking.
-  await expect(page.getByText('Ödeme alındı').first()).toBeVisible();
   await expect(page.getByTestId('balance')).toHaveText('₺150 alacaklı');
-
-  expect(keys.length).toBeGreaterThanOrEqual(2);
-  expect(new Set(keys).size).toBe(1);
+  await expect.poll(() => settled).toBe(keys.length);
+  expect(keys).toEqual([keys[0], keys[0]]);
   expect(keys[0]).toMatch(/^[0-9a-f-]{36}$/);
+  await expect(page.getByText('Ödeme alındı')).toHaveCount(1);
 
   // A new opening of the dialog draws a new key.
   await page.getByRole('button', { name: 'Ödeme al' }).click();
@@ -119,5 +125,7 @@ test('a new customer from the picker pays once although the first answer is lost
   await dialog.getByRole('radio', { name: 'Merkez' }).click();
   await dialog.getByRole('button', { name: 'Ödeme al' }).click();
   await expect(page.getByTestId('balance')).toHaveText('₺160 alacaklı');
-  expect(new Set(keys).size).toBe(2);
+  await expect.poll(() => settled).toBe(3);
+  expect(keys).toHaveLength(3);
+  expect(keys[2]).not.toBe(keys[0]);
 });
