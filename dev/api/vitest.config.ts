@@ -6,5 +6,8 @@ export default defineConfig({
     environment: 'node',
     // Every test builds its own in-process server; nothing is shared between files.
     pool: 'threads',
+    // A test that builds the demo data or a workbook takes a second or two; on
+    // a small machine busy with other work, several times that.
+    testTimeout: 20_000,
   },
 });
