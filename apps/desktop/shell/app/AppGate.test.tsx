@@ -113,7 +113,8 @@ describe('the app gate', () => {
     mount(auth);
     await waitFor(() => expect(signInButton()).not.toBeNull());
     act(() => markAppOutdated());
-    await waitFor(() => expect(screen.getByRole('heading', { name: 'Güncelleme gerekli' })).toBeTruthy());
+    // The update-required screen is a module loaded on demand too.
+    await waitFor(() => expect(screen.getByRole('heading', { name: 'Güncelleme gerekli' })).toBeTruthy(), { timeout: 10_000 });
     expect(signInButton()).toBeNull();
-  });
+  }, 20_000);
 });
