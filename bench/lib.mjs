@@ -62,7 +62,12 @@ export function startProgram(program, script, marker, extraArgs = []) {
   writeFileSync(join(dir, 'page.js'), script);
   const started = now();
   const child = spawn(program, [`--test-script=${join(dir, 'page.js')}`, ...extraArgs], {
-    env: { ...process.env, XDG_DATA_HOME: join(dir, 'data'), XDG_CACHE_HOME: join(dir, 'cache'), XDG_CONFIG_HOME: join(dir, 'config') },
+    env: {
+      ...process.env,
+      XDG_DATA_HOME: join(dir, 'data'),
+      XDG_CACHE_HOME: join(dir, 'cache'),
+      XDG_CONFIG_HOME: join(dir, 'config'),
+    },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   let output = '';
@@ -81,7 +86,9 @@ export function startProgram(program, script, marker, extraArgs = []) {
     };
     child.stdout.on('data', look);
     child.stderr.on('data', look);
-    child.on('exit', (code) => reject(new Error(`the program ended (${code}) before "${marker}":\n${lines.slice(-20).join('\n')}`)));
+    child.on('exit', (code) =>
+      reject(new Error(`the program ended (${code}) before "${marker}":\n${lines.slice(-20).join('\n')}`)),
+    );
     setTimeout(() => reject(new Error(`no "${marker}" within 60 s`)), 60000).unref();
   });
   const stop = async () => {
@@ -93,6 +100,7 @@ export function startProgram(program, script, marker, extraArgs = []) {
     rmSync(dir, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   };
   // Lines printed after the marker (the program's own report at exit).
-  const after = (prefix) => lines.map((l) => l.slice(l.indexOf(prefix) + prefix.length)).find((_, i) => lines[i].includes(prefix));
+  const after = (prefix) =>
+    lines.map((l) => l.slice(l.indexOf(prefix) + prefix.length)).find((_, i) => lines[i].includes(prefix));
   return { child, started, found, stop, after };
 }

@@ -34,6 +34,8 @@ const gaps = [];
 for (let i = 1; i < window.length; i++) gaps.push((window[i][1] - window[i - 1][1]) / 1000);
 
 console.log(`\nbridge round trip, invoke('computer_name') to its answer, ${gaps.length} calls`);
-console.log(`  median ${median(gaps).toFixed(3)} ms   p99 ${percentile(gaps, 99).toFixed(3)} ms   max ${Math.max(...gaps).toFixed(3)} ms`);
+console.log(
+  `  median ${median(gaps).toFixed(3)} ms   p99 ${percentile(gaps, 99).toFixed(3)} ms   max ${Math.max(...gaps).toFixed(3)} ms`,
+);
 console.log(`  page's own clock: ${(pageTotal / calls).toFixed(3)} ms per call on average`);
 if (foreign) console.log(`  (${foreign} calls of the page's own code fell inside the measured run)`);

@@ -14,15 +14,26 @@ const AIM_KB = 200;
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM_PATH ?? '/usr/bin/chromium',
   headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  args: [
+    '--no-sandbox',
+    '--disable-gpu',
+    '--disable-quic',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+  ],
 });
 
 // Marks the moment the sign-in button exists, then the frame after it is drawn.
 const markPainted = () => {
   const found = () => [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Giriş yap');
-  const mark = () => requestAnimationFrame(() => requestAnimationFrame(() => {
-    window.__signInPainted = performance.now();
-  }));
+  const mark = () =>
+    requestAnimationFrame(() =>
+      requestAnimationFrame(() => {
+        window.__signInPainted = performance.now();
+      }),
+    );
   new MutationObserver((_, observer) => {
     if (found()) {
       observer.disconnect();
@@ -55,12 +66,16 @@ for (const path of [...new Set(first.files)].sort()) {
   total += gz;
   console.log(`  ${path.padEnd(44)} ${(gz / 1024).toFixed(1).padStart(7)} KB gzip`);
 }
-console.log(`  ${'total JavaScript and CSS'.padEnd(44)} ${(total / 1024).toFixed(1).padStart(7)} KB gzip (aim: under ${AIM_KB} KB: ${total / 1024 < AIM_KB ? 'met' : 'NOT met'})`);
+console.log(
+  `  ${'total JavaScript and CSS'.padEnd(44)} ${(total / 1024).toFixed(1).padStart(7)} KB gzip (aim: under ${AIM_KB} KB: ${total / 1024 < AIM_KB ? 'met' : 'NOT met'})`,
+);
 
 const times = [];
 for (let i = 0; i < runs; i++) times.push((await load()).painted);
 times.sort((a, b) => a - b);
 const at = (p) => times[Math.min(times.length - 1, Math.ceil((p / 100) * times.length) - 1)];
-console.log(`Navigation to the sign-in screen painted, ${runs} cold loads: median ${at(50).toFixed(0)} ms, p90 ${at(90).toFixed(0)} ms, min ${times[0].toFixed(0)} ms`);
+console.log(
+  `Navigation to the sign-in screen painted, ${runs} cold loads: median ${at(50).toFixed(0)} ms, p90 ${at(90).toFixed(0)} ms, min ${times[0].toFixed(0)} ms`,
+);
 
 await browser.close();

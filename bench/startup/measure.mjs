@@ -46,7 +46,13 @@ async function desktopRun() {
 }
 
 // The same build over loopback HTTP, with the paint report added to the page.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.woff': 'font/woff', '.woff2': 'font/woff2' };
+const types = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.woff': 'font/woff',
+  '.woff2': 'font/woff2',
+};
 let paintWaiter = null;
 const server = createServer((req, res) => {
   if (req.method === 'POST' && req.url === '/__paint') {
@@ -79,13 +85,30 @@ async function chromiumRun() {
   const profile = mkdtempSync(join(tmpdir(), 'ulmora-bench-chromium-'));
   const painted = new Promise((resolve) => (paintWaiter = resolve));
   const started = now();
-  const child = spawn('/usr/lib/chromium/chromium', [
-    `--app=${url}`, `--user-data-dir=${profile}`, '--no-sandbox', '--no-first-run', '--no-default-browser-check',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
-    '--password-store=basic', '--window-size=1280,800',
-  ], { stdio: 'ignore' });
+  const child = spawn(
+    '/usr/lib/chromium/chromium',
+    [
+      `--app=${url}`,
+      `--user-data-dir=${profile}`,
+      '--no-sandbox',
+      '--no-first-run',
+      '--no-default-browser-check',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--disable-quic',
+      '--password-store=basic',
+      '--window-size=1280,800',
+    ],
+    { stdio: 'ignore' },
+  );
   try {
-    const [navigation, paint] = await Promise.race([painted, sleep(60000).then(() => { throw new Error('Chromium did not paint within 60 s'); })]);
+    const [navigation, paint] = await Promise.race([
+      painted,
+      sleep(60000).then(() => {
+        throw new Error('Chromium did not paint within 60 s');
+      }),
+    ]);
     await sleep(idleMs);
     return { navigation: navigation - started, paint: paint - started, pss: pssMiB(child.pid) };
   } finally {
@@ -114,8 +137,10 @@ for (let i = 0; i < runs; i++) {
 server.close();
 
 const fmt = (n, d = 0) => n.toFixed(d).padStart(8);
-console.log(`\ncold start to first contentful paint, and PSS of all processes after ${idleMs / 1000} s idle (${runs} runs each);`);
-console.log('navigation start: when the page began to load, the rest being the page\'s own work\n');
+console.log(
+  `\ncold start to first contentful paint, and PSS of all processes after ${idleMs / 1000} s idle (${runs} runs each);`,
+);
+console.log("navigation start: when the page began to load, the rest being the page's own work\n");
 console.log('                      paint median      min      max   nav. start median   PSS median (MiB)');
 for (const [name, list] of Object.entries(results)) {
   const paints = list.map((r) => r.paint);

@@ -16,7 +16,11 @@ export function RetryLine({ error, onRetry }: { error: unknown; onRetry(): void 
 export function TrendMark({ net, previous, against }: { net: number; previous: number; against?: string }) {
   const mark = trendMark(net, previous);
   if (!mark) return null;
-  return <span className={mark.up ? 'acc-trend acc-trend-up' : 'acc-trend acc-trend-down'}>{analyticsTexts.trend(mark.up, mark.change, against)}</span>;
+  return (
+    <span className={mark.up ? 'acc-trend acc-trend-up' : 'acc-trend acc-trend-down'}>
+      {analyticsTexts.trend(mark.up, mark.change, against)}
+    </span>
+  );
 }
 
 /** A record's branch name, shown only while all branches of a shop with several are selected. */

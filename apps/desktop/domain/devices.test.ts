@@ -82,7 +82,12 @@ describe('registration', () => {
     ['the day the binding ends', [registered('2024-01-10')], '2027-01-10', undefined],
     ['the day before', [registered('2024-01-10')], '2027-01-09', { until: '2027-01-10' }],
     ['two registrations', [registered('2024-01-10'), registered('2025-06-01')], '2026-12-13', { until: '2028-06-01' }],
-    ['one expired, one binding', [registered('2020-01-10'), registered('2025-06-01')], '2026-12-13', { until: '2028-06-01' }],
+    [
+      'one expired, one binding',
+      [registered('2020-01-10'), registered('2025-06-01')],
+      '2026-12-13',
+      { until: '2028-06-01' },
+    ],
     ['one without a day', [registered('2025-06-01'), registered()], '2026-12-13', { until: null }],
     ['unregistered identifiers', [{ registered: false, registeredAt: '2025-06-01' }, {}], '2026-12-13', undefined],
     ['no identifiers', [], '2026-12-13', undefined],

@@ -44,7 +44,13 @@ const wearableFaults = [
   'pairing',
   'no_power',
 ] as const satisfies readonly FaultCode[];
-const simpleFaults = ['no_power', 'battery', 'charging', 'liquid_damage', 'frame'] as const satisfies readonly FaultCode[];
+const simpleFaults = [
+  'no_power',
+  'battery',
+  'charging',
+  'liquid_damage',
+  'frame',
+] as const satisfies readonly FaultCode[];
 
 /** The faults the intake offers for each device category, in offering order. */
 export const faultsByCategory = labelTable<DeviceCategory, readonly FaultCode[]>({
@@ -52,8 +58,26 @@ export const faultsByCategory = labelTable<DeviceCategory, readonly FaultCode[]>
   tablet: phoneFaultCodes,
   laptop: computerFaults,
   desktop: computerFaults,
-  console: ['hdmi', 'no_display', 'fan_overheating', 'thermal_paste', 'disc_drive', 'controller_drift', 'no_power', 'software'],
-  controller: ['controller_drift', 'buttons', 'battery', 'charging', 'pairing', 'vibration', 'no_power', 'liquid_damage'],
+  console: [
+    'hdmi',
+    'no_display',
+    'fan_overheating',
+    'thermal_paste',
+    'disc_drive',
+    'controller_drift',
+    'no_power',
+    'software',
+  ],
+  controller: [
+    'controller_drift',
+    'buttons',
+    'battery',
+    'charging',
+    'pairing',
+    'vibration',
+    'no_power',
+    'liquid_damage',
+  ],
   smartwatch: wearableFaults,
   smart_ring: wearableFaults,
   earbuds: wearableFaults,
@@ -147,7 +171,10 @@ export interface RegistrationLock {
  * when free, an unknown end when any binding registration lacks its day, else
  * the latest end.
  */
-export function registrationLockUntil(identifiers: readonly SimIdentifier[], today: string): RegistrationLock | undefined {
+export function registrationLockUntil(
+  identifiers: readonly SimIdentifier[],
+  today: string,
+): RegistrationLock | undefined {
   const binding = identifiers.filter(
     (id) => id.registered && (!id.registeredAt || registrationEnd(id.registeredAt) > today),
   );
@@ -168,9 +195,7 @@ export function simDaysLeft(identifier: SimIdentifier, today: string): number | 
 }
 
 /** The result that counts among several IMEI checks: stolen over unregistered over the first. */
-export function worstEdevletResult(
-  marks: readonly { result?: EdevletResult | null }[],
-): EdevletResult | undefined {
+export function worstEdevletResult(marks: readonly { result?: EdevletResult | null }[]): EdevletResult | undefined {
   if (marks.some((mark) => mark.result === 'stolen')) return 'stolen';
   if (marks.some((mark) => mark.result === 'unregistered')) return 'unregistered';
   return marks[0]?.result ?? undefined;
@@ -198,8 +223,7 @@ export function sortProductCategories(
   const sorted = productCategories
     .filter((category) => category !== 'other')
     .sort(
-      (a, b) =>
-        countOf(b) - countOf(a) || turkishCollator.compare(productCategoryLabels[a], productCategoryLabels[b]),
+      (a, b) => countOf(b) - countOf(a) || turkishCollator.compare(productCategoryLabels[a], productCategoryLabels[b]),
     );
   return [...sorted, 'other'];
 }

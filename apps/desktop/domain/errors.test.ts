@@ -33,7 +33,7 @@ describe('apiErrorMessage', () => {
 
   it('quotes the phone-printing setting with straight quotes followed by "yı"', () => {
     expect(apiErrorMessage('print_counter_offline')).toBe(
-      "Bu kaydın şubesinde telefondan yazdırmayı açmış bir bilgisayar yok. Dükkândaki bilgisayarda Ulmora'yu açın; Ayarlar → Bu bilgisayar bölümünde \"Telefondan yazdırma\"yı açıp bu şubeyi seçin.",
+      'Bu kaydın şubesinde telefondan yazdırmayı açmış bir bilgisayar yok. Dükkândaki bilgisayarda Ulmora\'yu açın; Ayarlar → Bu bilgisayar bölümünde "Telefondan yazdırma"yı açıp bu şubeyi seçin.',
     );
   });
 });

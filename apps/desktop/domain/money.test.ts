@@ -79,7 +79,15 @@ describe('balanceText', () => {
 
 describe('ledger rows', () => {
   const row = (fields: Partial<LedgerEntry>) =>
-    ({ direction: null, method: null, ticketNo: null, paymentId: null, saleId: null, purchaseId: null, ...fields }) as LedgerEntry;
+    ({
+      direction: null,
+      method: null,
+      ticketNo: null,
+      paymentId: null,
+      saleId: null,
+      purchaseId: null,
+      ...fields,
+    }) as LedgerEntry;
 
   it.each([
     [{ source: 'sale' }, 'Satış', undefined],
@@ -106,7 +114,8 @@ describe('ledger rows', () => {
 
 describe('paymentsFromChoice', () => {
   const choice = (fields: Partial<PaymentChoice>): PaymentChoice => ({ ...newPaymentChoice(), ...fields });
-  const mixed = (cash: string, card: string, transfer: string) => choice({ mode: 'mixed', mixed: { cash, card, transfer } });
+  const mixed = (cash: string, card: string, transfer: string) =>
+    choice({ mode: 'mixed', mixed: { cash, card, transfer } });
 
   it('starts as cash for the whole total', () => {
     expect(newPaymentChoice()).toEqual({ mode: 'cash', mixed: { cash: '', card: '', transfer: '' } });
@@ -117,9 +126,22 @@ describe('paymentsFromChoice', () => {
     ['credit', choice({ mode: 'credit', single: '50' }), 5_000, []],
     ['an empty single text', choice({ mode: 'cash', single: '' }), 5_000, []],
     ['an unreadable single text', choice({ mode: 'card', single: '5,,0' }), 5_000, null],
-    ['a typed part of the total', choice({ mode: 'transfer', single: '20,5' }), 5_000, [{ method: 'transfer', amount: 2_050 }]],
+    [
+      'a typed part of the total',
+      choice({ mode: 'transfer', single: '20,5' }),
+      5_000,
+      [{ method: 'transfer', amount: 2_050 }],
+    ],
     ['a zero total', choice({ mode: 'card' }), 0, []],
-    ['mixed texts', mixed('100', '', '50,5'), 50_000, [{ method: 'cash', amount: 10_000 }, { method: 'transfer', amount: 5_050 }]],
+    [
+      'mixed texts',
+      mixed('100', '', '50,5'),
+      50_000,
+      [
+        { method: 'cash', amount: 10_000 },
+        { method: 'transfer', amount: 5_050 },
+      ],
+    ],
     ['mixed texts all empty', mixed('', '', ''), 50_000, []],
     ['one unreadable mixed text', mixed('100', 'x', '50'), 50_000, null],
     ['mixed zeros', mixed('0', '0,00', '   '), 50_000, []],

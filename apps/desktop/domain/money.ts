@@ -26,9 +26,7 @@ export function formatMoney(kurus: number): string {
  */
 export function parseMoney(text: string): number | null {
   const trimmed = text.trim();
-  const normalized = /^[0-9]+\.[0-9]{1,2}$/.test(trimmed)
-    ? trimmed.replace('.', ',')
-    : trimmed.replace(/\./g, '');
+  const normalized = /^[0-9]+\.[0-9]{1,2}$/.test(trimmed) ? trimmed.replace('.', ',') : trimmed.replace(/\./g, '');
   const match = /^([0-9]+)(?:,([0-9]{1,2}))?$/.exec(normalized);
   if (!match) return null;
   // Whole kuruş in integers: 0,29 is 29 kuruş, never 28.999….
@@ -82,7 +80,8 @@ export function ledgerEntryTitle(entry: LedgerFields): string {
       return method ? `${title} · ${method}` : title;
     }
     default:
-      if (present(entry.paymentId)) return entry.direction === 'out' ? ledgerTexts.paidOutVoid : ledgerTexts.collectedVoid;
+      if (present(entry.paymentId))
+        return entry.direction === 'out' ? ledgerTexts.paidOutVoid : ledgerTexts.collectedVoid;
       if (present(entry.saleId)) return ledgerTexts.saleVoid;
       if (present(entry.purchaseId)) return ledgerTexts.purchaseVoid;
       return ledgerTexts.adjustment;

@@ -82,7 +82,12 @@ describe('repair QR payload', () => {
     ['the id alone', ID],
     ['35 characters', `ULMORA:R:${ID.slice(1)}`],
     ['37 characters', `ULMORA:R:${ID}0`],
-    ['hyphens in the wrong places', `ULMORA:R:${ID.replace(/-/g, '').replace(/^(.{4})/, '$1-').slice(0, 32)}----`],
+    [
+      'hyphens in the wrong places',
+      `ULMORA:R:${ID.replace(/-/g, '')
+        .replace(/^(.{4})/, '$1-')
+        .slice(0, 32)}----`,
+    ],
     ['36 stars', `ULMORA:R:${'*'.repeat(36)}`],
     ['three slashes', `ULMORA:///R:${ID}`],
     ['another product word', `OTHER:R:${ID}`],
@@ -99,16 +104,28 @@ describe('customer messages', () => {
   const tail = 'Fiş no: #1042. – Tekno Servis';
 
   it.each([
-    ['received', { promised: '5 Oca Pzt' }, `Merhaba Ayşe, iPhone 13 cihazınızı teslim aldık. Tahmini teslim: 5 Oca Pzt. ${tail}`],
+    [
+      'received',
+      { promised: '5 Oca Pzt' },
+      `Merhaba Ayşe, iPhone 13 cihazınızı teslim aldık. Tahmini teslim: 5 Oca Pzt. ${tail}`,
+    ],
     ['awaiting_approval', {}, `Merhaba Ayşe, iPhone 13 cihazınızı inceledik. Onaylıyor musunuz? ${tail}`],
-    ['awaiting_approval', { price: '₺1.200' }, `Merhaba Ayşe, iPhone 13 cihazınızı inceledik. Tamir ücreti ₺1.200. Onaylıyor musunuz? ${tail}`],
+    [
+      'awaiting_approval',
+      { price: '₺1.200' },
+      `Merhaba Ayşe, iPhone 13 cihazınızı inceledik. Tamir ücreti ₺1.200. Onaylıyor musunuz? ${tail}`,
+    ],
     ['ready', { pickupDays: 0 }, `Merhaba Ayşe, iPhone 13 cihazınız hazır. Mağazamızdan teslim alabilirsiniz. ${tail}`],
     [
       'ready',
       { price: '₺300', pickupDays: 15 },
       `Merhaba Ayşe, iPhone 13 cihazınız hazır. ₺300 ödeyerek mağazamızdan teslim alabilirsiniz. 15 gün içinde teslim alınmayan cihazlardan mağazamız sorumlu değildir. ${tail}`,
     ],
-    ['delivered', { warrantyDays: 0 }, `Merhaba Ayşe, iPhone 13 cihazınızı teslim ettik. Bizi tercih ettiğiniz için teşekkürler! ${tail}`],
+    [
+      'delivered',
+      { warrantyDays: 0 },
+      `Merhaba Ayşe, iPhone 13 cihazınızı teslim ettik. Bizi tercih ettiğiniz için teşekkürler! ${tail}`,
+    ],
     [
       'delivered',
       { warrantyDays: 180 },
@@ -152,9 +169,21 @@ describe('customer messages', () => {
   });
 
   it('quotes the whole price for approval and the promise in Istanbul', () => {
-    const waiting = { ...repair, status: 'awaiting_approval' as const, paid: 50_000, finalPrice: null, approvedPrice: null, estimate: 80_000 };
+    const waiting = {
+      ...repair,
+      status: 'awaiting_approval' as const,
+      paid: 50_000,
+      finalPrice: null,
+      approvedPrice: null,
+      estimate: 80_000,
+    };
     expect(repairStatusMessage(waiting, 'Servis')).toContain('Tamir ücreti ₺800.');
-    const received = { ...repair, status: 'received' as const, promisedAt: '2026-01-05T11:05:00Z', promisedAllDay: false };
+    const received = {
+      ...repair,
+      status: 'received' as const,
+      promisedAt: '2026-01-05T11:05:00Z',
+      promisedAllDay: false,
+    };
     expect(repairStatusMessage(received, 'Servis')).toContain('Tahmini teslim: 5 Oca Pzt 14:05.');
   });
 

@@ -138,7 +138,8 @@ export function repairStatusMessage(repair: MessageRepair, shopName: string, pic
     track: trackingUrl(repair.trackCode),
   };
   if (amount !== undefined && amount > 0) fields.price = formatMoney(amount);
-  if (repair.promisedAt) fields.promised = formatPromise(repair.promisedAt, repair.promisedUntil, repair.promisedAllDay);
+  if (repair.promisedAt)
+    fields.promised = formatPromise(repair.promisedAt, repair.promisedUntil, repair.promisedAllDay);
   if (isSet(repair.warrantyDays)) fields.warrantyDays = repair.warrantyDays;
   if (pickupDays !== undefined) fields.pickupDays = pickupDays;
   return customerStatusMessage(repair.status, fields);

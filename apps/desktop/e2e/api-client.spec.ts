@@ -1,5 +1,15 @@
 import type { Request } from '@playwright/test';
-import { demo, expect, regainFocus, sidebar, signIn, signInToShop, standIn, storedSessionKeys, test } from './support/standIn';
+import {
+  demo,
+  expect,
+  regainFocus,
+  sidebar,
+  signIn,
+  signInToShop,
+  standIn,
+  storedSessionKeys,
+  test,
+} from './support/standIn';
 
 const isApi = (request: Request) => new URL(request.url()).pathname.startsWith('/v1/');
 
@@ -52,7 +62,9 @@ test.describe('API client', () => {
     await expect(sidebar(page).getByRole('combobox', { name: 'Şube' })).toHaveCount(0);
   });
 
-  test('an expired sign-in answered 401 signs out on this computer, also with the sign-in service out of reach', async ({ page }) => {
+  test('an expired sign-in answered 401 signs out on this computer, also with the sign-in service out of reach', async ({
+    page,
+  }) => {
     await signInToShop(page, demo.owner);
     expect(await storedSessionKeys(page)).toHaveLength(1);
     await standIn.failNext({ path: '/v1/me', status: 401, code: 'unauthorized' });
@@ -95,7 +107,9 @@ test.describe('API client', () => {
     await standIn.failNext({ path: '/v1/me', status: 426, code: 'app_outdated' });
     await regainFocus(page);
     await expect(page.getByRole('heading', { name: 'Güncelleme gerekli' })).toBeVisible();
-    await expect(page.getByText("Ulmora'nun bu sürümü artık desteklenmiyor. Devam etmek için yeni sürüme güncelleyin.")).toBeVisible();
+    await expect(
+      page.getByText("Ulmora'nun bu sürümü artık desteklenmiyor. Devam etmek için yeni sürüme güncelleyin."),
+    ).toBeVisible();
     await expect(sidebar(page)).toHaveCount(0);
 
     // Later answers are fine again, yet the screen stays; in a browser the

@@ -9,7 +9,12 @@ test.describe('UI kit in the browser', () => {
     const toasts = stack.locator('.ui-toast');
     for (let i = 0; i < 5; i++) await page.getByRole('button', { name: 'Başarılı bildirim' }).click();
     await expect(toasts).toHaveCount(4);
-    await expect(toasts.locator('.ui-toast-title')).toHaveText(['Kaydedildi 2', 'Kaydedildi 3', 'Kaydedildi 4', 'Kaydedildi 5']);
+    await expect(toasts.locator('.ui-toast-title')).toHaveText([
+      'Kaydedildi 2',
+      'Kaydedildi 3',
+      'Kaydedildi 4',
+      'Kaydedildi 5',
+    ]);
 
     const viewport = page.viewportSize()!;
     const box = (await stack.boundingBox())!;
@@ -18,7 +23,12 @@ test.describe('UI kit in the browser', () => {
     expect(Math.round(box.width)).toBe(360);
 
     await page.getByRole('button', { name: 'Hatalı bildirim' }).click();
-    await expect(toasts.locator('.ui-toast-title')).toHaveText(['Kaydedildi 3', 'Kaydedildi 4', 'Kaydedildi 5', 'Yazdırılamadı 6']);
+    await expect(toasts.locator('.ui-toast-title')).toHaveText([
+      'Kaydedildi 3',
+      'Kaydedildi 4',
+      'Kaydedildi 5',
+      'Yazdırılamadı 6',
+    ]);
     await page.clock.runFor(6_000);
     await expect(toasts.locator('.ui-toast-title')).toHaveText(['Yazdırılamadı 6']);
     await expect(toasts).toContainText('Yazıcıda etiket bitmiş.');
@@ -61,7 +71,9 @@ test.describe('UI kit in the browser', () => {
     await expect(dialog).toBeHidden();
   });
 
-  test('a dialog gives the first focus to its autoFocus field, not to its close button or first control, at every opening', async ({ page }) => {
+  test('a dialog gives the first focus to its autoFocus field, not to its close button or first control, at every opening', async ({
+    page,
+  }) => {
     await page.goto('/kit/');
     const dialog = page.getByRole('dialog', { name: 'Yeni model' });
     for (const close of ['Escape', 'Modeli ekle']) {

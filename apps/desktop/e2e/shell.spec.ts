@@ -13,7 +13,14 @@ test.describe('the signed-in shell', () => {
     { who: 'the owner', account: demo.owner, modules: [], role: 'owner', platform: null, roleLabel: 'Sahip' },
     { who: 'a manager', account: demo.manager, modules: [], role: 'manager', platform: null, roleLabel: 'Müdür' },
     { who: 'a staff member', account: demo.staff, modules: [], role: 'staff', platform: null, roleLabel: 'Çalışan' },
-    { who: 'the owner of a shop with repairs and products', account: demo.secondOwner, modules: ['repairs', 'products'], role: 'owner', platform: null, roleLabel: 'Sahip' },
+    {
+      who: 'the owner of a shop with repairs and products',
+      account: demo.secondOwner,
+      modules: ['repairs', 'products'],
+      role: 'owner',
+      platform: null,
+      roleLabel: 'Sahip',
+    },
   ] as const;
 
   for (const c of cases) {
@@ -57,15 +64,22 @@ test.describe('the signed-in shell', () => {
 
     await switcher.selectOption({ label: '+ Yeni işletme ekle' });
     await page.getByRole('textbox', { name: 'İşletme adı' }).fill('Öztürk Telefon');
-    await expect(page.getByText("Yalnızca seçtikleriniz görünür. Sonra Ayarlar'dan değiştirebilirsiniz.")).toBeVisible();
-    for (const name of [/Teknik servis/, /Cihaz alım-satımı/, /Aksesuar satışı/]) await page.getByRole('checkbox', { name }).uncheck();
+    await expect(
+      page.getByText("Yalnızca seçtikleriniz görünür. Sonra Ayarlar'dan değiştirebilirsiniz."),
+    ).toBeVisible();
+    for (const name of [/Teknik servis/, /Cihaz alım-satımı/, /Aksesuar satışı/])
+      await page.getByRole('checkbox', { name }).uncheck();
     await expect(page.getByText('En az bir bölüm seçin.')).toBeVisible();
     await expect(page.getByRole('button', { name: 'İşletme oluştur' }).last()).toBeDisabled();
     await page.getByRole('checkbox', { name: /Cihaz alım-satımı/ }).check();
     await page.getByRole('button', { name: 'İşletme oluştur' }).last().click();
 
     await expect(switcher.locator('option:checked')).toHaveText('Öztürk Telefon');
-    await expect(switcher.locator('option')).toHaveText(['Bilgisayar Dünyası', 'Öztürk Telefon', '+ Yeni işletme ekle']);
+    await expect(switcher.locator('option')).toHaveText([
+      'Bilgisayar Dünyası',
+      'Öztürk Telefon',
+      '+ Yeni işletme ekle',
+    ]);
     await switcher.selectOption({ label: 'Bilgisayar Dünyası' });
     await expect(switcher.locator('option:checked')).toHaveText('Bilgisayar Dünyası');
     // The choice is remembered on this computer.

@@ -41,7 +41,9 @@ test.describe('signed-out screens', () => {
       modules: ['repairs', 'products'],
     });
 
-    await expect(sidebar(page).getByRole('combobox', { name: 'İşletme değiştir' }).locator('option:checked')).toHaveText('Çelik İletişim');
+    await expect(
+      sidebar(page).getByRole('combobox', { name: 'İşletme değiştir' }).locator('option:checked'),
+    ).toHaveText('Çelik İletişim');
     await expect(sidebar(page)).toContainText('ayse.celik@ornek.com');
     await expect(sidebar(page)).toContainText('Sahip');
     // One branch: no branch choice.

@@ -2,7 +2,9 @@ import { lazy, Suspense } from 'react';
 import { isDesktopShell } from '../shell';
 import { usePrintSettings } from './settings';
 
-const PhonePrintRunner = lazy(() => import('./PrintQueueStatus').then((module) => ({ default: module.PhonePrintRunner })));
+const PhonePrintRunner = lazy(() =>
+  import('./PrintQueueStatus').then((module) => ({ default: module.PhonePrintRunner })),
+);
 
 /**
  * The phone print service, mounted once in the sidebar's foot: in the

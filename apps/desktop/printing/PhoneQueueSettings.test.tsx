@@ -4,7 +4,13 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { resetComputerNameForTests } from '../shell/native/commands';
 import { sent } from '../shell/records/testing/api';
 import { renderInShop } from '../shell/records/testing/render';
-import { DEMO_BESIKTAS, DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from '../shell/records/testing/standIn';
+import {
+  DEMO_BESIKTAS,
+  DEMO_MERKEZ,
+  DEMO_SHOP,
+  startStandIn,
+  type RunningStandIn,
+} from '../shell/records/testing/standIn';
 import { PhoneQueueSettings } from './PhoneQueueSettings';
 import { PrintQueueStatus } from './PrintQueueStatus';
 import {
@@ -47,14 +53,23 @@ afterEach(() => {
 });
 
 function serving(settings: Partial<PrintSettings>) {
-  writePrintSettings({ ...defaultPrintSettings, target: { kind: 'system', name: 'Zebra ZD220' }, serveQueue: true, ...settings });
+  writePrintSettings({
+    ...defaultPrintSettings,
+    target: { kind: 'system', name: 'Zebra ZD220' },
+    serveQueue: true,
+    ...settings,
+  });
 }
 
 const take = (branchId: string, device: { id: string; name: string; os: string; printer: string | null }) =>
   api.call('POST', `/v1/shops/${DEMO_SHOP}/print-counters/take`, { branchId, device });
 const me = () => ({ id: thisDeviceId(), name: 'KASA-PC', os: 'mac', printer: 'Zebra ZD220' });
-const branchSelect = () => screen.findByRole('combobox', { name: 'Bu bilgisayar hangi şubede?' }) as Promise<HTMLSelectElement>;
-const posts = () => sent.filter((r) => r.method === 'POST').map((r) => `${r.url.pathname.split('/').slice(-2).join('/')} ${(r.body as { branchId: string }).branchId}`);
+const branchSelect = () =>
+  screen.findByRole('combobox', { name: 'Bu bilgisayar hangi şubede?' }) as Promise<HTMLSelectElement>;
+const posts = () =>
+  sent
+    .filter((r) => r.method === 'POST')
+    .map((r) => `${r.url.pathname.split('/').slice(-2).join('/')} ${(r.body as { branchId: string }).branchId}`);
 
 describe('PhoneQueueSettings', () => {
   it('moving the queue from one branch to another that a computer holds releases the first, asks, and keeps the first on cancel', async () => {
@@ -65,7 +80,9 @@ describe('PhoneQueueSettings', () => {
 
     fireEvent.change(await branchSelect(), { target: { value: DEMO_BESIKTAS } });
     const dialog = await screen.findByRole('dialog', { name: 'Bu bilgisayara taşınsın mı?' });
-    expect(dialog.textContent).toContain(`Bu şubede telefondan yazdırma şu an başka bir bilgisayarda açık: ${holderText}.`);
+    expect(dialog.textContent).toContain(
+      `Bu şubede telefondan yazdırma şu an başka bir bilgisayarda açık: ${holderText}.`,
+    );
     expect(posts()).toEqual([`print-counters/release ${DEMO_MERKEZ}`]);
     fireEvent.click(screen.getByRole('button', { name: 'Vazgeç' }));
     await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Bu bilgisayara taşınsın mı?' })).toBeNull());
@@ -75,7 +92,10 @@ describe('PhoneQueueSettings', () => {
     fireEvent.click(await screen.findByRole('button', { name: 'Bu bilgisayara taşı' }));
     await waitFor(() => expect(getPrintSettings().queueBranchId).toBe(DEMO_BESIKTAS));
     expect(posts().at(-1)).toBe(`print-counters/take ${DEMO_BESIKTAS}`);
-    expect(getPrintQueueState()).toMatchObject({ mine: true, counter: { branchId: DEMO_BESIKTAS, deviceId: thisDeviceId() } });
+    expect(getPrintQueueState()).toMatchObject({
+      mine: true,
+      counter: { branchId: DEMO_BESIKTAS, deviceId: thisDeviceId() },
+    });
     const { body } = await api.call('GET', `/v1/shops/${DEMO_SHOP}/print-counters`);
     expect(body.counters).toEqual([expect.objectContaining({ branchId: DEMO_BESIKTAS, deviceId: thisDeviceId() })]);
   }, 30_000);
@@ -84,15 +104,21 @@ describe('PhoneQueueSettings', () => {
     await take(DEMO_MERKEZ, OTHER);
     serving({ queueBranchId: DEMO_MERKEZ, labelMode: 'dialog' });
     renderInShop(() => <PhoneQueueSettings />);
-    expect((await screen.findByText(holderText)).closest('p')!.textContent).toBe(`Bu şubede telefondan yazdırma şu bilgisayarda açık: ${holderText}`);
-    expect(screen.getByRole('alert').textContent).toBe('Telefondan yazdırma için etiket yazıcısını "Zebra / ZPL" olarak ayarlayın.');
+    expect((await screen.findByText(holderText)).closest('p')!.textContent).toBe(
+      `Bu şubede telefondan yazdırma şu bilgisayarda açık: ${holderText}`,
+    );
+    expect(screen.getByRole('alert').textContent).toBe(
+      'Telefondan yazdırma için etiket yazıcısını "Zebra / ZPL" olarak ayarlayın.',
+    );
   }, 30_000);
 
   it('switching the queue off releases the branch', async () => {
     await take(DEMO_MERKEZ, me());
     serving({ queueBranchId: DEMO_MERKEZ });
     renderInShop(() => <PhoneQueueSettings />);
-    fireEvent.click(await screen.findByRole('checkbox', { name: /Telefondan gönderilen etiketleri bu bilgisayar bassın/ }));
+    fireEvent.click(
+      await screen.findByRole('checkbox', { name: /Telefondan gönderilen etiketleri bu bilgisayar bassın/ }),
+    );
     await waitFor(() => expect(getPrintSettings().serveQueue).toBe(false));
     expect(screen.queryByRole('combobox', { name: 'Bu bilgisayar hangi şubede?' })).toBeNull();
     const { body } = await api.call('GET', `/v1/shops/${DEMO_SHOP}/print-counters`);
@@ -105,9 +131,27 @@ describe('PrintQueueStatus', () => {
 
   it.each<[string, Partial<PrintSettings>, Parameters<typeof setPrintQueueState>[0], boolean, string]>([
     ['no printer', { target: null }, { counter: null, mine: null }, false, 'Yazıcı seçilmedi; etiket basılamaz.'],
-    ['the dialog mode', { labelMode: 'dialog' }, { counter: null, mine: null }, false, 'Yazıcı "Zebra / ZPL" modunda değil.'],
-    ['a closed socket', {}, { counter: null, mine: null, connected: false }, false, 'Sunucuya bağlanılıyor; telefondan gelen etiketler bekliyor.'],
-    ['a printer that does not answer', {}, { counter: null, mine: null, connected: true, offline: 'x' }, false, 'Zebra ZD220: bağlı değil ya da kapalı.'],
+    [
+      'the dialog mode',
+      { labelMode: 'dialog' },
+      { counter: null, mine: null },
+      false,
+      'Yazıcı "Zebra / ZPL" modunda değil.',
+    ],
+    [
+      'a closed socket',
+      {},
+      { counter: null, mine: null, connected: false },
+      false,
+      'Sunucuya bağlanılıyor; telefondan gelen etiketler bekliyor.',
+    ],
+    [
+      'a printer that does not answer',
+      {},
+      { counter: null, mine: null, connected: true, offline: 'x' },
+      false,
+      'Zebra ZD220: bağlı değil ya da kapalı.',
+    ],
     ['a write lock', {}, { counter: null, mine: null }, true, 'Bu şubede değişiklik yapılamıyor.'],
     ['all well', {}, { counter: null, mine: true, connected: true }, false, 'Zebra ZD220'],
   ])('with %s notes %j', async (_name, settings, state, readOnly, note) => {
@@ -132,7 +176,11 @@ describe('PrintQueueStatus', () => {
   it('shows another holder with "Buraya al", which moves the branch here', async () => {
     const held = await take(DEMO_MERKEZ, OTHER);
     serving({ queueBranchId: DEMO_MERKEZ });
-    setPrintQueueState({ counter: { ...held.body.counter, seenAt: new Date().toISOString() }, mine: false, connected: true });
+    setPrintQueueState({
+      counter: { ...held.body.counter, seenAt: new Date().toISOString() },
+      mine: false,
+      connected: true,
+    });
     renderInShop(() => <PrintQueueStatus branch={merkez} readOnly={false} />);
     const status = await screen.findByText('Telefondan yazdırma ARKA-PC bilgisayarında');
     expect(status.closest('[role="status"]')!.getAttribute('title')).toBe(holderText);

@@ -2,8 +2,22 @@ import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { printTexts, type PrintCounter } from '../domain';
 import { ConfirmDialog, errorText, FormError, ToggleCard, useReadyShop } from '../shell';
-import { printCountersQuery, printingKeys, queueBranchOf, releaseCounter, usePrintCounters, useTakeCounter } from './counters';
-import { counterDescription, getPrintSettings, isThisDevice, usePrintSettings, writePrintSettings, type PrintSettings } from './settings';
+import {
+  printCountersQuery,
+  printingKeys,
+  queueBranchOf,
+  releaseCounter,
+  usePrintCounters,
+  useTakeCounter,
+} from './counters';
+import {
+  counterDescription,
+  getPrintSettings,
+  isThisDevice,
+  usePrintSettings,
+  writePrintSettings,
+  type PrintSettings,
+} from './settings';
 
 const t = printTexts;
 const NO_BRANCH = '';
@@ -71,7 +85,12 @@ export function PhoneQueueSettings() {
           <select
             className="ui-select"
             value={queueBranch?.id ?? NO_BRANCH}
-            onChange={(event) => void apply({ serveQueue: true, queueBranchId: event.target.value === NO_BRANCH ? undefined : event.target.value })}
+            onChange={(event) =>
+              void apply({
+                serveQueue: true,
+                queueBranchId: event.target.value === NO_BRANCH ? undefined : event.target.value,
+              })
+            }
           >
             <option value={NO_BRANCH}>—</option>
             {openBranches.map((b) => (

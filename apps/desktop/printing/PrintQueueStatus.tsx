@@ -5,7 +5,14 @@ import { appConfig, Button, errorText, showToast, useAuth, useBlocked, useReadyS
 import { useQueueBranch, useTakeCounter } from './counters';
 import { startPhonePrintService } from './phoneService';
 import { PrinterSettingsDialog } from './PrinterSettingsDialog';
-import { counterDescription, getPrintSettings, printerLabel, printProblem, usePrintQueueState, usePrintSettings } from './settings';
+import {
+  counterDescription,
+  getPrintSettings,
+  printerLabel,
+  printProblem,
+  usePrintQueueState,
+  usePrintSettings,
+} from './settings';
 import './printing.css';
 
 const t = printTexts;
@@ -72,7 +79,10 @@ export function PrintQueueStatus({ branch, readOnly }: { branch: Branch | null; 
           kind="second"
           disabled={take.isPending}
           onClick={() =>
-            take.mutate({ branchId: branch.id, settings: getPrintSettings() }, { onError: (error) => showToast({ ok: false, title: errorText(error) }) })
+            take.mutate(
+              { branchId: branch.id, settings: getPrintSettings() },
+              { onError: (error) => showToast({ ok: false, title: errorText(error) }) },
+            )
           }
         >
           {t.moveHere}
@@ -84,7 +94,12 @@ export function PrintQueueStatus({ branch, readOnly }: { branch: Branch | null; 
   const warn = look.kind === 'warn';
   return (
     <div role="status">
-      <button type="button" className={warn ? 'print-queue print-queue-warn' : 'print-queue'} title={t.settings} onClick={() => setOpen(true)}>
+      <button
+        type="button"
+        className={warn ? 'print-queue print-queue-warn' : 'print-queue'}
+        title={t.settings}
+        onClick={() => setOpen(true)}
+      >
         <span className="print-queue-line">
           <span className="print-dot" aria-hidden="true" />
           <span>{line}</span>

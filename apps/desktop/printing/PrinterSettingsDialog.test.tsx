@@ -4,7 +4,14 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetComputerNameForTests } from '../shell/native/commands';
 import { PrinterSettingsDialog } from './PrinterSettingsDialog';
-import { defaultPrintSettings, getPrintSettings, PRINT_SETTINGS_KEY, reloadPrintSettingsForTests, writePrintSettings, type PrintSettings } from './settings';
+import {
+  defaultPrintSettings,
+  getPrintSettings,
+  PRINT_SETTINGS_KEY,
+  reloadPrintSettingsForTests,
+  writePrintSettings,
+  type PrintSettings,
+} from './settings';
 import { zplTestLabel } from './zpl';
 
 // The phone-queue fieldset needs a shop and the API; its own tests run against the stand-in.
@@ -85,7 +92,14 @@ describe('in the desktop program', () => {
     let ready!: (problem: string | null) => void;
     desktop({ printer_status: () => new Promise((resolve) => (ready = resolve)) });
     start();
-    await waitFor(() => expect([...printerSelect().options].map((o) => o.text)).toEqual(['Yazıcı seçin', 'Zebra ZD220', 'Ofis Lazer', 'Ağ yazıcısı (IP adresi)']));
+    await waitFor(() =>
+      expect([...printerSelect().options].map((o) => o.text)).toEqual([
+        'Yazıcı seçin',
+        'Zebra ZD220',
+        'Ofis Lazer',
+        'Ağ yazıcısı (IP adresi)',
+      ]),
+    );
     expect(screen.queryByRole('status')).toBeNull();
     expect(button('Test etiketi bas').disabled).toBe(true);
     expect(screen.getByText('phone queue fieldset')).toBeTruthy();
@@ -93,7 +107,10 @@ describe('in the desktop program', () => {
     fireEvent.change(printerSelect(), { target: { value: 'Zebra ZD220' } });
     expect(stored().target).toEqual({ kind: 'system', name: 'Zebra ZD220' });
     expect(await screen.findByText('Bağlantı kontrol ediliyor…')).toBeTruthy();
-    expect(calls).toContainEqual({ command: 'printer_status', args: { target: { kind: 'system', name: 'Zebra ZD220' } } });
+    expect(calls).toContainEqual({
+      command: 'printer_status',
+      args: { target: { kind: 'system', name: 'Zebra ZD220' } },
+    });
     await act(async () => ready('Yazıcıda etiket bitmiş.'));
     expect((await screen.findByText('Yazıcıda etiket bitmiş.')).className).toContain('print-state-problem');
     expect(button('Test etiketi bas').disabled).toBe(false);
@@ -169,7 +186,10 @@ describe('in the desktop program', () => {
 
   it('sends the test label and the calibration with the settings of the moment, and shows how each went', async () => {
     let fail = false;
-    desktop({ print_raw: async () => (fail ? Promise.reject('Yazıcı bağlı değil ya da kapalı. Kablosunu ve gücünü kontrol edin.') : null) });
+    desktop({
+      print_raw: async () =>
+        fail ? Promise.reject('Yazıcı bağlı değil ya da kapalı. Kablosunu ve gücünü kontrol edin.') : null,
+    });
     const target = { kind: 'network', host: '10.0.0.9' } as const;
     start({ target, setup: { ...defaultPrintSettings.setup, widthMm: 50, heightMm: 30 } });
 
@@ -177,7 +197,10 @@ describe('in the desktop program', () => {
     expect(screen.getByText('Gönderiliyor…')).toBeTruthy();
     expect(await screen.findByText('Yazıcıya gönderildi.')).toBeTruthy();
     expect(calls.filter((c) => c.command === 'print_raw')).toEqual([
-      { command: 'print_raw', args: { target, data: zplTestLabel({ ...defaultPrintSettings.setup, widthMm: 50, heightMm: 30 }) } },
+      {
+        command: 'print_raw',
+        args: { target, data: zplTestLabel({ ...defaultPrintSettings.setup, widthMm: 50, heightMm: 30 }) },
+      },
     ]);
 
     fireEvent.click(button('Kalibre et'));
@@ -186,7 +209,9 @@ describe('in the desktop program', () => {
 
     fail = true;
     fireEvent.click(button('Kalibre et'));
-    expect((await screen.findByRole('alert')).textContent).toBe('Yazıcı bağlı değil ya da kapalı. Kablosunu ve gücünü kontrol edin.');
+    expect((await screen.findByRole('alert')).textContent).toBe(
+      'Yazıcı bağlı değil ya da kapalı. Kablosunu ve gücünü kontrol edin.',
+    );
   });
 
   it('shows no printer choice in dialog mode but still the phone queue', () => {

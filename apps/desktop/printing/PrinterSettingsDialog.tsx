@@ -1,11 +1,36 @@
 import { useQuery } from '@tanstack/react-query';
 import { useRef, useState } from 'react';
 import { printTexts } from '../domain';
-import { Button, ChoiceGroup, Dialog, FormError, isDesktopShell, printRaw, TextField, type PrintTarget } from '../shell';
+import {
+  Button,
+  ChoiceGroup,
+  Dialog,
+  FormError,
+  isDesktopShell,
+  printRaw,
+  TextField,
+  type PrintTarget,
+} from '../shell';
 import { printersQuery, printerStatusQuery } from './counters';
 import { PhoneQueueSettings } from './PhoneQueueSettings';
-import { getPrintSettings, isValidPrintTarget, labelMm, labelModes, usePrintSettings, writePrintSettings, type PrintSettings } from './settings';
-import { DARKNESS_MAX, DARKNESS_MIN, LABEL_MM_MAX, LABEL_MM_MIN, ZPL_CALIBRATE, zplTestLabel, type LabelSetup } from './zpl';
+import {
+  getPrintSettings,
+  isValidPrintTarget,
+  labelMm,
+  labelModes,
+  usePrintSettings,
+  writePrintSettings,
+  type PrintSettings,
+} from './settings';
+import {
+  DARKNESS_MAX,
+  DARKNESS_MIN,
+  LABEL_MM_MAX,
+  LABEL_MM_MIN,
+  ZPL_CALIBRATE,
+  zplTestLabel,
+  type LabelSetup,
+} from './zpl';
 import './printing.css';
 
 const t = printTexts;
@@ -42,7 +67,8 @@ function PrinterPicker({ target }: { target: PrintTarget | null }) {
           onChange={(event) => {
             const choice = event.target.value;
             if (choice === '') save({ target: null });
-            else if (choice === NETWORK) save({ target: { kind: 'network', host: target?.kind === 'network' ? target.host : '' } });
+            else if (choice === NETWORK)
+              save({ target: { kind: 'network', host: target?.kind === 'network' ? target.host : '' } });
             else save({ target: { kind: 'system', name: choice } });
           }}
         >
@@ -64,7 +90,11 @@ function PrinterPicker({ target }: { target: PrintTarget | null }) {
 /** Whether the chosen printer answers, asked every 4 s while the dialog is open. */
 function PrinterState({ target }: { target: PrintTarget }) {
   const state = useQuery(printerStatusQuery(target));
-  const [tone, text] = state.isPending ? ['checking', t.printerChecking] : state.data ? ['problem', state.data] : ['ready', t.printerReady];
+  const [tone, text] = state.isPending
+    ? ['checking', t.printerChecking]
+    : state.data
+      ? ['problem', state.data]
+      : ['ready', t.printerReady];
   return (
     <p role="status" className={`print-state print-state-${tone}`}>
       <span className="print-dot" aria-hidden="true" />
@@ -106,7 +136,12 @@ function SendButtons({ valid }: { valid: boolean }) {
     setLine({ error: false, text: t.printing });
     printRaw(settings.target, data(settings)).then(
       () => attempt === sending.current && setLine({ error: false, text: done }),
-      (reason: unknown) => attempt === sending.current && setLine({ error: true, text: typeof reason === 'string' ? reason : reason instanceof Error ? reason.message : String(reason) }),
+      (reason: unknown) =>
+        attempt === sending.current &&
+        setLine({
+          error: true,
+          text: typeof reason === 'string' ? reason : reason instanceof Error ? reason.message : String(reason),
+        }),
     );
   };
   return (
@@ -211,7 +246,13 @@ export function PrinterSettingsDialog({ onClose }: { onClose(): void }) {
           />
           <p className="print-hint">{t.modeHint[settings.labelMode]}</p>
         </div>
-        {settings.labelMode === 'zpl' ? desktop ? <DirectPrinter settings={settings} /> : <p className="print-hint">{t.appOnly}</p> : null}
+        {settings.labelMode === 'zpl' ? (
+          desktop ? (
+            <DirectPrinter settings={settings} />
+          ) : (
+            <p className="print-hint">{t.appOnly}</p>
+          )
+        ) : null}
         {desktop ? <PhoneQueueSettings /> : null}
         <div className="ui-dialog-actions">
           <Button onClick={onClose}>{t.done}</Button>

@@ -1,6 +1,14 @@
 import { queryOptions, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
 import type { Branch, PrintCounter, PrintJob } from '../domain';
-import { apiClient, callApi, isDesktopShell, listPrinters, printerStatus, useReadyShop, type PrintTarget } from '../shell';
+import {
+  apiClient,
+  callApi,
+  isDesktopShell,
+  listPrinters,
+  printerStatus,
+  useReadyShop,
+  type PrintTarget,
+} from '../shell';
 import {
   getPrintQueueState,
   printCounterDevice,
@@ -30,7 +38,11 @@ export const printCountersQuery = (shopId: string) =>
   queryOptions({
     queryKey: printingKeys.counters(shopId),
     queryFn: async () =>
-      (await callApi<{ counters: PrintCounter[] }>(apiClient('GET /v1/shops/:shopId/print-counters', { param: { shopId } }))).counters,
+      (
+        await callApi<{ counters: PrintCounter[] }>(
+          apiClient('GET /v1/shops/:shopId/print-counters', { param: { shopId } }),
+        )
+      ).counters,
   });
 
 /** The computers that hold the print counters of the shop's branches. */
@@ -54,7 +66,11 @@ export const printerStatusQuery = (target: PrintTarget) =>
     enabled: isDesktopShell(),
   });
 
-export function takeCounter(shopId: string, branchId: string, device: PrintCounterDevice): Promise<{ counter: PrintCounter }> {
+export function takeCounter(
+  shopId: string,
+  branchId: string,
+  device: PrintCounterDevice,
+): Promise<{ counter: PrintCounter }> {
   return callApi<{ counter: PrintCounter }>(
     apiClient('POST /v1/shops/:shopId/print-counters/take', { param: { shopId }, json: { branchId, device } }),
   );
@@ -78,7 +94,10 @@ export async function releaseCounter(shopId: string, branchId: string): Promise<
   setPrintQueueState({ ...getPrintQueueState(), counter: null, mine: null });
   try {
     await callApi(
-      apiClient('POST /v1/shops/:shopId/print-counters/release', { param: { shopId }, json: { branchId, deviceId: thisDeviceId() } }),
+      apiClient('POST /v1/shops/:shopId/print-counters/release', {
+        param: { shopId },
+        json: { branchId, deviceId: thisDeviceId() },
+      }),
     );
   } catch {
     // The counter goes offline with the socket anyway.
@@ -86,7 +105,11 @@ export async function releaseCounter(shopId: string, branchId: string): Promise<
 }
 
 /** Takes the next waiting phone job of the branch, or null when none waits. */
-export async function claimPrintJob(shopId: string, branchId: string, device: PrintCounterDevice): Promise<PrintJob | null> {
+export async function claimPrintJob(
+  shopId: string,
+  branchId: string,
+  device: PrintCounterDevice,
+): Promise<PrintJob | null> {
   const answer = await callApi<{ job: PrintJob | null }>(
     apiClient('POST /v1/shops/:shopId/print-jobs/claim', { param: { shopId }, json: { branchId, device } }),
   );
@@ -94,8 +117,14 @@ export async function claimPrintJob(shopId: string, branchId: string, device: Pr
 }
 
 /** Reports a claimed job printed, or failed with a text of at most 300 characters. */
-export async function finishPrintJob(shopId: string, jobId: string, result: { ok: true } | { ok: false; error: string }): Promise<void> {
-  await callApi(apiClient('POST /v1/shops/:shopId/print-jobs/:jobId/finish', { param: { shopId, jobId }, json: result }));
+export async function finishPrintJob(
+  shopId: string,
+  jobId: string,
+  result: { ok: true } | { ok: false; error: string },
+): Promise<void> {
+  await callApi(
+    apiClient('POST /v1/shops/:shopId/print-jobs/:jobId/finish', { param: { shopId, jobId }, json: result }),
+  );
 }
 
 /** The branch this computer serves among the open ones: the chosen one, else the only one. */

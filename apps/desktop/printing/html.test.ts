@@ -2,7 +2,15 @@
 import jsQR from 'jsqr';
 import { describe, expect, it } from 'vitest';
 import { formatMoney, trackingUrl } from '../domain';
-import { escapeHtml, qrSvg, receiptDateTime, receiptTexts, repairLabelHtml, repairReceiptHtml, type ReceiptRepair } from './html';
+import {
+  escapeHtml,
+  qrSvg,
+  receiptDateTime,
+  receiptTexts,
+  repairLabelHtml,
+  repairReceiptHtml,
+  type ReceiptRepair,
+} from './html';
 
 const REPAIR_ID = '0f3c2a10-7b7e-4d8e-9c51-2b6a1f0e9d11';
 
@@ -49,7 +57,10 @@ const parse = (html: string) => new DOMParser().parseFromString(html, 'text/html
 
 /** The receipt's table as [label, value] rows. */
 function rows(html: string): Array<[string, string]> {
-  return [...parse(html).querySelectorAll('.facts tr')].map((tr) => [tr.querySelector('th')!.textContent!, tr.querySelector('td')!.textContent!]);
+  return [...parse(html).querySelectorAll('.facts tr')].map((tr) => [
+    tr.querySelector('th')!.textContent!,
+    tr.querySelector('td')!.textContent!,
+  ]);
 }
 
 /** Reads a QR code back from the SVG as a scanner would: drawn on white with a quiet zone, then decoded. */
@@ -85,9 +96,12 @@ describe('escapeHtml', () => {
 });
 
 describe('qrSvg', () => {
-  it.each(['ULMORA:R:' + REPAIR_ID, trackingUrl('K7Q2M9XA'), 'Şğ ünicode'])('draws a code that reads back as %j', (text) => {
-    expect(decodeQr(qrSvg(text))).toBe(text);
-  });
+  it.each(['ULMORA:R:' + REPAIR_ID, trackingUrl('K7Q2M9XA'), 'Şğ ünicode'])(
+    'draws a code that reads back as %j',
+    (text) => {
+      expect(decodeQr(qrSvg(text))).toBe(text);
+    },
+  );
 
   it('uses 4 units per module and no quiet zone: a repair payload is version 4 (33 modules) with its finder pattern at the corner', () => {
     const svg = qrSvg('ULMORA:R:' + REPAIR_ID);
@@ -128,7 +142,8 @@ describe('record texts print as text on both documents', () => {
 
   it('the receipt shows every field of the record as typed', () => {
     const text = parse(documents[1][1]).body.textContent!;
-    for (const part of [' branch', ' sn', ' fault', ' note', ' accessory', ' damage']) expect(text).toContain(hostile + part);
+    for (const part of [' branch', ' sn', ' fault', ' note', ' accessory', ' damage'])
+      expect(text).toContain(hostile + part);
   });
 });
 

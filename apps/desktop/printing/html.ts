@@ -44,7 +44,13 @@ export const receiptTexts = Object.freeze({
   receivedBy: 'Teslim alan',
 });
 
-const HTML_ESCAPES: Readonly<Record<string, string>> = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;', "'": '&#39;' };
+const HTML_ESCAPES: Readonly<Record<string, string>> = {
+  '&': '&amp;',
+  '<': '&lt;',
+  '>': '&gt;',
+  '"': '&quot;',
+  "'": '&#39;',
+};
 
 export function escapeHtml(text: string): string {
   return text.replace(/[&<>"']/g, (ch) => HTML_ESCAPES[ch]!);
@@ -172,7 +178,19 @@ body { font-family: ${FONTS}; color: #111; background: #fff; font-size: 10.5pt; 
 
 /** The parts of a repair that its receipt needs. */
 export type ReceiptRepair = LabelRepair &
-  Pick<Repair, 'identifiers' | 'faultNote' | 'accessories' | 'preexistingDamage' | 'estimate' | 'estimateMax' | 'promisedAt' | 'promisedUntil' | 'promisedAllDay' | 'trackCode'> & {
+  Pick<
+    Repair,
+    | 'identifiers'
+    | 'faultNote'
+    | 'accessories'
+    | 'preexistingDamage'
+    | 'estimate'
+    | 'estimateMax'
+    | 'promisedAt'
+    | 'promisedUntil'
+    | 'promisedAllDay'
+    | 'trackCode'
+  > & {
     contact: { name: string; phone: string | null };
   };
 
@@ -192,7 +210,9 @@ function estimateText(repair: ReceiptRepair): string {
 /** The A4 intake receipt of a repair, with the tracking QR code, the terms and two signature lines. */
 export function repairReceiptHtml(repair: ReceiptRepair, shop: ReceiptShop): string {
   const t = receiptTexts;
-  const customer = repair.contact.phone ? `${repair.contact.name} · ${formatPhone(repair.contact.phone)}` : repair.contact.name;
+  const customer = repair.contact.phone
+    ? `${repair.contact.name} · ${formatPhone(repair.contact.phone)}`
+    : repair.contact.name;
   const rows: Array<[string, string | null]> = [
     [t.customer, customer],
     [t.device, repair.device],
@@ -202,7 +222,10 @@ export function repairReceiptHtml(repair: ReceiptRepair, shop: ReceiptShop): str
     [t.accessories, repair.accessories.map(accessoryLabel).join(', ')],
     [t.damage, repair.preexistingDamage],
     [t.estimate, estimateText(repair)],
-    [t.promised, repair.promisedAt ? formatPromise(repair.promisedAt, repair.promisedUntil, repair.promisedAllDay) : ''],
+    [
+      t.promised,
+      repair.promisedAt ? formatPromise(repair.promisedAt, repair.promisedUntil, repair.promisedAllDay) : '',
+    ],
   ];
   const table = rows
     .filter((row): row is [string, string] => typeof row[1] === 'string' && row[1] !== '')

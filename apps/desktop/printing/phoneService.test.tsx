@@ -40,7 +40,12 @@ let printed: string[];
 let printer: (data: string) => Promise<null>;
 let stop: (() => void) | null = null;
 
-const SETTINGS: PrintSettings = { ...defaultPrintSettings, target: { kind: 'network', host: '127.0.0.1' }, serveQueue: true, queueBranchId: DEMO_MERKEZ };
+const SETTINGS: PrintSettings = {
+  ...defaultPrintSettings,
+  target: { kind: 'network', host: '127.0.0.1' },
+  serveQueue: true,
+  queueBranchId: DEMO_MERKEZ,
+};
 
 beforeEach(async () => {
   await api.reset();
@@ -91,7 +96,15 @@ function start() {
 /** Starts the service and waits until it holds the branch's counter with its socket open. */
 async function serving() {
   start();
-  await waitFor(() => expect(getPrintQueueState()).toMatchObject({ connected: true, mine: true, counter: { deviceId: thisDeviceId(), online: true } }), { timeout: 10_000 });
+  await waitFor(
+    () =>
+      expect(getPrintQueueState()).toMatchObject({
+        connected: true,
+        mine: true,
+        counter: { deviceId: thisDeviceId(), online: true },
+      }),
+    { timeout: 10_000 },
+  );
 }
 
 const phoneSends = async (repair: Repair) => {
@@ -161,15 +174,19 @@ describe('the phone print service', () => {
       () => 'Telefondan gelen etiket basılamadı',
       'not_found',
     ],
-  ])('reports %s', async (_name, arrange, title, error) => {
-    await serving();
-    const repair = repairs[0]!;
-    await arrange();
-    await phoneSends(repair);
-    await waitFor(() => expect(toastTitles()).toEqual([title(repair)]));
-    expect(finishes()).toEqual([{ ok: false, error }]);
-    expect(document.querySelector('.ui-toast-body')!.textContent).toBe(error);
-  }, 30_000);
+  ])(
+    'reports %s',
+    async (_name, arrange, title, error) => {
+      await serving();
+      const repair = repairs[0]!;
+      await arrange();
+      await phoneSends(repair);
+      await waitFor(() => expect(toastTitles()).toEqual([title(repair)]));
+      expect(finishes()).toEqual([{ ok: false, error }]);
+      expect(document.querySelector('.ui-toast-body')!.textContent).toBe(error);
+    },
+    30_000,
+  );
 
   it('tells the API when the printer is not ready, so that phones are told at once; and clears the queue state when stopped', async () => {
     writePrintSettings({ ...SETTINGS, labelMode: 'dialog' });

@@ -33,7 +33,13 @@ export const JOB_ERROR_MAX = 300;
 
 /** The text a failed job is reported with: the native printer's sentence, the API's code, or the value as text. */
 export function jobFailureText(error: unknown): string {
-  const text = isApiError(error) ? error.code : typeof error === 'string' ? error : error instanceof Error ? error.message : String(error);
+  const text = isApiError(error)
+    ? error.code
+    : typeof error === 'string'
+      ? error
+      : error instanceof Error
+        ? error.message
+        : String(error);
   // Cut to 300 UTF-16 units, never in the middle of a character.
   const cut = text.slice(0, JOB_ERROR_MAX);
   return /[\uD800-\uDBFF]$/.test(cut) ? cut.slice(0, -1) : cut;
@@ -46,7 +52,12 @@ class NeedPrinter extends Error {
 }
 
 /** Starts the service for one branch; the returned function stops it. */
-export function startPhonePrintService(shopId: string, shopName: string, branchId: string, deps: PhonePrintDeps): () => void {
+export function startPhonePrintService(
+  shopId: string,
+  shopName: string,
+  branchId: string,
+  deps: PhonePrintDeps,
+): () => void {
   let stopped = false;
   let claiming = false;
   let again = false;
@@ -71,7 +82,11 @@ export function startPhonePrintService(shopId: string, shopName: string, branchI
     } catch (error) {
       const text = jobFailureText(error);
       await finishPrintJob(shopId, job.id, { ok: false, error: text }).catch(() => undefined);
-      showToast({ ok: false, title: ticketNo ? printTexts.queueFailed(ticketNo) : printTexts.queueFailedPlain, body: text });
+      showToast({
+        ok: false,
+        title: ticketNo ? printTexts.queueFailed(ticketNo) : printTexts.queueFailedPlain,
+        body: text,
+      });
     }
   };
 
@@ -111,7 +126,10 @@ export function startPhonePrintService(shopId: string, shopName: string, branchI
           mine: holder ? holder.deviceId === thisDeviceId() : null,
         });
         // Nobody prints this branch's phone labels: this computer does. The next state frame tells how it went.
-        if (!holder) void device().then((d) => takeCounter(shopId, branchId, d)).catch(() => undefined);
+        if (!holder)
+          void device()
+            .then((d) => takeCounter(shopId, branchId, d))
+            .catch(() => undefined);
       },
       onJob() {
         if (!stopped) void claimLoop();
@@ -125,11 +143,14 @@ export function startPhonePrintService(shopId: string, shopName: string, branchI
 
   const checkPrinter = async () => {
     const settings = getPrintSettings();
-    const problemText = isValidPrintTarget(settings.target) ? await printerStatus(settings.target).catch(() => null) : null;
+    const problemText = isValidPrintTarget(settings.target)
+      ? await printerStatus(settings.target).catch(() => null)
+      : null;
     if (stopped) return;
     const problem = printProblem(settings) ?? (problemText ? 'printer_offline' : null);
     socket.setStatus({ printer: counterPrinter(settings.target), problem });
-    if ((getPrintQueueState().offline ?? null) !== problemText) setPrintQueueState({ ...getPrintQueueState(), offline: problemText });
+    if ((getPrintQueueState().offline ?? null) !== problemText)
+      setPrintQueueState({ ...getPrintQueueState(), offline: problemText });
   };
   void checkPrinter();
   const poll = setInterval(() => void checkPrinter(), PRINT_STATUS_POLL);

@@ -32,18 +32,32 @@ afterEach(() => {
   delete window.__ULMORA__;
 });
 
-const stored = (value: unknown) => localStorage.setItem(PRINT_SETTINGS_KEY, typeof value === 'string' ? value : JSON.stringify(value));
+const stored = (value: unknown) =>
+  localStorage.setItem(PRINT_SETTINGS_KEY, typeof value === 'string' ? value : JSON.stringify(value));
 
 describe('reading the stored settings', () => {
   it.each<[string, unknown, Partial<PrintSettings>]>([
     ['nothing stored', null, {}],
     ['only a label mode', { labelMode: 'dialog' }, { labelMode: 'dialog' }],
     ['a set-up with only the resolution', { setup: { dpi: 300 } }, { setup: { ...defaultLabelSetup, dpi: 300 } }],
-    ['a network printer and the phone queue', { target: { kind: 'network', host: '192.168.1.50' }, serveQueue: true, queueBranchId: 'b1' }, { target: { kind: 'network', host: '192.168.1.50' }, serveQueue: true, queueBranchId: 'b1' }],
+    [
+      'a network printer and the phone queue',
+      { target: { kind: 'network', host: '192.168.1.50' }, serveQueue: true, queueBranchId: 'b1' },
+      { target: { kind: 'network', host: '192.168.1.50' }, serveQueue: true, queueBranchId: 'b1' },
+    ],
     ['text that is not JSON', '{"labelMode":', {}],
     ['JSON that is not an object', '[1,2]', {}],
     ['JSON null', 'null', {}],
-    ['fields of the wrong type', { labelMode: 'laser', target: { kind: 'usb', port: 1 }, serveQueue: 'yes', setup: { dpi: 600, widthMm: '58', media: 'ink', darkness: null } }, {}],
+    [
+      'fields of the wrong type',
+      {
+        labelMode: 'laser',
+        target: { kind: 'usb', port: 1 },
+        serveQueue: 'yes',
+        setup: { dpi: 600, widthMm: '58', media: 'ink', darkness: null },
+      },
+      {},
+    ],
     ['a target without its field', { target: { kind: 'system' } }, {}],
   ])('%s', (_name, value, expected) => {
     if (value !== null) stored(value);
@@ -66,7 +80,11 @@ describe('reading the stored settings', () => {
 });
 
 describe('writing the settings', () => {
-  const changed: PrintSettings = { ...defaultPrintSettings, labelMode: 'dialog', target: { kind: 'system', name: 'Zebra ZD220' } };
+  const changed: PrintSettings = {
+    ...defaultPrintSettings,
+    labelMode: 'dialog',
+    target: { kind: 'system', name: 'Zebra ZD220' },
+  };
 
   it('stores them for the next page load', () => {
     writePrintSettings(changed);
@@ -164,7 +182,10 @@ describe('this computer', () => {
 
 describe('counterDescription', () => {
   it.each([
-    [{ name: 'KASA-PC', os: 'windows', printer: 'Zebra ZD220', userName: 'Ayşe', online: true }, 'KASA-PC · Windows · Zebra ZD220 · Ayşe · şu an açık'],
+    [
+      { name: 'KASA-PC', os: 'windows', printer: 'Zebra ZD220', userName: 'Ayşe', online: true },
+      'KASA-PC · Windows · Zebra ZD220 · Ayşe · şu an açık',
+    ],
     [{ name: 'MacBook', os: 'mac', printer: null, userName: '', online: false }, 'MacBook · Mac · şu an kapalı'],
   ])('%o reads %j', (counter, text) => {
     expect(counterDescription(counter)).toBe(text);

@@ -75,7 +75,8 @@ export function readPrintSettings(): PrintSettings {
       setup: storedSetup(stored.setup),
       serveQueue: typeof stored.serveQueue === 'boolean' ? stored.serveQueue : defaultPrintSettings.serveQueue,
     };
-    if (typeof stored.queueBranchId === 'string' && stored.queueBranchId !== '') settings.queueBranchId = stored.queueBranchId;
+    if (typeof stored.queueBranchId === 'string' && stored.queueBranchId !== '')
+      settings.queueBranchId = stored.queueBranchId;
     return settings;
   } catch {
     return defaultPrintSettings;
@@ -204,8 +205,16 @@ export function osLabel(os: string): string {
 }
 
 /** The holder of a print counter in one line: computer, system, printer, user and whether it is on. */
-export function counterDescription(counter: Pick<PrintCounter, 'name' | 'os' | 'printer' | 'userName' | 'online'>): string {
-  return [counter.name, osLabel(counter.os), counter.printer, counter.userName, counter.online ? printTexts.counterOnline : printTexts.counterAway]
+export function counterDescription(
+  counter: Pick<PrintCounter, 'name' | 'os' | 'printer' | 'userName' | 'online'>,
+): string {
+  return [
+    counter.name,
+    osLabel(counter.os),
+    counter.printer,
+    counter.userName,
+    counter.online ? printTexts.counterOnline : printTexts.counterAway,
+  ]
     .filter((part): part is string => typeof part === 'string' && part !== '')
     .join(' · ');
 }

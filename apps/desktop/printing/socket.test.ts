@@ -43,7 +43,12 @@ class FakeSocket {
   }
 }
 
-const device = { id: '3f2b8c1e-4a5d-4e6f-8a7b-9c0d1e2f3a4b', name: 'KASA PC', os: 'windows' as const, printer: 'Zebra ZD220' };
+const device = {
+  id: '3f2b8c1e-4a5d-4e6f-8a7b-9c0d1e2f3a4b',
+  name: 'KASA PC',
+  os: 'windows' as const,
+  printer: 'Zebra ZD220',
+};
 const SHOP = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81';
 const BRANCH = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e82';
 
@@ -87,7 +92,9 @@ describe('the address', () => {
     expect(printCounterSocketUrl('https://api.ulmora.app', 'S', 'B', { ...device, id: 'D' }, status)).toBe(
       `wss://api.ulmora.app/v1/shops/S/print-counters/connect?${query}`,
     );
-    expect(printCounterSocketUrl('http://127.0.0.1:8787', 'S', 'B', { ...device, id: 'D' }, status)).toMatch(/^ws:\/\/127\.0\.0\.1:8787\//);
+    expect(printCounterSocketUrl('http://127.0.0.1:8787', 'S', 'B', { ...device, id: 'D' }, status)).toMatch(
+      /^ws:\/\/127\.0\.0\.1:8787\//,
+    );
   });
 });
 
@@ -106,7 +113,11 @@ describe('connecting', () => {
   it('opens no socket while nobody is signed in, and tries after 1, 2, 5, 10 and then every 30 s', async () => {
     token = null;
     const reads = vi.fn(async () => token);
-    new PrintCounterSocket(SHOP, BRANCH, async () => device, handlers, { apiUrl: 'https://api.ulmora.app', accessToken: reads, WebSocket: FakeSocket as unknown as typeof WebSocket });
+    new PrintCounterSocket(SHOP, BRANCH, async () => device, handlers, {
+      apiUrl: 'https://api.ulmora.app',
+      accessToken: reads,
+      WebSocket: FakeSocket as unknown as typeof WebSocket,
+    });
     await settle();
     const times: number[] = [];
     for (const wait of [1_000, 2_000, 5_000, 10_000, 30_000, 30_000]) {
@@ -174,15 +185,18 @@ describe('keep-alive', () => {
     expect(events).toEqual(['open', 'job', 'closed']);
   });
 
-  it.each(['hello', '{"type":"other"}', '{"type":"state","holder":null}'])('counts %s as a sign of life', async (frame) => {
-    start();
-    await settle();
-    last().open();
-    await vi.advanceTimersByTimeAsync(30_000);
-    last().frame(frame);
-    await vi.advanceTimersByTimeAsync(10_000);
-    expect(last().closedWith).toBeNull();
-  });
+  it.each(['hello', '{"type":"other"}', '{"type":"state","holder":null}'])(
+    'counts %s as a sign of life',
+    async (frame) => {
+      start();
+      await settle();
+      last().open();
+      await vi.advanceTimersByTimeAsync(30_000);
+      last().frame(frame);
+      await vi.advanceTimersByTimeAsync(10_000);
+      expect(last().closedWith).toBeNull();
+    },
+  );
 });
 
 describe('frames', () => {

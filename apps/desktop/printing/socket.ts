@@ -44,7 +44,13 @@ export interface PrintCounterSocketDeps {
 }
 
 /** The socket's address; the query carries the status of the moment and is form-encoded. */
-export function printCounterSocketUrl(apiUrl: string, shopId: string, branchId: string, device: PrintCounterDevice, status: PrintCounterStatus): string {
+export function printCounterSocketUrl(
+  apiUrl: string,
+  shopId: string,
+  branchId: string,
+  device: PrintCounterDevice,
+  status: PrintCounterStatus,
+): string {
   const query = new URLSearchParams({ branchId, id: device.id, name: device.name, os: device.os });
   if (status.printer) query.set('printer', status.printer);
   if (status.problem) query.set('problem', status.problem);
@@ -115,7 +121,10 @@ export class PrintCounterSocket {
     const Socket = this.deps.WebSocket ?? WebSocket;
     let ws: WebSocket;
     try {
-      ws = new Socket(printCounterSocketUrl(this.deps.apiUrl, this.shopId, this.branchId, device, this.status), [PRINT_COUNTER_PROTOCOL, `bearer.${token}`]);
+      ws = new Socket(printCounterSocketUrl(this.deps.apiUrl, this.shopId, this.branchId, device, this.status), [
+        PRINT_COUNTER_PROTOCOL,
+        `bearer.${token}`,
+      ]);
     } catch {
       this.schedule();
       return;

@@ -43,7 +43,20 @@ describe('labelDots', () => {
 
 describe('zplHeader', () => {
   it('starts a UTF-8 label of the roll size with the media, darkness and neutral orientation', () => {
-    expect(zplHeader(defaultLabelSetup)).toEqual(['^XA', '^CI28', '^MTD', '^MD0', '^PW464', '^LL320', '^LH0,0', '^LS0', '^LT0', '^PON', '^PMN', '^LRN']);
+    expect(zplHeader(defaultLabelSetup)).toEqual([
+      '^XA',
+      '^CI28',
+      '^MTD',
+      '^MD0',
+      '^PW464',
+      '^LL320',
+      '^LH0,0',
+      '^LS0',
+      '^LT0',
+      '^PON',
+      '^PMN',
+      '^LRN',
+    ]);
   });
 
   it.each([
@@ -114,9 +127,19 @@ describe('zplRepairLabel', () => {
   });
 
   it.each([
-    ['the smallest roll keeps fonts at 12 dots and the QR code at 2', setup({ widthMm: 15, heightMm: 15 }), 2, [12, 12, 12, 12, 12, 12]],
+    [
+      'the smallest roll keeps fonts at 12 dots and the QR code at 2',
+      setup({ widthMm: 15, heightMm: 15 }),
+      2,
+      [12, 12, 12, 12, 12, 12],
+    ],
     ['300 dpi scales up', setup({ dpi: 300 }), 7, [58, 34, 41, 34, 34, 27]],
-    ['the largest roll reaches the QR ceiling of 10', setup({ dpi: 300, widthMm: 104, heightMm: 104 }), 10, [104, 61, 74, 61, 61, 49]],
+    [
+      'the largest roll reaches the QR ceiling of 10',
+      setup({ dpi: 300, widthMm: 104, heightMm: 104 }),
+      10,
+      [104, 61, 74, 61, 61, 49],
+    ],
   ])('%s', (_name, s, magnification, fonts) => {
     const zpl = zplRepairLabel(label, s);
     expect(zpl).toContain(`^BQN,2,${magnification}^FDMA,`);

@@ -52,7 +52,9 @@ export interface RepairLabel {
 }
 
 /** The parts of a repair that its label needs. */
-export type LabelRepair = Pick<Repair, 'id' | 'ticketNo' | 'createdAt' | 'device' | 'faults'> & { contact: { name: string } };
+export type LabelRepair = Pick<Repair, 'id' | 'ticketNo' | 'createdAt' | 'device' | 'faults'> & {
+  contact: { name: string };
+};
 
 /** A repair's faults, each code replaced by its label, custom texts unchanged. */
 export function repairFaultLabels(repair: { faults: readonly string[] }): string[] {

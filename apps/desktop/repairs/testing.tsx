@@ -31,12 +31,17 @@ export async function demoTickets(api: RunningStandIn): Promise<Repair[]> {
   for (const status of ['open', 'closed']) {
     let offset: number | null | undefined = 0;
     while (typeof offset === 'number') {
-      const page: { body: { repairs: RepairListItem[]; next?: number | null } } = await api.call('GET', `/v1/shops/${DEMO_SHOP}/repairs?status=${status}&offset=${offset}`);
+      const page: { body: { repairs: RepairListItem[]; next?: number | null } } = await api.call(
+        'GET',
+        `/v1/shops/${DEMO_SHOP}/repairs?status=${status}&offset=${offset}`,
+      );
       rows.push(...page.body.repairs);
       offset = page.body.next;
     }
   }
-  return Promise.all(rows.map(async (row) => (await api.call('GET', `/v1/shops/${DEMO_SHOP}/repairs/${row.id}`)).body.repair as Repair));
+  return Promise.all(
+    rows.map(async (row) => (await api.call('GET', `/v1/shops/${DEMO_SHOP}/repairs/${row.id}`)).body.repair as Repair),
+  );
 }
 
 /** The first demo ticket that satisfies the test, or a clear failure. */

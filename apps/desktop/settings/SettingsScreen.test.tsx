@@ -2,7 +2,13 @@
 import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { sent } from '../shell/records/testing/api';
-import { DEMO_BESIKTAS, DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from '../shell/records/testing/standIn';
+import {
+  DEMO_BESIKTAS,
+  DEMO_MERKEZ,
+  DEMO_SHOP,
+  startStandIn,
+  type RunningStandIn,
+} from '../shell/records/testing/standIn';
 import { SettingsScreen } from './SettingsScreen';
 import { actAs, callAs, renderAt, type Account } from './testing';
 
@@ -104,16 +110,24 @@ describe('team', () => {
     editor = await screen.findByRole('region', { name: 'Can Demir' });
     fireEvent.click(within(editor).getByRole('radio', { name: 'Müdür' }));
     fireEvent.click(within(editor).getByRole('button', { name: 'Kaydet' }));
-    await waitFor(() => expect(within(screen.getByRole('button', { name: /Can Demir/ })).getByText('Müdür')).toBeTruthy());
+    await waitFor(() =>
+      expect(within(screen.getByRole('button', { name: /Can Demir/ })).getByText('Müdür')).toBeTruthy(),
+    );
     expect(writes().at(-1)!.body).toEqual({ role: 'manager', branchIds: [DEMO_MERKEZ, DEMO_BESIKTAS] });
   });
 
   it('removes a member after the question', async () => {
     await open('owner', '/settings/team');
     fireEvent.click(await screen.findByRole('button', { name: /Zeynep Arslan/ }));
-    fireEvent.click(within(await screen.findByRole('region', { name: 'Zeynep Arslan' })).getByRole('button', { name: 'İşletmeden çıkar' }));
+    fireEvent.click(
+      within(await screen.findByRole('region', { name: 'Zeynep Arslan' })).getByRole('button', {
+        name: 'İşletmeden çıkar',
+      }),
+    );
     const dialog = await screen.findByRole('dialog', { name: 'İşletmeden çıkar' });
-    expect(within(dialog).getByText('Zeynep Arslan işletmeden çıkarılsın mı? Geçmiş kayıtlarda adı kalır.')).toBeTruthy();
+    expect(
+      within(dialog).getByText('Zeynep Arslan işletmeden çıkarılsın mı? Geçmiş kayıtlarda adı kalır.'),
+    ).toBeTruthy();
     fireEvent.click(within(dialog).getByRole('button', { name: 'İşletmeden çıkar' }));
     await waitFor(() => expect(screen.queryByRole('button', { name: /Zeynep Arslan/ })).toBeNull());
     expect(screen.getByRole('button', { name: 'Davet kodu oluştur' })).toBeTruthy();
@@ -141,8 +155,12 @@ describe('invitation codes', () => {
 
     const joined = await callAs('noShop', 'POST', '/v1/invitations/accept', { code: code.toLowerCase() });
     expect(joined.body).toEqual({ shopId: DEMO_SHOP });
-    expect((await callAs('noShop', 'GET', '/v1/me')).body.memberships).toEqual([{ shopId: DEMO_SHOP, shopName: 'Tekno GSM', role: 'manager' }]);
-    expect((await callAs('noShop', 'POST', '/v1/invitations/accept', { code })).body.error.code).toBe('invitation_invalid');
+    expect((await callAs('noShop', 'GET', '/v1/me')).body.memberships).toEqual([
+      { shopId: DEMO_SHOP, shopName: 'Tekno GSM', role: 'manager' },
+    ]);
+    expect((await callAs('noShop', 'POST', '/v1/invitations/accept', { code })).body.error.code).toBe(
+      'invitation_invalid',
+    );
 
     // "Yeni kod oluştur" forgets the code and the branches, keeping the role.
     fireEvent.click(screen.getByRole('button', { name: 'Yeni kod oluştur' }));
@@ -152,7 +170,10 @@ describe('invitation codes', () => {
 
   it('cancels a pending code after the question', async () => {
     // The demo's code was made yesterday evening, so its days left depend on the hour.
-    const listed = (await callAs('owner', 'GET', `/v1/shops/${DEMO_SHOP}/invitations`)).body.invitations as Array<{ code: string; expiresAt: string }>;
+    const listed = (await callAs('owner', 'GET', `/v1/shops/${DEMO_SHOP}/invitations`)).body.invitations as Array<{
+      code: string;
+      expiresAt: string;
+    }>;
     const expiresAt = Date.parse(listed.find((i) => i.code === 'TEKNO826')!.expiresAt);
     const daysLeft = () => Math.ceil((expiresAt - Date.now()) / 86_400_000);
     const before = daysLeft();
@@ -195,7 +216,11 @@ describe('branches', () => {
     expect(save.disabled).toBe(false);
     fireEvent.click(save);
     await waitFor(() => expect(within(merkez).getByText('Bağdat Cad. No:112, Kadıköy, İstanbul')).toBeTruthy());
-    expect(writes().at(-1)!.body).toEqual({ name: 'Merkez', phone: '', address: 'Bağdat Cad. No:112, Kadıköy, İstanbul' });
+    expect(writes().at(-1)!.body).toEqual({
+      name: 'Merkez',
+      phone: '',
+      address: 'Bağdat Cad. No:112, Kadıköy, İstanbul',
+    });
 
     const add = screen.getByRole('button', { name: 'Şube ekle' }) as HTMLButtonElement;
     fireEvent.change(screen.getByLabelText('Yeni şube adı'), { target: { value: '   ' } });
@@ -211,7 +236,10 @@ describe('branches', () => {
 describe('shop settings', () => {
   it('needs at least one module, ignores order, and hides the repair day cards without repairs', async () => {
     await open('owner', '/settings/shop');
-    const save = () => within(screen.getByRole('heading', { name: 'Kullandığınız bölümler' }).parentElement!).getByRole('button', { name: 'Kaydet' }) as HTMLButtonElement;
+    const save = () =>
+      within(screen.getByRole('heading', { name: 'Kullandığınız bölümler' }).parentElement!).getByRole('button', {
+        name: 'Kaydet',
+      }) as HTMLButtonElement;
     const toggle = (name: string) => fireEvent.click(screen.getByRole('checkbox', { name: new RegExp(name) }));
     await screen.findByRole('heading', { name: 'Varsayılan tamir garantisi' });
     toggle('Teknik servis');
@@ -250,7 +278,11 @@ describe('shop settings', () => {
     fireEvent.click(within(warranty).getByRole('radio', { name: '90 gün' }));
     expect(days.value).toBe('90');
     fireEvent.click(save);
-    await waitFor(() => expect(within(card('Varsayılan tamir garantisi')).getByRole('button', { name: 'Kaydet' }).hasAttribute('disabled')).toBe(true));
+    await waitFor(() =>
+      expect(
+        within(card('Varsayılan tamir garantisi')).getByRole('button', { name: 'Kaydet' }).hasAttribute('disabled'),
+      ).toBe(true),
+    );
     expect(writes().at(-1)!.body).toEqual({ repairWarrantyDays: 90 });
 
     const pickup = card('Teslim alma süresi');

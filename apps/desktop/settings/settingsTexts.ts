@@ -10,7 +10,8 @@ export const settingsTexts = freezeTexts({
     computer: 'Bu bilgisayar',
   },
   saved: 'Kaydedildi',
-  printerHint: 'Etiket yazıcısı, rulo boyu, test etiketi ve kalibrasyon. Bu ayarlar yalnızca bu bilgisayar için geçerlidir.',
+  printerHint:
+    'Etiket yazıcısı, rulo boyu, test etiketi ve kalibrasyon. Bu ayarlar yalnızca bu bilgisayar için geçerlidir.',
   version: (version: string) => `Ulmora ${version}`,
   save: 'Kaydet',
   dataTitle: 'Verileriniz',

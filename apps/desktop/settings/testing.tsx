@@ -23,7 +23,11 @@ export const accounts = {
 export type Account = keyof typeof accounts;
 
 async function post(url: string, body: unknown, headers: Record<string, string> = {}) {
-  const response = await fetch(url, { method: 'POST', headers: { 'content-type': 'application/json', ...headers }, body: JSON.stringify(body) });
+  const response = await fetch(url, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json', ...headers },
+    body: JSON.stringify(body),
+  });
   const text = await response.text();
   return { status: response.status, body: text ? JSON.parse(text) : null };
 }
@@ -31,7 +35,11 @@ async function post(url: string, body: unknown, headers: Record<string, string> 
 /** A demo account's access token at the stand-in. */
 export async function tokenOf(account: Account): Promise<string> {
   const { email, password } = accounts[account];
-  const answer = await post(`${target.url}/auth/v1/token?grant_type=password`, { email, password }, { apikey: DEMO_KEY });
+  const answer = await post(
+    `${target.url}/auth/v1/token?grant_type=password`,
+    { email, password },
+    { apikey: DEMO_KEY },
+  );
   if (answer.status !== 200) throw new Error(`sign-in of ${account} failed: ${JSON.stringify(answer.body)}`);
   return answer.body.access_token as string;
 }
@@ -58,7 +66,8 @@ export async function callAs(account: Account, method: string, path: string, bod
 export async function actAs(account: Account): Promise<void> {
   if (account === 'admin' || account === 'sales') {
     const me = await callAs(account, 'GET', '/v1/me');
-    if (me.body.memberships.length === 0) await callAs(account, 'POST', '/v1/shops', { name: 'Platform Ofisi', businessType: 'phone' });
+    if (me.body.memberships.length === 0)
+      await callAs(account, 'POST', '/v1/shops', { name: 'Platform Ofisi', businessType: 'phone' });
   }
   target.token = await tokenOf(account);
 }
@@ -81,7 +90,12 @@ export function testAuth(): AuthService {
 let sharedAuth: AuthService | null = null;
 
 /** A root screen at a path of its section, inside the ready shop; the router shows where it led. */
-export function renderAt(path: string, section: '/settings' | '/admin', Screen: ComponentType, auth: AuthService = (sharedAuth ??= testAuth())) {
+export function renderAt(
+  path: string,
+  section: '/settings' | '/admin',
+  Screen: ComponentType,
+  auth: AuthService = (sharedAuth ??= testAuth()),
+) {
   const router = createMemoryRouter(
     [
       { path: `${section}/:id?/:mode?`, element: <Screen /> },

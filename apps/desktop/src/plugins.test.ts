@@ -11,8 +11,10 @@ const FEATURES = ['accounts', 'printing', 'repairs', 'settings', 'trade'];
 function staticImports(source: string): string[] {
   const found: string[] = [];
   // `import … from '…'` and bare `import '…'`, leaving out type-only imports, which leave no code behind.
-  for (const match of source.matchAll(/^\s*import\s+(?!type\s)(?:[^'";]*?\sfrom\s+)?['"]([^'"]+)['"]/gm)) found.push(match[1]!);
-  for (const match of source.matchAll(/^\s*export\s+(?!type\s)[^'";]*?\sfrom\s+['"]([^'"]+)['"]/gm)) found.push(match[1]!);
+  for (const match of source.matchAll(/^\s*import\s+(?!type\s)(?:[^'";]*?\sfrom\s+)?['"]([^'"]+)['"]/gm))
+    found.push(match[1]!);
+  for (const match of source.matchAll(/^\s*export\s+(?!type\s)[^'";]*?\sfrom\s+['"]([^'"]+)['"]/gm))
+    found.push(match[1]!);
   return found;
 }
 
@@ -31,7 +33,9 @@ describe('the route table', () => {
 
   it('reaches every feature on demand only, so the first screen carries none of them', () => {
     const source = readFileSync(new URL('./plugins.ts', import.meta.url), 'utf8');
-    const fromFeatures = staticImports(source).filter((path) => FEATURES.some((feature) => path.startsWith(`../${feature}`)));
+    const fromFeatures = staticImports(source).filter((path) =>
+      FEATURES.some((feature) => path.startsWith(`../${feature}`)),
+    );
     expect(fromFeatures).toEqual([]);
   });
 });

@@ -17,7 +17,11 @@ export function useDealWrite<R extends DealRoute>(route: R, shopId: string) {
   return useMutation({
     mutationFn: (input: BodyOf<R>) => {
       // The three routes differ only in body and answer, which R ties together.
-      const sent = apiClient(route as DealRoute, { param: { shopId }, json: input as never, headers: { [IDEMPOTENCY_KEY_HEADER]: idempotencyKey } });
+      const sent = apiClient(route as DealRoute, {
+        param: { shopId },
+        json: input as never,
+        headers: { [IDEMPOTENCY_KEY_HEADER]: idempotencyKey },
+      });
       return callApi(sent as ApiResponse<AnswerOf<R>>);
     },
     onSuccess: () => invalidateStockQueries(queryClient),

@@ -2,7 +2,10 @@ import { describe, expect, it } from 'vitest';
 import { newPaymentChoice, type PaymentChoice } from '../domain';
 import { moneyInputText, purchaseCostText, tradeSettlement } from './money';
 
-const mixed = (cash: string, card: string, transfer = ''): PaymentChoice => ({ mode: 'mixed', mixed: { cash, card, transfer } });
+const mixed = (cash: string, card: string, transfer = ''): PaymentChoice => ({
+  mode: 'mixed',
+  mixed: { cash, card, transfer },
+});
 
 describe('amount texts', () => {
   it.each([
@@ -23,14 +26,56 @@ describe('amount texts', () => {
 
 describe('tradeSettlement', () => {
   it.each([
-    ['no total yet', newPaymentChoice(), null, false, { payments: null, paid: 0, creditWithoutParty: false, overpaid: 0 }],
-    ['cash of the whole total, nobody picked', newPaymentChoice(), 100000, false, { payments: [{ method: 'cash', amount: 100000 }], paid: 100000, creditWithoutParty: false, overpaid: 0 }],
-    ['cash 500 and card 300 of 1.000, nobody picked', mixed('500', '300'), 100000, false, { paid: 80000, creditWithoutParty: true, overpaid: 0 }],
-    ['the same with a buyer', mixed('500', '300'), 100000, true, { paid: 80000, creditWithoutParty: false, overpaid: 0 }],
+    [
+      'no total yet',
+      newPaymentChoice(),
+      null,
+      false,
+      { payments: null, paid: 0, creditWithoutParty: false, overpaid: 0 },
+    ],
+    [
+      'cash of the whole total, nobody picked',
+      newPaymentChoice(),
+      100000,
+      false,
+      { payments: [{ method: 'cash', amount: 100000 }], paid: 100000, creditWithoutParty: false, overpaid: 0 },
+    ],
+    [
+      'cash 500 and card 300 of 1.000, nobody picked',
+      mixed('500', '300'),
+      100000,
+      false,
+      { paid: 80000, creditWithoutParty: true, overpaid: 0 },
+    ],
+    [
+      'the same with a buyer',
+      mixed('500', '300'),
+      100000,
+      true,
+      { paid: 80000, creditWithoutParty: false, overpaid: 0 },
+    ],
     ['1.200 cash of 1.000', { ...newPaymentChoice(), single: '1200' }, 100000, true, { paid: 120000, overpaid: 20000 }],
-    ['all on credit with a party', { ...newPaymentChoice(), mode: 'credit' }, 100000, true, { payments: [], paid: 0, creditWithoutParty: false }],
-    ['all on credit without one', { ...newPaymentChoice(), mode: 'credit' }, 100000, false, { payments: [], creditWithoutParty: true }],
-    ['an unreadable amount', mixed('abc', ''), 100000, false, { payments: null, creditWithoutParty: false, overpaid: 0 }],
+    [
+      'all on credit with a party',
+      { ...newPaymentChoice(), mode: 'credit' },
+      100000,
+      true,
+      { payments: [], paid: 0, creditWithoutParty: false },
+    ],
+    [
+      'all on credit without one',
+      { ...newPaymentChoice(), mode: 'credit' },
+      100000,
+      false,
+      { payments: [], creditWithoutParty: true },
+    ],
+    [
+      'an unreadable amount',
+      mixed('abc', ''),
+      100000,
+      false,
+      { payments: null, creditWithoutParty: false, overpaid: 0 },
+    ],
   ] as const)('%s', (_, choice, total, hasParty, expected) => {
     expect(tradeSettlement(choice as PaymentChoice, total, hasParty)).toMatchObject(expected);
   });

@@ -4,7 +4,14 @@
  * leave unpaid goes on the other party's account, so a deal not paid in full
  * needs that party, and payments above the total are refused.
  */
-import { deviceTexts, formatMoney, parseMoney, paymentsFromChoice, type PaymentChoice, type PaymentLine } from '../domain';
+import {
+  deviceTexts,
+  formatMoney,
+  parseMoney,
+  paymentsFromChoice,
+  type PaymentChoice,
+  type PaymentLine,
+} from '../domain';
 import type { StepState } from '../shell';
 import { amountText } from '../shell/records/amountText';
 
@@ -76,7 +83,11 @@ export function paymentStepState(settlement: TradeSettlement): StepState {
 }
 
 /** The summary value of a payment step: "Ödendi" once paid in full, else what stays owed. */
-export function paymentSummaryValue(total: number, settlement: TradeSettlement, texts: { paid: string; partlyOwed(amount: string): string }): string | undefined {
+export function paymentSummaryValue(
+  total: number,
+  settlement: TradeSettlement,
+  texts: { paid: string; partlyOwed(amount: string): string },
+): string | undefined {
   if (!settlement.payments) return undefined;
   return settlement.paid >= total ? texts.paid : texts.partlyOwed(formatMoney(total - settlement.paid));
 }

@@ -44,7 +44,8 @@ export function usePicker(): PickerInternals {
     setHighlight,
     message,
     setMessage,
-    moveHighlight: (step, count) => setHighlight((index) => (step === 1 ? Math.min(index + 1, count - 1) : Math.max(index - 1, -1))),
+    moveHighlight: (step, count) =>
+      setHighlight((index) => (step === 1 ? Math.min(index + 1, count - 1) : Math.max(index - 1, -1))),
     clear: () => {
       setText('');
       setHighlight(-1);
@@ -126,7 +127,13 @@ export function PickerBox({
         onKeyDown={onKeyDown}
       />
       {shown ? (
-        <ul id={listId} role="listbox" className="trade-picker-list" aria-label={label} onMouseDown={(event) => event.preventDefault()}>
+        <ul
+          id={listId}
+          role="listbox"
+          className="trade-picker-list"
+          aria-label={label}
+          onMouseDown={(event) => event.preventDefault()}
+        >
           {options}
         </ul>
       ) : null}
@@ -137,7 +144,17 @@ export function PickerBox({
 }
 
 /** One hit of the list; a left press takes it. */
-export function PickerOption({ picker, index, onPick, children }: { picker: PickerState; index: number; onPick(): void; children: ReactNode }) {
+export function PickerOption({
+  picker,
+  index,
+  onPick,
+  children,
+}: {
+  picker: PickerState;
+  index: number;
+  onPick(): void;
+  children: ReactNode;
+}) {
   return (
     <li
       id={`${picker.listId}-${index}`}

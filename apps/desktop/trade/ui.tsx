@@ -5,7 +5,17 @@
  */
 import { useId, useState, type ReactNode } from 'react';
 import { Link } from 'react-router';
-import { appTexts, conditionLabels, dealWizardTexts, deviceTexts, digitsOnly, productTexts, stockTexts, type DealKind, type DeviceCondition } from '../domain';
+import {
+  appTexts,
+  conditionLabels,
+  dealWizardTexts,
+  deviceTexts,
+  digitsOnly,
+  productTexts,
+  stockTexts,
+  type DealKind,
+  type DeviceCondition,
+} from '../domain';
 import { Button, Dialog, FormError, TextField, errorText, useReadyShop } from '../shell';
 import { useVoidDeal } from './stock/api';
 import './trade.css';
@@ -27,7 +37,13 @@ export function TextAreaField({
       <label className="ui-field-caption" htmlFor={id}>
         {label}
       </label>
-      <textarea id={id} className="trade-textarea" value={value} maxLength={maxLength} onChange={(event) => onChange(event.target.value)} />
+      <textarea
+        id={id}
+        className="trade-textarea"
+        value={value}
+        maxLength={maxLength}
+        onChange={(event) => onChange(event.target.value)}
+      />
     </div>
   );
 }
@@ -81,7 +97,15 @@ export function ListError({ error, onRetry }: { error: unknown; onRetry(): void 
 }
 
 /** The table of a deal's lines: product, quantity (or warranty), unit price, line total and a remove button. */
-export function LinesTable({ qtyHead, priceHead, children }: { qtyHead: string; priceHead: string; children: ReactNode }) {
+export function LinesTable({
+  qtyHead,
+  priceHead,
+  children,
+}: {
+  qtyHead: string;
+  priceHead: string;
+  children: ReactNode;
+}) {
   return (
     <table className="trade-lines">
       <thead>
@@ -119,7 +143,13 @@ export function QtyStepper({
       <button type="button" className="trade-stepper-btn" aria-label="−" disabled={lessDisabled} onClick={onLess}>
         −
       </button>
-      <input className="ui-input" inputMode="numeric" aria-label={productTexts.quantity} value={value} onChange={(event) => onType(digitsOnly(event.target.value))} />
+      <input
+        className="ui-input"
+        inputMode="numeric"
+        aria-label={productTexts.quantity}
+        value={value}
+        onChange={(event) => onType(digitsOnly(event.target.value))}
+      />
       <button type="button" className="trade-stepper-btn" aria-label="+" disabled={moreDisabled} onClick={onMore}>
         +
       </button>
@@ -128,7 +158,17 @@ export function QtyStepper({
 }
 
 /** A line's amount field in lira. */
-export function LineAmountInput({ label, value, invalid, onChange }: { label: string; value: string; invalid: boolean; onChange(text: string): void }) {
+export function LineAmountInput({
+  label,
+  value,
+  invalid,
+  onChange,
+}: {
+  label: string;
+  value: string;
+  invalid: boolean;
+  onChange(text: string): void;
+}) {
   return (
     <span className="trade-money">
       <input
@@ -169,7 +209,19 @@ export function EmptyList({ text, onClear }: { text: string; onClear?: (() => vo
 }
 
 /** A row of a split view's list that opens its record; the open one is marked current. */
-export function RowLink({ to, current, className = 'trade-row', main, sub }: { to: string; current: boolean; className?: string; main: ReactNode; sub: ReactNode }) {
+export function RowLink({
+  to,
+  current,
+  className = 'trade-row',
+  main,
+  sub,
+}: {
+  to: string;
+  current: boolean;
+  className?: string;
+  main: ReactNode;
+  sub: ReactNode;
+}) {
   return (
     <Link to={to} className={className} aria-current={current ? 'page' : undefined}>
       <span className="trade-row-main">{main}</span>
@@ -179,7 +231,13 @@ export function RowLink({ to, current, className = 'trade-row', main, sub }: { t
 }
 
 /** The tab list of a split-view screen; each tab is a link. */
-export function RouteTabs({ label, tabs }: { label: string; tabs: ReadonlyArray<{ to: string; label: string; selected: boolean }> }) {
+export function RouteTabs({
+  label,
+  tabs,
+}: {
+  label: string;
+  tabs: ReadonlyArray<{ to: string; label: string; selected: boolean }>;
+}) {
   return (
     <nav className="ui-tab-track" role="tablist" aria-label={label}>
       {tabs.map((tab) => (
@@ -244,7 +302,14 @@ export function VoidDealDialog({
           submit();
         }}
       >
-        <TextField label={deviceTexts.voidReason} required autoFocus maxLength={200} value={reason} onChange={setReason} />
+        <TextField
+          label={deviceTexts.voidReason}
+          required
+          autoFocus
+          maxLength={200}
+          value={reason}
+          onChange={setReason}
+        />
         <FormError>{failure}</FormError>
         <div className="ui-dialog-actions">
           <Button kind="second" onClick={close} disabled={voiding.isPending}>

@@ -49,7 +49,9 @@ export function createApp(input: CreateAppInput = {}): StandIn {
 
   app.onError((error, c) => {
     if (error instanceof ApiFailure) return sendFailure(c, error);
-    options.log(`internal error on ${c.req.method} ${c.req.path}: ${error instanceof Error ? (error.stack ?? error.message) : String(error)}`);
+    options.log(
+      `internal error on ${c.req.method} ${c.req.path}: ${error instanceof Error ? (error.stack ?? error.message) : String(error)}`,
+    );
     return c.json(errorBody('internal'), 500);
   });
   app.notFound((c) => c.json(errorBody('not_found'), 404));
@@ -64,20 +66,29 @@ export function createApp(input: CreateAppInput = {}): StandIn {
   app.use('*', corsMiddleware);
   if (options.testHooks) {
     app.use('*', hookInterceptor(hooks));
-    app.route('/__test', testRoutes(store, hooks, () => demoState(store.now())));
+    app.route(
+      '/__test',
+      testRoutes(store, hooks, () => demoState(store.now())),
+    );
   }
   app.use('*', writeTransaction(store));
 
   app.get('/', (c) => c.json({ name: 'ulmora dev api', auth: '/auth/v1', api: '/v1' }));
-  app.route('/auth/v1', authRoutes(store, signer, {
-    publishableKey: options.publishableKey,
-    resetCodeIntervalSeconds: options.resetCodeIntervalSeconds,
-    resetCodeTtlSeconds: options.resetCodeTtlSeconds,
-    minPasswordLength: 8,
-    log: options.log,
-  }));
+  app.route(
+    '/auth/v1',
+    authRoutes(store, signer, {
+      publishableKey: options.publishableKey,
+      resetCodeIntervalSeconds: options.resetCodeIntervalSeconds,
+      resetCodeTtlSeconds: options.resetCodeTtlSeconds,
+      minPasswordLength: 8,
+      log: options.log,
+    }),
+  );
 
-  app.use('/v1/*', desktopVersionCheck(() => options.minDesktopVersion));
+  app.use(
+    '/v1/*',
+    desktopVersionCheck(() => options.minDesktopVersion),
+  );
   app.route('/v1', v1Routes(store, signer, bus, options));
 
   return { app, store, hooks, bus, sockets, options };

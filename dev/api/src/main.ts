@@ -17,7 +17,9 @@ const standIn = createApp({ ...optionsFromEnv(process.env), dataFile, ...(state 
 if (dataFile && !state) standIn.store.flush();
 
 const server = serve({ fetch: standIn.app.fetch, port, hostname: '127.0.0.1' }, (info) => {
-  standIn.options.log(`listening on http://127.0.0.1:${info.port} (sign-in service under /auth/v1, API under /v1${standIn.options.testHooks ? ', test hooks under /__test' : ''})`);
+  standIn.options.log(
+    `listening on http://127.0.0.1:${info.port} (sign-in service under /auth/v1, API under /v1${standIn.options.testHooks ? ', test hooks under /__test' : ''})`,
+  );
   standIn.options.log(dataFile ? `data kept in ${dataFile}` : 'data kept in memory only');
 });
 // The print-counter socket shares the port.

@@ -47,16 +47,19 @@ export function optionsFromEnv(env: NodeJS.ProcessEnv): Partial<AppOptions> {
   const options: Partial<AppOptions> = {};
   if (env.ULMORA_API_PUBLISHABLE_KEY) options.publishableKey = env.ULMORA_API_PUBLISHABLE_KEY;
   if (env.ULMORA_API_JWT_SECRET) options.jwtSecret = env.ULMORA_API_JWT_SECRET;
-  if (env.ULMORA_API_TOKEN_SECONDS) options.accessTokenSeconds = positiveInt(env.ULMORA_API_TOKEN_SECONDS, 'ULMORA_API_TOKEN_SECONDS');
+  if (env.ULMORA_API_TOKEN_SECONDS)
+    options.accessTokenSeconds = positiveInt(env.ULMORA_API_TOKEN_SECONDS, 'ULMORA_API_TOKEN_SECONDS');
   if (env.ULMORA_API_MIN_VERSION) options.minDesktopVersion = env.ULMORA_API_MIN_VERSION;
   if (env.ULMORA_API_TEST_HOOKS) options.testHooks = env.ULMORA_API_TEST_HOOKS !== '0';
   options.logRequests = env.ULMORA_API_LOG_REQUESTS !== '0';
-  if (env.ULMORA_API_RESET_INTERVAL) options.resetCodeIntervalSeconds = positiveInt(env.ULMORA_API_RESET_INTERVAL, 'ULMORA_API_RESET_INTERVAL', true);
+  if (env.ULMORA_API_RESET_INTERVAL)
+    options.resetCodeIntervalSeconds = positiveInt(env.ULMORA_API_RESET_INTERVAL, 'ULMORA_API_RESET_INTERVAL', true);
   return options;
 }
 
 function positiveInt(text: string, name: string, zeroAllowed = false): number {
   const value = Number(text);
-  if (!Number.isInteger(value) || value < (zeroAllowed ? 0 : 1)) throw new Error(`${name} must be a whole number${zeroAllowed ? '' : ' above 0'}`);
+  if (!Number.isInteger(value) || value < (zeroAllowed ? 0 : 1))
+    throw new Error(`${name} must be a whole number${zeroAllowed ? '' : ' above 0'}`);
   return value;
 }

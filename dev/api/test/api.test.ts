@@ -29,9 +29,11 @@ describe('request validation', () => {
     const answer = await api.post(shop('/contacts'), { name: 'Ali Veli', phone: '12', email: 'not-mail' });
     expect(answer.status).toBe(400);
     expect(answer.body.error.code).toBe('validation_failed');
-    expect(answer.body.error.details.issues.map((i: { path: string[]; message: string }) => `${i.path.join('.')}: ${i.message}`)).toEqual(
-      expect.arrayContaining(['phone: invalid phone', 'email: invalid email']),
-    );
+    expect(
+      answer.body.error.details.issues.map(
+        (i: { path: string[]; message: string }) => `${i.path.join('.')}: ${i.message}`,
+      ),
+    ).toEqual(expect.arrayContaining(['phone: invalid phone', 'email: invalid email']));
     expect(s.store.state.contacts.length).toBe(before);
   });
 
@@ -41,7 +43,10 @@ describe('request validation', () => {
     const product = await productWithStock(api, MERKEZ, 2);
     const answer = await api.post(shop('/sales'), {
       branchId: MERKEZ,
-      lines: [{ productId: product.id, quantity: 1, price: product.listPrice }, { productId: product.id, quantity: 0, price: 100 }],
+      lines: [
+        { productId: product.id, quantity: 1, price: product.listPrice },
+        { productId: product.id, quantity: 0, price: 100 },
+      ],
       payments: [{ amount: product.listPrice, method: 'cash' }],
     });
     expect(answer.status).toBe(400);
@@ -73,25 +78,40 @@ describe('a sale', () => {
     const product = await productWithStock(api, MERKEZ, 3);
     const buyer = await newContact(api, 'Deneme Alıcı', '0532 999 88 77');
     const price = product.listPrice;
-    const sale = await api.post(shop('/sales'), {
-      branchId: MERKEZ,
-      contactId: buyer,
-      lines: [{ productId: product.id, quantity: 2, price }],
-      payments: [{ amount: price, method: 'cash' }],
-    }, { 'Idempotency-Key': 'sale-key-0001' });
+    const sale = await api.post(
+      shop('/sales'),
+      {
+        branchId: MERKEZ,
+        contactId: buyer,
+        lines: [{ productId: product.id, quantity: 2, price }],
+        payments: [{ amount: price, method: 'cash' }],
+      },
+      { 'Idempotency-Key': 'sale-key-0001' },
+    );
     expect(sale.status).toBe(200);
 
     expect(await levelIn(api, product.id, MERKEZ)).toBe(product.units - 2);
     const contact = await api.get(shop(`/contacts/${buyer}`));
     expect(contact.body.balance).toBe(price);
     const ledger = await api.get(shop(`/contacts/${buyer}/ledger`));
-    expect(ledger.body.entries.map((e: { source: string; amount: number; balance: number }) => [e.source, e.amount, e.balance])).toEqual([
+    expect(
+      ledger.body.entries.map((e: { source: string; amount: number; balance: number }) => [
+        e.source,
+        e.amount,
+        e.balance,
+      ]),
+    ).toEqual([
       ['payment', -price, price],
       ['sale', 2 * price, 2 * price],
     ]);
     expect(ledger.body.entries[0].saleId).toBe(sale.body.saleId);
     const detail = await api.get(shop(`/sales/${sale.body.saleId}`));
-    expect(detail.body.deal).toMatchObject({ total: 2 * price, paid: price, contact: { id: buyer, name: 'Deneme Alıcı' }, branch: 'Merkez' });
+    expect(detail.body.deal).toMatchObject({
+      total: 2 * price,
+      paid: price,
+      contact: { id: buyer, name: 'Deneme Alıcı' },
+      branch: 'Merkez',
+    });
   });
 
   it('refuses more than the branch holds, naming the product and what is there', async () => {
@@ -104,17 +124,28 @@ describe('a sale', () => {
       payments: [{ amount: (product.units + 1) * 1000, method: 'cash' }],
     });
     expect(answer.status).toBe(409);
-    expect(answer.body.error).toEqual({ code: 'insufficient_stock', details: { productId: product.id, available: product.units } });
+    expect(answer.body.error).toEqual({
+      code: 'insufficient_stock',
+      details: { productId: product.id, available: product.units },
+    });
   });
 
   it.each([
-    ['an unpaid rest without a buyer', (price: number) => [{ amount: price - 100, method: 'cash' }], 'credit_needs_contact'],
+    [
+      'an unpaid rest without a buyer',
+      (price: number) => [{ amount: price - 100, method: 'cash' }],
+      'credit_needs_contact',
+    ],
     ['payments above the total', (price: number) => [{ amount: price + 100, method: 'card' }], 'validation_failed'],
   ])('refuses %s', async (_, payments, code) => {
     const s = standIn();
     const api = await as(s, 'owner');
     const product = await productWithStock(api, MERKEZ, 1);
-    const answer = await api.post(shop('/sales'), { branchId: MERKEZ, lines: [{ productId: product.id, quantity: 1, price: 5000 }], payments: payments(5000) });
+    const answer = await api.post(shop('/sales'), {
+      branchId: MERKEZ,
+      lines: [{ productId: product.id, quantity: 1, price: 5000 }],
+      payments: payments(5000),
+    });
     expect(answer.body.error.code).toBe(code);
     expect(await levelIn(api, product.id, MERKEZ)).toBe(product.units);
   });
@@ -124,12 +155,23 @@ describe('a sale', () => {
     const api = await as(s, 'owner');
     const stock = await api.get(shop('/stock'));
     const unit = stock.body.items[0];
-    const first = await api.post(shop('/sales'), { lines: [{ itemId: unit.id, price: 100_000, warrantyDays: 90 }], payments: [{ amount: 100_000, method: 'card' }] });
+    const first = await api.post(shop('/sales'), {
+      lines: [{ itemId: unit.id, price: 100_000, warrantyDays: 90 }],
+      payments: [{ amount: 100_000, method: 'card' }],
+    });
     expect(first.status).toBe(200);
     const item = await api.get(shop(`/items/${unit.id}`));
     expect(item.body.item.ownership).toBe('sold');
-    expect(item.body.sales[0]).toMatchObject({ id: first.body.saleId, price: 100_000, warrantyDays: 90, costSnapshot: unit.cost });
-    const second = await api.post(shop('/sales'), { lines: [{ itemId: unit.id, price: 100_000 }], payments: [{ amount: 100_000, method: 'card' }] });
+    expect(item.body.sales[0]).toMatchObject({
+      id: first.body.saleId,
+      price: 100_000,
+      warrantyDays: 90,
+      costSnapshot: unit.cost,
+    });
+    const second = await api.post(shop('/sales'), {
+      lines: [{ itemId: unit.id, price: 100_000 }],
+      payments: [{ amount: 100_000, method: 'card' }],
+    });
     expect(second.body.error.code).toBe('item_not_in_stock');
   });
 });
@@ -139,7 +181,11 @@ describe('idempotency keys', () => {
     const s = standIn();
     const api = await as(s, 'owner');
     const product = await productWithStock(api, MERKEZ, 2);
-    const body = { branchId: MERKEZ, lines: [{ productId: product.id, quantity: 1, price: 2000 }], payments: [{ amount: 2000, method: 'cash' }] };
+    const body = {
+      branchId: MERKEZ,
+      lines: [{ productId: product.id, quantity: 1, price: 2000 }],
+      payments: [{ amount: 2000, method: 'cash' }],
+    };
     const sales = s.store.state.sales.length;
     const first = await api.post(shop('/sales'), body, { 'Idempotency-Key': 'retry-after-timeout-1' });
     const again = await api.post(shop('/sales'), body, { 'Idempotency-Key': 'retry-after-timeout-1' });
@@ -147,7 +193,11 @@ describe('idempotency keys', () => {
     expect(s.store.state.sales.length).toBe(sales + 1);
     expect(await levelIn(api, product.id, MERKEZ)).toBe(product.units - 1);
 
-    const other = await api.post(shop('/sales'), { ...body, payments: [] }, { 'Idempotency-Key': 'retry-after-timeout-1' });
+    const other = await api.post(
+      shop('/sales'),
+      { ...body, payments: [] },
+      { 'Idempotency-Key': 'retry-after-timeout-1' },
+    );
     expect(other.status).toBe(400);
     const fresh = await api.post(shop('/sales'), body, { 'Idempotency-Key': 'a-new-dialog-key' });
     expect(fresh.body.saleId).not.toBe(first.body.saleId);
@@ -158,9 +208,17 @@ describe('idempotency keys', () => {
     const api = await as(s, 'owner');
     const contact = await newContact(api, 'Tahsilat Kişisi', '0533 444 55 66');
     const key = { 'Idempotency-Key': 'account-payment-7' };
-    const refused = await api.post(shop(`/contacts/${contact}/payments`), { amount: 1000, method: 'cash', branchId: '00000000-0000-4000-8000-000000000000' }, key);
+    const refused = await api.post(
+      shop(`/contacts/${contact}/payments`),
+      { amount: 1000, method: 'cash', branchId: '00000000-0000-4000-8000-000000000000' },
+      key,
+    );
     expect(refused.status).toBe(400);
-    const accepted = await api.post(shop(`/contacts/${contact}/payments`), { amount: 1000, method: 'cash', branchId: MERKEZ }, key);
+    const accepted = await api.post(
+      shop(`/contacts/${contact}/payments`),
+      { amount: 1000, method: 'cash', branchId: MERKEZ },
+      key,
+    );
     expect(accepted.status).toBe(204);
   });
 
@@ -168,8 +226,14 @@ describe('idempotency keys', () => {
     const s = standIn();
     const api = await as(s, 'owner');
     const product = await productWithStock(api, MERKEZ, 2);
-    const body = { branchId: MERKEZ, lines: [{ productId: product.id, quantity: 1, price: 2000 }], payments: [{ amount: 2000, method: 'cash' }] };
-    const [a, b] = await Promise.all([1, 2].map(() => api.post(shop('/sales'), body, { 'Idempotency-Key': 'double-click-key' })));
+    const body = {
+      branchId: MERKEZ,
+      lines: [{ productId: product.id, quantity: 1, price: 2000 }],
+      payments: [{ amount: 2000, method: 'cash' }],
+    };
+    const [a, b] = await Promise.all(
+      [1, 2].map(() => api.post(shop('/sales'), body, { 'Idempotency-Key': 'double-click-key' })),
+    );
     expect(a!.body.saleId).toBe(b!.body.saleId);
     expect(await levelIn(api, product.id, MERKEZ)).toBe(product.units - 1);
   });
@@ -178,7 +242,14 @@ describe('idempotency keys', () => {
     const s = standIn();
     const api = await as(s, 'owner');
     const answers = await Promise.all(
-      Array.from({ length: 12 }, (_, i) => api.post(shop('/contacts'), i % 2 ? { name: `Eşzamanlı ${i}`, phone: `0532 700 00 ${String(10 + i)}` } : { name: `Hatalı ${i}`, phone: '12' })),
+      Array.from({ length: 12 }, (_, i) =>
+        api.post(
+          shop('/contacts'),
+          i % 2
+            ? { name: `Eşzamanlı ${i}`, phone: `0532 700 00 ${String(10 + i)}` }
+            : { name: `Hatalı ${i}`, phone: '12' },
+        ),
+      ),
     );
     expect(answers.map((a) => a.status)).toEqual(Array.from({ length: 12 }, (_, i) => (i % 2 ? 200 : 400)));
     const names = new Set(s.store.state.contacts.map((c) => c.name));
@@ -190,7 +261,11 @@ describe('idempotency keys', () => {
     const owner = await as(s, 'owner');
     const manager = await as(s, 'manager');
     const entry = (api: typeof owner, branchId: string) =>
-      api.post(shop('/money-entries'), { branchId, kind: 'income', category: 'scrap', amount: 5000, method: 'cash' }, { 'Idempotency-Key': 'shared-key-123' });
+      api.post(
+        shop('/money-entries'),
+        { branchId, kind: 'income', category: 'scrap', amount: 5000, method: 'cash' },
+        { 'Idempotency-Key': 'shared-key-123' },
+      );
     const a = await entry(owner, MERKEZ);
     const b = await entry(manager, BESIKTAS);
     expect(a.body.entry.id).not.toBe(b.body.entry.id);
@@ -204,7 +279,12 @@ describe('voids keep the record', () => {
     const api = await as(s, 'owner');
     const product = await productWithStock(api, MERKEZ, 1);
     const buyer = await newContact(api, 'İptal Eden', '0534 111 00 00');
-    const sale = await api.post(shop('/sales'), { branchId: MERKEZ, contactId: buyer, lines: [{ productId: product.id, quantity: 1, price: 9000 }], payments: [{ amount: 4000, method: 'cash' }] });
+    const sale = await api.post(shop('/sales'), {
+      branchId: MERKEZ,
+      contactId: buyer,
+      lines: [{ productId: product.id, quantity: 1, price: 9000 }],
+      payments: [{ amount: 4000, method: 'cash' }],
+    });
     expect((await api.get(shop(`/contacts/${buyer}`))).body.balance).toBe(5000);
 
     const voided = await api.post(shop(`/sales/${sale.body.saleId}/void`), { reason: '  Yanlış ürün  ' });
@@ -216,8 +296,12 @@ describe('voids keep the record', () => {
     const deals = await api.get(shop('/deals?kind=sale'));
     expect(deals.body.deals.find((d: { id: string }) => d.id === sale.body.saleId).voidedAt).not.toBeNull();
 
-    expect((await api.post(shop(`/sales/${sale.body.saleId}/void`), { reason: 'tekrar' })).body.error.code).toBe('already_voided');
-    expect((await api.post(shop(`/sales/${sale.body.saleId}/void`), { reason: '   ' })).body.error.code).toBe('validation_failed');
+    expect((await api.post(shop(`/sales/${sale.body.saleId}/void`), { reason: 'tekrar' })).body.error.code).toBe(
+      'already_voided',
+    );
+    expect((await api.post(shop(`/sales/${sale.body.saleId}/void`), { reason: '   ' })).body.error.code).toBe(
+      'validation_failed',
+    );
   });
 
   it('a payment of a sale is voided only with its sale; an account payment on its own, once', async () => {
@@ -225,14 +309,32 @@ describe('voids keep the record', () => {
     const api = await as(s, 'owner');
     const product = await productWithStock(api, MERKEZ, 1);
     const buyer = await newContact(api, 'Ödeme İptal', '0535 222 00 00');
-    await api.post(shop('/sales'), { branchId: MERKEZ, contactId: buyer, lines: [{ productId: product.id, quantity: 1, price: 9000 }], payments: [{ amount: 9000, method: 'cash' }] });
-    await api.post(shop(`/contacts/${buyer}/payments`), { amount: 1500, method: 'card', direction: 'out', branchId: MERKEZ });
-    const ledger = (await api.get(shop(`/contacts/${buyer}/ledger`))).body.entries as { paymentId: string | null; saleId: string | null; direction: string }[];
+    await api.post(shop('/sales'), {
+      branchId: MERKEZ,
+      contactId: buyer,
+      lines: [{ productId: product.id, quantity: 1, price: 9000 }],
+      payments: [{ amount: 9000, method: 'cash' }],
+    });
+    await api.post(shop(`/contacts/${buyer}/payments`), {
+      amount: 1500,
+      method: 'card',
+      direction: 'out',
+      branchId: MERKEZ,
+    });
+    const ledger = (await api.get(shop(`/contacts/${buyer}/ledger`))).body.entries as {
+      paymentId: string | null;
+      saleId: string | null;
+      direction: string;
+    }[];
     const dealPayment = ledger.find((e) => e.saleId && e.paymentId)!;
     const accountPayment = ledger.find((e) => !e.saleId && e.paymentId)!;
-    expect((await api.post(shop(`/payments/${dealPayment.paymentId}/void`), {})).body.error.code).toBe('payment_of_deal');
+    expect((await api.post(shop(`/payments/${dealPayment.paymentId}/void`), {})).body.error.code).toBe(
+      'payment_of_deal',
+    );
     expect((await api.post(shop(`/payments/${accountPayment.paymentId}/void`), {})).status).toBe(204);
-    expect((await api.post(shop(`/payments/${accountPayment.paymentId}/void`), {})).body.error.code).toBe('payment_voided');
+    expect((await api.post(shop(`/payments/${accountPayment.paymentId}/void`), {})).body.error.code).toBe(
+      'payment_voided',
+    );
     const after = (await api.get(shop(`/contacts/${buyer}/ledger`))).body.entries;
     expect(after[0]).toMatchObject({ source: 'payment_void', amount: -1500, balance: 0, direction: 'out' });
   });
@@ -274,13 +376,25 @@ describe('roles, enforced by the API', () => {
     const product = (await owner.get(shop('/products'))).body.products[0].id;
     const path = shop(template.replace(':contact', contact).replace(':product', product));
     const bodies: Record<string, unknown> = {
-      '/products/:product/adjust': { branchId: account === 'staff' ? MERKEZ : BESIKTAS, mode: 'delta', value: -1, reason: 'lost' },
+      '/products/:product/adjust': {
+        branchId: account === 'staff' ? MERKEZ : BESIKTAS,
+        mode: 'delta',
+        value: -1,
+        reason: 'lost',
+      },
       '': { pickupDays: 20 },
       '/branches': { name: 'Üsküdar' },
       '/invitations': { role: 'manager', branchIds: [BESIKTAS] },
     };
     const api = await as(s, account);
-    const answer = method === 'GET' ? await api.get(path) : method === 'DELETE' ? await api.delete(path) : method === 'PATCH' ? await api.patch(path, bodies[template]) : await api.post(path, bodies[template]);
+    const answer =
+      method === 'GET'
+        ? await api.get(path)
+        : method === 'DELETE'
+          ? await api.delete(path)
+          : method === 'PATCH'
+            ? await api.patch(path, bodies[template])
+            : await api.post(path, bodies[template]);
     expect(answer.status).toBe(403);
     expect(answer.body.error.code).toBe('forbidden');
   });
@@ -296,10 +410,18 @@ describe('roles, enforced by the API', () => {
     const manager = await as(s, 'manager');
     const members = (await manager.get(shop('/members'))).body.members as { id: string; email: string }[];
     const byEmail = (email: string) => members.find((m) => m.email === email)!.id;
-    expect((await manager.patch(shop(`/members/${byEmail('calisan2@ulmora.test')}`), { branchIds: [BESIKTAS] })).status).toBe(200);
-    expect((await manager.patch(shop(`/members/${byEmail('calisan@ulmora.test')}`), { branchIds: [BESIKTAS] })).status).toBe(403);
-    expect((await manager.patch(shop(`/members/${byEmail('sahip@ulmora.test')}`), { branchIds: [BESIKTAS] })).status).toBe(403);
-    expect((await manager.patch(shop(`/members/${byEmail('calisan2@ulmora.test')}`), { role: 'manager' })).status).toBe(403);
+    expect(
+      (await manager.patch(shop(`/members/${byEmail('calisan2@ulmora.test')}`), { branchIds: [BESIKTAS] })).status,
+    ).toBe(200);
+    expect(
+      (await manager.patch(shop(`/members/${byEmail('calisan@ulmora.test')}`), { branchIds: [BESIKTAS] })).status,
+    ).toBe(403);
+    expect(
+      (await manager.patch(shop(`/members/${byEmail('sahip@ulmora.test')}`), { branchIds: [BESIKTAS] })).status,
+    ).toBe(403);
+    expect((await manager.patch(shop(`/members/${byEmail('calisan2@ulmora.test')}`), { role: 'manager' })).status).toBe(
+      403,
+    );
   });
 
   it('a platform administrator sees any shop read-only: reads pass, writes are refused', async () => {
@@ -353,7 +475,11 @@ describe('CORS', () => {
     const answer = await read(
       await s.app.request('/v1/me', {
         method: 'OPTIONS',
-        headers: { origin, 'access-control-request-method': 'POST', 'access-control-request-headers': 'authorization,x-desktop-version,x-branch-id,idempotency-key,content-type' },
+        headers: {
+          origin,
+          'access-control-request-method': 'POST',
+          'access-control-request-headers': 'authorization,x-desktop-version,x-branch-id,idempotency-key,content-type',
+        },
       }),
     );
     expect(answer.headers.get('access-control-allow-origin')).toBe(allowed ? origin : null);

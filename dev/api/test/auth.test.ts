@@ -24,15 +24,30 @@ describe('password sign-in', () => {
   });
 
   it('takes the address in any case and with blanks around it', async () => {
-    const answer = await authCall(standIn(), '/token?grant_type=password', { email: '  SAHIP@ulmora.test ', password: DEMO_ACCOUNTS.owner.password });
+    const answer = await authCall(standIn(), '/token?grant_type=password', {
+      email: '  SAHIP@ulmora.test ',
+      password: DEMO_ACCOUNTS.owner.password,
+    });
     expect(answer.status).toBe(200);
   });
 
-  it('refuses calls without the project key, and with a key that is not the project\'s', async () => {
+  it("refuses calls without the project key, and with a key that is not the project's", async () => {
     const s = standIn();
     const body = JSON.stringify({ email: DEMO_ACCOUNTS.owner.email, password: DEMO_ACCOUNTS.owner.password });
-    const missing = await read(await s.app.request('/auth/v1/token?grant_type=password', { method: 'POST', headers: { 'content-type': 'application/json' }, body }));
-    const wrong = await read(await s.app.request('/auth/v1/token?grant_type=password', { method: 'POST', headers: { apikey: 'sb_publishable_someone_elses_key_0000000000000', 'content-type': 'application/json' }, body }));
+    const missing = await read(
+      await s.app.request('/auth/v1/token?grant_type=password', {
+        method: 'POST',
+        headers: { 'content-type': 'application/json' },
+        body,
+      }),
+    );
+    const wrong = await read(
+      await s.app.request('/auth/v1/token?grant_type=password', {
+        method: 'POST',
+        headers: { apikey: 'sb_publishable_someone_elses_key_0000000000000', 'content-type': 'application/json' },
+        body,
+      }),
+    );
     expect([missing.status, wrong.status]).toEqual([401, 401]);
   });
 });
@@ -74,21 +89,39 @@ describe('tokens and refresh', () => {
   it('sign-out ends the session: its token and its refresh token stop working', async () => {
     const s = standIn();
     const session = await signIn(s, 'owner');
-    const out = await read(await s.app.request('/auth/v1/logout?scope=global', { method: 'POST', headers: { apikey: DEMO_PUBLISHABLE_KEY, authorization: `Bearer ${session.access_token}` } }));
+    const out = await read(
+      await s.app.request('/auth/v1/logout?scope=global', {
+        method: 'POST',
+        headers: { apikey: DEMO_PUBLISHABLE_KEY, authorization: `Bearer ${session.access_token}` },
+      }),
+    );
     expect(out.status).toBe(204);
     expect((await client(s, session.access_token).get('/v1/me')).status).toBe(401);
-    expect((await authCall(s, '/token?grant_type=refresh_token', { refresh_token: session.refresh_token })).body.code).toBe('refresh_token_not_found');
+    expect(
+      (await authCall(s, '/token?grant_type=refresh_token', { refresh_token: session.refresh_token })).body.code,
+    ).toBe('refresh_token_not_found');
   });
 });
 
 describe('sign-up', () => {
   it('creates the account signed in, with the name and phone of the user data', async () => {
     const s = standIn();
-    const answer = await authCall(s, '/signup', { email: 'Yeni.Kisi@Example.com', password: 'uzun-sifre', data: { full_name: 'Yeni Kişi', phone: '+905321110000' } });
+    const answer = await authCall(s, '/signup', {
+      email: 'Yeni.Kisi@Example.com',
+      password: 'uzun-sifre',
+      data: { full_name: 'Yeni Kişi', phone: '+905321110000' },
+    });
     expect(answer.status).toBe(200);
     const me = await client(s, answer.body.access_token).get('/v1/me');
     expect(me.body).toEqual({
-      user: { id: answer.body.user.id, email: 'yeni.kisi@example.com', name: 'Yeni Kişi', phone: '+905321110000', isPlatformAdmin: false, isPlatformSales: false },
+      user: {
+        id: answer.body.user.id,
+        email: 'yeni.kisi@example.com',
+        name: 'Yeni Kişi',
+        phone: '+905321110000',
+        isPlatformAdmin: false,
+        isPlatformSales: false,
+      },
       memberships: [],
     });
   });
@@ -112,7 +145,11 @@ describe('password reset by code', () => {
     const { code } = (await read(await s.app.request(`/__test/reset-code?email=${email}`))).body;
     expect(code).toMatch(/^[0-9]{6}$/);
 
-    const wrong = await authCall(s, '/verify', { email, token: code === '000000' ? '111111' : '000000', type: 'recovery' });
+    const wrong = await authCall(s, '/verify', {
+      email,
+      token: code === '000000' ? '111111' : '000000',
+      type: 'recovery',
+    });
     expect(wrong.status).toBe(403);
     expect(wrong.body.code).toBe('otp_expired');
 
@@ -122,11 +159,23 @@ describe('password reset by code', () => {
     expect(again.body.code).toBe('otp_expired');
 
     const update = async (password: string) =>
-      read(await s.app.request('/auth/v1/user', { method: 'PUT', headers: { apikey: DEMO_PUBLISHABLE_KEY, authorization: `Bearer ${verified.body.access_token}`, 'content-type': 'application/json' }, body: JSON.stringify({ password }) }));
+      read(
+        await s.app.request('/auth/v1/user', {
+          method: 'PUT',
+          headers: {
+            apikey: DEMO_PUBLISHABLE_KEY,
+            authorization: `Bearer ${verified.body.access_token}`,
+            'content-type': 'application/json',
+          },
+          body: JSON.stringify({ password }),
+        }),
+      );
     expect((await update(DEMO_ACCOUNTS.staff.password)).body.code).toBe('same_password');
     expect((await update('yeni-sifre-123')).status).toBe(200);
     expect((await authCall(s, '/token?grant_type=password', { email, password: 'yeni-sifre-123' })).status).toBe(200);
-    expect((await authCall(s, '/token?grant_type=password', { email, password: DEMO_ACCOUNTS.staff.password })).status).toBe(400);
+    expect(
+      (await authCall(s, '/token?grant_type=password', { email, password: DEMO_ACCOUNTS.staff.password })).status,
+    ).toBe(400);
   });
 
   it('a code expires, and a second request within the interval is refused', async () => {

@@ -14,14 +14,21 @@ describe('the demo data', () => {
 
   it('holds tickets in every status, open ones overdue and due today, a delivered unrepaired return, passcodes and a deposit', () => {
     const repairs = tekno(state.repairs);
-    for (const status of repairStatuses) expect(repairs.some((r) => r.status === status), status).toBe(true);
+    for (const status of repairStatuses)
+      expect(
+        repairs.some((r) => r.status === status),
+        status,
+      ).toBe(true);
     expect(repairs.some((r) => r.status === 'returned_unrepaired' && r.deliveredAt)).toBe(true);
     expect(repairs.some((r) => r.status === 'returned_unrepaired' && !r.deliveredAt)).toBe(true);
     const open = repairs.filter((r) => !r.deliveredAt);
-    const day = (instant: string | null) => (instant ? new Date(Date.parse(instant) + 3 * 3_600_000).toISOString().slice(0, 10) : '');
+    const day = (instant: string | null) =>
+      instant ? new Date(Date.parse(instant) + 3 * 3_600_000).toISOString().slice(0, 10) : '';
     expect(open.some((r) => day(r.promisedUntil ?? r.promisedAt) < '2026-12-13')).toBe(true);
     expect(open.some((r) => day(r.promisedUntil ?? r.promisedAt) === '2026-12-13')).toBe(true);
-    expect(new Set(repairs.filter((r) => r.passcode).map((r) => r.passcode!.kind))).toEqual(new Set(['pin', 'pattern']));
+    expect(new Set(repairs.filter((r) => r.passcode).map((r) => r.passcode!.kind))).toEqual(
+      new Set(['pin', 'pattern']),
+    );
     expect(open.some((r) => state.payments.some((p) => p.repairId === r.id))).toBe(true);
   });
 
@@ -46,12 +53,18 @@ describe('the demo data', () => {
     expect(tekno(state.payments).some((x) => x.voidedAt && !x.saleId)).toBe(true);
     expect(tekno(state.moneyEntries).some((x) => x.voidedAt)).toBe(true);
     expect(tekno(state.sales).some((x) => x.lines.length > 1)).toBe(true);
-    expect(tekno(state.sales).some((x) => state.payments.filter((p) => p.saleId === x.id).reduce((a, p) => a + p.amount, 0) < x.total)).toBe(true);
+    expect(
+      tekno(state.sales).some(
+        (x) => state.payments.filter((p) => p.saleId === x.id).reduce((a, p) => a + p.amount, 0) < x.total,
+      ),
+    ).toBe(true);
   });
 
   it('uses only valid identifiers, stores nothing in the future, and never lets stock go below zero', () => {
-    for (const item of state.items) for (const id of item.identifiers) if (id.kind === 'imei') expect(isValidImei(id.value), id.value).toBe(true);
-    for (const contact of state.contacts) if (contact.nationalId) expect(isValidNationalId(contact.nationalId)).toBe(true);
+    for (const item of state.items)
+      for (const id of item.identifiers) if (id.kind === 'imei') expect(isValidImei(id.value), id.value).toBe(true);
+    for (const contact of state.contacts)
+      if (contact.nationalId) expect(isValidNationalId(contact.nationalId)).toBe(true);
     const future = (instant: string) => Date.parse(instant) > NOW.getTime();
     expect(state.repairs.some((r) => future(r.createdAt) || (r.deliveredAt && future(r.deliveredAt)))).toBe(false);
     expect(state.payments.some((p) => future(p.createdAt))).toBe(false);
@@ -65,7 +78,8 @@ describe('the demo data', () => {
 
   it('is built the same way every time: the same ids for the same moment', () => {
     const again = demoState(NOW);
-    const ids = (st: typeof state) => [st.users, st.contacts, st.products, st.repairs].flatMap((rows) => rows.map((r) => r.id));
+    const ids = (st: typeof state) =>
+      [st.users, st.contacts, st.products, st.repairs].flatMap((rows) => rows.map((r) => r.id));
     expect(ids(again)).toEqual(ids(new Store(demoState(NOW)).state));
   });
 

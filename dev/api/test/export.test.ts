@@ -6,7 +6,12 @@ import { BESIKTAS, MERKEZ, SHOP, VERSION, as, signIn, standIn } from './helpers.
 
 const shop = (path: string) => `/v1/shops/${SHOP}${path}`;
 
-async function download(s: ReturnType<typeof standIn>, account: 'owner' | 'manager' | 'staff', query = '', headers: Record<string, string> = {}) {
+async function download(
+  s: ReturnType<typeof standIn>,
+  account: 'owner' | 'manager' | 'staff',
+  query = '',
+  headers: Record<string, string> = {},
+) {
   const { access_token } = await signIn(s, account);
   const response = await s.app.request(shop(`/export${query}`), {
     headers: { authorization: `Bearer ${access_token}`, 'x-desktop-version': VERSION, ...headers },
@@ -35,12 +40,24 @@ describe('the spreadsheet export', () => {
   it('gives the owner one workbook of contacts, devices, purchases, sales, repairs and payments', async () => {
     const s = standIn();
     const response = await download(s, 'owner', '?nationalIds=0');
-    expect(response.headers.get('content-type')).toBe('application/vnd.openxmlformats-officedocument.spreadsheetml.sheet');
+    expect(response.headers.get('content-type')).toBe(
+      'application/vnd.openxmlformats-officedocument.spreadsheetml.sheet',
+    );
     const workbook = await workbookOf(response);
-    expect(workbook.worksheets.map((ws) => ws.name)).toEqual(['Kişiler', 'Cihazlar', 'Alımlar', 'Satışlar', 'Servisler', 'Ödemeler']);
+    expect(workbook.worksheets.map((ws) => ws.name)).toEqual([
+      'Kişiler',
+      'Cihazlar',
+      'Alımlar',
+      'Satışlar',
+      'Servisler',
+      'Ödemeler',
+    ]);
 
     const owner = await as(s, 'owner');
-    const contacts = (await owner.get(shop('/contacts?sort=nameAsc'))).body.contacts as Array<{ name: string; balance: number }>;
+    const contacts = (await owner.get(shop('/contacts?sort=nameAsc'))).body.contacts as Array<{
+      name: string;
+      balance: number;
+    }>;
     const sheet = table(workbook, 'Kişiler');
     expect(sheet.header).toEqual(['Ad soyad', 'Telefon', 'E-posta', 'Bakiye', 'Eklendiği gün']);
     expect(sheet.data).toHaveLength(contacts.length);

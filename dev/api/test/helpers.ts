@@ -15,7 +15,13 @@ let demo: State | null = null;
 /** A fresh stand-in over its own copy of the demo data (built once per test file, copied for each test). */
 export function standIn(overrides: Parameters<typeof createApp>[0] = {}): StandIn {
   demo ??= demoState(NOW);
-  return createApp({ state: structuredClone(demo), now: () => new Date(NOW), log: () => {}, jwtSecret: 'test-secret-of-at-least-32-characters!', ...overrides });
+  return createApp({
+    state: structuredClone(demo),
+    now: () => new Date(NOW),
+    log: () => {},
+    jwtSecret: 'test-secret-of-at-least-32-characters!',
+    ...overrides,
+  });
 }
 
 export interface Answer<T = any> {

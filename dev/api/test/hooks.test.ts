@@ -7,13 +7,25 @@ import { readStateFile } from '../src/store/store.ts';
 import { as, NOW, read, SHOP, standIn } from './helpers.ts';
 
 const post = async (app: ReturnType<typeof standIn>['app'], path: string, body: unknown) =>
-  read(await app.request(path, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) }));
+  read(
+    await app.request(path, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify(body),
+    }),
+  );
 
 describe('test hooks', () => {
   it('fail-next answers the given error for the next matching requests only', async () => {
     const s = standIn();
     const api = await as(s, 'owner');
-    await post(s.app, '/__test/fail-next', { method: 'GET', path: '/v1/shops/*/summary', status: 503, code: 'internal', times: 2 });
+    await post(s.app, '/__test/fail-next', {
+      method: 'GET',
+      path: '/v1/shops/*/summary',
+      status: 503,
+      code: 'internal',
+      times: 2,
+    });
     expect((await api.get(`/v1/shops/${SHOP}/repairs`)).status).toBe(200);
     expect((await api.get(`/v1/shops/${SHOP}/summary`)).body).toEqual({ error: { code: 'internal' } });
     expect((await api.get(`/v1/shops/${SHOP}/summary`)).status).toBe(503);
@@ -46,8 +58,17 @@ describe('test hooks', () => {
   it('the clock can be pinned, and is read by the rules that depend on the day', async () => {
     const s = standIn();
     const api = await as(s, 'owner');
-    const entry = { branchId: '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e82', kind: 'expense', category: 'food', amount: 1000, method: 'cash', occurredOn: '2026-12-14' };
-    expect((await api.post(`/v1/shops/${SHOP}/money-entries`, entry)).body.error.details.issues[0].message).toBe('future day');
+    const entry = {
+      branchId: '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e82',
+      kind: 'expense',
+      category: 'food',
+      amount: 1000,
+      method: 'cash',
+      occurredOn: '2026-12-14',
+    };
+    expect((await api.post(`/v1/shops/${SHOP}/money-entries`, entry)).body.error.details.issues[0].message).toBe(
+      'future day',
+    );
     await post(s.app, '/__test/clock', { now: '2026-12-14T08:00:00+03:00' });
     // The old token expired with the day; a new sign-in is made on the pinned clock.
     expect((await api.get('/v1/me')).status).toBe(401);
@@ -77,7 +98,9 @@ describe('the data file', () => {
     expect(kept?.contacts.some((c) => c.id === created.body.contact.id)).toBe(true);
     const second = createApp({ state: kept!, dataFile: file, now: () => new Date(NOW), log: () => {} });
     const again = await as(second, 'owner');
-    expect((await again.get(`/v1/shops/${SHOP}/contacts/${created.body.contact.id}`)).body.contact.name).toBe('Kalıcı Kişi');
+    expect((await again.get(`/v1/shops/${SHOP}/contacts/${created.body.contact.id}`)).body.contact.name).toBe(
+      'Kalıcı Kişi',
+    );
   });
 
   it('a refused write leaves the file as it was', async () => {

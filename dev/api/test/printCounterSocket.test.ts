@@ -13,7 +13,12 @@ import { as, BESIKTAS, MERKEZ, SHOP, signIn, standIn } from './helpers.ts';
  * that the phones' job requests read.
  */
 
-const A = { id: '3f2b8c1e-4a5d-4e6f-8a7b-9c0d1e2f3a4b', name: 'KASA PC', os: 'windows', printer: 'Zebra ZD220' } as const;
+const A = {
+  id: '3f2b8c1e-4a5d-4e6f-8a7b-9c0d1e2f3a4b',
+  name: 'KASA PC',
+  os: 'windows',
+  printer: 'Zebra ZD220',
+} as const;
 const B = { id: '7d1e2f3a-5b6c-4d7e-9f80-a1b2c3d4e5f6', name: 'ARKA-PC', os: 'mac', printer: null } as const;
 const shop = (path: string) => `/v1/shops/${SHOP}${path}`;
 
@@ -62,7 +67,9 @@ function connect(url: string, protocols: string[], headers: Record<string, strin
       if (waiter) waiter(frame);
       else frames.push(frame);
     });
-    const closed = new Promise<{ code: number; reason: string }>((done) => ws.on('close', (code, reason) => done({ code, reason: reason.toString() })));
+    const closed = new Promise<{ code: number; reason: string }>((done) =>
+      ws.on('close', (code, reason) => done({ code, reason: reason.toString() })),
+    );
     ws.once('open', () =>
       resolve({
         ws,
@@ -93,13 +100,33 @@ describe('who may open the print-counter socket', () => {
     ['no protocols', async () => [], {}, MERKEZ, 401],
     ['no token', async () => ['ulmora.v1'], {}, MERKEZ, 401],
     ['a forged token', async () => bearer('e30.e30.forged'), {}, MERKEZ, 401],
-    ['a foreign page', async (s: StandIn) => bearer((await signIn(s, 'owner')).access_token), { origin: 'https://evil.example' }, MERKEZ, 403],
-    ['a branch the member may not use', async (s: StandIn) => bearer((await signIn(s, 'staff')).access_token), {}, BESIKTAS, 403],
-    ['a branch id that is not one', async (s: StandIn) => bearer((await signIn(s, 'owner')).access_token), {}, 'merkez', 400],
+    [
+      'a foreign page',
+      async (s: StandIn) => bearer((await signIn(s, 'owner')).access_token),
+      { origin: 'https://evil.example' },
+      MERKEZ,
+      403,
+    ],
+    [
+      'a branch the member may not use',
+      async (s: StandIn) => bearer((await signIn(s, 'staff')).access_token),
+      {},
+      BESIKTAS,
+      403,
+    ],
+    [
+      'a branch id that is not one',
+      async (s: StandIn) => bearer((await signIn(s, 'owner')).access_token),
+      {},
+      'merkez',
+      400,
+    ],
   ] as const)('refuses %s', async (_name, protocols, headers, branchId, status) => {
     const s = standIn();
     const base = await listen(s);
-    await expect(connect(address(base, branchId, A), [...(await protocols(s))], headers)).rejects.toThrow(`refused ${status}`);
+    await expect(connect(address(base, branchId, A), [...(await protocols(s))], headers)).rejects.toThrow(
+      `refused ${status}`,
+    );
     expect(s.sockets.size).toBe(0);
   });
 
@@ -121,7 +148,9 @@ describe('the counter over the socket', () => {
     const base = await listen(s);
     const owner = await as(s, 'owner');
     const { access_token } = await signIn(s, 'owner');
-    const repair = (await owner.get(shop('/repairs'))).body.repairs.find((r: { branchId: string }) => r.branchId === MERKEZ);
+    const repair = (await owner.get(shop('/repairs'))).body.repairs.find(
+      (r: { branchId: string }) => r.branchId === MERKEZ,
+    );
 
     // A computer with the wrong label mode connects and takes the counter.
     const a = await connect(address(base, MERKEZ, A, 'not_zpl'), bearer(access_token));
@@ -129,7 +158,10 @@ describe('the counter over the socket', () => {
     expect(await a.next()).toEqual({ type: 'state', holder: null });
     expect(await other.next()).toEqual({ type: 'state', holder: null });
     await owner.post(shop('/print-counters/take'), { branchId: MERKEZ, device: A });
-    const held = { type: 'state', holder: expect.objectContaining({ branchId: MERKEZ, deviceId: A.id, name: 'KASA PC', online: true }) };
+    const held = {
+      type: 'state',
+      holder: expect.objectContaining({ branchId: MERKEZ, deviceId: A.id, name: 'KASA PC', online: true }),
+    };
     expect(await a.next()).toEqual(held);
     expect(await other.next()).toEqual(held);
     const refused = await owner.post(shop('/print-jobs'), { repairId: repair.id });
@@ -145,10 +177,18 @@ describe('the counter over the socket', () => {
 
     // Reconnecting while the job waits says so at once.
     a.ws.close(1000);
-    expect(await other.next()).toEqual({ type: 'state', holder: expect.objectContaining({ deviceId: A.id, online: false }) });
-    expect((await owner.post(shop('/print-jobs'), { repairId: repair.id })).body.error.code).toBe('print_counter_offline');
+    expect(await other.next()).toEqual({
+      type: 'state',
+      holder: expect.objectContaining({ deviceId: A.id, online: false }),
+    });
+    expect((await owner.post(shop('/print-jobs'), { repairId: repair.id })).body.error.code).toBe(
+      'print_counter_offline',
+    );
     const again = await connect(address(base, MERKEZ, A), bearer(access_token));
-    expect(await again.next()).toEqual({ type: 'state', holder: expect.objectContaining({ deviceId: A.id, online: true }) });
+    expect(await again.next()).toEqual({
+      type: 'state',
+      holder: expect.objectContaining({ deviceId: A.id, online: true }),
+    });
     expect(await again.next()).toEqual({ type: 'job' });
   });
 
@@ -158,7 +198,8 @@ describe('the counter over the socket', () => {
     const { access_token } = await signIn(s, 'owner');
     const computer = await connect(address(base, MERKEZ, A), bearer(access_token));
     await computer.next();
-    for (const frame of ['hello', '{"type":"other"}', '{"type":"status","problem":"on_fire","printer":null}', '[1,2]']) computer.ws.send(frame);
+    for (const frame of ['hello', '{"type":"other"}', '{"type":"status","problem":"on_fire","printer":null}', '[1,2]'])
+      computer.ws.send(frame);
     computer.ws.send('ping');
     expect(await computer.next()).toBe('pong');
   });

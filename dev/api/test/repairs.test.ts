@@ -12,7 +12,12 @@ async function intake(api: Awaited<ReturnType<typeof as>>, extra: Record<string,
   const created = await api.post(shop('/repairs'), {
     branchId: MERKEZ,
     contactId,
-    item: { modelId: model.id, category: 'phone', attributes: { storageGb: 128, color: 'Mavi' }, identifiers: [{ kind: 'imei', value: IMEI }] },
+    item: {
+      modelId: model.id,
+      category: 'phone',
+      attributes: { storageGb: 128, color: 'Mavi' },
+      identifiers: [{ kind: 'imei', value: IMEI }],
+    },
     faults: ['screen_broken'],
     customFaults: ['Ses düşük'],
     accessories: ['case'],
@@ -48,16 +53,24 @@ describe('a repair ticket from intake to delivery', () => {
     const api = await as(standIn(), 'staff');
     const { repair } = await intake(api);
     const path = shop(`/repairs/${repair.id}/status`);
-    expect((await api.post(path, { to: 'awaiting_approval' })).body.error.details.issues[0].message).toBe('price required');
+    expect((await api.post(path, { to: 'awaiting_approval' })).body.error.details.issues[0].message).toBe(
+      'price required',
+    );
     expect((await api.post(path, { to: 'delivered' })).status).toBe(400);
     await api.post(path, { to: 'diagnosing' });
     const quoted = await api.post(path, { to: 'awaiting_approval', price: 350_000, note: 'Ekran değişecek' });
     expect(quoted.body.repair).toMatchObject({ status: 'awaiting_approval', approvedPrice: 350_000 });
-    expect(quoted.body.repair.events.map((e: { toStatus: string }) => e.toStatus)).toEqual(['received', 'diagnosing', 'awaiting_approval']);
+    expect(quoted.body.repair.events.map((e: { toStatus: string }) => e.toStatus)).toEqual([
+      'received',
+      'diagnosing',
+      'awaiting_approval',
+    ]);
 
     const undone = await api.post(shop(`/repairs/${repair.id}/status/undo`), { eventId: quoted.body.eventId });
     expect(undone.body.repair).toMatchObject({ status: 'diagnosing', approvedPrice: null });
-    expect((await api.post(shop(`/repairs/${repair.id}/status/undo`), { eventId: quoted.body.eventId })).body.error.code).toBe('repair_changed');
+    expect(
+      (await api.post(shop(`/repairs/${repair.id}/status/undo`), { eventId: quoted.body.eventId })).body.error.code,
+    ).toBe('repair_changed');
     expect((await api.post(path, { to: 'diagnosing' })).body.error.code).toBe('repair_changed');
   });
 
@@ -66,36 +79,75 @@ describe('a repair ticket from intake to delivery', () => {
     const api = await as(s, 'owner');
     const { repair, contactId } = await intake(api);
     const key = { 'Idempotency-Key': 'deposit-dialog-1' };
-    expect((await api.post(shop(`/repairs/${repair.id}/payments`), { amount: 50_000, method: 'cash' }, key)).body.repair.paid).toBe(50_000);
+    expect(
+      (await api.post(shop(`/repairs/${repair.id}/payments`), { amount: 50_000, method: 'cash' }, key)).body.repair
+        .paid,
+    ).toBe(50_000);
     expect((await api.get(shop(`/contacts/${contactId}`))).body.balance).toBe(0);
     s.store.setNow(new Date(NOW.getTime() + 1_800_000));
 
-    const deliverEarly = await api.post(shop(`/repairs/${repair.id}/deliver`), { outcome: 'repaired', finalPrice: 300_000, warrantyDays: 90 });
+    const deliverEarly = await api.post(shop(`/repairs/${repair.id}/deliver`), {
+      outcome: 'repaired',
+      finalPrice: 300_000,
+      warrantyDays: 90,
+    });
     expect(deliverEarly.body.error.code).toBe('repair_changed');
     await api.post(shop(`/repairs/${repair.id}/parts`), { name: 'Ekran', unitCost: 150_000 });
     await api.post(shop(`/repairs/${repair.id}/status`), { to: 'ready' });
 
-    const tooMuch = await api.post(shop(`/repairs/${repair.id}/deliver`), { outcome: 'repaired', finalPrice: 300_000, warrantyDays: 90, payments: [{ amount: 260_000, method: 'cash' }] });
+    const tooMuch = await api.post(shop(`/repairs/${repair.id}/deliver`), {
+      outcome: 'repaired',
+      finalPrice: 300_000,
+      warrantyDays: 90,
+      payments: [{ amount: 260_000, method: 'cash' }],
+    });
     expect(tooMuch.body.error.code).toBe('overpaid');
-    const delivered = await api.post(shop(`/repairs/${repair.id}/deliver`), { outcome: 'repaired', finalPrice: 300_000, warrantyDays: 90, payments: [{ amount: 200_000, method: 'card' }] }, { 'Idempotency-Key': 'deliver-dialog-1' });
-    expect(delivered.body.repair).toMatchObject({ status: 'delivered', finalPrice: 300_000, paid: 250_000, warrantyDays: 90, warrantyUntil: '2027-03-13' });
+    const delivered = await api.post(
+      shop(`/repairs/${repair.id}/deliver`),
+      { outcome: 'repaired', finalPrice: 300_000, warrantyDays: 90, payments: [{ amount: 200_000, method: 'card' }] },
+      { 'Idempotency-Key': 'deliver-dialog-1' },
+    );
+    expect(delivered.body.repair).toMatchObject({
+      status: 'delivered',
+      finalPrice: 300_000,
+      paid: 250_000,
+      warrantyDays: 90,
+      warrantyUntil: '2027-03-13',
+    });
 
     const contact = await api.get(shop(`/contacts/${contactId}`));
     expect(contact.body.balance).toBe(50_000);
     const ledger = (await api.get(shop(`/contacts/${contactId}/ledger`))).body.entries;
-    expect(ledger.map((e: { source: string; amount: number; balance: number; ticketNo: number }) => [e.source, e.amount, e.balance, e.ticketNo])).toEqual([
+    expect(
+      ledger.map((e: { source: string; amount: number; balance: number; ticketNo: number }) => [
+        e.source,
+        e.amount,
+        e.balance,
+        e.ticketNo,
+      ]),
+    ).toEqual([
       ['payment', -200_000, 50_000, repair.ticketNo],
       ['payment', -50_000, 250_000, repair.ticketNo],
       ['repair', 300_000, 300_000, repair.ticketNo],
     ]);
     expect(contact.body.items[0].warranty).toMatchObject({ repairId: repair.id, until: '2027-03-13' });
 
-    for (const [path, body] of [['/status', { to: 'in_repair' }], ['/payments', { amount: 1000, method: 'cash' }], ['/parts', { name: 'Vida' }]] as const) {
+    for (const [path, body] of [
+      ['/status', { to: 'in_repair' }],
+      ['/payments', { amount: 1000, method: 'cash' }],
+      ['/parts', { name: 'Vida' }],
+    ] as const) {
       expect((await api.post(shop(`/repairs/${repair.id}${path}`), body)).body.error.code).toBe('repair_closed');
     }
-    const changeCustomer = await api.patch(shop(`/repairs/${repair.id}`), { faults: ['screen_broken'], contactId: (await api.post(shop('/contacts'), { name: 'Başka Biri' })).body.contact.id });
+    const changeCustomer = await api.patch(shop(`/repairs/${repair.id}`), {
+      faults: ['screen_broken'],
+      contactId: (await api.post(shop('/contacts'), { name: 'Başka Biri' })).body.contact.id,
+    });
     expect(changeCustomer.body.error.code).toBe('repair_has_payments');
-    expect((await api.patch(shop(`/repairs/${repair.id}`), { faults: ['screen_broken'], finalPrice: 200_000 })).body.error.code).toBe('overpaid');
+    expect(
+      (await api.patch(shop(`/repairs/${repair.id}`), { faults: ['screen_broken'], finalPrice: 200_000 })).body.error
+        .code,
+    ).toBe('overpaid');
   });
 
   it('an identifier that another unit carries is refused; the known unit can be looked up and reused', async () => {
@@ -109,7 +161,11 @@ describe('a repair ticket from intake to delivery', () => {
     });
     expect(again.body.error.code).toBe('identifier_exists');
     const lookup = await api.get(shop(`/items/lookup?identifier=${IMEI}`));
-    expect(lookup.body.item).toMatchObject({ device: 'Apple iPhone 13 · 128 GB · Mavi', category: 'phone', warranty: null });
+    expect(lookup.body.item).toMatchObject({
+      device: 'Apple iPhone 13 · 128 GB · Mavi',
+      category: 'phone',
+      warranty: null,
+    });
     expect(lookup.body.repairs).toHaveLength(1);
   });
 
@@ -119,7 +175,13 @@ describe('a repair ticket from intake to delivery', () => {
     const covered = s.store.state.repairs.find((r) => r.warrantyUntil && r.warrantyUntil > '2026-12-13')!;
     const other = s.store.state.repairs.find((r) => r.itemId !== covered.itemId && r.deliveredAt)!;
     const ticket = (warrantyOfRepairId: string) =>
-      api.post(shop('/repairs'), { branchId: MERKEZ, contactId: covered.contactId, item: { itemId: covered.itemId }, faults: ['battery'], warrantyOfRepairId });
+      api.post(shop('/repairs'), {
+        branchId: MERKEZ,
+        contactId: covered.contactId,
+        item: { itemId: covered.itemId },
+        faults: ['battery'],
+        warrantyOfRepairId,
+      });
     expect((await ticket(other.id)).body.error.code).toBe('warranty_invalid');
     const claim = await ticket(covered.id);
     expect(claim.body.repair.warrantyOfTicketNo).toBe(covered.ticketNo);

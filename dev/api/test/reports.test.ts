@@ -9,19 +9,56 @@ describe('the cash book', () => {
     const s = standIn();
     const staff = await as(s, 'staff');
     const owner = await as(s, 'owner');
-    const mine = await staff.post(shop('/money-entries'), { branchId: MERKEZ, kind: 'expense', category: 'custom', customCategory: '  Kırtasiye   malzemesi ', amount: 12_345, method: 'cash' }, { 'Idempotency-Key': 'money-form-1' });
-    expect(mine.body.entry).toMatchObject({ category: 'custom', customCategory: 'Kırtasiye malzemesi', occurredOn: '2026-12-13', branch: 'Merkez', by: 'Can Demir' });
-    expect((await staff.get(shop('/money-entries'))).body.entries.map((e: { id: string }) => e.id)).toEqual([mine.body.entry.id]);
+    const mine = await staff.post(
+      shop('/money-entries'),
+      {
+        branchId: MERKEZ,
+        kind: 'expense',
+        category: 'custom',
+        customCategory: '  Kırtasiye   malzemesi ',
+        amount: 12_345,
+        method: 'cash',
+      },
+      { 'Idempotency-Key': 'money-form-1' },
+    );
+    expect(mine.body.entry).toMatchObject({
+      category: 'custom',
+      customCategory: 'Kırtasiye malzemesi',
+      occurredOn: '2026-12-13',
+      branch: 'Merkez',
+      by: 'Can Demir',
+    });
+    expect((await staff.get(shop('/money-entries'))).body.entries.map((e: { id: string }) => e.id)).toEqual([
+      mine.body.entry.id,
+    ]);
 
-    await owner.post(shop('/money-entries'), { branchId: BESIKTAS, kind: 'income', category: 'scrap', amount: 40_000, method: 'cash', occurredOn: '2026-12-01' });
+    await owner.post(shop('/money-entries'), {
+      branchId: BESIKTAS,
+      kind: 'income',
+      category: 'scrap',
+      amount: 40_000,
+      method: 'cash',
+      occurredOn: '2026-12-01',
+    });
     const all = (await owner.get(shop('/money-entries?month=2026-12'))).body;
     const december = all.months.find((m: { month: string }) => m.month === '2026-12');
-    const live = (kind: string) => sum(s.store.state.moneyEntries.filter((e) => e.kind === kind && !e.voidedAt && e.occurredOn.startsWith('2026-12')).map((e) => e.amount));
+    const live = (kind: string) =>
+      sum(
+        s.store.state.moneyEntries
+          .filter((e) => e.kind === kind && !e.voidedAt && e.occurredOn.startsWith('2026-12'))
+          .map((e) => e.amount),
+      );
     expect(december).toEqual({ month: '2026-12', income: live('income'), expense: live('expense') });
-    expect((await owner.get(shop('/money-entries/categories?kind=expense'))).body.categories).toEqual(expect.arrayContaining(['Kırtasiye malzemesi', 'Reklam']));
+    expect((await owner.get(shop('/money-entries/categories?kind=expense'))).body.categories).toEqual(
+      expect.arrayContaining(['Kırtasiye malzemesi', 'Reklam']),
+    );
 
-    expect((await staff.post(shop(`/money-entries/${mine.body.entry.id}/void`), { reason: 'Yanlış' })).status).toBe(204);
-    expect((await staff.post(shop(`/money-entries/${mine.body.entry.id}/void`), { reason: 'Yanlış' })).body.error.code).toBe('already_voided');
+    expect((await staff.post(shop(`/money-entries/${mine.body.entry.id}/void`), { reason: 'Yanlış' })).status).toBe(
+      204,
+    );
+    expect(
+      (await staff.post(shop(`/money-entries/${mine.body.entry.id}/void`), { reason: 'Yanlış' })).body.error.code,
+    ).toBe('already_voided');
   });
 
   it.each([
@@ -40,7 +77,9 @@ describe('the summary and the analytics', () => {
     const api = await as(standIn(), 'owner');
     const summary = (await api.get(shop('/summary'))).body;
     const f = summary.finances;
-    expect(f.netProfit30).toBe(f.deviceProfit30 + f.productProfit30 + f.repairProfit30 + f.otherIncome30 - f.expenses30);
+    expect(f.netProfit30).toBe(
+      f.deviceProfit30 + f.productProfit30 + f.repairProfit30 + f.otherIncome30 - f.expenses30,
+    );
     const daily = (await api.get(shop('/analytics'))).body;
     expect(daily.daily).toHaveLength(30);
     expect(daily.daily.at(-1).day).toBe('2026-12-13');
@@ -87,11 +126,20 @@ describe('the phone print queue', () => {
     s.bus.on('print-job', (e) => events.push(`job ${e.branchId}`));
     s.bus.on('print-counter', (e) => events.push(`counter ${e.branchId}`));
     const owner = await as(s, 'owner');
-    const repair = (await owner.get(shop('/repairs'))).body.repairs.find((r: { branchId: string }) => r.branchId === MERKEZ);
+    const repair = (await owner.get(shop('/repairs'))).body.repairs.find(
+      (r: { branchId: string }) => r.branchId === MERKEZ,
+    );
 
-    expect((await owner.post(shop('/print-jobs'), { repairId: repair.id })).body.error.code).toBe('print_counter_offline');
+    expect((await owner.post(shop('/print-jobs'), { repairId: repair.id })).body.error.code).toBe(
+      'print_counter_offline',
+    );
     const taken = await owner.post(shop('/print-counters/take'), { branchId: MERKEZ, device });
-    expect(taken.body.counter).toMatchObject({ deviceId: device.id, name: 'KASA-PC', userName: 'Murat Yıldız', online: true });
+    expect(taken.body.counter).toMatchObject({
+      deviceId: device.id,
+      name: 'KASA-PC',
+      userName: 'Murat Yıldız',
+      online: true,
+    });
     const job = (await owner.post(shop('/print-jobs'), { repairId: repair.id })).body.job;
     expect(job).toEqual({ id: expect.any(String), repairId: repair.id });
 
@@ -99,8 +147,12 @@ describe('the phone print queue', () => {
     expect((await owner.post(shop('/print-jobs/claim'), { branchId: MERKEZ, device: other })).body.job).toBeNull();
     expect((await owner.post(shop('/print-jobs/claim'), { branchId: MERKEZ, device })).body.job).toEqual(job);
     expect((await owner.post(shop('/print-jobs/claim'), { branchId: MERKEZ, device })).body.job).toBeNull();
-    expect((await owner.post(shop(`/print-jobs/${job.id}/finish`), { ok: false, error: 'Yazıcıda etiket bitmiş.' })).status).toBe(204);
-    expect((await owner.post(shop(`/print-jobs/${job.id}/finish`), { ok: true })).body.error.code).toBe('print_job_closed');
+    expect(
+      (await owner.post(shop(`/print-jobs/${job.id}/finish`), { ok: false, error: 'Yazıcıda etiket bitmiş.' })).status,
+    ).toBe(204);
+    expect((await owner.post(shop(`/print-jobs/${job.id}/finish`), { ok: true })).body.error.code).toBe(
+      'print_job_closed',
+    );
 
     await owner.post(shop('/print-counters/release'), { branchId: MERKEZ, deviceId: device.id });
     expect((await owner.get(shop('/print-counters'))).body.counters).toEqual([]);

@@ -31,7 +31,12 @@ beforeAll(async () => {
   base = `http://127.0.0.1:${port}`;
   child = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts'], {
     cwd: join(import.meta.dirname, '..'),
-    env: { ...process.env, ULMORA_API_PORT: String(port), ULMORA_API_DATA: join(dir, 'data.json'), ULMORA_API_RESET_INTERVAL: '0' },
+    env: {
+      ...process.env,
+      ULMORA_API_PORT: String(port),
+      ULMORA_API_DATA: join(dir, 'data.json'),
+      ULMORA_API_RESET_INTERVAL: '0',
+    },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   child.stdout!.on('data', (chunk) => (output += chunk));
@@ -56,7 +61,11 @@ describe('the listening stand-in', () => {
   it('answers a preflight from the desktop scheme and then a sign-in over the network', async () => {
     const preflight = await fetch(`${base}/auth/v1/token?grant_type=password`, {
       method: 'OPTIONS',
-      headers: { origin: 'ulmora://localhost', 'access-control-request-method': 'POST', 'access-control-request-headers': 'apikey,content-type,x-client-info,x-supabase-api-version' },
+      headers: {
+        origin: 'ulmora://localhost',
+        'access-control-request-method': 'POST',
+        'access-control-request-headers': 'apikey,content-type,x-client-info,x-supabase-api-version',
+      },
     });
     expect(preflight.headers.get('access-control-allow-origin')).toBe('ulmora://localhost');
     const signIn = await fetch(`${base}/auth/v1/token?grant_type=password`, {
@@ -69,7 +78,11 @@ describe('the listening stand-in', () => {
   });
 
   it('a dropped request reaches the client as a network failure', async () => {
-    await fetch(`${base}/__test/fail-next`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ path: '/v1/me', drop: true }) });
+    await fetch(`${base}/__test/fail-next`, {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ path: '/v1/me', drop: true }),
+    });
     await expect(fetch(`${base}/v1/me`)).rejects.toThrow();
     expect((await fetch(`${base}/v1/me`)).status).toBe(401);
   });

@@ -7,28 +7,59 @@ describe('shops, branches and invitations', () => {
   it('a user without a shop creates one and becomes its owner with one branch', async () => {
     const s = standIn();
     const api = await as(s, 'noShop');
-    const created = await api.post('/v1/shops', { name: '  Yeni Dükkân ', businessType: 'phone', modules: ['products', 'repairs', 'products'] });
+    const created = await api.post('/v1/shops', {
+      name: '  Yeni Dükkân ',
+      businessType: 'phone',
+      modules: ['products', 'repairs', 'products'],
+    });
     const id = created.body.shop.id;
     const answer = await api.get(`/v1/shops/${id}`);
-    expect(answer.body).toMatchObject({ shop: { name: 'Yeni Dükkân', modules: ['repairs', 'products'] }, branches: [{ name: 'Merkez', closed: false }], branchCount: 1, viewOnly: false });
-    expect((await api.get('/v1/me')).body.memberships).toEqual([{ shopId: id, shopName: 'Yeni Dükkân', role: 'owner' }]);
+    expect(answer.body).toMatchObject({
+      shop: { name: 'Yeni Dükkân', modules: ['repairs', 'products'] },
+      branches: [{ name: 'Merkez', closed: false }],
+      branchCount: 1,
+      viewOnly: false,
+    });
+    expect((await api.get('/v1/me')).body.memberships).toEqual([
+      { shopId: id, shopName: 'Yeni Dükkân', role: 'owner' },
+    ]);
   });
 
   it('the last open branch cannot be closed; a closed one reopens', async () => {
     const api = await as(standIn(), 'owner');
     const closed = await api.post(shop(`/branches/${BESIKTAS}/close`));
-    expect(closed.body).toMatchObject({ branchCount: 1, branches: [{ id: MERKEZ, closed: false }, { id: BESIKTAS, closed: true }] });
+    expect(closed.body).toMatchObject({
+      branchCount: 1,
+      branches: [
+        { id: MERKEZ, closed: false },
+        { id: BESIKTAS, closed: true },
+      ],
+    });
     expect((await api.post(shop(`/branches/${MERKEZ}/close`))).body.error.code).toBe('last_branch');
     const contact = (await api.get(shop('/contacts'))).body.contacts[0].id;
-    const refused = await api.post(shop(`/contacts/${contact}/payments`), { amount: 100, method: 'cash', branchId: BESIKTAS });
+    const refused = await api.post(shop(`/contacts/${contact}/payments`), {
+      amount: 100,
+      method: 'cash',
+      branchId: BESIKTAS,
+    });
     expect(refused.body.error.code).toBe('validation_failed');
     expect((await api.post(shop(`/branches/${BESIKTAS}/reopen`))).body.branchCount).toBe(2);
   });
 
   it('a branch edit reads an empty phone or address as removing it', async () => {
     const api = await as(standIn(), 'owner');
-    const edited = await api.patch(shop(`/branches/${BESIKTAS}`), { name: ' Beşiktaş Çarşı ', phone: ' ', address: '' });
-    expect(edited.body.branches[1]).toEqual({ id: BESIKTAS, name: 'Beşiktaş Çarşı', phone: null, address: null, closed: false });
+    const edited = await api.patch(shop(`/branches/${BESIKTAS}`), {
+      name: ' Beşiktaş Çarşı ',
+      phone: ' ',
+      address: '',
+    });
+    expect(edited.body.branches[1]).toEqual({
+      id: BESIKTAS,
+      name: 'Beşiktaş Çarşı',
+      phone: null,
+      address: null,
+      closed: false,
+    });
   });
 
   it('an invitation code joins once, in the role and branches it names', async () => {
@@ -37,12 +68,21 @@ describe('shops, branches and invitations', () => {
     const invitation = await owner.post(shop('/invitations'), { role: 'manager', branchIds: [MERKEZ, MERKEZ] });
     expect(invitation.body.code).toMatch(/^[A-Z2-9]{8}$/);
     const joiner = await as(s, 'noShop');
-    expect((await joiner.post('/v1/invitations/accept', { code: ` ${invitation.body.code.toLowerCase()} ` })).body).toEqual({ shopId: SHOP });
+    expect(
+      (await joiner.post('/v1/invitations/accept', { code: ` ${invitation.body.code.toLowerCase()} ` })).body,
+    ).toEqual({ shopId: SHOP });
     const members = (await owner.get(shop('/members'))).body.members;
-    expect(members.find((m: { email: string }) => m.email === DEMO_ACCOUNTS.noShop.email)).toMatchObject({ role: 'manager', branchIds: [MERKEZ] });
-    expect((await joiner.post('/v1/invitations/accept', { code: invitation.body.code })).body.error.code).toBe('invitation_invalid');
+    expect(members.find((m: { email: string }) => m.email === DEMO_ACCOUNTS.noShop.email)).toMatchObject({
+      role: 'manager',
+      branchIds: [MERKEZ],
+    });
+    expect((await joiner.post('/v1/invitations/accept', { code: invitation.body.code })).body.error.code).toBe(
+      'invitation_invalid',
+    );
     const second = await owner.post(shop('/invitations'), { role: 'staff', branchIds: [BESIKTAS] });
-    expect((await joiner.post('/v1/invitations/accept', { code: second.body.code })).body.error.code).toBe('already_member');
+    expect((await joiner.post('/v1/invitations/accept', { code: second.body.code })).body.error.code).toBe(
+      'already_member',
+    );
   });
 
   it('an expired or cancelled code is invalid, and the demo code works', async () => {
@@ -53,7 +93,9 @@ describe('shops, branches and invitations', () => {
     const id = pending.find((i: { code: string }) => i.code === invitation.body.code).id;
     await owner.delete(shop(`/invitations/${id}`));
     const joiner = await as(s, 'noShop');
-    expect((await joiner.post('/v1/invitations/accept', { code: invitation.body.code })).body.error.code).toBe('invitation_invalid');
+    expect((await joiner.post('/v1/invitations/accept', { code: invitation.body.code })).body.error.code).toBe(
+      'invitation_invalid',
+    );
     expect((await joiner.post('/v1/invitations/accept', { code: 'TEKNO826' })).status).toBe(200);
   });
 });
@@ -61,11 +103,21 @@ describe('shops, branches and invitations', () => {
 describe('closing an account', () => {
   it('ends the sessions and the memberships; the only owner closes the shop with it', async () => {
     const s = standIn();
-    const session = await authCall(s, '/token?grant_type=password', { email: DEMO_ACCOUNTS.owner.email, password: DEMO_ACCOUNTS.owner.password });
+    const session = await authCall(s, '/token?grant_type=password', {
+      email: DEMO_ACCOUNTS.owner.email,
+      password: DEMO_ACCOUNTS.owner.password,
+    });
     const owner = client(s, session.body.access_token);
     expect((await owner.delete('/v1/me')).status).toBe(204);
     expect((await owner.get('/v1/me')).status).toBe(401);
-    expect((await authCall(s, '/token?grant_type=password', { email: DEMO_ACCOUNTS.owner.email, password: DEMO_ACCOUNTS.owner.password })).body.code).toBe('user_banned');
+    expect(
+      (
+        await authCall(s, '/token?grant_type=password', {
+          email: DEMO_ACCOUNTS.owner.email,
+          password: DEMO_ACCOUNTS.owner.password,
+        })
+      ).body.code,
+    ).toBe('user_banned');
     const staff = await as(s, 'staff');
     expect((await staff.get('/v1/me')).body.memberships).toEqual([]);
     expect((await staff.get(shop())).body.error.code).toBe('shop_deleted');
@@ -87,21 +139,40 @@ describe('the platform back-office', () => {
   it('an administrator deletes a shop, changes the sales team and closes accounts, each in the audit log', async () => {
     const s = standIn();
     const admin = await as(s, 'admin');
-    const users = (await admin.get('/v1/admin/users?filter=all')).body.users as { id: string; email: string; shops: number }[];
+    const users = (await admin.get('/v1/admin/users?filter=all')).body.users as {
+      id: string;
+      email: string;
+      shops: number;
+    }[];
     const byEmail = (email: string) => users.find((u) => u.email === email)!;
     expect(byEmail(DEMO_ACCOUNTS.owner.email).shops).toBe(1);
 
     expect((await admin.post(`/v1/admin/shops/${DEMO_IDS.secondShop}/delete`)).body.shop.deletedAt).not.toBeNull();
     const staffId = byEmail(DEMO_ACCOUNTS.staff.email).id;
-    expect((await admin.put(`/v1/admin/users/${staffId}/sales`, { isSales: true })).body.user.isPlatformSales).toBe(true);
-    expect((await admin.put(`/v1/admin/users/${byEmail(DEMO_ACCOUNTS.admin.email).id}/sales`, { isSales: true })).status).toBe(403);
+    expect((await admin.put(`/v1/admin/users/${staffId}/sales`, { isSales: true })).body.user.isPlatformSales).toBe(
+      true,
+    );
+    expect(
+      (await admin.put(`/v1/admin/users/${byEmail(DEMO_ACCOUNTS.admin.email).id}/sales`, { isSales: true })).status,
+    ).toBe(403);
     const closed = await admin.post(`/v1/admin/users/${byEmail(DEMO_ACCOUNTS.noShop.email).id}/delete`);
     expect(closed.body.user.deletionRequestedAt).not.toBeNull();
-    expect((await admin.get('/v1/admin/users?filter=deleted')).body.users.map((u: { email: string }) => u.email)).toEqual([DEMO_ACCOUNTS.noShop.email]);
+    expect(
+      (await admin.get('/v1/admin/users?filter=deleted')).body.users.map((u: { email: string }) => u.email),
+    ).toEqual([DEMO_ACCOUNTS.noShop.email]);
 
     const audit = (await admin.get('/v1/admin/audit')).body.events;
-    expect(audit.slice(0, 3).map((e: { kind: string }) => e.kind).sort()).toEqual(['shop.delete_shop', 'user.delete_request', 'user.set_sales']);
-    expect(audit.find((e: { kind: string }) => e.kind === 'user.set_sales')).toMatchObject({ changes: { isSales: true }, actor: { email: DEMO_ACCOUNTS.admin.email }, target: { email: DEMO_ACCOUNTS.staff.email } });
+    expect(
+      audit
+        .slice(0, 3)
+        .map((e: { kind: string }) => e.kind)
+        .sort(),
+    ).toEqual(['shop.delete_shop', 'user.delete_request', 'user.set_sales']);
+    expect(audit.find((e: { kind: string }) => e.kind === 'user.set_sales')).toMatchObject({
+      changes: { isSales: true },
+      actor: { email: DEMO_ACCOUNTS.admin.email },
+      target: { email: DEMO_ACCOUNTS.staff.email },
+    });
   });
 
   it('pages the audit log with the cursor of the last event', async () => {
@@ -124,7 +195,17 @@ describe('the platform back-office', () => {
   it('the finance book converts dollars, keeps its own entries apart and refuses without a rate', async () => {
     const s = standIn();
     const admin = await as(s, 'admin');
-    expect((await admin.post('/v1/admin/finance/entries', { kind: 'expense', name: 'Alan adı', amount: 1_200, currency: 'USD', day: '2026-12-10' })).status).toBe(204);
+    expect(
+      (
+        await admin.post('/v1/admin/finance/entries', {
+          kind: 'expense',
+          name: 'Alan adı',
+          amount: 1_200,
+          currency: 'USD',
+          day: '2026-12-10',
+        })
+      ).status,
+    ).toBe(204);
     const month = (await admin.get('/v1/admin/finance?month=2026-12')).body;
     const entry = month.entries.find((e: { name: string }) => e.name === 'Alan adı');
     expect(entry).toMatchObject({ amount: 51_000, amountUsd: 1_200, currency: 'USD', manual: true });
@@ -135,7 +216,19 @@ describe('the platform back-office', () => {
 
     const noRate = standIn({ usdRateKurus: null });
     const admin2 = await as(noRate, 'admin');
-    expect((await admin2.post('/v1/admin/finance/entries', { kind: 'income', name: 'X', amount: 100, currency: 'USD', day: '2026-12-10' })).body.error.code).toBe('rate_unavailable');
-    expect((await admin2.put('/v1/admin/finance/snapshots/2026-12', { assets: 0, cash: 0, currency: 'TRY' })).status).toBe(204);
+    expect(
+      (
+        await admin2.post('/v1/admin/finance/entries', {
+          kind: 'income',
+          name: 'X',
+          amount: 100,
+          currency: 'USD',
+          day: '2026-12-10',
+        })
+      ).body.error.code,
+    ).toBe('rate_unavailable');
+    expect(
+      (await admin2.put('/v1/admin/finance/snapshots/2026-12', { assets: 0, cash: 0, currency: 'TRY' })).status,
+    ).toBe(204);
   });
 });

@@ -23,7 +23,11 @@ afterAll(() => new Promise<void>((resolve) => server.close(() => resolve())));
 
 function memoryStorage() {
   const items = new Map<string, string>();
-  return { getItem: (key: string) => items.get(key) ?? null, setItem: (key: string, value: string) => void items.set(key, value), removeItem: (key: string) => void items.delete(key) };
+  return {
+    getItem: (key: string) => items.get(key) ?? null,
+    setItem: (key: string, value: string) => void items.set(key, value),
+    removeItem: (key: string) => void items.delete(key),
+  };
 }
 
 function signInClient(): SupabaseClient {
@@ -33,20 +37,28 @@ function signInClient(): SupabaseClient {
 }
 
 async function me(token: string) {
-  const response = await fetch(`${base}/v1/me`, { headers: { authorization: `Bearer ${token}`, 'x-desktop-version': '0.1.2' } });
+  const response = await fetch(`${base}/v1/me`, {
+    headers: { authorization: `Bearer ${token}`, 'x-desktop-version': '0.1.2' },
+  });
   return response.status;
 }
 
 describe('the sign-in client library against the stand-in', () => {
   it('maps a wrong password to invalid_credentials', async () => {
-    const { error } = await signInClient().auth.signInWithPassword({ email: DEMO_ACCOUNTS.owner.email, password: 'yanlis-sifre' });
+    const { error } = await signInClient().auth.signInWithPassword({
+      email: DEMO_ACCOUNTS.owner.email,
+      password: 'yanlis-sifre',
+    });
     expect(error?.name).toBe('AuthApiError');
     expect(error?.code).toBe('invalid_credentials');
   });
 
   it('signs in, refreshes and signs out; the session drives the API', async () => {
     const client = signInClient();
-    const { data, error } = await client.auth.signInWithPassword({ email: DEMO_ACCOUNTS.manager.email, password: DEMO_ACCOUNTS.manager.password });
+    const { data, error } = await client.auth.signInWithPassword({
+      email: DEMO_ACCOUNTS.manager.email,
+      password: DEMO_ACCOUNTS.manager.password,
+    });
     expect(error).toBeNull();
     expect(data.user?.user_metadata.full_name).toBe(DEMO_ACCOUNTS.manager.name);
     expect(await me(data.session!.access_token)).toBe(200);
@@ -66,7 +78,11 @@ describe('the sign-in client library against the stand-in', () => {
     expect(taken.error?.code).toBe('user_already_exists');
     const weak = await signInClient().auth.signUp({ email: 'zayif@example.com', password: 'kisa' });
     expect(weak.error?.code).toBe('weak_password');
-    const fresh = await signInClient().auth.signUp({ email: 'yepyeni@example.com', password: 'uzun-sifre-1', options: { data: { full_name: 'Yep Yeni' } } });
+    const fresh = await signInClient().auth.signUp({
+      email: 'yepyeni@example.com',
+      password: 'uzun-sifre-1',
+      options: { data: { full_name: 'Yep Yeni' } },
+    });
     expect(fresh.error).toBeNull();
     expect(fresh.data.session?.user.email).toBe('yepyeni@example.com');
   });
@@ -77,12 +93,18 @@ describe('the sign-in client library against the stand-in', () => {
     expect((await client.auth.resetPasswordForEmail(email)).error).toBeNull();
     const { code } = (await (await fetch(`${base}/__test/reset-code?email=${email}`)).json()) as { code: string };
 
-    const wrong = await client.auth.verifyOtp({ email, token: code === '000000' ? '999999' : '000000', type: 'recovery' });
+    const wrong = await client.auth.verifyOtp({
+      email,
+      token: code === '000000' ? '999999' : '000000',
+      type: 'recovery',
+    });
     expect(wrong.error?.code).toBe('otp_expired');
     const verified = await client.auth.verifyOtp({ email, token: code, type: 'recovery' });
     expect(verified.error).toBeNull();
 
-    expect((await client.auth.updateUser({ password: DEMO_ACCOUNTS.staffBesiktas.password })).error?.code).toBe('same_password');
+    expect((await client.auth.updateUser({ password: DEMO_ACCOUNTS.staffBesiktas.password })).error?.code).toBe(
+      'same_password',
+    );
     expect((await client.auth.updateUser({ password: 'yeni-sifre-456' })).error).toBeNull();
     const again = await signInClient().auth.signInWithPassword({ email, password: 'yeni-sifre-456' });
     expect(again.error).toBeNull();

@@ -24,10 +24,12 @@ beforeEach(async () => {
 });
 afterEach(cleanup);
 
-const reportRanges = () => sent.filter((r) => r.url.pathname.endsWith('/analytics/report')).map((r) => r.url.searchParams.get('range'));
+const reportRanges = () =>
+  sent.filter((r) => r.url.pathname.endsWith('/analytics/report')).map((r) => r.url.searchParams.get('range'));
 const sourcesCard = () => screen.getByRole('heading', { name: 'Kârın kaynağı' }).closest('section')!;
 /** The sub-line of the profit card, which names the period shown. */
-const profitSub = () => screen.getByRole('heading', { name: 'Net kâr' }).closest('section')!.querySelector('.acc-an-head span')?.textContent;
+const profitSub = () =>
+  screen.getByRole('heading', { name: 'Net kâr' }).closest('section')!.querySelector('.acc-an-head span')?.textContent;
 
 describe('the analytics screen', () => {
   it('keeps the previous period half shown until the new one arrives, then starts it without a selection, and remembers it', async () => {
@@ -128,7 +130,11 @@ describe('the report cards', () => {
     expect(screen.getByText('9 sözden 7')).toBeTruthy();
     expect(screen.getByText('2,5 gün')).toBeTruthy();
     unmount();
-    render(<RepairsCard repairs={{ ...repairs, received: 0, avgDays: null, onTime: { kept: 0, promised: 0 }, faults: [] }} />);
+    render(
+      <RepairsCard
+        repairs={{ ...repairs, received: 0, avgDays: null, onTime: { kept: 0, promised: 0 }, faults: [] }}
+      />,
+    );
     expect(screen.getAllByText('—')).toHaveLength(2);
     expect(screen.queryByText(/sözden/)).toBeNull();
     expect(screen.getByText('Bu dönemde servis kaydı yok.')).toBeTruthy();

@@ -49,7 +49,10 @@ export function AnalyticsScreen() {
       ) : (
         <>
           {report.isError ? <RetryLine error={report.error} onRetry={() => void report.refetch()} /> : null}
-          <div className={report.isPlaceholderData ? 'acc-an-grid acc-an-stale' : 'acc-an-grid'} aria-busy={report.isFetching || undefined}>
+          <div
+            className={report.isPlaceholderData ? 'acc-an-grid acc-an-stale' : 'acc-an-grid'}
+            aria-busy={report.isFetching || undefined}
+          >
             <ProfitAndSourcesCards key={data.range} report={data} />
             {shop.modules.repairs ? <RepairsCard repairs={data.repairs} /> : null}
             {shop.modules.trade ? <TradeCard trade={data.trade} /> : null}

@@ -18,7 +18,8 @@ export function ProfitAndSourcesCards({ report }: { report: AnalyticsReport }) {
   const yearly = range === '12m';
   const net = report.total.net;
   const [selected, setSelected] = useState<number | null>(null);
-  const bucket: Omit<AnalyticsBucket, 'start'> = (selected !== null ? report.buckets[selected] : undefined) ?? report.total;
+  const bucket: Omit<AnalyticsBucket, 'start'> =
+    (selected !== null ? report.buckets[selected] : undefined) ?? report.total;
   const selectedStart = selected !== null ? report.buckets[selected]?.start : undefined;
   const dayLabel = (day: string) => (yearly ? monthLabel(day) : shortDay(day));
 
@@ -44,7 +45,9 @@ export function ProfitAndSourcesCards({ report }: { report: AnalyticsReport }) {
       <section className="ui-card acc-an-card">
         <header className="acc-an-head">
           <h3 className="ui-card-title">{analyticsTexts.sources}</h3>
-          <span className="muted">{selectedStart ? periodLabel(range, selectedStart) : analyticsTexts.sourcesSub[range]}</span>
+          <span className="muted">
+            {selectedStart ? periodLabel(range, selectedStart) : analyticsTexts.sourcesSub[range]}
+          </span>
         </header>
         <div className="acc-an-sources">
           <div className="acc-an-bars">
@@ -60,9 +63,15 @@ export function ProfitAndSourcesCards({ report }: { report: AnalyticsReport }) {
             <ChartLegend series={series} />
           </div>
           <dl className="acc-an-table">
-            {shop.modules.devices ? <SourceRow label={analyticsTexts.device} value={formatMoney(bucket.device)} /> : null}
-            {shop.modules.products ? <SourceRow label={analyticsTexts.product} value={formatMoney(bucket.product)} /> : null}
-            {shop.modules.repairs ? <SourceRow label={analyticsTexts.repair} value={formatMoney(bucket.repair)} /> : null}
+            {shop.modules.devices ? (
+              <SourceRow label={analyticsTexts.device} value={formatMoney(bucket.device)} />
+            ) : null}
+            {shop.modules.products ? (
+              <SourceRow label={analyticsTexts.product} value={formatMoney(bucket.product)} />
+            ) : null}
+            {shop.modules.repairs ? (
+              <SourceRow label={analyticsTexts.repair} value={formatMoney(bucket.repair)} />
+            ) : null}
             <SourceRow label={analyticsTexts.otherIncome} value={`+${formatMoney(bucket.income)}`} />
             <SourceRow label={analyticsTexts.expense} value={`−${formatMoney(bucket.expense)}`} />
             <hr />

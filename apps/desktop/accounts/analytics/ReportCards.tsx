@@ -5,7 +5,17 @@ import { HorizontalBars } from '../../shell/charts';
 import { ageColor, ageLabel, averageDays, faultRows, onTimeFigure } from './figures';
 import { busiestCell, cellOpacity, heatmapMax, shownHours, type Grid } from './heatmap';
 
-function ReportCard({ title, sub, children, wide }: { title: string; sub?: string; children: ReactNode; wide?: boolean }) {
+function ReportCard({
+  title,
+  sub,
+  children,
+  wide,
+}: {
+  title: string;
+  sub?: string;
+  children: ReactNode;
+  wide?: boolean;
+}) {
   return (
     <section className={wide ? 'ui-card acc-an-card acc-an-span' : 'ui-card acc-an-card'}>
       <header className="acc-an-head">
@@ -29,7 +39,11 @@ function Figure({ label, value, sub }: { label: string; value: string; sub?: str
 
 export function RepairsCard({ repairs }: { repairs: AnalyticsReport['repairs'] }) {
   const onTime = onTimeFigure(repairs.onTime.kept, repairs.onTime.promised);
-  const rows = faultRows(repairs.faults).map((row) => ({ ...row, caption: String(row.value), color: 'var(--chart-repair)' }));
+  const rows = faultRows(repairs.faults).map((row) => ({
+    ...row,
+    caption: String(row.value),
+    color: 'var(--chart-repair)',
+  }));
   return (
     <ReportCard title={analyticsTexts.repairs}>
       <div className="acc-an-figures">
@@ -54,9 +68,21 @@ export function TradeCard({ trade }: { trade: AnalyticsReport['trade'] }) {
   return (
     <ReportCard title={analyticsTexts.trade}>
       <div className="acc-an-figures">
-        <Figure label={analyticsTexts.sold} value={formatMoney(trade.sold.revenue)} sub={analyticsTexts.units(trade.sold.count)} />
-        <Figure label={analyticsTexts.bought} value={formatMoney(trade.bought.amount)} sub={analyticsTexts.units(trade.bought.count)} />
-        <Figure label={analyticsTexts.daysToSell} value={averageDays(trade.avgDaysToSell)} sub={analyticsTexts.daysToSellSub} />
+        <Figure
+          label={analyticsTexts.sold}
+          value={formatMoney(trade.sold.revenue)}
+          sub={analyticsTexts.units(trade.sold.count)}
+        />
+        <Figure
+          label={analyticsTexts.bought}
+          value={formatMoney(trade.bought.amount)}
+          sub={analyticsTexts.units(trade.bought.count)}
+        />
+        <Figure
+          label={analyticsTexts.daysToSell}
+          value={averageDays(trade.avgDaysToSell)}
+          sub={analyticsTexts.daysToSellSub}
+        />
       </div>
       <h4 className="acc-an-sub">{analyticsTexts.topModels}</h4>
       {trade.topModels.length === 0 ? (
@@ -99,10 +125,17 @@ export function ReceivablesCard({ receivables }: { receivables: AnalyticsReport[
               <h4 className="acc-an-sub">{analyticsTexts.topDebtors}</h4>
               <div className="acc-an-debtors">
                 {receivables.top.map((debtor) => (
-                  <button key={debtor.contactId} type="button" className="acc-an-debtor" onClick={() => void navigate(`/contacts/${debtor.contactId}`)}>
+                  <button
+                    key={debtor.contactId}
+                    type="button"
+                    className="acc-an-debtor"
+                    onClick={() => void navigate(`/contacts/${debtor.contactId}`)}
+                  >
                     <span className="acc-an-debtor-who">
                       <strong>{debtor.name}</strong>
-                      <span className={debtor.days >= 90 ? 'acc-loss' : 'muted'}>{analyticsTexts.debtorSub(debtor.days)}</span>
+                      <span className={debtor.days >= 90 ? 'acc-loss' : 'muted'}>
+                        {analyticsTexts.debtorSub(debtor.days)}
+                      </span>
                     </span>
                     <strong className="acc-amount">{formatMoney(debtor.balance)}</strong>
                   </button>
@@ -156,7 +189,10 @@ export function ActivityHeatmap({ grid }: { grid: Grid }) {
                       className={here ? 'acc-heat-cell acc-heat-here' : 'acc-heat-cell'}
                       data-count={count}
                       title={analyticsTexts.cell(analyticsTexts.weekdaysLong[day]!, hour, count)}
-                      style={{ background: count > 0 ? 'var(--primary)' : 'var(--track)', opacity: cellOpacity(count, max) }}
+                      style={{
+                        background: count > 0 ? 'var(--primary)' : 'var(--track)',
+                        opacity: cellOpacity(count, max),
+                      }}
                       onPointerEnter={() => setPointer({ day, hour })}
                     />
                   );
@@ -209,7 +245,9 @@ export function StockAgeCard({ stockAge }: { stockAge: AnalyticsReport['stockAge
           onClick: () => void navigate('/stock/devices'),
         }))}
       />
-      {stuck && stuck.count > 0 ? <p className="acc-loss">{analyticsTexts.stuck(stuck.count, formatMoney(stuck.cost))}</p> : null}
+      {stuck && stuck.count > 0 ? (
+        <p className="acc-loss">{analyticsTexts.stuck(stuck.count, formatMoney(stuck.cost))}</p>
+      ) : null}
     </ReportCard>
   );
 }

@@ -23,10 +23,12 @@ describe('report figures', () => {
   });
 
   it('lists the first six faults as sent, a typed one as it is', () => {
-    const faults = ['screen', 'battery', 'Kamera buğulu', 'charging_port', 'speaker', 'water_damage', 'software'].map((code, i) => ({
-      code,
-      count: 10 - i,
-    }));
+    const faults = ['screen', 'battery', 'Kamera buğulu', 'charging_port', 'speaker', 'water_damage', 'software'].map(
+      (code, i) => ({
+        code,
+        count: 10 - i,
+      }),
+    );
     const rows = faultRows(faults);
     expect(rows).toHaveLength(6);
     expect(rows[2]).toEqual({ key: 'Kamera buğulu', label: 'Kamera buğulu', value: 8 });

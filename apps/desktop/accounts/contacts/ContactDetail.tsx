@@ -27,7 +27,11 @@ export function ContactDetail({ id }: { id: string }) {
           {person.phone ? <span className="muted">{formatPhone(person.phone)}</span> : null}
         </div>
         <div className="acc-actions ui-row-wrap">
-          <Button kind="second" {...guard} onClick={() => void navigate(`/repairs/new?contactId=${encodeURIComponent(id)}`)}>
+          <Button
+            kind="second"
+            {...guard}
+            onClick={() => void navigate(`/repairs/new?contactId=${encodeURIComponent(id)}`)}
+          >
             {contactTexts.openRepair}
           </Button>
           <Link className="ui-btn ui-btn-second" to={`/contacts/${id}/edit`}>
@@ -47,7 +51,9 @@ export function ContactDetail({ id }: { id: string }) {
               <span>{person.email}</span>
             </div>
           ) : null}
-          {person.nationalIdTail ? <MaskedNationalId shopId={shop.shopId} contactId={id} tail={person.nationalIdTail} /> : null}
+          {person.nationalIdTail ? (
+            <MaskedNationalId shopId={shop.shopId} contactId={id} tail={person.nationalIdTail} />
+          ) : null}
         </Card>
       ) : null}
 

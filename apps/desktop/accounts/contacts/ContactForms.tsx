@@ -58,7 +58,13 @@ export function NewContactForm() {
   return (
     <form className="acc-form" onSubmit={submit} noValidate>
       <h2 className="acc-form-title">{contactTexts.newTitle}</h2>
-      <TextField label={contactTexts.name} required autoFocus value={name} onChange={(text) => setName(capitalizeWords(text))} />
+      <TextField
+        label={contactTexts.name}
+        required
+        autoFocus
+        value={name}
+        onChange={(text) => setName(capitalizeWords(text))}
+      />
       <TextField label={contactTexts.phone} type="tel" placeholder="05xx xxx xx xx" value={phone} onChange={setPhone} />
       <TextField label={contactTexts.email} type="email" value={email} onChange={setEmail} />
       <TextField
@@ -100,7 +106,15 @@ export function EditContactScreen({ id }: { id: string }) {
 }
 
 /** "Kişiyi düzenle": blank phone and e-mail clear them; the stored national id is replaced, kept or removed. */
-export function EditContactForm({ shopId, canDelete, contact }: { shopId: string; canDelete: boolean; contact: ContactAnswer }) {
+export function EditContactForm({
+  shopId,
+  canDelete,
+  contact,
+}: {
+  shopId: string;
+  canDelete: boolean;
+  contact: ContactAnswer;
+}) {
   const person = contact.contact;
   const id = person.id;
   const { blocked, message } = useBlocked();

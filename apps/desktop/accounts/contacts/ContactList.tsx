@@ -1,6 +1,13 @@
 import { useState } from 'react';
 import { Link, useNavigate } from 'react-router';
-import { balanceText, contactSorts, contactTexts, formatPhone, type ContactListItem, type ContactSort } from '../../domain';
+import {
+  balanceText,
+  contactSorts,
+  contactTexts,
+  formatPhone,
+  type ContactListItem,
+  type ContactSort,
+} from '../../domain';
 import { Button, MoreButton, PillSelect, SearchBox, useListSearch, useReadyShop } from '../../shell';
 import { useContacts } from '../../shell/records';
 import { RetryLine } from '../common';
@@ -32,7 +39,9 @@ export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: 
           }}
         />
       </div>
-      {contacts.isError && rows.length === 0 ? <RetryLine error={contacts.error} onRetry={() => void contacts.refetch()} /> : null}
+      {contacts.isError && rows.length === 0 ? (
+        <RetryLine error={contacts.error} onRetry={() => void contacts.refetch()} />
+      ) : null}
       {fresh && rows.length === 0 ? (
         <div className="acc-list-note">
           <p className="muted">{settled !== '' ? contactTexts.emptySearch : contactTexts.empty}</p>
@@ -43,7 +52,10 @@ export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: 
           ) : null}
         </div>
       ) : null}
-      <nav className={contacts.isPlaceholderData ? 'acc-rows acc-stale' : 'acc-rows'} aria-busy={contacts.isFetching || undefined}>
+      <nav
+        className={contacts.isPlaceholderData ? 'acc-rows acc-stale' : 'acc-rows'}
+        aria-busy={contacts.isFetching || undefined}
+      >
         {rows.map((row) => (
           <Link
             key={row.id}

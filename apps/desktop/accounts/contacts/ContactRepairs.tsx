@@ -12,7 +12,8 @@ export function ContactRepairs({ shopId, contactId }: { shopId: string; contactI
   const rows = repairs.data?.pages.flatMap((page) => page.repairs) ?? [];
 
   if (repairs.isError && rows.length === 0) return <p className="muted">{errorText(repairs.error)}</p>;
-  if (repairs.isSuccess && !repairs.isPlaceholderData && rows.length === 0) return <p className="muted">{contactTexts.noRepairs}</p>;
+  if (repairs.isSuccess && !repairs.isPlaceholderData && rows.length === 0)
+    return <p className="muted">{contactTexts.noRepairs}</p>;
   return (
     <div className="acc-repairs" aria-busy={repairs.isFetching || undefined}>
       {rows.map((r) => (

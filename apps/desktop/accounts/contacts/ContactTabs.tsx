@@ -99,7 +99,10 @@ function ContactDevices({ items }: { items: ContactAnswer['items'] }) {
           <span className="muted acc-simple-foot">
             {[
               lookup(deviceCategoryLabels, item.category) ?? item.category,
-              ...item.identifiers.map((identifier) => `${accountMarks.identifierKind[identifier.kind] ?? identifier.kind} ${identifier.value}`),
+              ...item.identifiers.map(
+                (identifier) =>
+                  `${accountMarks.identifierKind[identifier.kind] ?? identifier.kind} ${identifier.value}`,
+              ),
             ].join(' · ')}
           </span>
         </li>

@@ -60,7 +60,8 @@ async function contactOwing(name: string, kurus: number): Promise<ContactRow> {
   return { ...contact, balance: kurus };
 }
 
-const open = (id: string, mode = '') => renderScreen(`/contacts/${id}${mode}`, ContactsScreen, { section: '/contacts' });
+const open = (id: string, mode = '') =>
+  renderScreen(`/contacts/${id}${mode}`, ContactsScreen, { section: '/contacts' });
 const rows = () => screen.getAllByTestId('ledger-entry');
 
 describe('balance and account payments', () => {
@@ -69,7 +70,12 @@ describe('balance and account payments', () => {
     open(supplier.id);
     expect((await screen.findByTestId('balance')).textContent).toBe('₺23.000 alacaklı');
     // A supplier without devices has no devices tab.
-    expect(screen.getAllByRole('tab').map((tab) => tab.textContent)).toEqual(['Hesap hareketleri', 'Tamirler', 'Alımlar', 'Satışlar']);
+    expect(screen.getAllByRole('tab').map((tab) => tab.textContent)).toEqual([
+      'Hesap hareketleri',
+      'Tamirler',
+      'Alımlar',
+      'Satışlar',
+    ]);
     expect(screen.queryByRole('button', { name: 'Ödeme al' })).toBeNull();
 
     fireEvent.click(screen.getByRole('button', { name: 'İade et' }));
@@ -84,7 +90,9 @@ describe('balance and account payments', () => {
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     expect(screen.getByTestId('balance').textContent).toBe('Borcu yok');
     expect(screen.queryByRole('button', { name: 'İade et' })).toBeNull();
-    const payment = sent.find((r) => r.method === 'POST' && r.url.pathname.endsWith(`/contacts/${supplier.id}/payments`))!;
+    const payment = sent.find(
+      (r) => r.method === 'POST' && r.url.pathname.endsWith(`/contacts/${supplier.id}/payments`),
+    )!;
     expect(payment.body).toEqual({ amount: 2_300_000, method: 'cash', direction: 'out', branchId: DEMO_MERKEZ });
     expect(payment.headers['Idempotency-Key']).toMatch(/^[0-9a-f-]{36}$/);
 
@@ -125,7 +133,9 @@ describe('balance and account payments', () => {
     fireEvent.change(within(dialog).getByLabelText(/Tutar/), { target: { value: '50' } });
     fireEvent.click(within(dialog).getByRole('radio', { name: 'Kart' }));
     fireEvent.click(within(dialog).getByRole('button', { name: 'Ödeme al' }));
-    expect((await within(dialog).findByRole('alert')).textContent).toBe('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.');
+    expect((await within(dialog).findByRole('alert')).textContent).toBe(
+      'Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.',
+    );
 
     fireEvent.click(within(dialog).getByRole('button', { name: 'Ödeme al' }));
     await waitFor(() => expect(screen.getByTestId('balance').textContent).toBe('₺30 borçlu'));
@@ -149,7 +159,9 @@ describe('balance and account payments', () => {
     // Her tickets fit on the tab's first page.
     expect(customer.repairCount).toBeGreaterThan(0);
     expect(customer.repairCount).toBeLessThanOrEqual(30);
-    expect(await within(screen.getByRole('tabpanel')).findAllByRole('link', { name: /#\d+/ })).toHaveLength(customer.repairCount);
+    expect(await within(screen.getByRole('tabpanel')).findAllByRole('link', { name: /#\d+/ })).toHaveLength(
+      customer.repairCount,
+    );
   });
 });
 

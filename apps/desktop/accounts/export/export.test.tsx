@@ -134,7 +134,9 @@ describe('ExportDialog', () => {
     const saved = invoke.mock.calls.find(([command]) => command === 'save_download')!;
     expect((saved[1] as unknown as { data: number[] }).data.length).toBeGreaterThan(1000);
     fireEvent.click(within(dialog).getByRole('button', { name: 'Klasörde göster' }));
-    expect(invoke).toHaveBeenCalledWith('plugin:opener|reveal_item_in_dir', { paths: ['/home/kasa/İndirilenler/ulmora-2026-12-13 (2).xlsx'] });
+    expect(invoke).toHaveBeenCalledWith('plugin:opener|reveal_item_in_dir', {
+      paths: ['/home/kasa/İndirilenler/ulmora-2026-12-13 (2).xlsx'],
+    });
     fireEvent.click(within(dialog).getAllByRole('button', { name: 'Kapat' }).at(-1)!);
     expect(onClose).toHaveBeenCalled();
   });

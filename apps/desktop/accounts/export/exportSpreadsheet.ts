@@ -19,7 +19,11 @@ export class ExportFailed extends Error {
  * time-out, sign-out or error reading: a large shop's workbook may take long,
  * and any failure is the export's own. Throws on every failure.
  */
-export async function exportSpreadsheet(shopId: string, nationalIds: boolean, now: () => Date = () => new Date()): Promise<string | null> {
+export async function exportSpreadsheet(
+  shopId: string,
+  nationalIds: boolean,
+  now: () => Date = () => new Date(),
+): Promise<string | null> {
   const url = routeUrl(apiRoutes.exportShop, { param: { shopId }, query: { nationalIds: nationalIds ? '1' : '0' } });
   const response = await fetch(url, { method: 'GET', headers: await apiHeaders() });
   if (response.status < 200 || response.status > 299) throw new ExportFailed(response.status);

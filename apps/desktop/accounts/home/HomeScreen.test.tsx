@@ -27,7 +27,8 @@ beforeEach(async () => {
 });
 afterEach(cleanup);
 
-const asked = (path: string) => sent.some((r) => r.method === 'GET' && r.url.pathname === `/v1/shops/${DEMO_SHOP}${path}`);
+const asked = (path: string) =>
+  sent.some((r) => r.method === 'GET' && r.url.pathname === `/v1/shops/${DEMO_SHOP}${path}`);
 
 describe('the home summary', () => {
   it('shows the owner the profit with its trend and curve, today’s trade, the stock and the due repairs', async () => {
@@ -41,7 +42,8 @@ describe('the home summary', () => {
     expect(head.getAttribute('title')).toBe('Analizi aç');
     expect(within(head).getByText(formatMoney(finances.netProfit30))).toBeTruthy();
     const mark = trendMark(finances.netProfit30, daily.previousNet30);
-    if (mark) expect(await screen.findByText(`${mark.up ? '↑' : '↓'} ${mark.change} · önceki 30 güne göre`)).toBeTruthy();
+    if (mark)
+      expect(await screen.findByText(`${mark.up ? '↑' : '↓'} ${mark.change} · önceki 30 güne göre`)).toBeTruthy();
     expect(await screen.findByRole('img', { name: 'Son 30 gün net kâr' })).toBeTruthy();
     for (const [label, value] of [
       ['Cihaz kârı', finances.deviceProfit30],
@@ -50,7 +52,11 @@ describe('the home summary', () => {
     ] as const) {
       expect(within(screen.getByText(label).parentElement!).getByText(formatMoney(value))).toBeTruthy();
     }
-    const linkOf = (text: string) => screen.getAllByText(text).map((el) => el.closest('a')).find(Boolean)!;
+    const linkOf = (text: string) =>
+      screen
+        .getAllByText(text)
+        .map((el) => el.closest('a'))
+        .find(Boolean)!;
     const links: Array<[string, string, string]> = [
       ['Diğer gelirler ›', `+${formatMoney(finances.otherIncome30)}`, '/money?kind=income'],
       ['Giderler ›', `−${formatMoney(finances.expenses30)}`, '/money?kind=expense'],
@@ -66,7 +72,9 @@ describe('the home summary', () => {
 
     const stock = screen.getByRole('link', { name: /^Stok/ });
     expect(stock.getAttribute('href')).toBe('/stock');
-    expect(within(stock).getByText(`Toplam etiket değeri ${formatMoney(finances.stockWorth + finances.productStockWorth)}`)).toBeTruthy();
+    expect(
+      within(stock).getByText(`Toplam etiket değeri ${formatMoney(finances.stockWorth + finances.productStockWorth)}`),
+    ).toBeTruthy();
 
     const overdue = screen.getAllByText('Gecikenler')[0]!.closest('a')!;
     expect(overdue.getAttribute('href')).toBe('/repairs?due=overdue');
@@ -130,7 +138,14 @@ describe('due repairs', () => {
   });
 
   function show(kind: 'overdue' | 'today', count: number, shown: number) {
-    const router = createMemoryRouter([{ path: '/', element: <DueRepairs kind={kind} view={{ count, repairs: Array.from({ length: shown }, (_, i) => ticket(i)) }} /> }]);
+    const router = createMemoryRouter([
+      {
+        path: '/',
+        element: (
+          <DueRepairs kind={kind} view={{ count, repairs: Array.from({ length: shown }, (_, i) => ticket(i)) }} />
+        ),
+      },
+    ]);
     renderInShop(() => <RouterProvider router={router} />);
   }
 

@@ -46,7 +46,12 @@ export function HomeScreen() {
         <>
           <div className="acc-tiles">
             <HomeTile label={summaryTexts.openRepairs} value={String(openRepairs)} to="/repairs" />
-            <HomeTile label={summaryTexts.overdue} value={String(overdue.count)} to="/repairs?due=overdue" alert={overdue.count > 0} />
+            <HomeTile
+              label={summaryTexts.overdue}
+              value={String(overdue.count)}
+              to="/repairs?due=overdue"
+              alert={overdue.count > 0}
+            />
             <HomeTile label={summaryTexts.dueToday} value={String(today.count)} to="/repairs?due=today" />
           </div>
           <div className="acc-due">
@@ -72,7 +77,15 @@ export function HomeTile({ label, value, to, alert }: { label: string; value: st
 }
 
 /** The last 30 days' net profit with its trend, curve and where it came from. */
-export function ProfitHero({ finances, daily, modules }: { finances: ShopFinances; daily: DailyAnalytics | null; modules: EnabledModules }) {
+export function ProfitHero({
+  finances,
+  daily,
+  modules,
+}: {
+  finances: ShopFinances;
+  daily: DailyAnalytics | null;
+  modules: EnabledModules;
+}) {
   const net = finances.netProfit30;
   const points = daily?.daily ?? [];
   return (
@@ -96,9 +109,15 @@ export function ProfitHero({ finances, daily, modules }: { finances: ShopFinance
         />
       ) : null}
       <div className="acc-hero-parts">
-        {modules.devices ? <HeroPart label={summaryTexts.deviceProfit} value={formatMoney(finances.deviceProfit30)} /> : null}
-        {modules.products ? <HeroPart label={summaryTexts.productProfit} value={formatMoney(finances.productProfit30)} /> : null}
-        {modules.repairs ? <HeroPart label={summaryTexts.repairProfit} value={formatMoney(finances.repairProfit30)} /> : null}
+        {modules.devices ? (
+          <HeroPart label={summaryTexts.deviceProfit} value={formatMoney(finances.deviceProfit30)} />
+        ) : null}
+        {modules.products ? (
+          <HeroPart label={summaryTexts.productProfit} value={formatMoney(finances.productProfit30)} />
+        ) : null}
+        {modules.repairs ? (
+          <HeroPart label={summaryTexts.repairProfit} value={formatMoney(finances.repairProfit30)} />
+        ) : null}
       </div>
       <div className="acc-hero-links">
         <Link to="/money?kind=income" className="acc-hero-link">

@@ -1,6 +1,13 @@
 import { useId, useState } from 'react';
 import { Link } from 'react-router';
-import { balanceText, formatMoney, ledgerEntryTitle, ledgerTexts, repairActionTexts, type LedgerEntry } from '../../domain';
+import {
+  balanceText,
+  formatMoney,
+  ledgerEntryTitle,
+  ledgerTexts,
+  repairActionTexts,
+  type LedgerEntry,
+} from '../../domain';
 import { Button, errorText, FormError } from '../../shell';
 import { useVoidPayment } from '../../shell/records';
 import { isStruck, isVoidable, ledgerMetaLine, signedAmount } from './ledgerRow';
@@ -27,28 +34,45 @@ export function LedgerEntryRow({ shopId, entry, mine, canVoid }: LedgerEntryRowP
         <strong className={struck ? 'acc-struck' : undefined}>
           {mine && entry.repairId ? <Link to={`/repairs/${entry.repairId}`}>{title}</Link> : title}
         </strong>
-        <span className={['acc-amount', entry.amount > 0 ? 'acc-plus' : 'acc-minus', struck ? 'acc-struck' : ''].filter(Boolean).join(' ')}>
+        <span
+          className={['acc-amount', entry.amount > 0 ? 'acc-plus' : 'acc-minus', struck ? 'acc-struck' : '']
+            .filter(Boolean)
+            .join(' ')}
+        >
           {signedAmount(entry.amount)}
         </span>
       </div>
       <div className="muted acc-ledger-meta">{ledgerMetaLine(entry)}</div>
       {struck ? <div className="acc-voided">{ledgerTexts.voided(entry.voidReason)}</div> : null}
-      <div className="muted acc-ledger-after">
-        {`${ledgerTexts.after}: ${balanceText(entry.balance)}`}
-      </div>
+      <div className="muted acc-ledger-after">{`${ledgerTexts.after}: ${balanceText(entry.balance)}`}</div>
       {voidable && !voiding ? (
         <Button kind="ghost" className="acc-small-btn" onClick={() => setVoiding(true)}>
           {repairActionTexts.voidShort}
         </Button>
       ) : null}
       {voidable && voiding && entry.paymentId ? (
-        <VoidPanel shopId={shopId} paymentId={entry.paymentId} amount={entry.amount} onClose={() => setVoiding(false)} />
+        <VoidPanel
+          shopId={shopId}
+          paymentId={entry.paymentId}
+          amount={entry.amount}
+          onClose={() => setVoiding(false)}
+        />
       ) : null}
     </li>
   );
 }
 
-function VoidPanel({ shopId, paymentId, amount, onClose }: { shopId: string; paymentId: string; amount: number; onClose(): void }) {
+function VoidPanel({
+  shopId,
+  paymentId,
+  amount,
+  onClose,
+}: {
+  shopId: string;
+  paymentId: string;
+  amount: number;
+  onClose(): void;
+}) {
   const [reason, setReason] = useState('');
   const voidPayment = useVoidPayment(shopId);
   const reasonId = useId();

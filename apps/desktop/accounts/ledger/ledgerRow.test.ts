@@ -45,8 +45,16 @@ describe('meta line of a ledger row', () => {
     ['an account payment names the account', {}, '7 Mar · Cari · Merkez · Ayşe'],
     ['a repair payment names its ticket', { ticketNo: 1042, repairId: 'r1' }, '7 Mar · Servis #1042 · Merkez · Ayşe'],
     ['a sale payment names the sale', { saleId: 's1' }, '7 Mar · Satış · Merkez · Ayşe'],
-    ['a sale itself has no reference', { source: 'sale', paymentId: null, saleId: 's1', method: null }, '7 Mar · Merkez · Ayşe'],
-    ['empty branch and recorder are left out', { source: 'repair', paymentId: null, ticketNo: 7, branch: '', by: '' }, '7 Mar'],
+    [
+      'a sale itself has no reference',
+      { source: 'sale', paymentId: null, saleId: 's1', method: null },
+      '7 Mar · Merkez · Ayşe',
+    ],
+    [
+      'empty branch and recorder are left out',
+      { source: 'repair', paymentId: null, ticketNo: 7, branch: '', by: '' },
+      '7 Mar',
+    ],
     // 22:30 UTC on 7 March is already the 8th in Istanbul.
     ['the day is the Istanbul day', { createdAt: '2026-03-07T22:30:00Z', branch: '', by: '' }, '8 Mar · Cari'],
   ])('%s', (_, fields, line) => {
@@ -82,7 +90,11 @@ describe('struck rows', () => {
   it.each<[string, Partial<LedgerEntry>, boolean]>([
     ['a voided payment', { voidedAt: '2026-03-08T10:00:00Z' }, true],
     ['a live payment', {}, false],
-    ['a voided sale keeps its line; its void row undoes it', { source: 'sale', voidedAt: '2026-03-08T10:00:00Z' }, false],
+    [
+      'a voided sale keeps its line; its void row undoes it',
+      { source: 'sale', voidedAt: '2026-03-08T10:00:00Z' },
+      false,
+    ],
   ])('%s', (_, fields, struck) => {
     expect(isStruck(entry(fields))).toBe(struck);
   });

@@ -22,7 +22,11 @@ export function MoneyEntryDetail({ entry }: { entry: MoneyEntry }) {
   const { blocked } = useBlocked();
   const [voiding, setVoiding] = useState(false);
   const voided = entry.voidedAt !== null;
-  const amountClass = ['acc-big-amount', entry.kind === 'income' && !voided ? 'acc-income' : '', voided ? 'acc-struck' : '']
+  const amountClass = [
+    'acc-big-amount',
+    entry.kind === 'income' && !voided ? 'acc-income' : '',
+    voided ? 'acc-struck' : '',
+  ]
     .filter(Boolean)
     .join(' ');
 
@@ -31,7 +35,10 @@ export function MoneyEntryDetail({ entry }: { entry: MoneyEntry }) {
       <header className="acc-detail-head">
         <div className="acc-detail-who">
           <span>
-            <Badge tone={entry.kind === 'income' ? 'green' : 'gray'} label={entry.kind === 'income' ? moneyTexts.income : moneyTexts.expense} />
+            <Badge
+              tone={entry.kind === 'income' ? 'green' : 'gray'}
+              label={entry.kind === 'income' ? moneyTexts.income : moneyTexts.expense}
+            />
           </span>
           <h2 className="acc-detail-name">{moneyCategoryLabel(entry.kind, entry.category, entry.customCategory)}</h2>
           <strong className={amountClass}>{moneyAmount(entry)}</strong>

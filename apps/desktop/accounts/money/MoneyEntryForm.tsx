@@ -166,7 +166,9 @@ export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryForm
         <TextField label={moneyTexts.note} maxLength={NOTE_MAX} value={note} onChange={setNote} />
         <FormError>{create.isError ? errorText(create.error) : null}</FormError>
         <div className="acc-actions ui-row-wrap acc-form-foot">
-          {!check.ok && touched && check.missingAmountOrCategory ? <span className="muted acc-push-left">{moneyTexts.required}</span> : null}
+          {!check.ok && touched && check.missingAmountOrCategory ? (
+            <span className="muted acc-push-left">{moneyTexts.required}</span>
+          ) : null}
           <Button kind="second" disabled={sending} onClick={onClose}>
             {appTexts.common.cancel}
           </Button>

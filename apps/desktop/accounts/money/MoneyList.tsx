@@ -10,13 +10,22 @@ import {
   type MoneyEntryKind,
   type MoneyEntrySort,
 } from '../../domain';
-import { Badge, ClockIcon, MoreButton, dealListTexts, Fact, FilterBar, PillSelect, StoreIcon, useReadyShop } from '../../shell';
+import {
+  Badge,
+  ClockIcon,
+  MoreButton,
+  dealListTexts,
+  Fact,
+  FilterBar,
+  PillSelect,
+  StoreIcon,
+  useReadyShop,
+} from '../../shell';
 import { RetryLine } from '../common';
 import { moneyAmount, moneyListItems } from './moneyList';
 import { useMoneyCategories, type useMoneyEntries } from './queries';
 
 const ALL_CATEGORIES = '';
-
 
 export interface MoneyListProps {
   kind: MoneyEntryKind | null;
@@ -44,14 +53,20 @@ export function MoneyList({ kind, category, sort, onCategory, onSort, entries, o
           <PillSelect<MoneyEntrySort>
             label={moneyTexts.sortLabel}
             value={sort}
-            options={moneyEntrySorts.map((value) => ({ value, label: dealListTexts.sort[value], short: dealListTexts.sortShort[value] }))}
+            options={moneyEntrySorts.map((value) => ({
+              value,
+              label: dealListTexts.sort[value],
+              short: dealListTexts.sortShort[value],
+            }))}
             onChange={onSort}
           />
         }
       >
         {kind ? <CategoryPill kind={kind} category={category} onCategory={onCategory} /> : null}
       </FilterBar>
-      {entries.isError && rows.length === 0 ? <RetryLine error={entries.error} onRetry={() => void entries.refetch()} /> : null}
+      {entries.isError && rows.length === 0 ? (
+        <RetryLine error={entries.error} onRetry={() => void entries.refetch()} />
+      ) : null}
       {entries.isSuccess && rows.length === 0 ? (
         <p className="muted acc-list-note">{moneyTexts.empty(filter, category !== null, shop.role === 'staff')}</p>
       ) : null}
@@ -72,7 +87,15 @@ export function MoneyList({ kind, category, sort, onCategory, onSort, entries, o
   );
 }
 
-function CategoryPill({ kind, category, onCategory }: { kind: MoneyEntryKind; category: string | null; onCategory(category: string | null): void }) {
+function CategoryPill({
+  kind,
+  category,
+  onCategory,
+}: {
+  kind: MoneyEntryKind;
+  category: string | null;
+  onCategory(category: string | null): void;
+}) {
   const shop = useReadyShop();
   const own = useMoneyCategories(shop.shopId, kind);
   const codes = moneyCategoriesOf(kind);
@@ -80,7 +103,9 @@ function CategoryPill({ kind, category, onCategory }: { kind: MoneyEntryKind; ca
     { value: ALL_CATEGORIES, label: moneyTexts.allCategories },
     ...codes.map((code) => ({ value: code, label: moneyCategoryLabel(kind, code) })),
     // An own name that reads like a code is that code's filter already.
-    ...(own.data?.categories ?? []).filter((name) => !codes.includes(name)).map((name) => ({ value: name, label: name })),
+    ...(own.data?.categories ?? [])
+      .filter((name) => !codes.includes(name))
+      .map((name) => ({ value: name, label: name })),
   ];
   return (
     <PillSelect<string>
@@ -100,7 +125,11 @@ function MoneyRow({ entry, open, showBranch }: { entry: MoneyEntry; open: boolea
     <Link to={`/money/${entry.id}`} className={classes} aria-current={open ? 'page' : undefined}>
       <span className="acc-row-top">
         <strong className="acc-row-name">{moneyCategoryLabel(entry.kind, entry.category, entry.customCategory)}</strong>
-        <span className={['acc-amount', entry.kind === 'income' ? 'acc-income' : '', voided ? 'acc-struck' : ''].filter(Boolean).join(' ')}>
+        <span
+          className={['acc-amount', entry.kind === 'income' ? 'acc-income' : '', voided ? 'acc-struck' : '']
+            .filter(Boolean)
+            .join(' ')}
+        >
           {moneyAmount(entry)}
         </span>
       </span>

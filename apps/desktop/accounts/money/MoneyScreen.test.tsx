@@ -88,7 +88,9 @@ describe('recording an entry', () => {
     fireEvent.change(within(dialog).getByLabelText('Kategori adı'), { target: { value: 'Kırtasiye' } });
     fireEvent.click(within(dialog).getByRole('radio', { name: 'Beşiktaş' }));
     fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
-    expect((await within(dialog).findByRole('alert')).textContent).toBe('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.');
+    expect((await within(dialog).findByRole('alert')).textContent).toBe(
+      'Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.',
+    );
     fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
 
@@ -127,7 +129,9 @@ describe('one entry', () => {
     const voidCall = sent.find((r) => r.url.pathname.endsWith(`/money-entries/${expense.id}/void`))!;
     expect(voidCall.body).toEqual({ reason: 'iki kez girildi' });
     expect(screen.queryByRole('button', { name: 'İptal et' })).toBeNull();
-    const row = within(screen.getByRole('navigation')).getAllByRole('link').find((link) => link.getAttribute('href') === `/money/${expense.id}`)!;
+    const row = within(screen.getByRole('navigation'))
+      .getAllByRole('link')
+      .find((link) => link.getAttribute('href') === `/money/${expense.id}`)!;
     expect(row.className).toContain('acc-row-voided');
     expect(within(row).getByText('İptal edildi')).toBeTruthy();
   });

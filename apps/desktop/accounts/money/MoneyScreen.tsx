@@ -1,6 +1,13 @@
 import { useState } from 'react';
 import { useParams, useSearchParams } from 'react-router';
-import { isOneOf, moneyEntryKinds, moneyTexts, type MoneyEntryKind, type MoneyEntrySort, type MoneyKindFilter } from '../../domain';
+import {
+  isOneOf,
+  moneyEntryKinds,
+  moneyTexts,
+  type MoneyEntryKind,
+  type MoneyEntrySort,
+  type MoneyKindFilter,
+} from '../../domain';
 import { Button, EmptyView, LoadingView, TabButtons, useBlocked, useReadyShop } from '../../shell';
 import type { MoneyFilters } from '../keys';
 import { accountMarks } from '../texts';
@@ -64,7 +71,11 @@ export function MoneyScreen() {
             setCategory(null);
           }}
         />
-        <Button disabled={blocked} title={blocked ? message : accountMarks.newShortcut} onClick={() => setFormOpen(true)}>
+        <Button
+          disabled={blocked}
+          title={blocked ? message : accountMarks.newShortcut}
+          onClick={() => setFormOpen(true)}
+        >
           {accountMarks.add(segment === 'income' ? moneyTexts.addIncome : moneyTexts.addExpense)}
         </Button>
       </header>
@@ -81,7 +92,11 @@ export function MoneyScreen() {
         <section className="acc-pane">{pane}</section>
       </div>
       {formOpen ? (
-        <MoneyEntryForm initialKind={segment === 'income' ? 'income' : 'expense'} onClose={() => setFormOpen(false)} onSaved={onSaved} />
+        <MoneyEntryForm
+          initialKind={segment === 'income' ? 'income' : 'expense'}
+          onClose={() => setFormOpen(false)}
+          onSaved={onSaved}
+        />
       ) : null}
     </div>
   );

@@ -56,7 +56,11 @@ describe('the request of the form', () => {
 
   it.each([
     ['an own name', { kind: 'own', name: 'Kırtasiye' } as const, { category: 'custom', customCategory: 'Kırtasiye' }],
-    ['a new name', { kind: 'new', text: '  Çay  ocağı ' } as const, { category: 'custom', customCategory: '  Çay  ocağı ' }],
+    [
+      'a new name',
+      { kind: 'new', text: '  Çay  ocağı ' } as const,
+      { category: 'custom', customCategory: '  Çay  ocağı ' },
+    ],
     ['a new name not typed yet', { kind: 'new', text: '  ' } as const, { category: 'custom' }],
   ])('%s goes out as a custom category', (_, category, fields) => {
     const request = moneyRequest(form({ category }));

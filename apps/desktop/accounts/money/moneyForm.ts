@@ -10,7 +10,8 @@ import {
 } from '../../domain';
 
 /** The category chip chosen: a code of the kind, one of the shop's own names, or a new name being typed. */
-export type CategoryPick = { kind: 'code'; code: string } | { kind: 'own'; name: string } | { kind: 'new'; text: string } | null;
+export type CategoryPick =
+  { kind: 'code'; code: string } | { kind: 'own'; name: string } | { kind: 'new'; text: string } | null;
 
 export interface MoneyFormState {
   branchId: string | null;
@@ -65,7 +66,10 @@ export function checkMoneyForm(state: MoneyFormState, schema = moneyEntrySchema)
   const result = checkRequest(schema, request);
   if (result.ok) return { ok: true, input: request as unknown as MoneyEntryInput };
   const fields = new Set(result.issues.map((issue) => issue.path[0]));
-  return { ok: false, missingAmountOrCategory: fields.has('amount') || fields.has('category') || fields.has('customCategory') };
+  return {
+    ok: false,
+    missingAmountOrCategory: fields.has('amount') || fields.has('category') || fields.has('customCategory'),
+  };
 }
 
 /** A new name that is one of the shop's own names picks that name instead. */

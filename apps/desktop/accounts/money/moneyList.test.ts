@@ -28,11 +28,18 @@ const months: MoneyMonth[] = [
 
 /** The list as text: "# title | totals" for a header, the id for an entry. */
 const shape = (items: ReturnType<typeof moneyListItems>) =>
-  items.map((item) => (item.type === 'month' ? `# ${item.title}${item.totals ? ` | ${item.totals}` : ''}` : item.entry.id));
+  items.map((item) =>
+    item.type === 'month' ? `# ${item.title}${item.totals ? ` | ${item.totals}` : ''}` : item.entry.id,
+  );
 
 describe('month headers of the cash book', () => {
   it('put a header before each new month, newest first, with the month totals the answer carries', () => {
-    const list = [entry('a', '2026-03-30'), entry('b', '2026-03-01'), entry('c', '2026-02-14'), entry('d', '2026-01-31')];
+    const list = [
+      entry('a', '2026-03-30'),
+      entry('b', '2026-03-01'),
+      entry('c', '2026-02-14'),
+      entry('d', '2026-01-31'),
+    ];
     expect(shape(moneyListItems(list, months, 'newest'))).toEqual([
       '# Mart 2026 | Gelir ₺12.500 · Gider ₺4.250,50',
       'a',

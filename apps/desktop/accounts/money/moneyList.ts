@@ -9,15 +9,18 @@ export function monthTitle(month: string): string {
 }
 
 export type MoneyListItem =
-  | { type: 'month'; month: string; title: string; totals: string | null }
-  | { type: 'entry'; entry: MoneyEntry };
+  { type: 'month'; month: string; title: string; totals: string | null } | { type: 'entry'; entry: MoneyEntry };
 
 /**
  * The rows of the list in order, a month header before every entry whose
  * month differs from the previous entry's; with the amount sort there are no
  * headers. A month the answer carries no totals for gets its name alone.
  */
-export function moneyListItems(entries: readonly MoneyEntry[], months: readonly MoneyMonth[], sort: MoneyEntrySort): MoneyListItem[] {
+export function moneyListItems(
+  entries: readonly MoneyEntry[],
+  months: readonly MoneyMonth[],
+  sort: MoneyEntrySort,
+): MoneyListItem[] {
   const items: MoneyListItem[] = [];
   let previous: string | null = null;
   for (const entry of entries) {

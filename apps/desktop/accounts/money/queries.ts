@@ -11,7 +11,11 @@ import { refreshKeyRoots } from '../../shell/records';
 import { MONEY_FAMILIES, moneyKeys, type MoneyFilters } from '../keys';
 
 /** One page of the cash book under the filters; kind and category go out only when set. */
-export function fetchMoneyEntries(shopId: string, filters: MoneyFilters, offset: number): Promise<MoneyEntryListAnswer> {
+export function fetchMoneyEntries(
+  shopId: string,
+  filters: MoneyFilters,
+  offset: number,
+): Promise<MoneyEntryListAnswer> {
   return callApi(
     apiClient(apiRoutes.listMoneyEntries, {
       param: { shopId },
@@ -58,7 +62,11 @@ export function useCreateMoneyEntry(shopId: string) {
   return useMutation({
     mutationFn: ({ input, key }: { input: MoneyEntryInput; key: string }) =>
       callApi(
-        apiClient(apiRoutes.createMoneyEntry, { param: { shopId }, json: input, headers: { [IDEMPOTENCY_KEY_HEADER]: key } }),
+        apiClient(apiRoutes.createMoneyEntry, {
+          param: { shopId },
+          json: input,
+          headers: { [IDEMPOTENCY_KEY_HEADER]: key },
+        }),
       ),
     onSuccess: () => invalidateMoneyQueries(queryClient),
   });

@@ -65,7 +65,11 @@ describe('sign-in, sign-up and profile', () => {
 describe('passwords', () => {
   it.each([
     ['equal', { current: 'x', password: 'abcdefgh', confirm: 'abcdefgh' }, []],
-    ['differ in one character', { current: 'x', password: 'abcdefgh', confirm: 'abcdefgX' }, ['confirm: passwords differ']],
+    [
+      'differ in one character',
+      { current: 'x', password: 'abcdefgh', confirm: 'abcdefgX' },
+      ['confirm: passwords differ'],
+    ],
     ['too short', { current: 'x', password: 'abc', confirm: 'abc' }, ['password: too short']],
     ['no current', { current: '', password: 'abcdefgh', confirm: 'abcdefgh' }, ['current: too short']],
   ])('change: %s', (_, input, issues) => {
@@ -94,7 +98,12 @@ describe('shops and branches', () => {
     [
       'defaults',
       { name: ' Tekno Servis ', businessType: 'phone' },
-      { name: 'Tekno Servis', businessType: 'phone', branchName: 'Merkez', modules: ['repairs', 'devices', 'products'] },
+      {
+        name: 'Tekno Servis',
+        businessType: 'phone',
+        branchName: 'Merkez',
+        modules: ['repairs', 'devices', 'products'],
+      },
     ],
     [
       'modules in canonical order, once each',
@@ -124,10 +133,22 @@ describe('shops and branches', () => {
   });
 
   it.each([
-    [{ name: 'Merkez', phone: '   ' }, { name: 'Merkez', phone: null }],
-    [{ name: 'Merkez', phone: '0532 111 22 33' }, { name: 'Merkez', phone: '+905321112233' }],
-    [{ name: 'Merkez', address: '' }, { name: 'Merkez', address: null }],
-    [{ name: 'Merkez', address: ' Moda Cd. 5 ' }, { name: 'Merkez', address: 'Moda Cd. 5' }],
+    [
+      { name: 'Merkez', phone: '   ' },
+      { name: 'Merkez', phone: null },
+    ],
+    [
+      { name: 'Merkez', phone: '0532 111 22 33' },
+      { name: 'Merkez', phone: '+905321112233' },
+    ],
+    [
+      { name: 'Merkez', address: '' },
+      { name: 'Merkez', address: null },
+    ],
+    [
+      { name: 'Merkez', address: ' Moda Cd. 5 ' },
+      { name: 'Merkez', address: 'Moda Cd. 5' },
+    ],
     [{ name: ' Merkez ' }, { name: 'Merkez' }],
   ])('branch %j → %j', (input, output) => {
     expect(clean(branchSchema, input)).toStrictEqual(output);

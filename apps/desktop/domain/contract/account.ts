@@ -103,7 +103,9 @@ export type InvitationInput = z.input<typeof invitationSchema>;
 
 /** Body of POST /v1/invitations/accept. */
 export const acceptInvitationSchema = object({
-  code: trimmedText().toUpperCase().refine((code) => code.length === 8, 'invalid code'),
+  code: trimmedText()
+    .toUpperCase()
+    .refine((code) => code.length === 8, 'invalid code'),
 });
 export type AcceptInvitationInput = z.input<typeof acceptInvitationSchema>;
 

@@ -33,7 +33,12 @@ describe('contacts', () => {
 
   it('carries cleaned values', () => {
     expect(
-      clean(contactSchema, { name: 'ali', phone: '+90 (532) 111-22-33', email: ' Ali@X.com ', nationalId: '100 000 001 46' }),
+      clean(contactSchema, {
+        name: 'ali',
+        phone: '+90 (532) 111-22-33',
+        email: ' Ali@X.com ',
+        nationalId: '100 000 001 46',
+      }),
     ).toStrictEqual({ name: 'Ali', phone: '+905321112233', email: 'ali@x.com', nationalId: '10000000146' });
   });
 
@@ -70,7 +75,11 @@ describe('contacts', () => {
 
 describe('payments and voids', () => {
   it('a payment goes in unless it says otherwise', () => {
-    expect(clean(paymentSchema, { amount: 100, method: 'cash' })).toEqual({ amount: 100, method: 'cash', direction: 'in' });
+    expect(clean(paymentSchema, { amount: 100, method: 'cash' })).toEqual({
+      amount: 100,
+      method: 'cash',
+      direction: 'in',
+    });
     expect(clean(paymentSchema, { amount: 100, method: 'card', direction: 'out' })).toMatchObject({ direction: 'out' });
   });
 

@@ -130,7 +130,8 @@ export function makeMoneyEntrySchema(clock: () => Date = () => new Date()) {
       const known =
         entry.category === CUSTOM_MONEY_CATEGORY ||
         (isOneOf(moneyEntryKinds, entry.kind) && moneyCategoriesOf(entry.kind).includes(entry.category));
-      if (!known && isOneOf(moneyEntryKinds, entry.kind)) ctx.addIssue({ code: 'custom', message: 'unknown category', path: ['category'] });
+      if (!known && isOneOf(moneyEntryKinds, entry.kind))
+        ctx.addIssue({ code: 'custom', message: 'unknown category', path: ['category'] });
       if (entry.category === CUSTOM_MONEY_CATEGORY && entry.customCategory === undefined) {
         ctx.addIssue({ code: 'custom', message: 'name required', path: ['customCategory'] });
       }

@@ -184,9 +184,15 @@ describe('texts', () => {
 
 describe('module list', () => {
   it.each([
-    [['products', 'repairs', 'products'], ['repairs', 'products']],
+    [
+      ['products', 'repairs', 'products'],
+      ['repairs', 'products'],
+    ],
     [['devices'], ['devices']],
-    [['products', 'devices', 'repairs'], ['repairs', 'devices', 'products']],
+    [
+      ['products', 'devices', 'repairs'],
+      ['repairs', 'devices', 'products'],
+    ],
   ])('%j → %j', (input, output) => {
     expect(moduleList().parse(input)).toEqual(output);
   });

@@ -129,7 +129,11 @@ export function blankNull<T extends z.ZodType<unknown, string>>(inner: T) {
 
 /** A whole JSON number in min..max. */
 export function integer(min = Number.MIN_SAFE_INTEGER, max = Number.MAX_SAFE_INTEGER) {
-  return z.number({ error: expected('a number') }).int('expected a whole number').min(min, TOO_SMALL).max(max, TOO_LARGE);
+  return z
+    .number({ error: expected('a number') })
+    .int('expected a whole number')
+    .min(min, TOO_SMALL)
+    .max(max, TOO_LARGE);
 }
 
 /** An amount in kuruş: 0 to 10,000,000,000 unless the field gives other bounds. */
@@ -201,7 +205,10 @@ export function code<const T extends readonly [string, ...string[]]>(codes: T) {
 
 /** A JSON array of min..max elements. */
 export function list<T extends z.ZodType>(element: T, min = 0, max = Number.MAX_SAFE_INTEGER) {
-  return z.array(element, { error: expected('a list') }).min(min, 'too few').max(max, 'too many');
+  return z
+    .array(element, { error: expected('a list') })
+    .min(min, 'too few')
+    .max(max, 'too many');
 }
 
 export function flag() {

@@ -70,7 +70,14 @@ describe('phone notifications', () => {
   });
 
   it('a notification names the screen to open', () => {
-    const payload = { kind: 'repair_ready', shopId: ID_A, branchId: ID_B, recipientId: ID_A, screen: 'repair', id: ID_B };
+    const payload = {
+      kind: 'repair_ready',
+      shopId: ID_A,
+      branchId: ID_B,
+      recipientId: ID_A,
+      screen: 'repair',
+      id: ID_B,
+    };
     expect(issuesOf(notificationPayloadSchema, payload)).toEqual([]);
     expect(issuesOf(notificationPayloadSchema, { ...payload, screen: 'home' })).toEqual(['screen: unknown code']);
   });

@@ -49,9 +49,21 @@ describe('identifiers and device units', () => {
   });
 
   it.each([
-    ['three different IMEIs', { ...unit, identifiers: [imei(IMEI_1), imei(IMEI_2), imei(IMEI_3)] }, ['identifiers: at most two IMEIs and one serial']],
-    ['two serials', { ...unit, identifiers: [serial('ABC1'), serial('ABC2')] }, ['identifiers: at most two IMEIs and one serial']],
-    ['an IMEI on a laptop', { customName: 'ThinkPad', category: 'laptop', identifiers: [imei(IMEI_1)] }, ['identifiers: no IMEI for this kind of device']],
+    [
+      'three different IMEIs',
+      { ...unit, identifiers: [imei(IMEI_1), imei(IMEI_2), imei(IMEI_3)] },
+      ['identifiers: at most two IMEIs and one serial'],
+    ],
+    [
+      'two serials',
+      { ...unit, identifiers: [serial('ABC1'), serial('ABC2')] },
+      ['identifiers: at most two IMEIs and one serial'],
+    ],
+    [
+      'an IMEI on a laptop',
+      { customName: 'ThinkPad', category: 'laptop', identifiers: [imei(IMEI_1)] },
+      ['identifiers: no IMEI for this kind of device'],
+    ],
     ['neither model nor name', { category: 'phone' }, ['modelId: model or custom name required']],
     ['a storage of 0 GB', { ...unit, attributes: { storageGb: 0 } }, ['attributes.storageGb: too small']],
   ])('a new unit refuses %s', (_, input, issues) => {
@@ -59,7 +71,9 @@ describe('identifiers and device units', () => {
   });
 
   it('a laptop carries its serial without blanks, in upper case', () => {
-    expect(clean(newUnitSchema, { modelId: ID_A, category: 'laptop', identifiers: [serial(' pf 2x9 ')] })).toMatchObject({
+    expect(
+      clean(newUnitSchema, { modelId: ID_A, category: 'laptop', identifiers: [serial(' pf 2x9 ')] }),
+    ).toMatchObject({
       identifiers: [serial('PF2X9')],
     });
   });
@@ -74,9 +88,9 @@ describe('identifiers and device units', () => {
     expect(clean(deviceRefSchema, { itemId: 'x', customName: 'Galaxy', category: 'phone' })).toMatchObject({
       customName: 'Galaxy',
     });
-    expect(issuesOf(deviceRefSchema, { customName: 'Galaxy', category: 'laptop', identifiers: [imei(IMEI_1)] })).toEqual([
-      'identifiers: no IMEI for this kind of device',
-    ]);
+    expect(
+      issuesOf(deviceRefSchema, { customName: 'Galaxy', category: 'laptop', identifiers: [imei(IMEI_1)] }),
+    ).toEqual(['identifiers: no IMEI for this kind of device']);
   });
 });
 
@@ -96,7 +110,10 @@ describe('passcodes', () => {
   });
 
   it('keeps a password exactly as typed', () => {
-    expect(clean(passcodeSchema, { kind: 'password', value: ' s3cret ' })).toEqual({ kind: 'password', value: ' s3cret ' });
+    expect(clean(passcodeSchema, { kind: 'password', value: ' s3cret ' })).toEqual({
+      kind: 'password',
+      value: ' s3cret ',
+    });
   });
 });
 
@@ -118,7 +135,10 @@ describe('tickets', () => {
     ['a fault note', { ...ticket, faults: undefined, faultNote: ' Ara ara donuyor ' }],
     ['an equal estimate range', { ...ticket, estimate: 5000, estimateMax: 5000 }],
     ['an estimate alone', { ...ticket, estimate: 5000 }],
-    ['a window equal at both ends', { ...ticket, promisedAt: '2026-12-14T12:00:00+03:00', promisedUntil: '2026-12-14T09:00:00Z' }],
+    [
+      'a window equal at both ends',
+      { ...ticket, promisedAt: '2026-12-14T12:00:00+03:00', promisedUntil: '2026-12-14T09:00:00Z' },
+    ],
     ['a passcode', { ...ticket, passcode: { kind: 'pattern', value: '1-2-3-6-9' } }],
   ])('accepts %s', (_, input) => {
     expect(issuesOf(repairCreateSchema, input)).toEqual([]);
@@ -128,9 +148,17 @@ describe('tickets', () => {
     ['no fault and a blank note', { ...ticket, faults: [], faultNote: '   ' }, ['faults: fault required']],
     ['an unknown fault code', { ...ticket, faults: ['broken'] }, ['faults.0: unknown code']],
     ['13 faults', { ...ticket, faults: Array(13).fill('battery') }, ['faults: too many']],
-    ['a maximum under the estimate', { ...ticket, estimate: 5000, estimateMax: 4999 }, ['estimateMax: range must be min ≤ max']],
+    [
+      'a maximum under the estimate',
+      { ...ticket, estimate: 5000, estimateMax: 4999 },
+      ['estimateMax: range must be min ≤ max'],
+    ],
     ['a maximum without an estimate', { ...ticket, estimateMax: 5000 }, ['estimateMax: range must be min ≤ max']],
-    ['an end without a start', { ...ticket, promisedUntil: '2026-12-14T09:00:00Z' }, ['promisedUntil: window must be start ≤ end']],
+    [
+      'an end without a start',
+      { ...ticket, promisedUntil: '2026-12-14T09:00:00Z' },
+      ['promisedUntil: window must be start ≤ end'],
+    ],
     [
       'an end before the start',
       { ...ticket, promisedAt: '2026-12-14T12:00:01+03:00', promisedUntil: '2026-12-14T09:00:00Z' },
@@ -190,9 +218,15 @@ describe('status, parts and delivery', () => {
 describe('queries and models', () => {
   it.each([
     [{}, { offset: 0 }],
-    [{ status: 'open', due: 'today', q: ' 0532 ', offset: '20' }, { status: 'open', due: 'today', q: '0532', offset: 20 }],
+    [
+      { status: 'open', due: 'today', q: ' 0532 ', offset: '20' },
+      { status: 'open', due: 'today', q: '0532', offset: 20 },
+    ],
     [{ status: 'ready' }, { status: 'ready', offset: 0 }],
-    [{ status: 'awaiting_parts', sort: 'promised' }, { status: 'awaiting_parts', sort: 'promised', offset: 0 }],
+    [
+      { status: 'awaiting_parts', sort: 'promised' },
+      { status: 'awaiting_parts', sort: 'promised', offset: 0 },
+    ],
   ])('repair list %j', (input, output) => {
     expect(clean(repairListQuerySchema, input)).toEqual(output);
   });

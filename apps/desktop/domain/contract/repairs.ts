@@ -83,7 +83,8 @@ export const newUnitSchema = object({
   identifiers: list(identifierSchema)
     .transform(dropRepeatedIdentifiers)
     .refine(
-      (ids) => ids.filter((id) => id.kind === 'imei').length <= 2 && ids.filter((id) => id.kind === 'serial').length <= 1,
+      (ids) =>
+        ids.filter((id) => id.kind === 'imei').length <= 2 && ids.filter((id) => id.kind === 'serial').length <= 1,
       'at most two IMEIs and one serial',
     )
     .default(() => []),

@@ -301,8 +301,7 @@ export function fillPath<Path extends string>(path: Path, params: PathParams<Pat
 
 /** The cleaned value of a request, or the issues that refuse it whole. */
 export type CheckResult<T> =
-  | { ok: true; value: T }
-  | { ok: false; issues: { path: (string | number)[]; message: string }[] };
+  { ok: true; value: T } | { ok: false; issues: { path: (string | number)[]; message: string }[] };
 
 /** Checks a value against a request type the way the API does. */
 export function checkRequest<S extends z.ZodType>(schema: S, value: unknown): CheckResult<z.output<S>> {

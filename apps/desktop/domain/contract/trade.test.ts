@@ -22,7 +22,13 @@ describe('products and stock', () => {
 
   it('carries a barcode without blanks and accepts null for the optional texts', () => {
     expect(
-      clean(productSchema, { ...product, barcode: ' 869 0000 12345 ', description: null, minPrice: null, category: null }),
+      clean(productSchema, {
+        ...product,
+        barcode: ' 869 0000 12345 ',
+        description: null,
+        minPrice: null,
+        category: null,
+      }),
     ).toStrictEqual({ ...product, barcode: '869000012345', description: null, minPrice: null, category: null });
   });
 
@@ -50,7 +56,11 @@ describe('products and stock', () => {
       ['opening: duplicate branch'],
     ],
     ['an empty opening', { ...product, opening: [] }, ['opening: too few']],
-    ['a quantity of 0', { ...product, opening: [{ branchId: ID_A, quantity: 0, unitCost: 0 }] }, ['opening.0.quantity: too small']],
+    [
+      'a quantity of 0',
+      { ...product, opening: [{ branchId: ID_A, quantity: 0, unitCost: 0 }] },
+      ['opening.0.quantity: too small'],
+    ],
   ])('creation with %s', (_, input, issues) => {
     expect(issuesOf(productCreateSchema, input)).toEqual(issues);
   });
@@ -74,7 +84,12 @@ describe('products and stock', () => {
   });
 
   it('list queries read their flags and defaults', () => {
-    expect(clean(productListQuerySchema, { archived: '1' })).toEqual({ q: '', archived: true, inStock: false, offset: 0 });
+    expect(clean(productListQuerySchema, { archived: '1' })).toEqual({
+      q: '',
+      archived: true,
+      inStock: false,
+      offset: 0,
+    });
     expect(clean(stockListQuerySchema, {})).toEqual({ q: '', filter: 'stock', offset: 0 });
     expect(issuesOf(stockListQuerySchema, { filter: 'broken', branchId: 'x' })).toEqual([
       'filter: unknown code',
@@ -91,7 +106,9 @@ describe('products and stock', () => {
       lines: [line],
       payments: [],
     });
-    expect(issuesOf(productPurchaseSchema, { branchId: ID_B, lines: [line, line] })).toEqual(['lines: repeated product']);
+    expect(issuesOf(productPurchaseSchema, { branchId: ID_B, lines: [line, line] })).toEqual([
+      'lines: repeated product',
+    ]);
     expect(issuesOf(productPurchaseSchema, { branchId: ID_B, lines: [{ ...line, unitCost: 0 }] })).toEqual([
       'lines.0.unitCost: too small',
     ]);
@@ -145,7 +162,15 @@ describe('device details and purchases', () => {
 
   it.each([
     ['the smallest purchase', purchase, []],
-    ['results per IMEI', { ...purchase, edevletResult: 'registered', edevletResults: [{ imei: IMEI_1, result: 'registered', queryId: ID_C }] }, []],
+    [
+      'results per IMEI',
+      {
+        ...purchase,
+        edevletResult: 'registered',
+        edevletResults: [{ imei: IMEI_1, result: 'registered', queryId: ID_C }],
+      },
+      [],
+    ],
     ['an empty national id', { ...purchase, nationalId: '' }, ['nationalId: invalid national id']],
     ['a price of 0', { ...purchase, price: 0 }, ['price: too small']],
     ['four payments', { ...purchase, payments: Array(4).fill({ amount: 1, method: 'cash' }) }, ['payments: too many']],
@@ -169,7 +194,11 @@ describe('sales', () => {
   it.each([
     ['one product line without a branch', { lines: [product] }, ['branchId: a branch is needed for products']],
     ['the same device twice', { lines: [device, device] }, ['lines: repeated line']],
-    ['the same product twice', { branchId: ID_C, lines: [product, { ...product, quantity: 1 }] }, ['lines: repeated line']],
+    [
+      'the same product twice',
+      { branchId: ID_C, lines: [product, { ...product, quantity: 1 }] },
+      ['lines: repeated line'],
+    ],
   ])('refuses %s', (_, input, issues) => {
     expect(issuesOf(saleSchema, input)).toEqual(issues);
   });
@@ -182,7 +211,9 @@ describe('sales', () => {
   });
 
   it('reads the single-device form as a one-line basket without a branch', () => {
-    expect(clean(saleSchema, { itemId: ID_A, contactId: ID_B, price: 900_000, payments: [{ amount: 100, method: 'cash' }] })).toStrictEqual({
+    expect(
+      clean(saleSchema, { itemId: ID_A, contactId: ID_B, price: 900_000, payments: [{ amount: 100, method: 'cash' }] }),
+    ).toStrictEqual({
       contactId: ID_B,
       lines: [{ itemId: ID_A, price: 900_000, warrantyDays: 0 }],
       payments: [{ amount: 100, method: 'cash' }],

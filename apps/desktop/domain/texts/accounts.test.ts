@@ -8,7 +8,10 @@ import { summaryTexts } from './summaryTexts';
 describe('contact sentences', () => {
   it.each([
     [contactTexts.newNamed('ali'), '"ali" adıyla yeni kişi'],
-    [contactTexts.deleteConfirm('Ayşe Yılmaz'), 'Ayşe Yılmaz silinsin mi? Geçmiş tamirleri ve ödemeleri kayıtlarda kalır.'],
+    [
+      contactTexts.deleteConfirm('Ayşe Yılmaz'),
+      'Ayşe Yılmaz silinsin mi? Geçmiş tamirleri ve ödemeleri kayıtlarda kalır.',
+    ],
     [contactTexts.visits(3), '3 tamir'],
   ])('%s', (actual, expected) => {
     expect(actual).toBe(expected);

@@ -125,4 +125,3 @@ export const appTexts = freezeTexts({
       'Platform yöneticisi olarak bu işletmeye bakıyorsunuz. Kayıtlar yalnızca görüntülenir; hiçbir şey değiştirilemez.',
   },
 } as const satisfies TextTable);
-

@@ -102,8 +102,7 @@ export const deviceTexts = freezeTexts({
   edevletModel: 'Marka / model',
   edevletCheckedAt: 'Sorgu zamanı',
   edevletManual: 'e-Devlet’i aç',
-  edevletManualHint:
-    'IMEI kopyalandı. e-Devlet’te yapıştırıp sorgulayın, gördüğünüz sonucu burada işaretleyin.',
+  edevletManualHint: 'IMEI kopyalandı. e-Devlet’te yapıştırıp sorgulayın, gördüğünüz sonucu burada işaretleyin.',
   edevletCopyFailed: 'IMEI kopyalanamadı. e-Devlet’te IMEI’yi kendiniz yazın.',
   edevletFailed:
     'e-Devlet açılamadı. IMEI kopyalandı: tarayıcıda www.turkiye.gov.tr/imei-sorgulama adresini açıp sorgulayın.',

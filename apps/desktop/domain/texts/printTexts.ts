@@ -17,8 +17,7 @@ export const printTexts = freezeTexts({
   pickPrinter: 'Yazıcı seçin',
   network: 'Ağ yazıcısı (IP adresi)',
   networkHint: 'Örn. 192.168.1.50',
-  noPrinters:
-    'Bu bilgisayarda kayıtlı yazıcı bulunamadı. Yazıcıyı bilgisayara ekleyin ya da IP adresiyle seçin.',
+  noPrinters: 'Bu bilgisayarda kayıtlı yazıcı bulunamadı. Yazıcıyı bilgisayara ekleyin ya da IP adresiyle seçin.',
   setup: 'Etiket rulosu',
   width: 'Genişlik (mm)',
   height: 'Yükseklik (mm)',

@@ -86,8 +86,7 @@ export const productTexts = freezeTexts({
   belowCost: 'Maliyetin altında: bu satır zarar ediyor.',
   belowMinWarn: (minPrice: string) => `Minimum fiyatın (${minPrice}) altında.`,
   warrantyHint: 'Cihaz satışında garanti takibi için müşteri eklemeniz önerilir.',
-  onlyLeft: (product: string, available: number) =>
-    `${product}: bu şubede stokta yalnızca ${available} adet var.`,
+  onlyLeft: (product: string, available: number) => `${product}: bu şubede stokta yalnızca ${available} adet var.`,
   voidShort: (product: string, qty: number) =>
     `${product}: bu alıştaki ${qty} adet artık stokta yok (satılmış ya da düzeltilmiş). Önce stoğu düzeltin.`,
   buyerForCredit: 'Borç kalacaksa müşteri seçin.',

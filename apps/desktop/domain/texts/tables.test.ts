@@ -125,7 +125,8 @@ describe('text tables', () => {
       const members = typeof value === 'object' && !Array.isArray(value) ? Object.values(value) : [value];
       for (const member of members) {
         if (typeof member === 'string') expect(member.length).toBeGreaterThan(0);
-        else if (Array.isArray(member)) expect(member.every((piece) => typeof piece === 'string' && piece !== '')).toBe(true);
+        else if (Array.isArray(member))
+          expect(member.every((piece) => typeof piece === 'string' && piece !== '')).toBe(true);
         else expect(typeof member).toBe('function');
       }
     }
@@ -145,9 +146,7 @@ describe('text tables', () => {
   });
 
   it('keeps the inner spaces of the privacy note, so its three pieces read as one sentence', () => {
-    expect(appTexts.auth.privacyNote.join('')).toBe(
-      'Hesap oluşturarak gizlilik politikamızı kabul etmiş olursunuz.',
-    );
+    expect(appTexts.auth.privacyNote.join('')).toBe('Hesap oluşturarak gizlilik politikamızı kabul etmiş olursunuz.');
   });
 
   it('refers to the module labels and descriptions instead of copying them', () => {

@@ -5,7 +5,9 @@ import { demo, expect, setBalance, sidebar, signInToShop, test } from '../suppor
  * stand-in over real HTTP.
  */
 
-test('a new customer is saved, and a debtor pays in the ledger, moving the balance, until the payment is voided', async ({ page }) => {
+test('a new customer is saved, and a debtor pays in the ledger, moving the balance, until the payment is voided', async ({
+  page,
+}) => {
   await signInToShop(page, demo.owner);
   await sidebar(page).getByRole('link', { name: 'Kişiler' }).click();
   await expect(page.getByRole('heading', { name: 'Kişiler' })).toBeVisible();

@@ -7,7 +7,10 @@
   const email = await p.until(() => document.querySelector('input[type=email]'));
   const password = document.querySelector('input[type=password]');
   if (!email || !password) {
-    results.signs_in_in_the_window = { ok: false, detail: 'no sign-in screen: ' + document.body.innerText.slice(0, 300) };
+    results.signs_in_in_the_window = {
+      ok: false,
+      detail: 'no sign-in screen: ' + document.body.innerText.slice(0, 300),
+    };
     return p.report(results);
   }
   p.type(email, window.__SIGNIN_EMAIL__);
@@ -15,7 +18,9 @@
   await p.until(() => p.button('Giriş yap'), 5000);
   p.button('Giriş yap').click();
   const sidebar = await p.until(() => document.querySelector('aside.sidebar'));
-  results.signs_in_in_the_window = sidebar ? { ok: true } : { ok: false, detail: document.body.innerText.slice(0, 300) };
+  results.signs_in_in_the_window = sidebar
+    ? { ok: true }
+    : { ok: false, detail: document.body.innerText.slice(0, 300) };
 
   const stored = await window.__ULMORA__.invoke('secure_get', { key: window.__SIGNIN_KEY__ });
   let token = null;
@@ -24,8 +29,11 @@
   } catch (error) {
     token = null;
   }
-  results.session_kept_in_the_credential_store = token ? { ok: true } : { ok: false, detail: 'secure_get gave ' + JSON.stringify(stored) };
+  results.session_kept_in_the_credential_store = token
+    ? { ok: true }
+    : { ok: false, detail: 'secure_get gave ' + JSON.stringify(stored) };
   const keys = p.storedKeys();
-  results.session_not_in_local_storage = keys.length === 0 ? { ok: true } : { ok: false, detail: 'local storage holds ' + keys.join(', ') };
+  results.session_not_in_local_storage =
+    keys.length === 0 ? { ok: true } : { ok: false, detail: 'local storage holds ' + keys.join(', ') };
   p.report(results);
 })();

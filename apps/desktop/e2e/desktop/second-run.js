@@ -4,9 +4,13 @@
   if (window.top !== window) return;
   const p = window.__signinProbe;
   const results = {};
-  const shown = await p.until(() => document.querySelector('aside.sidebar') || document.querySelector('input[type=password]'));
+  const shown = await p.until(
+    () => document.querySelector('aside.sidebar') || document.querySelector('input[type=password]'),
+  );
   results.still_signed_in_after_restart =
-    shown && shown.matches('aside.sidebar') ? { ok: true } : { ok: false, detail: shown ? 'the sign-in screen is shown' : 'nothing came up' };
+    shown && shown.matches('aside.sidebar')
+      ? { ok: true }
+      : { ok: false, detail: shown ? 'the sign-in screen is shown' : 'nothing came up' };
   if (shown && shown.matches('aside.sidebar')) {
     p.button('Çıkış yap').click();
     const signIn = await p.until(() => document.querySelector('input[type=password]'));

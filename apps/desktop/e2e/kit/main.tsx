@@ -24,7 +24,10 @@ function Kit() {
       <h1 className="page-title">UI kit</h1>
       <div style={{ display: 'flex', gap: 8, flexWrap: 'wrap' }}>
         <Button onClick={() => showToast({ ok: true, title: `Kaydedildi ${++counter}` })}>Başarılı bildirim</Button>
-        <Button kind="second" onClick={() => showToast({ ok: false, title: `Yazdırılamadı ${++counter}`, body: 'Yazıcıda etiket bitmiş.' })}>
+        <Button
+          kind="second"
+          onClick={() => showToast({ ok: false, title: `Yazdırılamadı ${++counter}`, body: 'Yazıcıda etiket bitmiş.' })}
+        >
           Hatalı bildirim
         </Button>
         <Button kind="ghost" onClick={() => setOpen(true)}>

@@ -18,12 +18,16 @@ async function demoTicket(): Promise<{ id: string; ticketNo: number }> {
     body: JSON.stringify({ email: demo.owner.email, password: demo.owner.password }),
   });
   const { access_token } = (await signIn.json()) as { access_token: string };
-  const list = await fetch(`${apiUrl}/v1/shops/${SHOP}/repairs`, { headers: { authorization: `Bearer ${access_token}`, 'x-desktop-version': '0.1.2' } });
+  const list = await fetch(`${apiUrl}/v1/shops/${SHOP}/repairs`, {
+    headers: { authorization: `Bearer ${access_token}`, 'x-desktop-version': '0.1.2' },
+  });
   const { repairs } = (await list.json()) as { repairs: Array<{ id: string; ticketNo: number }> };
   return repairs[0]!;
 }
 
-test('in a browser a label without a printer leads to the printer settings, and the print-dialog mode prints it', async ({ page }) => {
+test('in a browser a label without a printer leads to the printer settings, and the print-dialog mode prints it', async ({
+  page,
+}) => {
   await page.addInitScript(() => {
     (window as unknown as { printed: number }).printed = 0;
     window.print = () => void ((window as unknown as { printed: number }).printed += 1);
@@ -55,7 +59,11 @@ test('in a browser a label without a printer leads to the printer settings, and 
   await expect(label.locator('.ticket')).toHaveText(`#${ticket.ticketNo}`);
   await expect(label.locator('.qr svg')).toHaveCount(1);
   await expect(label).toBeHidden();
-  expect(JSON.parse((await page.evaluate(() => localStorage.getItem('ulmora.print'))) ?? '{}')).toMatchObject({ labelMode: 'dialog', target: null, serveQueue: false });
+  expect(JSON.parse((await page.evaluate(() => localStorage.getItem('ulmora.print'))) ?? '{}')).toMatchObject({
+    labelMode: 'dialog',
+    target: null,
+    serveQueue: false,
+  });
   // The phone print service never runs in a browser.
   await expect(sidebar(page).getByText('Telefondan yazdırma açık')).toHaveCount(0);
 });

@@ -44,7 +44,10 @@ test.beforeAll(async () => {
     } catch {
       // not a file: the page's router answers
     }
-    res.writeHead(200, { 'content-type': types[extname(file)] ?? 'application/octet-stream', 'cache-control': 'no-store' });
+    res.writeHead(200, {
+      'content-type': types[extname(file)] ?? 'application/octet-stream',
+      'cache-control': 'no-store',
+    });
     createReadStream(file).pipe(res);
   });
   await new Promise<void>((resolve) => server!.listen(0, '127.0.0.1', resolve));
@@ -57,7 +60,9 @@ test.afterAll(async () => {
   if (outDir) rmSync(outDir, { recursive: true, force: true });
 });
 
-test('a new customer from the picker pays once although the first answer is lost and the clerk clicks again', async ({ page }) => {
+test('a new customer from the picker pays once although the first answer is lost and the clerk clicks again', async ({
+  page,
+}) => {
   await page.goto(benchUrl);
   await page.getByLabel('E-posta').fill(demo.owner.email);
   await page.getByLabel('Şifre').fill(demo.owner.password);
@@ -80,7 +85,8 @@ test('a new customer from the picker pays once although the first answer is lost
   // The payment: the first answer never reaches the page although the API booked it.
   const keys: string[] = [];
   let settled = 0;
-  const isPayment = (request: Request) => request.method() === 'POST' && /\/contacts\/[^/]+\/payments$/.test(new URL(request.url()).pathname);
+  const isPayment = (request: Request) =>
+    request.method() === 'POST' && /\/contacts\/[^/]+\/payments$/.test(new URL(request.url()).pathname);
   page.on('request', (request) => {
     if (isPayment(request)) keys.push(request.headers()['idempotency-key'] ?? '');
   });

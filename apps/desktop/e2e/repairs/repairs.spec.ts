@@ -7,7 +7,9 @@ import { demo, expect, sidebar, signInToShop, test } from '../support/standIn';
  * a payment.
  */
 
-test('a device taken in through the wizard is found again by scanning its label on a Turkish keyboard', async ({ page }) => {
+test('a device taken in through the wizard is found again by scanning its label on a Turkish keyboard', async ({
+  page,
+}) => {
   await signInToShop(page, demo.owner);
   await sidebar(page).getByRole('link', { name: 'Servis' }).click();
   await expect(page.getByRole('heading', { name: 'Servis' })).toBeVisible();
@@ -56,7 +58,10 @@ test('a device taken in through the wizard is found again by scanning its label 
 test('a ticket goes from intake to delivery with a card payment', async ({ page }) => {
   await signInToShop(page, demo.owner);
   await page.goto('/repairs');
-  await page.getByRole('link', { name: /Teslim alındı/ }).first().click();
+  await page
+    .getByRole('link', { name: /Teslim alındı/ })
+    .first()
+    .click();
   await expect(page.getByRole('button', { name: 'İncelemeye al' })).toBeVisible();
 
   const stage = page.getByRole('dialog', { name: 'Servis aşaması güncellendi' });

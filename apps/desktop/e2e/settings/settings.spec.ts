@@ -6,7 +6,8 @@ import { apiUrl, demo, expect, sidebar, signIn, signInToShop, test } from '../su
  * code, and a platform administrator looks into a shop that stays read-only.
  */
 
-const VIEW_ONLY = 'Platform yöneticisi olarak bu işletmeye bakıyorsunuz. Kayıtlar yalnızca görüntülenir; hiçbir şey değiştirilemez.';
+const VIEW_ONLY =
+  'Platform yöneticisi olarak bu işletmeye bakıyorsunuz. Kayıtlar yalnızca görüntülenir; hiçbir şey değiştirilemez.';
 const DEMO_KEY = 'sb_publishable_ulmora_local_demo_key_notsecret';
 
 /** A platform user reaches the back-office from a shop of his own, as anyone reaches the program. */
@@ -18,7 +19,11 @@ async function giveOwnShop(account: { email: string; password: string }) {
   }).then((r) => r.json() as Promise<{ access_token: string }>);
   const created = await fetch(`${apiUrl}/v1/shops`, {
     method: 'POST',
-    headers: { authorization: `Bearer ${session.access_token}`, 'x-desktop-version': '0.1.2', 'content-type': 'application/json' },
+    headers: {
+      authorization: `Bearer ${session.access_token}`,
+      'x-desktop-version': '0.1.2',
+      'content-type': 'application/json',
+    },
     body: JSON.stringify({ name: 'Platform Ofisi', businessType: 'phone' }),
   });
   expect(created.status).toBe(200);
@@ -35,10 +40,16 @@ test('the owner opens a branch and invites a manager to it, who joins with the c
   await expect(page).toHaveURL(/\/settings\/branches$/);
   await page.getByLabel('Yeni şube adı').fill('Kadıköy');
   await page.getByRole('button', { name: 'Şube ekle' }).click();
-  await expect(page.locator('section', { has: page.locator('strong', { hasText: 'Kadıköy' }) }).getByRole('button', { name: 'Kapat' })).toBeVisible();
+  await expect(
+    page
+      .locator('section', { has: page.locator('strong', { hasText: 'Kadıköy' }) })
+      .getByRole('button', { name: 'Kapat' }),
+  ).toBeVisible();
   await expect(page.getByLabel('Yeni şube adı')).toHaveValue('');
   // The whole program follows the new branch at once.
-  await expect(sidebar(page).getByRole('combobox', { name: 'Şube' }).locator('option', { hasText: 'Kadıköy' })).toHaveCount(1);
+  await expect(
+    sidebar(page).getByRole('combobox', { name: 'Şube' }).locator('option', { hasText: 'Kadıköy' }),
+  ).toHaveCount(1);
 
   await sections.getByRole('button', { name: 'Ekip' }).click();
   await page.getByRole('radio', { name: 'Müdür' }).click();
@@ -60,7 +71,9 @@ test('the owner opens a branch and invites a manager to it, who joins with the c
   await page.getByRole('radio', { name: 'Davet kodum var' }).click();
   await page.getByLabel('Davet kodu').fill(code.toLowerCase());
   await page.getByRole('button', { name: 'Katıl' }).click();
-  await expect(sidebar(page).getByRole('combobox', { name: 'İşletme değiştir' }).locator('option:checked')).toHaveText('Tekno GSM');
+  await expect(sidebar(page).getByRole('combobox', { name: 'İşletme değiştir' }).locator('option:checked')).toHaveText(
+    'Tekno GSM',
+  );
   await expect(sidebar(page)).toContainText('Müdür');
   await sidebar(page).getByRole('link', { name: 'Ayarlar' }).click();
   await expect(sections.getByRole('button')).toHaveText(['Ekip', 'Profilim', 'Bu bilgisayar']);
@@ -124,5 +137,7 @@ test('a platform administrator looks into a shop that stays read-only, then come
   await expect(page).toHaveURL(/\/admin\/shops\/5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81$/);
   await expect(page.getByRole('heading', { name: 'Tekno GSM' })).toBeVisible();
   await expect(page.getByRole('alert').filter({ hasText: VIEW_ONLY })).toHaveCount(0);
-  await expect(sidebar(page).getByRole('combobox', { name: 'İşletme değiştir' }).locator('option:checked')).toHaveText('Platform Ofisi');
+  await expect(sidebar(page).getByRole('combobox', { name: 'İşletme değiştir' }).locator('option:checked')).toHaveText(
+    'Platform Ofisi',
+  );
 });

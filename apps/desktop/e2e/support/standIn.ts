@@ -29,7 +29,8 @@ export const standIn = {
   failNext: (rule: { path: string; method?: string; status?: number; code?: string; drop?: boolean; times?: number }) =>
     hook('POST', '/fail-next', rule),
   delayNext: (rule: { path: string; method?: string; ms: number; times?: number }) => hook('POST', '/delay-next', rule),
-  resetCode: async (email: string) => ((await hook('GET', `/reset-code?email=${encodeURIComponent(email)}`)) as { code: string }).code,
+  resetCode: async (email: string) =>
+    ((await hook('GET', `/reset-code?email=${encodeURIComponent(email)}`)) as { code: string }).code,
 };
 
 /** Every test starts from the demo data with no rules pending. */
@@ -60,12 +61,16 @@ export const sidebar = (page: Page) => page.locator('aside.sidebar');
 export async function signInToShop(page: Page, account: { email: string; password: string; shop: string }) {
   await signIn(page, account);
   await expect(sidebar(page).getByRole('combobox', { name: 'İşletme değiştir' })).toHaveValue(/.+/);
-  await expect(sidebar(page).getByRole('combobox', { name: 'İşletme değiştir' }).locator('option:checked')).toHaveText(account.shop);
+  await expect(sidebar(page).getByRole('combobox', { name: 'İşletme değiştir' }).locator('option:checked')).toHaveText(
+    account.shop,
+  );
 }
 
 /** The key of the stored sign-in in this build's local storage. */
 export async function storedSessionKeys(page: Page): Promise<string[]> {
-  return page.evaluate(() => Object.keys(window.localStorage).filter((key) => key.startsWith('sb-') && key.endsWith('-auth-token')));
+  return page.evaluate(() =>
+    Object.keys(window.localStorage).filter((key) => key.startsWith('sb-') && key.endsWith('-auth-token')),
+  );
 }
 
 /** Makes the page's shown queries fetch again, as when the window regains focus. */
@@ -78,7 +83,12 @@ export const DEMO_SHOP = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81';
 export const DEMO_MERKEZ = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e82';
 
 /** Calls the stand-in's API directly as a demo account, to set up what a test starts from. */
-export async function callApi(account: { email: string; password: string }, method: string, path: string, body?: unknown): Promise<{ status: number; body: any }> {
+export async function callApi(
+  account: { email: string; password: string },
+  method: string,
+  path: string,
+  body?: unknown,
+): Promise<{ status: number; body: any }> {
   const signIn = await fetch(`${apiUrl}/auth/v1/token?grant_type=password`, {
     method: 'POST',
     headers: { 'content-type': 'application/json', apikey: 'sb_publishable_ulmora_local_demo_key_notsecret' },
@@ -106,7 +116,9 @@ export async function callApi(account: { email: string; password: string }, meth
  */
 export async function setBalance(name: string, kurus: number): Promise<void> {
   const found = await callApi(demo.owner, 'GET', `/v1/shops/${DEMO_SHOP}/contacts?q=${encodeURIComponent(name)}`);
-  const contact = (found.body.contacts as Array<{ id: string; name: string; balance: number }>).find((c) => c.name === name);
+  const contact = (found.body.contacts as Array<{ id: string; name: string; balance: number }>).find(
+    (c) => c.name === name,
+  );
   if (!contact) throw new Error(`the demo has no contact ${name}`);
   const gap = kurus - contact.balance;
   if (gap === 0) return;

@@ -9,7 +9,10 @@ import { demo, expect, sidebar, signInToShop, test } from '../support/standIn';
 // A valid IMEI that no demo unit carries.
 const IMEI = '356938035643809';
 
-test('a device bought with a hand-marked e-Devlet result is sold with a split payment and the sale is voided', async ({ page, context }) => {
+test('a device bought with a hand-marked e-Devlet result is sold with a split payment and the sale is voided', async ({
+  page,
+  context,
+}) => {
   await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   // The portal's public page would open in a new window; the test keeps the address instead of leaving loopback.
   await page.addInitScript(() => {
@@ -33,7 +36,11 @@ test('a device bought with a hand-marked e-Devlet result is sold with a split pa
   await page.getByRole('searchbox', { name: /Model ara/ }).fill('iPhone 13');
   // A result of the model search, not one of the seller's earlier devices
   // above it: the demo gives her an iPhone 13 on some days.
-  await page.locator('.rec-results').getByRole('button', { name: /^Apple iPhone 13\b/ }).first().click();
+  await page
+    .locator('.rec-results')
+    .getByRole('button', { name: /^Apple iPhone 13\b/ })
+    .first()
+    .click();
   await page.getByLabel('IMEI 1').fill(IMEI);
 
   // A browser cannot reach the portal: the check fails and the clerk looks it up by hand.
@@ -41,7 +48,9 @@ test('a device bought with a hand-marked e-Devlet result is sold with a split pa
   await expect(edevlet).toContainText('Sorgulanamadı');
   await edevlet.getByRole('button', { name: 'e-Devlet’i aç' }).click();
   await expect(edevlet).toContainText('IMEI kopyalandı.');
-  expect(await page.evaluate(() => (window as unknown as { openedUrl: string }).openedUrl)).toBe('https://www.turkiye.gov.tr/imei-sorgulama');
+  expect(await page.evaluate(() => (window as unknown as { openedUrl: string }).openedUrl)).toBe(
+    'https://www.turkiye.gov.tr/imei-sorgulama',
+  );
   expect(await page.evaluate(() => navigator.clipboard.readText())).toBe(IMEI);
   await edevlet.getByRole('button', { name: 'Kayıtlı' }).click();
 

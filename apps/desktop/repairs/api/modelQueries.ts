@@ -20,7 +20,9 @@ export function useShopModels(shopId: string, q: string) {
   return useInfiniteQuery({
     queryKey: shopModelKeys.list(shopId, q),
     queryFn: ({ pageParam }) =>
-      callApi<OwnModelListAnswer>(apiClient(OWN_MODELS, { param: { shopId }, query: { q, offset: String(pageParam) } })),
+      callApi<OwnModelListAnswer>(
+        apiClient(OWN_MODELS, { param: { shopId }, query: { q, offset: String(pageParam) } }),
+      ),
     initialPageParam: 0,
     getNextPageParam: (last) => (typeof last.next === 'number' ? last.next : undefined),
     placeholderData: keepPreviousData,

@@ -63,14 +63,18 @@ export function useRemovePart(shopId: string, repairId: string) {
 /** A payment taken before delivery; the API books it as money in. */
 export function useTakeRepairPayment(shopId: string, repairId: string) {
   return useRepairWrite(shopId, ({ input, key }: { input: { amount: number; method: PaymentMethod }; key: string }) =>
-    callApi(apiClient(apiRoutes.addRepairPayment, { param: { shopId, repairId }, json: input, ...idempotencyHeaders(key) })),
+    callApi(
+      apiClient(apiRoutes.addRepairPayment, { param: { shopId, repairId }, json: input, ...idempotencyHeaders(key) }),
+    ),
   );
 }
 
 /** Hands the device back with its final price, warranty and settlement. */
 export function useDeliverRepair(shopId: string, repairId: string) {
   return useRepairWrite(shopId, ({ input, key }: { input: DeliverInput; key: string }) =>
-    callApi(apiClient(apiRoutes.deliverRepair, { param: { shopId, repairId }, json: input, ...idempotencyHeaders(key) })),
+    callApi(
+      apiClient(apiRoutes.deliverRepair, { param: { shopId, repairId }, json: input, ...idempotencyHeaders(key) }),
+    ),
   );
 }
 
@@ -89,7 +93,8 @@ export function useRenewTrackCode(shopId: string, repairId: string) {
 export function useCreateRepair(shopId: string) {
   const queryClient = useQueryClient();
   return useMutation({
-    mutationFn: (input: RepairCreateInput) => callApi(apiClient(apiRoutes.createRepair, { param: { shopId }, json: input })),
+    mutationFn: (input: RepairCreateInput) =>
+      callApi(apiClient(apiRoutes.createRepair, { param: { shopId }, json: input })),
     onSuccess: () => refreshKeyRoots(queryClient, ['repairs', 'summary', 'contact', 'contacts']),
   });
 }

@@ -61,7 +61,11 @@ describe('the status flow', () => {
   });
 
   it('approves into repair, and "Geri al" puts the ticket back to awaiting approval', async () => {
-    const ticket = await demoTicket(api, 'ticket awaiting approval', (r) => r.status === 'awaiting_approval' && !r.deliveredAt);
+    const ticket = await demoTicket(
+      api,
+      'ticket awaiting approval',
+      (r) => r.status === 'awaiting_approval' && !r.deliveredAt,
+    );
     await openTicket(ticket);
     fireEvent.click(screen.getByRole('button', { name: 'Onaylandı' }));
     const dialog = await stageDialog();
@@ -76,11 +80,17 @@ describe('the status flow', () => {
   });
 
   it('declines only after asking, without a note; the returned node itself changes without asking', async () => {
-    const ticket = await demoTicket(api, 'ticket awaiting approval', (r) => r.status === 'awaiting_approval' && !r.deliveredAt);
+    const ticket = await demoTicket(
+      api,
+      'ticket awaiting approval',
+      (r) => r.status === 'awaiting_approval' && !r.deliveredAt,
+    );
     await openTicket(ticket);
     fireEvent.click(screen.getByRole('button', { name: 'Onaylanmadı' }));
     const confirm = await screen.findByRole('dialog', { name: 'Onaylanmadı' });
-    expect(within(confirm).getByText('Müşteri fiyatı onaylamadı mı? Kayıt "Tamirsiz iade" aşamasına geçer.')).toBeTruthy();
+    expect(
+      within(confirm).getByText('Müşteri fiyatı onaylamadı mı? Kayıt "Tamirsiz iade" aşamasına geçer.'),
+    ).toBeTruthy();
     fireEvent.click(within(confirm).getByRole('button', { name: 'Onaylanmadı' }));
     await stageDialog();
     expect(statusPosts().map((r) => r.body)).toEqual([{ to: 'returned_unrepaired' }]);
@@ -109,7 +119,11 @@ describe('the status flow', () => {
   });
 
   it('hands a device back unrepaired: skipped nodes, then the delivered node behind and no customer message', async () => {
-    const ticket = await demoTicket(api, 'device returned unrepaired, still in the shop', (r) => r.status === 'returned_unrepaired' && !r.deliveredAt);
+    const ticket = await demoTicket(
+      api,
+      'device returned unrepaired, still in the shop',
+      (r) => r.status === 'returned_unrepaired' && !r.deliveredAt,
+    );
     await openTicket(ticket);
     expect(['Tamirde', 'Hazır', 'Teslim edildi'].map(nodeState)).toEqual(['skipped', 'skipped', 'future']);
     expect(node('Teslim edildi').disabled).toBe(false);

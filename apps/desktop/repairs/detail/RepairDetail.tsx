@@ -78,7 +78,9 @@ function TicketPane({ r, pickupDays, warrantyDays }: { r: Repair; pickupDays: nu
                 />
               </>
             ) : null}
-            {shop.branches.length > 1 && branchName ? <Fact icon={<StoreIcon />} title={t.branchLabel} label={branchName} /> : null}
+            {shop.branches.length > 1 && branchName ? (
+              <Fact icon={<StoreIcon />} title={t.branchLabel} label={branchName} />
+            ) : null}
           </div>
         </div>
         <div className="rp-detail-actions">
@@ -90,13 +92,25 @@ function TicketPane({ r, pickupDays, warrantyDays }: { r: Repair; pickupDays: nu
           >
             {t.edit}
           </Button>
-          <button type="button" className="ui-icon-btn" aria-label={t.close} title={t.close} onClick={() => void navigate('/repairs')}>
+          <button
+            type="button"
+            className="ui-icon-btn"
+            aria-label={t.close}
+            title={t.close}
+            onClick={() => void navigate('/repairs')}
+          >
             ✕
           </button>
         </div>
       </header>
 
-      <RepairStatusCard shopId={shop.shopId} r={r} shopName={shop.shopName} pickupDays={pickupDays} onDeliver={() => setDelivering(true)} />
+      <RepairStatusCard
+        shopId={shop.shopId}
+        r={r}
+        shopName={shop.shopName}
+        pickupDays={pickupDays}
+        onDeliver={() => setDelivering(true)}
+      />
       <div className="rp-pair">
         <RepairCustomerCard r={r} />
         <RepairDeviceCard r={r} />
@@ -114,7 +128,9 @@ function TicketPane({ r, pickupDays, warrantyDays }: { r: Repair; pickupDays: nu
       {r.hasPasscode ? <PasscodeCard shopId={shop.shopId} repairId={r.id} kind={r.passcodeKind} /> : null}
       <RepairHistory r={r} />
 
-      {delivering ? <DeliverDialog shopId={shop.shopId} r={r} defaultWarranty={warrantyDays} onClose={() => setDelivering(false)} /> : null}
+      {delivering ? (
+        <DeliverDialog shopId={shop.shopId} r={r} defaultWarranty={warrantyDays} onClose={() => setDelivering(false)} />
+      ) : null}
       {tracking ? <TrackingLinkDialog shopId={shop.shopId} r={r} onClose={() => setTracking(false)} /> : null}
     </article>
   );

@@ -9,7 +9,19 @@ import {
   type SettableRepairStatus,
   type StatusChangeInput,
 } from '../../domain';
-import { Button, Card, CheckIcon, ConfirmDialog, Dialog, FormError, PauseIcon, TextField, UndoIcon, errorText, useBlocked } from '../../shell';
+import {
+  Button,
+  Card,
+  CheckIcon,
+  ConfirmDialog,
+  Dialog,
+  FormError,
+  PauseIcon,
+  TextField,
+  UndoIcon,
+  errorText,
+  useBlocked,
+} from '../../shell';
 import { amountText } from '../../shell/records';
 import { useChangeStatus, useUndoStatus } from '../api/repairWrites';
 import { NotifyButtons } from '../print/NotifyButtons';
@@ -53,7 +65,9 @@ function FlowNode({
   disabled: boolean;
   onPick?: (status: RepairStatus) => void;
 }) {
-  const cls = ['rp-node', `rp-node-${state}`, `rp-tone-${tone}`, picking ? 'rp-node-picking' : ''].filter(Boolean).join(' ');
+  const cls = ['rp-node', `rp-node-${state}`, `rp-tone-${tone}`, picking ? 'rp-node-picking' : '']
+    .filter(Boolean)
+    .join(' ');
   return (
     <button
       type="button"
@@ -90,7 +104,13 @@ export function RepairStatusFlow({ status, delivered, picking, onPick, canDelive
             <li key={node} className="rp-road-step">
               {i > 0 ? (
                 <span
-                  className={['rp-link', roadLinkOn(i, status, delivered) ? 'rp-link-on' : '', waitingLink ? 'rp-link-wait' : ''].filter(Boolean).join(' ')}
+                  className={[
+                    'rp-link',
+                    roadLinkOn(i, status, delivered) ? 'rp-link-on' : '',
+                    waitingLink ? 'rp-link-wait' : '',
+                  ]
+                    .filter(Boolean)
+                    .join(' ')}
                   aria-hidden="true"
                 >
                   {waitingLink ? <PauseIcon /> : null}
@@ -146,7 +166,9 @@ export interface StatusChangeFormProps {
 /** The change to a picked status, with a note and, for an approval request, the quoted price. */
 export function StatusChangeForm({ r, to, pending, error, onCancel, onSubmit }: StatusChangeFormProps) {
   const quoted = to === 'awaiting_approval';
-  const [quote, setQuote] = useState(() => (r.estimate !== null && r.estimate !== undefined ? amountText(r.estimate) : ''));
+  const [quote, setQuote] = useState(() =>
+    r.estimate !== null && r.estimate !== undefined ? amountText(r.estimate) : '',
+  );
   const [note, setNote] = useState('');
   const price = quoted ? parseMoney(quote) : null;
   const ready = !pending && (!quoted || price !== null);
@@ -167,9 +189,24 @@ export function StatusChangeForm({ r, to, pending, error, onCancel, onSubmit }: 
     <form noValidate className="rp-change-form" onSubmit={submit} onKeyDown={onKeyDown}>
       <h4 className="rp-change-title">{t.moveTo(repairStatusLabels[to])}</h4>
       {quoted ? (
-        <TextField label={t.quote} required autoFocus inputMode="decimal" autoComplete="off" value={quote} onChange={setQuote} />
+        <TextField
+          label={t.quote}
+          required
+          autoFocus
+          inputMode="decimal"
+          autoComplete="off"
+          value={quote}
+          onChange={setQuote}
+        />
       ) : null}
-      <TextField label={t.note} autoFocus={!quoted} maxLength={500} autoComplete="off" value={note} onChange={setNote} />
+      <TextField
+        label={t.note}
+        autoFocus={!quoted}
+        maxLength={500}
+        autoComplete="off"
+        value={note}
+        onChange={setNote}
+      />
       <FormError>{error}</FormError>
       <div className="ui-row-wrap">
         <Button kind="second" disabled={pending} onClick={onCancel}>

@@ -22,7 +22,8 @@ describe('road node states', () => {
   });
 
   it('lights the links up to the status, and the link into delivery once delivered', () => {
-    const links = (status: RepairStatus, delivered = false) => [1, 2, 3, 4].map((i) => roadLinkOn(i, status, delivered));
+    const links = (status: RepairStatus, delivered = false) =>
+      [1, 2, 3, 4].map((i) => roadLinkOn(i, status, delivered));
     expect(links('received')).toEqual([false, false, false, false]);
     expect(links('awaiting_parts')).toEqual([true, false, false, false]);
     expect(links('ready')).toEqual([true, true, true, false]);

@@ -6,7 +6,13 @@
 import type { RepairStatus, SettableRepairStatus } from '../../domain';
 
 /** The usual course of a ticket, in order. */
-export const repairRoad = ['received', 'diagnosing', 'in_repair', 'ready', 'delivered'] as const satisfies readonly RepairStatus[];
+export const repairRoad = [
+  'received',
+  'diagnosing',
+  'in_repair',
+  'ready',
+  'delivered',
+] as const satisfies readonly RepairStatus[];
 export type RoadStatus = (typeof repairRoad)[number];
 
 /** Waiting for the customer's approval or for a part; both lead back into the repair. */

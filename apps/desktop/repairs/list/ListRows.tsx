@@ -14,7 +14,13 @@ export function ListRows({
   more,
   children,
 }: {
-  query: PagedQuery & { error: unknown; isError: boolean; isSuccess: boolean; isFetching: boolean; isPlaceholderData: boolean };
+  query: PagedQuery & {
+    error: unknown;
+    isError: boolean;
+    isSuccess: boolean;
+    isFetching: boolean;
+    isPlaceholderData: boolean;
+  };
   /** How many rows are loaded. */
   count: number;
   /** The button that loads again after a failure. */
@@ -24,7 +30,10 @@ export function ListRows({
   children: ReactNode;
 }) {
   return (
-    <div className={query.isPlaceholderData ? 'rp-rows rp-rows-stale' : 'rp-rows'} aria-busy={query.isFetching || undefined}>
+    <div
+      className={query.isPlaceholderData ? 'rp-rows rp-rows-stale' : 'rp-rows'}
+      aria-busy={query.isFetching || undefined}
+    >
       {query.isError && count === 0 ? (
         <div className="rp-rows-error">
           <p role="alert">{errorText(query.error)}</p>

@@ -20,8 +20,10 @@ beforeEach(async () => {
 });
 afterEach(cleanup);
 
-const searchBox = () => screen.findByRole('searchbox', { name: 'Fiş no, IMEI, müşteri ara' }) as Promise<HTMLInputElement>;
-const listRequests = () => sent.filter((r) => r.method === 'GET' && r.url.pathname === `/v1/shops/${DEMO_SHOP}/repairs`);
+const searchBox = () =>
+  screen.findByRole('searchbox', { name: 'Fiş no, IMEI, müşteri ara' }) as Promise<HTMLInputElement>;
+const listRequests = () =>
+  sent.filter((r) => r.method === 'GET' && r.url.pathname === `/v1/shops/${DEMO_SHOP}/repairs`);
 describe('the repairs list', () => {
   it('opens a ticket scanned through a Turkish keyboard layout and empties the box', async () => {
     const ticket = await demoTicket(api, 'open ticket', (r) => !r.deliveredAt);

@@ -10,7 +10,15 @@ import {
   type RepairSort,
   type RepairView,
 } from '../../domain';
-import { FilterBar, FilterToggle, PillSelect, RetryIconButton, SearchBox, useListSearch, useReadyShop } from '../../shell';
+import {
+  FilterBar,
+  FilterToggle,
+  PillSelect,
+  RetryIconButton,
+  SearchBox,
+  useListSearch,
+  useReadyShop,
+} from '../../shell';
 import { RepairListRow, useRepairs, type RepairFilters } from '../../shell/records';
 import { ListRows } from './ListRows';
 import { scannerAction } from './scanner';
@@ -64,7 +72,14 @@ export function RepairList() {
 
   return (
     <section className="rp-list" aria-label={t.title}>
-      <SearchBox search={search} label={t.search} className="rp-search" autoComplete="off" spellCheck={false} onKeyDown={onKeyDown} />
+      <SearchBox
+        search={search}
+        label={t.search}
+        className="rp-search"
+        autoComplete="off"
+        spellCheck={false}
+        onKeyDown={onKeyDown}
+      />
       <div role="tablist" aria-label={t.title} aria-disabled={searching || undefined} className="rp-tabs">
         {repairViews.map((v) => {
           const count = v === 'closed' ? undefined : counts?.[v];
@@ -112,7 +127,13 @@ export function RepairList() {
         ))}
       </FilterBar>
       {searching ? <p className="muted">{t.searchingAll}</p> : null}
-      <ListRows query={list} count={rows.length} retry={<RetryIconButton onRetry={() => void list.refetch()} />} empty={empty} more={t.more}>
+      <ListRows
+        query={list}
+        count={rows.length}
+        retry={<RetryIconButton onRetry={() => void list.refetch()} />}
+        empty={empty}
+        more={t.more}
+      >
         {rows.map((r) => (
           <RepairListRow key={r.id} r={r} branch={branchOf(r.branchId)} />
         ))}

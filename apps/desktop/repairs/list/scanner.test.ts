@@ -18,4 +18,3 @@ describe('the scanner rule', () => {
     expect(scannerAction(text)).toEqual(action);
   });
 });
-

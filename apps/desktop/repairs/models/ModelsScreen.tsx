@@ -59,7 +59,11 @@ export default function ModelsScreen() {
     <div className="rp-screen">
       <header className="rp-screen-head">
         <h1 className="page-title">{t.title}</h1>
-        <Button disabled={block.blocked} title={block.blocked ? block.message : 'Ctrl/⌘ + N'} onClick={() => setAdding(true)}>
+        <Button
+          disabled={block.blocked}
+          title={block.blocked ? block.message : 'Ctrl/⌘ + N'}
+          onClick={() => setAdding(true)}
+        >
           {`+ ${t.add}`}
         </Button>
       </header>
@@ -79,7 +83,11 @@ export default function ModelsScreen() {
             more={t.more}
           >
             {rows.map((model) => (
-              <NavLink key={model.id} to={`/models/${model.id}`} className={({ isActive }) => (isActive ? 'rp-model-row rp-model-row-open' : 'rp-model-row')}>
+              <NavLink
+                key={model.id}
+                to={`/models/${model.id}`}
+                className={({ isActive }) => (isActive ? 'rp-model-row rp-model-row-open' : 'rp-model-row')}
+              >
                 <span className="rp-model-name">{`${model.brand} ${model.name}`}</span>
                 <span className="muted">{categoryLabel(model.category)}</span>
                 <span className="rp-model-usage">{usageText(model)}</span>
@@ -89,7 +97,11 @@ export default function ModelsScreen() {
         </section>
         <div className="rp-pane">
           {chosen ? (
-            <ModelEditor key={`${chosen.id}|${chosen.brand}|${chosen.name}|${chosen.category}`} shopId={shop.shopId} model={chosen} />
+            <ModelEditor
+              key={`${chosen.id}|${chosen.brand}|${chosen.name}|${chosen.category}`}
+              shopId={shop.shopId}
+              model={chosen}
+            />
           ) : (
             <EmptyView body={id && list.isSuccess ? t.noResults : PICK_MODEL} />
           )}
@@ -140,11 +152,22 @@ export function ModelEditor({ shopId, model }: { shopId: string; model: OwnDevic
         </div>
         <div className="rp-detail-actions">
           {used ? null : (
-            <Button kind="second" disabled={block.blocked || running} title={block.blocked ? block.message : undefined} onClick={() => setConfirming(true)}>
+            <Button
+              kind="second"
+              disabled={block.blocked || running}
+              title={block.blocked ? block.message : undefined}
+              onClick={() => setConfirming(true)}
+            >
               {t.remove}
             </Button>
           )}
-          <button type="button" className="ui-icon-btn" aria-label={stockTexts.close} title={stockTexts.close} onClick={() => void navigate('/models')}>
+          <button
+            type="button"
+            className="ui-icon-btn"
+            aria-label={stockTexts.close}
+            title={stockTexts.close}
+            onClick={() => void navigate('/models')}
+          >
             ✕
           </button>
         </div>
@@ -152,11 +175,20 @@ export function ModelEditor({ shopId, model }: { shopId: string; model: OwnDevic
       <Card title={t.edit}>
         <form noValidate className="rp-form" onSubmit={submit}>
           {used ? (
-            <TextField label={newRepairTexts.category} readOnly value={categoryLabel(model.category)} onChange={() => undefined} />
+            <TextField
+              label={newRepairTexts.category}
+              readOnly
+              value={categoryLabel(model.category)}
+              onChange={() => undefined}
+            />
           ) : (
             <label className="ui-field">
               <span className="ui-field-caption">{newRepairTexts.category}</span>
-              <select className="ui-input ui-select" value={category} onChange={(event) => setCategory(event.target.value as DeviceCategory)}>
+              <select
+                className="ui-input ui-select"
+                value={category}
+                onChange={(event) => setCategory(event.target.value as DeviceCategory)}
+              >
                 {modelCategories.map((c) => (
                   <option key={c} value={c}>
                     {categoryLabel(c)}
@@ -166,8 +198,22 @@ export function ModelEditor({ shopId, model }: { shopId: string; model: OwnDevic
             </label>
           )}
           <div className="ui-form-row">
-            <TextField label={newRepairTexts.brand} required maxLength={40} autoComplete="off" value={brand} onChange={setBrand} />
-            <TextField label={newRepairTexts.modelName} required maxLength={80} autoComplete="off" value={name} onChange={setName} />
+            <TextField
+              label={newRepairTexts.brand}
+              required
+              maxLength={40}
+              autoComplete="off"
+              value={brand}
+              onChange={setBrand}
+            />
+            <TextField
+              label={newRepairTexts.modelName}
+              required
+              maxLength={80}
+              autoComplete="off"
+              value={name}
+              onChange={setName}
+            />
           </div>
           {used ? <p className="muted">{t.usedHint}</p> : null}
           <FormError>{update.error ? errorText(update.error) : null}</FormError>

@@ -22,7 +22,8 @@ afterEach(cleanup);
 
 /** One of the demo's own models; a used one is first put to use on a new ticket when none is. */
 async function ownModel(used: boolean): Promise<OwnDeviceModel> {
-  const list = async () => (await api.call('GET', `/v1/shops/${DEMO_SHOP}/models/own?q=&offset=0`)).body.models as OwnDeviceModel[];
+  const list = async () =>
+    (await api.call('GET', `/v1/shops/${DEMO_SHOP}/models/own?q=&offset=0`)).body.models as OwnDeviceModel[];
   const models = await list();
   if (used && !models.some((m) => m.usageCount > 0)) {
     const contacts = (await api.call('GET', `/v1/shops/${DEMO_SHOP}/contacts`)).body.contacts as Array<{ id: string }>;
@@ -36,7 +37,7 @@ async function ownModel(used: boolean): Promise<OwnDeviceModel> {
     if (opened.status !== 200) throw new Error(`could not put a model to use: ${JSON.stringify(opened.body)}`);
   }
   const body = { models: await list() };
-  const found = (body.models as OwnDeviceModel[]).find((m) => (m.usageCount > 0) === used);
+  const found = (body.models as OwnDeviceModel[]).find((m) => m.usageCount > 0 === used);
   if (!found) throw new Error(`the demo has no ${used ? 'used' : 'unused'} own model`);
   return found;
 }
@@ -69,7 +70,11 @@ describe('the shop’s own models', () => {
     fireEvent.change(field(editor, 'Model'), { target: { value: ' Yeni Ad ' } });
     fireEvent.click(save(editor));
     await waitFor(() => expect(sent.some((r) => r.method === 'PATCH')).toBe(true));
-    expect(sent.find((r) => r.method === 'PATCH')!.body).toEqual({ brand: model.brand, name: 'Yeni Ad', category: model.category });
+    expect(sent.find((r) => r.method === 'PATCH')!.body).toEqual({
+      brand: model.brand,
+      name: 'Yeni Ad',
+      category: model.category,
+    });
     const restarted = await screen.findByRole('article', { name: `${model.brand} Yeni Ad` });
     expect(field(restarted, 'Model').value).toBe('Yeni Ad');
     expect(within(restarted).queryByRole('button', { name: 'Vazgeç' })).toBeNull();
@@ -81,7 +86,9 @@ describe('the shop’s own models', () => {
     expect(within(editor).getByText('Henüz kullanılmadı')).toBeTruthy();
     fireEvent.click(within(editor).getByRole('button', { name: 'Modeli sil' }));
     const confirm = await screen.findByRole('dialog', { name: 'Modeli sil' });
-    expect(within(confirm).getByText(`${model.brand} ${model.name} işletmenizin model listesinden silinsin mi?`)).toBeTruthy();
+    expect(
+      within(confirm).getByText(`${model.brand} ${model.name} işletmenizin model listesinden silinsin mi?`),
+    ).toBeTruthy();
     fireEvent.click(within(confirm).getByRole('button', { name: 'Modeli sil' }));
     await waitFor(() => expect(view.path()).toBe('/models'));
     expect(view.router.state.historyAction).toBe('REPLACE');

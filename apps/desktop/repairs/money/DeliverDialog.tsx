@@ -11,7 +11,15 @@ import {
 import { Button, ChoiceGroup, Dialog, FormError, TextField, errorText, newIdempotencyKey } from '../../shell';
 import { PaymentPicker } from '../../shell/records';
 import { useDeliverRepair } from '../api/repairWrites';
-import { deliverBody, deliverFigures, initialDeliverState, warrantyInput, withOutcome, type DeliverState, type OverpayChoice } from './deliverForm';
+import {
+  deliverBody,
+  deliverFigures,
+  initialDeliverState,
+  warrantyInput,
+  withOutcome,
+  type DeliverState,
+  type OverpayChoice,
+} from './deliverForm';
 
 export interface DeliverDialogProps {
   shopId: string;
@@ -44,7 +52,12 @@ export function DeliverDialog({ shopId, r, defaultWarranty, onClose }: DeliverDi
   };
 
   return (
-    <Dialog open wide onClose={() => (deliver.isPending ? undefined : onClose())} title={returned ? t.returnTitle : t.deliverTitle}>
+    <Dialog
+      open
+      wide
+      onClose={() => (deliver.isPending ? undefined : onClose())}
+      title={returned ? t.returnTitle : t.deliverTitle}
+    >
       <form noValidate className="rp-form" onSubmit={submit}>
         {returned ? null : (
           <ChoiceGroup<DeliveryOutcome>

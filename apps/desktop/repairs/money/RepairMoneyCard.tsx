@@ -46,7 +46,9 @@ export function RepairMoneyCard({ shopId, r }: { shopId: string; r: Repair }) {
     <Card title={t.money} className="rp-money">
       {price ? <KeyValue k={t.price[price.kind]} v={formatMoney(price.amount)} /> : null}
       <KeyValue k={t.paid} v={formatMoney(r.paid)} />
-      {rest !== null && rest > 0 ? <KeyValue k={delivered ? t.credit : t.remaining} v={formatMoney(rest)} strong={!delivered} /> : null}
+      {rest !== null && rest > 0 ? (
+        <KeyValue k={delivered ? t.credit : t.remaining} v={formatMoney(rest)} strong={!delivered} />
+      ) : null}
       {rest !== null && rest < 0 ? <KeyValue k={t.overpaid} v={formatMoney(-rest)} strong tone="payable" /> : null}
       {r.payments.length > 0 ? (
         <ul className="rp-lines">
@@ -91,7 +93,9 @@ export function RepairMoneyCard({ shopId, r }: { shopId: string; r: Repair }) {
         cancel={a.voidBack}
         pending={voidPayment.isPending}
         onCancel={() => !voidPayment.isPending && setVoiding(null)}
-        onConfirm={() => voiding && !voidPayment.isPending && voidPayment.mutate(voiding.id, { onSettled: () => setVoiding(null) })}
+        onConfirm={() =>
+          voiding && !voidPayment.isPending && voidPayment.mutate(voiding.id, { onSettled: () => setVoiding(null) })
+        }
       />
       {taking ? (
         <TakePaymentDialog

@@ -48,7 +48,13 @@ export function RepairPartsCard({ shopId, r }: { shopId: string; r: Repair }) {
       {total > 0 ? (
         <>
           <KeyValue k={t.partsCost} v={formatMoney(total)} />
-          {price ? <KeyValue k={a.profit} v={formatMoney(price.amount - total)} {...(price.amount < total ? { tone: 'danger' as const } : {})} /> : null}
+          {price ? (
+            <KeyValue
+              k={a.profit}
+              v={formatMoney(price.amount - total)}
+              {...(price.amount < total ? { tone: 'danger' as const } : {})}
+            />
+          ) : null}
         </>
       ) : null}
       <FormError>{remove.error ? errorText(remove.error) : null}</FormError>
@@ -81,7 +87,11 @@ export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; r
     event.preventDefault();
     if (!ready) return;
     add.mutate(
-      { name: name.trim(), qty: Number(qty) || 1, ...(unitCost !== undefined && unitCost !== null ? { unitCost } : {}) },
+      {
+        name: name.trim(),
+        qty: Number(qty) || 1,
+        ...(unitCost !== undefined && unitCost !== null ? { unitCost } : {}),
+      },
       { onSuccess: onClose },
     );
   };
@@ -89,9 +99,25 @@ export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; r
   return (
     <Dialog open onClose={() => (add.isPending ? undefined : onClose())} title={a.addPart}>
       <form noValidate className="rp-form" onSubmit={submit}>
-        <TextField label={a.partName} required autoFocus maxLength={80} autoComplete="off" value={name} onChange={setName} />
+        <TextField
+          label={a.partName}
+          required
+          autoFocus
+          maxLength={80}
+          autoComplete="off"
+          value={name}
+          onChange={setName}
+        />
         <div className="ui-form-row">
-          <TextField label={a.qty} required inputMode="numeric" maxLength={3} autoComplete="off" value={qty} onChange={(text) => setQty(qtyInput(text))} />
+          <TextField
+            label={a.qty}
+            required
+            inputMode="numeric"
+            maxLength={3}
+            autoComplete="off"
+            value={qty}
+            onChange={(text) => setQty(qtyInput(text))}
+          />
           <TextField
             label={a.unitCost}
             inputMode="decimal"

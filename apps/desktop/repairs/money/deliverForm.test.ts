@@ -1,18 +1,45 @@
 import { describe, expect, it } from 'vitest';
 import { newPaymentChoice, type PaymentChoice } from '../../domain';
-import { deliverBody, deliverFigures, initialDeliverState, partCost, priceRow, warrantyInput, withOutcome, type DeliverState } from './deliverForm';
+import {
+  deliverBody,
+  deliverFigures,
+  initialDeliverState,
+  partCost,
+  priceRow,
+  warrantyInput,
+  withOutcome,
+  type DeliverState,
+} from './deliverForm';
 
 type Ticket = Parameters<typeof deliverFigures>[0];
-const ticket = (over: Partial<Ticket> = {}): Ticket => ({ status: 'ready', approvedPrice: null, estimate: null, paid: 0, ...over });
-const state = (r: Ticket, over: Partial<DeliverState> = {}): DeliverState => ({ ...initialDeliverState(r, 180), ...over });
-const single = (mode: PaymentChoice['mode'], amount?: string): PaymentChoice => ({ ...newPaymentChoice(), mode, ...(amount !== undefined ? { single: amount } : {}) });
+const ticket = (over: Partial<Ticket> = {}): Ticket => ({
+  status: 'ready',
+  approvedPrice: null,
+  estimate: null,
+  paid: 0,
+  ...over,
+});
+const state = (r: Ticket, over: Partial<DeliverState> = {}): DeliverState => ({
+  ...initialDeliverState(r, 180),
+  ...over,
+});
+const single = (mode: PaymentChoice['mode'], amount?: string): PaymentChoice => ({
+  ...newPaymentChoice(),
+  mode,
+  ...(amount !== undefined ? { single: amount } : {}),
+});
 
 describe('the delivery dialog starts from', () => {
   it.each<[string, Ticket, string, string]>([
     ['the approved price', ticket({ approvedPrice: 100_050, estimate: 90_000 }), 'repaired', '1000,5'],
     ['the estimate without an approval', ticket({ estimate: 90_000 }), 'repaired', '900'],
     ['0 without any price', ticket(), 'repaired', '0'],
-    ['0, unrepaired, for a device returned unrepaired', ticket({ status: 'returned_unrepaired', approvedPrice: 450_000 }), 'unrepaired', '0'],
+    [
+      '0, unrepaired, for a device returned unrepaired',
+      ticket({ status: 'returned_unrepaired', approvedPrice: 450_000 }),
+      'unrepaired',
+      '0',
+    ],
   ])('%s', (_name, r, outcome, finalText) => {
     const start = initialDeliverState(r, 180);
     expect([start.outcome, start.finalText, start.warrantyText]).toEqual([outcome, finalText, '180']);
@@ -32,7 +59,12 @@ describe('settling ₺1.000 with ₺300 paid', () => {
   it('proposes the ₺700 owed in cash, paid in full', () => {
     const figures = deliverFigures(r, state(r));
     expect(figures.settlement).toEqual({ refund: 0, owed: 70_000, pay: 70_000, credit: 0 });
-    expect(deliverBody(r, state(r))).toEqual({ outcome: 'repaired', finalPrice: 100_000, warrantyDays: 180, payments: [{ method: 'cash', amount: 70_000, direction: 'in' }] });
+    expect(deliverBody(r, state(r))).toEqual({
+      outcome: 'repaired',
+      finalPrice: 100_000,
+      warrantyDays: 180,
+      payments: [{ method: 'cash', amount: 70_000, direction: 'in' }],
+    });
   });
 
   it('puts the rest on credit when ₺500 is taken', () => {
@@ -113,15 +145,26 @@ describe('price and warranty fields', () => {
 
 describe('money card figures', () => {
   it.each<[Parameters<typeof priceRow>[0], ReturnType<typeof priceRow>]>([
-    [{ finalPrice: 0, approvedPrice: 50_000, estimate: 1 }, { kind: 'final', amount: 0 }],
-    [{ finalPrice: null, approvedPrice: 50_000, estimate: 1 }, { kind: 'approved', amount: 50_000 }],
-    [{ finalPrice: null, approvedPrice: null, estimate: 1 }, { kind: 'estimate', amount: 1 }],
+    [
+      { finalPrice: 0, approvedPrice: 50_000, estimate: 1 },
+      { kind: 'final', amount: 0 },
+    ],
+    [
+      { finalPrice: null, approvedPrice: 50_000, estimate: 1 },
+      { kind: 'approved', amount: 50_000 },
+    ],
+    [
+      { finalPrice: null, approvedPrice: null, estimate: 1 },
+      { kind: 'estimate', amount: 1 },
+    ],
     [{ finalPrice: null, approvedPrice: null, estimate: null }, null],
   ])('price row of %j', (r, row) => {
     expect(priceRow(r)).toEqual(row);
   });
 
   it('costs a part without a unit cost nothing', () => {
-    expect([partCost({ qty: 3, unitCost: 1_500 }), partCost({ qty: 2, unitCost: null }), partCost({ qty: 2 })]).toEqual([4_500, 0, 0]);
+    expect([partCost({ qty: 3, unitCost: 1_500 }), partCost({ qty: 2, unitCost: null }), partCost({ qty: 2 })]).toEqual(
+      [4_500, 0, 0],
+    );
   });
 });

@@ -119,10 +119,17 @@ export function deliverBody(r: PricedTicket, state: DeliverState): DeliverInput 
 }
 
 /** The price that counts for the money card, and how it is labelled. */
-export function priceRow(r: Pick<Repair, 'finalPrice' | 'approvedPrice' | 'estimate'>): { kind: 'final' | 'approved' | 'estimate'; amount: number } | null {
+export function priceRow(
+  r: Pick<Repair, 'finalPrice' | 'approvedPrice' | 'estimate'>,
+): { kind: 'final' | 'approved' | 'estimate'; amount: number } | null {
   const amount = effectivePrice(r);
   if (amount === undefined) return null;
-  const kind = r.finalPrice !== null && r.finalPrice !== undefined ? 'final' : r.approvedPrice !== null && r.approvedPrice !== undefined ? 'approved' : 'estimate';
+  const kind =
+    r.finalPrice !== null && r.finalPrice !== undefined
+      ? 'final'
+      : r.approvedPrice !== null && r.approvedPrice !== undefined
+        ? 'approved'
+        : 'estimate';
   return { kind, amount };
 }
 

@@ -26,7 +26,7 @@ async function openTicket(ticket: Repair) {
   await screen.findByRole('heading', { name: `#${ticket.ticketNo} · ${ticket.device}` });
 }
 const posts = (suffix: string) => sent.filter((r) => r.method === 'POST' && r.url.pathname.endsWith(suffix));
-const moneyCard = () => (document.querySelector('.rp-money') as HTMLElement);
+const moneyCard = () => document.querySelector('.rp-money') as HTMLElement;
 
 describe('the delivery dialog', () => {
   it('settles ₺1.000 owed: paid in full, on credit for the rest, or refused when more is taken', async () => {
@@ -46,7 +46,9 @@ describe('the delivery dialog', () => {
     expect(within(dialog).getByText('Alınan tutar kalan borçtan fazla olamaz.')).toBeTruthy();
     expect(submit.disabled).toBe(true);
     fireEvent.change(received, { target: { value: '500' } });
-    expect(within(dialog).getByText(`Kalan ${formatMoney(50_000)} veresiye olarak müşterinin hesabına yazılacak.`)).toBeTruthy();
+    expect(
+      within(dialog).getByText(`Kalan ${formatMoney(50_000)} veresiye olarak müşterinin hesabına yazılacak.`),
+    ).toBeTruthy();
 
     // A lost answer, then the same dialog tries again with the same key.
     await api.failNext({ path: '/v1/shops/*/repairs/*/deliver', drop: true });
@@ -84,7 +86,11 @@ describe('the delivery dialog', () => {
 
 describe('the money card', () => {
   it('takes a payment with the rest proposed, and voids one without a reason, struck through', async () => {
-    const ticket = await demoTicket(api, 'open ticket with a price and nothing paid', (r) => !r.deliveredAt && r.paid === 0 && (r.approvedPrice ?? r.estimate ?? 0) > 0);
+    const ticket = await demoTicket(
+      api,
+      'open ticket with a price and nothing paid',
+      (r) => !r.deliveredAt && r.paid === 0 && (r.approvedPrice ?? r.estimate ?? 0) > 0,
+    );
     const price = ticket.approvedPrice ?? ticket.estimate!;
     await openTicket(ticket);
     fireEvent.click(within(moneyCard()).getByRole('button', { name: 'Ödeme al' }));
@@ -103,7 +109,9 @@ describe('the money card', () => {
     fireEvent.click(within(moneyCard()).getByRole('button', { name: 'Ödemeyi iptal et' }));
     const confirm = await screen.findByRole('dialog', { name: 'Ödemeyi iptal et' });
     expect(
-      within(confirm).getByText('₺100 tutarındaki ödeme iptal edilsin mi? Kayıt silinmez, üstü çizili kalır; tutar müşterinin hesabına geri eklenir.'),
+      within(confirm).getByText(
+        '₺100 tutarındaki ödeme iptal edilsin mi? Kayıt silinmez, üstü çizili kalır; tutar müşterinin hesabına geri eklenir.',
+      ),
     ).toBeTruthy();
     fireEvent.click(within(confirm).getByRole('button', { name: 'Ödemeyi iptal et' }));
     await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Ödemeyi iptal et' })).toBeNull());
@@ -131,7 +139,9 @@ describe('the parts card', () => {
     fireEvent.change(within(dialog).getByRole('textbox', { name: 'Parça adı' }), { target: { value: ' Ekran ' } });
     fireEvent.change(within(dialog).getByRole('textbox', { name: 'Adet' }), { target: { value: 'x' } });
     expect((within(dialog).getByRole('textbox', { name: 'Adet' }) as HTMLInputElement).value).toBe('');
-    fireEvent.change(within(dialog).getByRole('textbox', { name: 'Birim maliyet (₺)' }), { target: { value: '12,345' } });
+    fireEvent.change(within(dialog).getByRole('textbox', { name: 'Birim maliyet (₺)' }), {
+      target: { value: '12,345' },
+    });
     expect(within(dialog).getByText('Geçerli bir tutar girin.')).toBeTruthy();
     expect(add.disabled).toBe(true);
     fireEvent.change(within(dialog).getByRole('textbox', { name: 'Birim maliyet (₺)' }), { target: { value: '' } });

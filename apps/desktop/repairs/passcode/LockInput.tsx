@@ -1,9 +1,4 @@
-import {
-  newRepairTexts as t,
-  passcodeKindLabels,
-  passcodeKindsFor,
-  type PasscodeKind,
-} from '../../domain';
+import { newRepairTexts as t, passcodeKindLabels, passcodeKindsFor, type PasscodeKind } from '../../domain';
 import { ChoiceGroup, TextField } from '../../shell';
 import { PatternPad } from './PatternPad';
 import { patternDots } from './pattern';
@@ -46,7 +41,10 @@ export function LockInput({ category, value, onChange, stored = false, error = f
     <div className="rp-lock">
       <ChoiceGroup<string>
         label={t.lock}
-        options={[{ value: NONE, label: t.lockNone }, ...kinds.map((kind) => ({ value: kind, label: passcodeKindLabels[kind] }))]}
+        options={[
+          { value: NONE, label: t.lockNone },
+          ...kinds.map((kind) => ({ value: kind, label: passcodeKindLabels[kind] })),
+        ]}
         value={current?.kind ?? NONE}
         onChange={(choice) => {
           if (choice === (current?.kind ?? NONE)) return;

@@ -10,14 +10,26 @@ import { patternDots } from './pattern';
 /** How long a revealed passcode stays on screen. */
 export const PASSCODE_REVEAL_MS = 60_000;
 
-type Reveal = { state: 'hidden' } | { state: 'loading' } | { state: 'shown'; passcode: Passcode } | { state: 'failed'; error: unknown };
+type Reveal =
+  | { state: 'hidden' }
+  | { state: 'loading' }
+  | { state: 'shown'; passcode: Passcode }
+  | { state: 'failed'; error: unknown };
 
 /**
  * "Cihaz şifresi": hidden until a clerk asks, then shown for one minute.
  * The value lives only in this card's state: hiding, the timer or leaving
  * the card drops it, and nothing goes to the cache or to storage.
  */
-export function PasscodeCard({ shopId, repairId, kind }: { shopId: string; repairId: string; kind: PasscodeKind | null }) {
+export function PasscodeCard({
+  shopId,
+  repairId,
+  kind,
+}: {
+  shopId: string;
+  repairId: string;
+  kind: PasscodeKind | null;
+}) {
   const [reveal, setReveal] = useState<Reveal>({ state: 'hidden' });
   const [copied, setCopied] = useState(false);
   // Each request has a number; an answer that arrives after a hide or a newer request is dropped.

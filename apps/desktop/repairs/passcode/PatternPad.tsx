@@ -60,7 +60,10 @@ export function PatternPad({ value, onChange, size = 240 }: PatternPadProps) {
     : {};
 
   const last = dots.at(-1);
-  const path = dots.map((n) => patternDotCentre(n)).map((c) => `${c.x},${c.y}`).join(' ');
+  const path = dots
+    .map((n) => patternDotCentre(n))
+    .map((c) => `${c.x},${c.y}`)
+    .join(' ');
 
   return (
     <svg
@@ -74,7 +77,13 @@ export function PatternPad({ value, onChange, size = 240 }: PatternPadProps) {
     >
       {dots.length >= 2 ? <polyline className="rp-pad-line" points={path} /> : null}
       {pointer !== null && last !== undefined ? (
-        <line className="rp-pad-line" x1={patternDotCentre(last).x} y1={patternDotCentre(last).y} x2={pointer.x} y2={pointer.y} />
+        <line
+          className="rp-pad-line"
+          x1={patternDotCentre(last).x}
+          y1={patternDotCentre(last).y}
+          x2={pointer.x}
+          y2={pointer.y}
+        />
       ) : null}
       {DOTS.map((n) => {
         const { x, y } = patternDotCentre(n);

@@ -39,10 +39,41 @@ function drag(points: Array<[number, number]>) {
 
 describe('the pattern pad', () => {
   it.each<[string, Array<[number, number]>, string]>([
-    ['across the top row, the middle dot skipped by the pointer', [[40, 40], [200, 40]], 'Desen: 1-2-3'],
-    ['corner to corner takes the centre', [[40, 40], [200, 200]], 'Desen: 1-5-9'],
-    ['back over a dot already taken adds nothing', [[40, 40], [120, 40], [40, 40], [40, 120]], 'Desen: 1-2-4'],
-    ['a middle dot already taken is not taken again', [[120, 40], [40, 40], [200, 40]], 'Desen: 2-1-3'],
+    [
+      'across the top row, the middle dot skipped by the pointer',
+      [
+        [40, 40],
+        [200, 40],
+      ],
+      'Desen: 1-2-3',
+    ],
+    [
+      'corner to corner takes the centre',
+      [
+        [40, 40],
+        [200, 200],
+      ],
+      'Desen: 1-5-9',
+    ],
+    [
+      'back over a dot already taken adds nothing',
+      [
+        [40, 40],
+        [120, 40],
+        [40, 40],
+        [40, 120],
+      ],
+      'Desen: 1-2-4',
+    ],
+    [
+      'a middle dot already taken is not taken again',
+      [
+        [120, 40],
+        [40, 40],
+        [200, 40],
+      ],
+      'Desen: 2-1-3',
+    ],
     ['30 units from a centre takes the dot', [[70, 40]], 'Desen: 1'],
     ['31 units from it does not', [[71, 40]], 'Desen'],
   ])('%s', (_name, points, label) => {
@@ -53,7 +84,10 @@ describe('the pattern pad', () => {
   it('starts a new pattern at once when pressed again', () => {
     const values: string[] = [];
     render(<Pad onValue={(v) => values.push(v)} />);
-    drag([[40, 40], [40, 200]]);
+    drag([
+      [40, 40],
+      [40, 200],
+    ]);
     values.length = 0;
     drag([[200, 200]]);
     expect(values).toEqual(['', '9']);
@@ -65,7 +99,15 @@ describe('the pattern pad', () => {
   });
 });
 
-function Lock({ category, start = null, stored = false }: { category: string; start?: LockValue | null; stored?: boolean }) {
+function Lock({
+  category,
+  start = null,
+  stored = false,
+}: {
+  category: string;
+  start?: LockValue | null;
+  stored?: boolean;
+}) {
   const [value, setValue] = useState<LockValue | null>(start);
   return (
     <>
@@ -100,7 +142,9 @@ describe('the lock input', () => {
   it('says that a stored lock stays while nothing new is typed', () => {
     render(<Lock category="phone" start={{ kind: 'pin', value: '' }} stored />);
     expect(screen.getByText('Kayıtlı kilit korunuyor. Değiştirmek için yenisini girin.')).toBeTruthy();
-    expect(screen.getByRole('textbox', { name: 'PIN' }).getAttribute('placeholder')).toBe('Kayıtlı (değiştirmek için yazın)');
+    expect(screen.getByRole('textbox', { name: 'PIN' }).getAttribute('placeholder')).toBe(
+      'Kayıtlı (değiştirmek için yazın)',
+    );
   });
 
   it('shows a lock of a kind the device does not allow as "Yok"', () => {
@@ -145,7 +189,12 @@ describe('the passcode card', () => {
 
     fireEvent.click(screen.getByRole('button', { name: 'Göster' }));
     expect(await screen.findByRole('button', { name: 'Kopyala' })).toBeTruthy();
-    const cached = JSON.stringify(queryClient.getQueryCache().getAll().map((q) => q.state.data));
+    const cached = JSON.stringify(
+      queryClient
+        .getQueryCache()
+        .getAll()
+        .map((q) => q.state.data),
+    );
     expect(cached).not.toContain(value.textContent);
     expect(JSON.stringify({ ...localStorage })).not.toContain(value.textContent);
   });
@@ -168,6 +217,8 @@ describe('the passcode card', () => {
     renderInShop((shopId) => <PasscodeCard shopId={shopId} repairId={ticket.id} kind="pin" />);
     fireEvent.click(await screen.findByRole('button', { name: 'Göster' }));
     expect(await screen.findByText('Bu işlem için yetkiniz yok.')).toBeTruthy();
-    await waitFor(() => expect((screen.getByRole('button', { name: 'Göster' }) as HTMLButtonElement).disabled).toBe(false));
+    await waitFor(() =>
+      expect((screen.getByRole('button', { name: 'Göster' }) as HTMLButtonElement).disabled).toBe(false),
+    );
   });
 });

@@ -12,7 +12,10 @@ export const PATTERN_CELL = 80;
 export const PATTERN_HIT_RADIUS = 0.38 * PATTERN_CELL;
 
 export function patternDotCentre(n: number): { x: number; y: number } {
-  return { x: ((n - 1) % 3) * PATTERN_CELL + PATTERN_CELL / 2, y: Math.floor((n - 1) / 3) * PATTERN_CELL + PATTERN_CELL / 2 };
+  return {
+    x: ((n - 1) % 3) * PATTERN_CELL + PATTERN_CELL / 2,
+    y: Math.floor((n - 1) / 3) * PATTERN_CELL + PATTERN_CELL / 2,
+  };
 }
 
 /** The dot a point (in pad units) takes, or null between dots and outside the pad. */

@@ -11,7 +11,17 @@ export const COPIED_MS = 1_500;
  * a WhatsApp chat link or copied. The message is made afresh on every
  * drawing, so it follows the ticket's status, price, promise and link.
  */
-export function NotifyButtons({ r, shopName, pickupDays, disabled }: { r: Repair; shopName: string; pickupDays: number; disabled?: boolean }) {
+export function NotifyButtons({
+  r,
+  shopName,
+  pickupDays,
+  disabled,
+}: {
+  r: Repair;
+  shopName: string;
+  pickupDays: number;
+  disabled?: boolean;
+}) {
   const [copied, setCopied] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);

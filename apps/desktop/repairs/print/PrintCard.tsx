@@ -75,11 +75,18 @@ export function PrintCard({ r, shopName, branchName, pickupDays, children }: Pri
         <Button kind="second" title="Ctrl/⌘ + P" onClick={() => printLabel(settings)}>
           {t.label}
         </Button>
-        <Button kind="second" onClick={() => printHtml(repairReceiptHtml(r, { name: shopName, branch: branchName, pickupDays }))}>
+        <Button
+          kind="second"
+          onClick={() => printHtml(repairReceiptHtml(r, { name: shopName, branch: branchName, pickupDays }))}
+        >
           {t.slip}
         </Button>
         {children}
-        <SettingsButton open={settingsOpen} onOpen={() => setSettingsOpen(true)} onClose={() => setSettingsOpen(false)} />
+        <SettingsButton
+          open={settingsOpen}
+          onOpen={() => setSettingsOpen(true)}
+          onClose={() => setSettingsOpen(false)}
+        />
       </div>
       {status ? (
         <p role="status" className={status.error ? 'ui-form-error' : 'muted'}>

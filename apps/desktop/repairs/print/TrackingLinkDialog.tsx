@@ -43,7 +43,12 @@ export function TrackingLinkDialog({ shopId, r, onClose }: { shopId: string; r: 
           </Button>
         </div>
         <div className="rp-renew">
-          <Button kind="ghost" disabled={block.blocked} title={block.blocked ? block.message : undefined} onClick={() => setConfirming(true)}>
+          <Button
+            kind="ghost"
+            disabled={block.blocked}
+            title={block.blocked ? block.message : undefined}
+            onClick={() => setConfirming(true)}
+          >
             {t.renew}
           </Button>
           <span className="muted">{t.renewHint}</span>

@@ -38,7 +38,9 @@ const printCard = () => document.querySelector('.rp-print') as HTMLElement;
 
 /** The desktop host's bridge, answering `print_raw` as told and every other command with null. */
 function desktopBridge(printRaw: (args: Record<string, unknown>) => Promise<unknown>) {
-  const invoke = vi.fn(async (command: string, args: Record<string, unknown> = {}) => (command === 'print_raw' ? printRaw(args) : null));
+  const invoke = vi.fn(async (command: string, args: Record<string, unknown> = {}) =>
+    command === 'print_raw' ? printRaw(args) : null,
+  );
   window.__ULMORA__ = { desktop: true, invoke };
   return invoke;
 }
@@ -48,7 +50,9 @@ describe('the print card', () => {
     const ticket = await demoTicket(api, 'open ticket', (r) => !r.deliveredAt);
     await openTicket(ticket);
     fireEvent.click(within(printCard()).getByRole('button', { name: 'Etiket bas' }));
-    expect(within(printCard()).getByRole('status').textContent).toBe('Önce yazıcı ayarlarından bir etiket yazıcısı seçin.');
+    expect(within(printCard()).getByRole('status').textContent).toBe(
+      'Önce yazıcı ayarlarından bir etiket yazıcısı seçin.',
+    );
     expect(await screen.findByRole('dialog', { name: 'Yazıcı ayarları (bu bilgisayar)' })).toBeTruthy();
   });
 
@@ -56,7 +60,12 @@ describe('the print card', () => {
     const ticket = await demoTicket(api, 'open ticket', (r) => !r.deliveredAt);
     writePrintSettings({ ...defaultPrintSettings, target: { kind: 'network', host: '127.0.0.9' } });
     let answer: (outcome: { ok: boolean }) => void = () => undefined;
-    const invoke = desktopBridge(() => new Promise((resolve, reject) => (answer = ({ ok }) => (ok ? resolve(null) : reject('Yazıcıda etiket bitmiş.')))));
+    const invoke = desktopBridge(
+      () =>
+        new Promise(
+          (resolve, reject) => (answer = ({ ok }) => (ok ? resolve(null) : reject('Yazıcıda etiket bitmiş.'))),
+        ),
+    );
     await openTicket(ticket);
     fireEvent.click(within(printCard()).getByRole('button', { name: 'Etiket bas' }));
     expect(within(printCard()).getByRole('status').textContent).toBe('Gönderiliyor…');
@@ -102,7 +111,8 @@ describe('the tracking link and the customer message', () => {
     expect(within(confirm).getByText('Eski link çalışmaz olacak. Yenilensin mi?')).toBeTruthy();
     fireEvent.click(within(confirm).getByRole('button', { name: 'Linki yenile' }));
     await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Linki yenile' })).toBeNull());
-    const renewed = ((await api.call('GET', `/v1/shops/${DEMO_SHOP}/repairs/${ticket.id}`)).body as { repair: Repair }).repair;
+    const renewed = ((await api.call('GET', `/v1/shops/${DEMO_SHOP}/repairs/${ticket.id}`)).body as { repair: Repair })
+      .repair;
     expect(renewed.trackCode).not.toBe(ticket.trackCode);
     expect(await within(dialog).findByRole('button', { name: trackingUrl(renewed.trackCode) })).toBeTruthy();
     fireEvent.click(within(dialog).getByRole('button', { name: 'Kapat' }));

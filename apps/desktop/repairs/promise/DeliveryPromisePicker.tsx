@@ -43,11 +43,19 @@ export function DeliveryPromisePicker({ value, onChange, error }: DeliveryPromis
       <div className="rp-promise-head">
         <span className="ui-field-caption">{t.delivery}</span>
         <label className="rp-check">
-          <input type="checkbox" checked={timed} onChange={(event) => onChange(withTimed(value, event.target.checked))} />
+          <input
+            type="checkbox"
+            checked={timed}
+            onChange={(event) => onChange(withTimed(value, event.target.checked))}
+          />
           {t.withTime}
         </label>
         <label className="rp-check">
-          <input type="checkbox" checked={value.deliveryRange} onChange={(event) => onChange(withRange(event.target.checked))} />
+          <input
+            type="checkbox"
+            checked={value.deliveryRange}
+            onChange={(event) => onChange(withRange(event.target.checked))}
+          />
           {t.deliveryRange}
         </label>
       </div>
@@ -118,7 +126,15 @@ export interface PromiseDateDialogProps {
 }
 
 /** A day from the month calendar, with a time when the promise is timed. A double click picks at once. */
-export function PromiseDateDialog({ title, value, min, withTime, defaultTime: startTime, onClose, onPick }: PromiseDateDialogProps) {
+export function PromiseDateDialog({
+  title,
+  value,
+  min,
+  withTime,
+  defaultTime: startTime,
+  onClose,
+  onPick,
+}: PromiseDateDialogProps) {
   const [day, setDay] = useState<string | null>(() => (value ? promiseDayOf(value) : null));
   const [time, setTime] = useState(() => (withTime && value ? promiseTimeOf(value) : startTime));
   const instantOf = (d: string) => promiseInstant(d, withTime ? time : '12:00');
@@ -143,7 +159,13 @@ export function PromiseDateDialog({ title, value, min, withTime, defaultTime: st
             <span className="ui-field-caption">{t.time}</span>
             <div className="ui-row-wrap">
               {PROMISE_TIMES.map((quick) => (
-                <button key={quick} type="button" className="rec-chip" aria-pressed={quick === time} onClick={() => setTime(quick)}>
+                <button
+                  key={quick}
+                  type="button"
+                  className="rec-chip"
+                  aria-pressed={quick === time}
+                  onClick={() => setTime(quick)}
+                >
                   {quick}
                 </button>
               ))}

@@ -82,8 +82,16 @@ describe('the summary line', () => {
     ['no promise', blank, null],
     ['a whole day', { ...blank, promisedAt: start }, '15 Ara Sal'],
     ['a timed promise', { ...blank, promisedAt: start, promisedAllDay: false }, '15 Ara Sal 18:00'],
-    ['a timed window: the end without a time', { promisedAt: start, promisedUntil: end, promisedAllDay: false, deliveryRange: true }, '15 Ara Sal 18:00 – 17 Ara Per'],
-    ['a window switched off: only the start', { promisedAt: start, promisedUntil: end, promisedAllDay: true, deliveryRange: false }, '15 Ara Sal'],
+    [
+      'a timed window: the end without a time',
+      { promisedAt: start, promisedUntil: end, promisedAllDay: false, deliveryRange: true },
+      '15 Ara Sal 18:00 – 17 Ara Per',
+    ],
+    [
+      'a window switched off: only the start',
+      { promisedAt: start, promisedUntil: end, promisedAllDay: true, deliveryRange: false },
+      '15 Ara Sal',
+    ],
   ])('%s', (_name, form, text) => {
     expect(promiseSummaryText(form)).toBe(text);
   });

@@ -86,7 +86,11 @@ export function EditRepairWizard({ shopId, r }: { shopId: string; r: Repair }) {
   }));
   const [form, setForm] = useState(start.form);
   const [errors, setErrors] = useState<StepErrors>({});
-  const [contact, setContact] = useState<PickedContact>({ id: r.contact.id, name: r.contact.name, phone: r.contact.phone });
+  const [contact, setContact] = useState<PickedContact>({
+    id: r.contact.id,
+    name: r.contact.name,
+    phone: r.contact.phone,
+  });
   const [changingContact, setChangingContact] = useState(false);
   const [device, setDevice] = useState<DevicePick | null>(null);
   const [handover, setHandover] = useState(start.handover);
@@ -122,9 +126,7 @@ export function EditRepairWizard({ shopId, r }: { shopId: string; r: Repair }) {
   const deviceText = device ? (category ? devicePickLabel(device) : null) : r.device;
   const lines = repairSummaryLines({ customer: contact.name, device: deviceText, category, form });
   const stepOf = (id: string): StepState => lines.find((l) => l.id === id)?.state ?? 'todo';
-  const dirty =
-    !saved &&
-    JSON.stringify({ form, contactId: contact.id, device, handover }) !== JSON.stringify(start);
+  const dirty = !saved && JSON.stringify({ form, contactId: contact.id, device, handover }) !== JSON.stringify(start);
   const error = summaryError ?? (update.error ? errorText(update.error) : null);
   const showHandoverErrors = handoverChecked || handover !== start.handover;
 
@@ -175,17 +177,37 @@ export function EditRepairWizard({ shopId, r }: { shopId: string; r: Repair }) {
             )}
           </WizardStep>
           <WizardStep id="step-faults" n={3} title={t.stepFaults} state={errors.faults ? 'bad' : stepOf('step-faults')}>
-            {category ? <FaultsStep category={category} value={form} onChange={edit} errors={errors} /> : <p className="muted">{t.afterDevice}</p>}
-          </WizardStep>
-          <WizardStep id="step-terms" n={4} title={t.stepTerms} state={errors.lock || errors.delivery || errors.range ? 'bad' : termsState(lines)}>
             {category ? (
-              <RepairTermsStep category={category} value={form} onChange={edit} errors={errors} storedLock={r.hasPasscode} />
+              <FaultsStep category={category} value={form} onChange={edit} errors={errors} />
+            ) : (
+              <p className="muted">{t.afterDevice}</p>
+            )}
+          </WizardStep>
+          <WizardStep
+            id="step-terms"
+            n={4}
+            title={t.stepTerms}
+            state={errors.lock || errors.delivery || errors.range ? 'bad' : termsState(lines)}
+          >
+            {category ? (
+              <RepairTermsStep
+                category={category}
+                value={form}
+                onChange={edit}
+                errors={errors}
+                storedLock={r.hasPasscode}
+              />
             ) : (
               <p className="muted">{t.afterDevice}</p>
             )}
           </WizardStep>
           {delivered ? (
-            <WizardStep id="step-handover" n={5} title={rt.handover} state={handoverErrors.final || handoverErrors.warranty ? 'bad' : 'done'}>
+            <WizardStep
+              id="step-handover"
+              n={5}
+              title={rt.handover}
+              state={handoverErrors.final || handoverErrors.warranty ? 'bad' : 'done'}
+            >
               <div className="rp-step-body">
                 <div className="ui-form-row">
                   <TextField
@@ -218,7 +240,12 @@ export function EditRepairWizard({ shopId, r }: { shopId: string; r: Repair }) {
           lines={lines}
           note={missingNote(lines)}
           error={error}
-          action={{ label: rt.save, title: 'Ctrl/⌘ + Enter', disabled: block.blocked || update.isPending, onClick: save }}
+          action={{
+            label: rt.save,
+            title: 'Ctrl/⌘ + Enter',
+            disabled: block.blocked || update.isPending,
+            onClick: save,
+          }}
           secondary={{ label: t.cancel, onClick: () => void navigate(`/repairs/${r.id}`) }}
         />
       </WizardLayout>

@@ -116,10 +116,16 @@ export function NewRepairWizard() {
 
   const lines = [
     ...branchStepSummary(branch),
-    ...repairSummaryLines({ customer: contact?.name ?? null, device: category ? devicePickLabel(pick) : null, category, form }),
+    ...repairSummaryLines({
+      customer: contact?.name ?? null,
+      device: category ? devicePickLabel(pick) : null,
+      category,
+      form,
+    }),
   ];
   const error = summaryError ?? (create.error ? errorText(create.error) : null);
-  const dirty = createdId === null && ((contact !== null && contact.id !== askedContact) || JSON.stringify(form) !== EMPTY_FORM);
+  const dirty =
+    createdId === null && ((contact !== null && contact.id !== askedContact) || JSON.stringify(form) !== EMPTY_FORM);
   const stepOf = (id: string): StepState => lines.find((l) => l.id === id)?.state ?? 'todo';
 
   return (
@@ -156,10 +162,23 @@ export function NewRepairWizard() {
                 />
               </div>
             ) : null}
-            {category ? <FaultsStep category={category} value={form} onChange={edit} errors={errors} /> : <p className="muted">{t.afterDevice}</p>}
+            {category ? (
+              <FaultsStep category={category} value={form} onChange={edit} errors={errors} />
+            ) : (
+              <p className="muted">{t.afterDevice}</p>
+            )}
           </WizardStep>
-          <WizardStep id="step-terms" n={4} title={t.stepTerms} state={errors.lock || errors.delivery || errors.range ? 'bad' : termsState(lines)}>
-            {category ? <RepairTermsStep category={category} value={form} onChange={edit} errors={errors} /> : <p className="muted">{t.afterDevice}</p>}
+          <WizardStep
+            id="step-terms"
+            n={4}
+            title={t.stepTerms}
+            state={errors.lock || errors.delivery || errors.range ? 'bad' : termsState(lines)}
+          >
+            {category ? (
+              <RepairTermsStep category={category} value={form} onChange={edit} errors={errors} />
+            ) : (
+              <p className="muted">{t.afterDevice}</p>
+            )}
           </WizardStep>
         </WizardSteps>
         <SummaryPanel

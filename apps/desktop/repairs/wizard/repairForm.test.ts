@@ -32,7 +32,14 @@ const phoneModel: DeviceModel = {
   colorOptions: [],
   shopOnly: false,
 };
-const laptopModel: DeviceModel = { ...phoneModel, id: '0b7c1f7e-8a4e-4c39-9d0e-3c5f4b2a1d21', brand: 'Lenovo', name: 'ThinkPad', category: 'laptop', storageOptions: [] };
+const laptopModel: DeviceModel = {
+  ...phoneModel,
+  id: '0b7c1f7e-8a4e-4c39-9d0e-3c5f4b2a1d21',
+  brand: 'Lenovo',
+  name: 'ThinkPad',
+  category: 'laptop',
+  storageOptions: [],
+};
 const newPhone: DevicePick = { kind: 'new', model: phoneModel, storageGb: 128, color: '', identifiers: [] };
 const newLaptop: DevicePick = { kind: 'new', model: laptopModel, storageGb: null, color: '', identifiers: [] };
 const knownUnit: DevicePick = {
@@ -43,7 +50,11 @@ const knownUnit: DevicePick = {
   warranty: { repairId: EARLIER, ticketNo: 1001, faults: ['battery'], until: '2027-03-01' },
 };
 
-const form = (over: Partial<RepairForm> = {}): RepairForm => ({ ...newRepairForm(), faults: ['screen_broken'], ...over });
+const form = (over: Partial<RepairForm> = {}): RepairForm => ({
+  ...newRepairForm(),
+  faults: ['screen_broken'],
+  ...over,
+});
 
 const ticket = (over: Partial<Repair> = {}): Repair => ({
   id: '0b7c1f7e-8a4e-4c39-9d0e-3c5f4b2a1d30',
@@ -85,10 +96,34 @@ describe('the form check', () => {
     ['a fault chip is enough', 'phone', {}, {}, false],
     ['a note alone is enough', 'phone', { faults: [], faultNote: 'Ses gelmiyor' }, {}, false],
     ['a custom fault alone is enough', 'phone', { faults: [], customFaults: ['Kulaklık girişi'] }, {}, false],
-    ['neither fault nor note', 'phone', { faults: [], faultNote: '   ' }, { faults: 'En az bir arıza seçin; listede yoksa kendiniz ekleyin.' }, true],
-    ['a fault the category does not offer does not count', 'laptop', {}, { faults: 'En az bir arıza seçin; listede yoksa kendiniz ekleyin.' }, true],
-    ['a range with an empty maximum', 'phone', { range: true, estimate: '100', estimateMax: '' }, { range: 'Aralık hatalı: en fazla tutar en azdan küçük olamaz.' }, true],
-    ['a range whose maximum is below the estimate', 'phone', { range: true, estimate: '100', estimateMax: '99' }, { range: 'Aralık hatalı: en fazla tutar en azdan küçük olamaz.' }, true],
+    [
+      'neither fault nor note',
+      'phone',
+      { faults: [], faultNote: '   ' },
+      { faults: 'En az bir arıza seçin; listede yoksa kendiniz ekleyin.' },
+      true,
+    ],
+    [
+      'a fault the category does not offer does not count',
+      'laptop',
+      {},
+      { faults: 'En az bir arıza seçin; listede yoksa kendiniz ekleyin.' },
+      true,
+    ],
+    [
+      'a range with an empty maximum',
+      'phone',
+      { range: true, estimate: '100', estimateMax: '' },
+      { range: 'Aralık hatalı: en fazla tutar en azdan küçük olamaz.' },
+      true,
+    ],
+    [
+      'a range whose maximum is below the estimate',
+      'phone',
+      { range: true, estimate: '100', estimateMax: '99' },
+      { range: 'Aralık hatalı: en fazla tutar en azdan küçük olamaz.' },
+      true,
+    ],
     ['a range turned off no longer counts', 'phone', { range: false, estimate: '100', estimateMax: '' }, {}, false],
     [
       'a window that ends before it starts, the same day',
@@ -97,11 +132,23 @@ describe('the form check', () => {
       { delivery: 'Teslimat aralığı hatalı: en geç tarih en erkenden önce olamaz.' },
       true,
     ],
-    ['a window without its end', 'phone', { deliveryRange: true, promisedAt: '2026-12-15T23:00:00.000Z' }, { delivery: 'Teslimat aralığı hatalı: en geç tarih en erkenden önce olamaz.' }, true],
+    [
+      'a window without its end',
+      'phone',
+      { deliveryRange: true, promisedAt: '2026-12-15T23:00:00.000Z' },
+      { delivery: 'Teslimat aralığı hatalı: en geç tarih en erkenden önce olamaz.' },
+      true,
+    ],
     ['a PIN of three digits', 'phone', { passcode: { kind: 'pin', value: '123' } }, { lock: true }, true],
     ['a pattern of three dots', 'phone', { passcode: { kind: 'pattern', value: '1-2-3' } }, { lock: true }, true],
     ['an empty lock is no lock', 'phone', { passcode: { kind: 'pin', value: '' } }, {}, false],
-    ['a lock the category does not allow is not checked', 'smartwatch', { faults: ['battery'], passcode: { kind: 'pattern', value: '1' } }, {}, false],
+    [
+      'a lock the category does not allow is not checked',
+      'smartwatch',
+      { faults: ['battery'], passcode: { kind: 'pattern', value: '1' } },
+      {},
+      false,
+    ],
   ])('%s', (_name, category, over, errors, blocks) => {
     expect(repairFormCheck(category, form(over))).toEqual({ errors, blocks });
   });
@@ -117,7 +164,15 @@ describe('the intake body', () => {
   it('leaves blank texts, unread amounts, a range turned off and a window turned off out', () => {
     const fields = repairFormToFields(
       'phone',
-      form({ faultNote: '  ', damage: ' Kasada çizik ', estimate: 'abc', estimateMax: '900', range: false, promisedAt: '2026-12-15T23:00:00.000Z', promisedUntil: '2026-12-16T23:00:00.000Z' }),
+      form({
+        faultNote: '  ',
+        damage: ' Kasada çizik ',
+        estimate: 'abc',
+        estimateMax: '900',
+        range: false,
+        promisedAt: '2026-12-15T23:00:00.000Z',
+        promisedUntil: '2026-12-16T23:00:00.000Z',
+      }),
     );
     expect(fields).toEqual({
       faults: ['screen_broken'],
@@ -142,21 +197,43 @@ describe('the intake body', () => {
   });
 
   it('is none for a new device without a model', () => {
-    expect(repairCreateBody(BRANCH, CONTACT, { kind: 'new', model: null, storageGb: null, color: '', identifiers: [] }, form(), null)).toBeNull();
+    expect(
+      repairCreateBody(
+        BRANCH,
+        CONTACT,
+        { kind: 'new', model: null, storageGb: null, color: '', identifiers: [] },
+        form(),
+        null,
+      ),
+    ).toBeNull();
   });
 
   it('sends a lock only of a kind the device allows', () => {
     expect(passcodeToSend('smartwatch', { kind: 'pattern', value: '1-2-3-4' })).toBeNull();
     expect(passcodeToSend('smartwatch', { kind: 'pin', value: '1234' })).toEqual({ kind: 'pin', value: '1234' });
     expect(passcodeToSend('earbuds', { kind: 'pin', value: '1234' })).toBeNull();
-    const body = repairCreateBody(BRANCH, CONTACT, newLaptop, form({ faults: ['battery'], passcode: { kind: 'pattern', value: '1-2-3-4' } }), null)!;
+    const body = repairCreateBody(
+      BRANCH,
+      CONTACT,
+      newLaptop,
+      form({ faults: ['battery'], passcode: { kind: 'pattern', value: '1-2-3-4' } }),
+      null,
+    )!;
     expect(body.passcode).toBeUndefined();
   });
 });
 
 describe('the edit wizard', () => {
   it('starts from the ticket, splitting codes from typed texts, without the stored lock’s value', () => {
-    const f = repairToForm(ticket({ estimate: 150_050, estimateMax: 200_000, promisedUntil: '2026-12-16T20:00:00.000Z', promisedAt: '2026-12-15T20:00:00.000Z', promisedAllDay: undefined }));
+    const f = repairToForm(
+      ticket({
+        estimate: 150_050,
+        estimateMax: 200_000,
+        promisedUntil: '2026-12-16T20:00:00.000Z',
+        promisedAt: '2026-12-15T20:00:00.000Z',
+        promisedAllDay: undefined,
+      }),
+    );
     expect(f).toMatchObject({
       faults: ['screen_broken'],
       customFaults: ['Kamera camı çatlak'],
@@ -169,10 +246,18 @@ describe('the edit wizard', () => {
       deliveryRange: true,
       promisedAllDay: true,
     });
-    expect(repairToForm(ticket({ hasPasscode: true, passcodeKind: null })).passcode).toEqual({ kind: 'password', value: '' });
+    expect(repairToForm(ticket({ hasPasscode: true, passcodeKind: null })).passcode).toEqual({
+      kind: 'password',
+      value: '',
+    });
   });
 
-  const unchanged = (r: Repair) => ({ form: repairToForm(r), contactId: r.contact.id, device: null, handover: deliveryForm(r) });
+  const unchanged = (r: Repair) => ({
+    form: repairToForm(r),
+    contactId: r.contact.id,
+    device: null,
+    handover: deliveryForm(r),
+  });
 
   it.each<[string, Partial<RepairForm>, unknown]>([
     ['an untouched stored lock is not sent', {}, undefined],
@@ -197,7 +282,12 @@ describe('the edit wizard', () => {
 
   it('is none while a new device has no model', () => {
     const r = ticket();
-    expect(repairEditBody(r, { ...unchanged(r), device: { kind: 'new', model: null, storageGb: null, color: '', identifiers: [] } })).toBeNull();
+    expect(
+      repairEditBody(r, {
+        ...unchanged(r),
+        device: { kind: 'new', model: null, storageGb: null, color: '', identifiers: [] },
+      }),
+    ).toBeNull();
   });
 
   it('drops faults the new device does not offer', () => {
@@ -206,21 +296,60 @@ describe('the edit wizard', () => {
   });
 
   it.each<[string, Partial<Repair>, object]>([
-    ['a delivered ticket sends its price and warranty as loaded', { status: 'delivered', deliveredAt: '2026-12-11T10:00:00Z', finalPrice: 150_000, warrantyDays: 90 }, { finalPrice: 150_000, warrantyDays: 90 }],
-    ['a device returned unrepaired sends its price only', { status: 'returned_unrepaired', deliveredAt: '2026-12-11T10:00:00Z', finalPrice: 50_000, warrantyDays: null }, { finalPrice: 50_000 }],
+    [
+      'a delivered ticket sends its price and warranty as loaded',
+      { status: 'delivered', deliveredAt: '2026-12-11T10:00:00Z', finalPrice: 150_000, warrantyDays: 90 },
+      { finalPrice: 150_000, warrantyDays: 90 },
+    ],
+    [
+      'a device returned unrepaired sends its price only',
+      { status: 'returned_unrepaired', deliveredAt: '2026-12-11T10:00:00Z', finalPrice: 50_000, warrantyDays: null },
+      { finalPrice: 50_000 },
+    ],
     ['a ticket in the shop sends neither', {}, {}],
   ])('%s', (_name, over, handover) => {
     const r = ticket(over);
     const body = repairEditBody(r, unchanged(r))!;
-    expect({ finalPrice: body.finalPrice, warrantyDays: body.warrantyDays }).toEqual({ finalPrice: undefined, warrantyDays: undefined, ...handover });
+    expect({ finalPrice: body.finalPrice, warrantyDays: body.warrantyDays }).toEqual({
+      finalPrice: undefined,
+      warrantyDays: undefined,
+      ...handover,
+    });
   });
 
-  it.each<[string, Partial<Repair>, { finalText: string; warrantyText: string }, { final: boolean; warranty: boolean }]>([
-    ['a delivered ticket with good fields', { status: 'delivered', deliveredAt: 'x' }, { finalText: '', warrantyText: '0' }, { final: false, warranty: false }],
-    ['an unread price', { status: 'delivered', deliveredAt: 'x' }, { finalText: '1,2,3', warrantyText: '90' }, { final: true, warranty: false }],
-    ['a warranty above 730', { status: 'delivered', deliveredAt: 'x' }, { finalText: '10', warrantyText: '731' }, { final: false, warranty: true }],
-    ['an empty warranty', { status: 'delivered', deliveredAt: 'x' }, { finalText: '10', warrantyText: '' }, { final: false, warranty: true }],
-    ['no warranty asked of a device returned unrepaired', { status: 'returned_unrepaired', deliveredAt: 'x' }, { finalText: '10', warrantyText: '' }, { final: false, warranty: false }],
+  it.each<
+    [string, Partial<Repair>, { finalText: string; warrantyText: string }, { final: boolean; warranty: boolean }]
+  >([
+    [
+      'a delivered ticket with good fields',
+      { status: 'delivered', deliveredAt: 'x' },
+      { finalText: '', warrantyText: '0' },
+      { final: false, warranty: false },
+    ],
+    [
+      'an unread price',
+      { status: 'delivered', deliveredAt: 'x' },
+      { finalText: '1,2,3', warrantyText: '90' },
+      { final: true, warranty: false },
+    ],
+    [
+      'a warranty above 730',
+      { status: 'delivered', deliveredAt: 'x' },
+      { finalText: '10', warrantyText: '731' },
+      { final: false, warranty: true },
+    ],
+    [
+      'an empty warranty',
+      { status: 'delivered', deliveredAt: 'x' },
+      { finalText: '10', warrantyText: '' },
+      { final: false, warranty: true },
+    ],
+    [
+      'no warranty asked of a device returned unrepaired',
+      { status: 'returned_unrepaired', deliveredAt: 'x' },
+      { finalText: '10', warrantyText: '' },
+      { final: false, warranty: false },
+    ],
   ])('handover check: %s', (_name, over, handover, errors) => {
     expect(deliveryFormErrors(ticket(over), handover)).toEqual(errors);
   });
@@ -232,7 +361,13 @@ describe('the summary', () => {
       customer: null,
       device: 'Apple iPhone 13',
       category: 'phone',
-      form: form({ faults: ['screen_broken', 'battery'], customFaults: ['Kamera'], estimate: '1500', estimateMax: '2000', range: true }),
+      form: form({
+        faults: ['screen_broken', 'battery'],
+        customFaults: ['Kamera'],
+        estimate: '1500',
+        estimateMax: '2000',
+        range: true,
+      }),
     });
     expect(lines.map((l) => [l.id, l.value, l.state])).toEqual([
       ['step-customer', undefined, 'todo'],

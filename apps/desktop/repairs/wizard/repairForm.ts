@@ -91,7 +91,10 @@ export function repairFormErrors(category: string | null, form: RepairForm): Rep
   const end = form.promisedUntil ? Date.parse(form.promisedUntil) : NaN;
   const lock = passcodeToSend(category, form.passcode);
   return {
-    faults: offeredFaults(category, form.faults).length === 0 && form.customFaults.length === 0 && form.faultNote.trim() === '',
+    faults:
+      offeredFaults(category, form.faults).length === 0 &&
+      form.customFaults.length === 0 &&
+      form.faultNote.trim() === '',
     range: form.range && (estimate === null || max === null || max < estimate),
     delivery: form.deliveryRange && (Number.isNaN(start) || Number.isNaN(end) || end < start),
     lock: lock !== null && !passcodeSchema.safeParse(lock).success,
@@ -211,7 +214,10 @@ export function deliveryForm(r: Pick<Repair, 'finalPrice' | 'warrantyDays'>): Ha
 
 const readFinal = (text: string) => parseMoney(text.trim() === '' ? '0' : text);
 
-export function deliveryFormErrors(r: Pick<Repair, 'deliveredAt' | 'status'>, handover: HandoverForm): { final: boolean; warranty: boolean } {
+export function deliveryFormErrors(
+  r: Pick<Repair, 'deliveredAt' | 'status'>,
+  handover: HandoverForm,
+): { final: boolean; warranty: boolean } {
   const warranty = /^[0-9]+$/.test(handover.warrantyText) ? Number(handover.warrantyText) : NaN;
   return {
     final: Boolean(r.deliveredAt) && readFinal(handover.finalText) === null,
@@ -274,14 +280,24 @@ export function repairSummaryLines({ customer, device, category, form }: Summary
     {
       id: 'step-faults',
       label: t.faults,
-      value: faultNames.length === 0 ? undefined : faultNames.length > 2 ? t.faultCount(faultNames.length) : faultNames.join(', '),
+      value:
+        faultNames.length === 0
+          ? undefined
+          : faultNames.length > 2
+            ? t.faultCount(faultNames.length)
+            : faultNames.join(', '),
       state: !category || flags.faults ? 'todo' : 'done',
     },
     { id: 'step-terms', label: t.promise, value: promise ?? undefined, state: state(promise !== null, 'skip') },
     {
       id: 'step-terms#price',
       label: t.price,
-      value: estimate === null ? undefined : max !== null ? `${formatMoney(estimate)} – ${formatMoney(max)}` : formatMoney(estimate),
+      value:
+        estimate === null
+          ? undefined
+          : max !== null
+            ? `${formatMoney(estimate)} – ${formatMoney(max)}`
+            : formatMoney(estimate),
       state: state(estimate !== null, 'skip'),
     },
   ];
@@ -295,5 +311,7 @@ export function missingNote(lines: readonly SummaryLine[]): string | null {
 
 /** The terms step is done when the promise or the price is. */
 export function termsState(lines: readonly SummaryLine[]): StepState {
-  return lines.some((line) => (line.id === 'step-terms' || line.id === 'step-terms#price') && line.state === 'done') ? 'done' : 'skip';
+  return lines.some((line) => (line.id === 'step-terms' || line.id === 'step-terms#price') && line.state === 'done')
+    ? 'done'
+    : 'skip';
 }

@@ -46,17 +46,35 @@ export function FaultsStep({ category, value, onChange, errors }: StepProps) {
       />
       <label className="ui-field">
         <span className="ui-field-caption">{t.damage}</span>
-        <input className="ui-input" maxLength={500} autoComplete="off" value={value.damage} onChange={(event) => onChange({ damage: event.target.value })} />
+        <input
+          className="ui-input"
+          maxLength={500}
+          autoComplete="off"
+          value={value.damage}
+          onChange={(event) => onChange({ damage: event.target.value })}
+        />
       </label>
     </div>
   );
 }
 
 /** The lock, the delivery promise, the estimate and the note. */
-export function RepairTermsStep({ category, value, onChange, errors, storedLock = false }: StepProps & { storedLock?: boolean }) {
+export function RepairTermsStep({
+  category,
+  value,
+  onChange,
+  errors,
+  storedLock = false,
+}: StepProps & { storedLock?: boolean }) {
   return (
     <div className="rp-step-body">
-      <LockInput category={category} value={value.passcode} onChange={(passcode) => onChange({ passcode })} stored={storedLock} error={Boolean(errors.lock)} />
+      <LockInput
+        category={category}
+        value={value.passcode}
+        onChange={(passcode) => onChange({ passcode })}
+        stored={storedLock}
+        error={Boolean(errors.lock)}
+      />
       <DeliveryPromisePicker value={value} onChange={onChange} error={errors.delivery ?? null} />
       <div className="rp-estimate" id="price">
         <div className="rp-promise-head">

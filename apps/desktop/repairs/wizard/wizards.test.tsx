@@ -126,7 +126,8 @@ describe('the edit wizard', () => {
     await waitFor(() => expect(view.path()).toBe(`/repairs/${ticket.id}`));
     const patch = sent.find((r) => r.method === 'PATCH')!.body as Record<string, unknown>;
     expect(Object.keys(patch)).not.toEqual(expect.arrayContaining(['passcode']));
-    for (const key of ['passcode', 'contactId', 'item', 'finalPrice', 'warrantyDays']) expect(patch).not.toHaveProperty(key);
+    for (const key of ['passcode', 'contactId', 'item', 'finalPrice', 'warrantyDays'])
+      expect(patch).not.toHaveProperty(key);
   });
 
   it('asks before leaving a changed edit, and "Yok" removes the stored lock', async () => {
@@ -145,12 +146,21 @@ describe('the edit wizard', () => {
   });
 
   it('sends a delivered ticket’s final price and warranty as loaded', async () => {
-    const ticket = await demoTicket(api, 'delivered ticket with a warranty', (r) => r.status === 'delivered' && r.finalPrice !== null);
+    const ticket = await demoTicket(
+      api,
+      'delivered ticket with a warranty',
+      (r) => r.status === 'delivered' && r.finalPrice !== null,
+    );
     const view = renderRepairs(`/repairs/${ticket.id}/edit`);
     await screen.findByRole('heading', { name: `#${ticket.ticketNo} düzenle` });
-    expect(screen.getByText('Son fiyat değişince müşterinin hesabı da güncellenir; alınan ödemenin altına inemez.')).toBeTruthy();
+    expect(
+      screen.getByText('Son fiyat değişince müşterinin hesabı da güncellenir; alınan ödemenin altına inemez.'),
+    ).toBeTruthy();
     fireEvent.click(within(summary()).getByRole('button', { name: 'Kaydet' }));
     await waitFor(() => expect(view.path()).toBe(`/repairs/${ticket.id}`));
-    expect(sent.find((r) => r.method === 'PATCH')!.body).toMatchObject({ finalPrice: ticket.finalPrice, warrantyDays: ticket.warrantyDays ?? 0 });
+    expect(sent.find((r) => r.method === 'PATCH')!.body).toMatchObject({
+      finalPrice: ticket.finalPrice,
+      warrantyDays: ticket.warrantyDays ?? 0,
+    });
   });
 });

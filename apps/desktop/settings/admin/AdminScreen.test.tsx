@@ -30,7 +30,10 @@ async function open(account: Account, path: string) {
 }
 
 async function userId(email: string): Promise<string> {
-  const users = (await callAs('admin', 'GET', `/v1/admin/users?q=${encodeURIComponent(email)}`)).body.users as { id: string; email: string }[];
+  const users = (await callAs('admin', 'GET', `/v1/admin/users?q=${encodeURIComponent(email)}`)).body.users as {
+    id: string;
+    email: string;
+  }[];
   return users.find((u) => u.email === email)!.id;
 }
 
@@ -49,7 +52,11 @@ describe('the sales team reads only', () => {
 
     await router.navigate(`/admin/shops/${DEMO_SHOP}`);
     await screen.findByText('Sahip: sahip@ulmora.test');
-    expect(within(pane()).queryAllByRole('button').map((b) => b.textContent)).toEqual(['WhatsApp']);
+    expect(
+      within(pane())
+        .queryAllByRole('button')
+        .map((b) => b.textContent),
+    ).toEqual(['WhatsApp']);
     expect(within(pane()).getByText('Satış ekibi bu sayfayı yalnızca görüntüler.')).toBeTruthy();
 
     await router.navigate(`/admin/users/${await userId('calisan@ulmora.test')}`);
@@ -65,7 +72,9 @@ describe('administrators act', () => {
     const toggle = (await screen.findByRole('checkbox', { name: /Satış ekibi/ })) as HTMLInputElement;
     expect(toggle.checked).toBe(true);
     fireEvent.click(toggle);
-    await waitFor(() => expect((screen.getByRole('checkbox', { name: /Satış ekibi/ }) as HTMLInputElement).checked).toBe(false));
+    await waitFor(() =>
+      expect((screen.getByRole('checkbox', { name: /Satış ekibi/ }) as HTMLInputElement).checked).toBe(false),
+    );
     expect(sent.filter((r) => r.method === 'PUT').map((r) => r.body)).toEqual([{ isSales: false }]);
 
     await router.navigate(`/admin/users/${await userId('yeni@ulmora.test')}`);
@@ -129,7 +138,9 @@ describe('lists', () => {
     expect(searches()[0]!.url.searchParams.get('q')).toBe('bil');
     expect(screen.getByRole('link', { name: /Tekno GSM/ }).closest('ul')!.className).toContain('adm-stale');
     await waitFor(() => expect(screen.queryByRole('link', { name: /Tekno GSM/ })).toBeNull());
-    expect(screen.getByRole('link', { name: /Bilgisayar Dünyası/ }).closest('ul')!.className).not.toContain('adm-stale');
+    expect(screen.getByRole('link', { name: /Bilgisayar Dünyası/ }).closest('ul')!.className).not.toContain(
+      'adm-stale',
+    );
   });
 
   it('the user list filters closed accounts with the note', async () => {
@@ -138,7 +149,9 @@ describe('lists', () => {
     await screen.findByRole('link', { name: /Murat Yıldız/ });
     fireEvent.change(screen.getByRole('combobox', { name: 'Kullanıcılar' }), { target: { value: 'deleted' } });
     expect(screen.getByText(/^Hesabını silen kullanıcılar\. 30 gün içinde/)).toBeTruthy();
-    await waitFor(() => expect(screen.getAllByRole('link').map((l) => l.querySelector('strong')!.textContent)).toEqual(['Ahmet Yeni']));
+    await waitFor(() =>
+      expect(screen.getAllByRole('link').map((l) => l.querySelector('strong')!.textContent)).toEqual(['Ahmet Yeni']),
+    );
     const last = sent.at(-1)!.url.searchParams;
     expect([last.get('filter'), last.get('sort')]).toEqual(['deleted', 'newest']);
   });
@@ -158,7 +171,8 @@ describe('audit log', () => {
       await callAs('admin', 'GET', `/v1/shops/${DEMO_SHOP}`);
     }
     await open('admin', '/admin/manage/audit');
-    const rows = async () => (await screen.findAllByRole('button', { name: /İşletmenin içine baktı: Tekno GSM/ })).length;
+    const rows = async () =>
+      (await screen.findAllByRole('button', { name: /İşletmenin içine baktı: Tekno GSM/ })).length;
     await waitFor(async () => expect(await rows()).toBe(30));
     const pages = () => sent.filter((r) => r.url.pathname === '/v1/admin/audit');
     const first = (await callAs('admin', 'GET', '/v1/admin/audit')).body.next as string;
@@ -187,7 +201,9 @@ describe('finance book', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Önceki ay' }));
     await waitFor(() => expect(shownMonth()).toBe(`Aralık ${Number(shown.slice(0, 4)) - 1}`));
     expect(next.disabled).toBe(false);
-    const asked = sent.filter((r) => r.url.pathname === '/v1/admin/finance').map((r) => r.url.searchParams.get('month'));
+    const asked = sent
+      .filter((r) => r.url.pathname === '/v1/admin/finance')
+      .map((r) => r.url.searchParams.get('month'));
     expect(asked.at(-1)).toBe(addMonths(shown, -1));
   });
 
@@ -235,7 +251,7 @@ describe('finance book', () => {
     await waitFor(() => expect(screen.queryByText('Alan adı')).toBeNull());
   });
 
-  it("opens the shop of the API's own entry, which has no \"Sil\"", async () => {
+  it('opens the shop of the API\'s own entry, which has no "Sil"', async () => {
     // The demo books a shop's subscription two days before the stand-in started.
     const month = (await callAs('admin', 'GET', `/v1/admin/finance?month=${currentMonth()}`)).body.entries.some(
       (e: { name: string }) => e.name === 'Tekno GSM aylık abonelik',
@@ -259,7 +275,9 @@ describe('finance book', () => {
     const card = (await screen.findByRole('heading', { name: 'Ay sonu bakiyesi' })).parentElement!;
     if (within(card).queryByRole('button', { name: 'Sil' })) {
       fireEvent.click(within(card).getByRole('button', { name: 'Sil' }));
-      fireEvent.click(within(await screen.findByRole('dialog', { name: 'Ay sonu bakiyesi' })).getByRole('button', { name: 'Sil' }));
+      fireEvent.click(
+        within(await screen.findByRole('dialog', { name: 'Ay sonu bakiyesi' })).getByRole('button', { name: 'Sil' }),
+      );
       await within(card.parentElement!).findByText(/^Ay sonunda varlıklarınızı/);
     }
     const fresh = screen.getByRole('heading', { name: 'Ay sonu bakiyesi' }).parentElement!;

@@ -80,7 +80,9 @@ function AdminManageNav({ page: routePage }: { page: string | undefined }) {
         text={(p) => adminScreenTexts.manage[p]}
         path={(p) => `/admin/manage/${p}`}
       />
-      <div className="adm-manage-page">{page === 'summary' ? <AdminSummary /> : page === 'finance' ? <FinancePage /> : <AuditLog />}</div>
+      <div className="adm-manage-page">
+        {page === 'summary' ? <AdminSummary /> : page === 'finance' ? <FinancePage /> : <AuditLog />}
+      </div>
     </div>
   );
 }

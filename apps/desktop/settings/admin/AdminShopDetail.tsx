@@ -1,7 +1,17 @@
 import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { adminScreenTexts, formatInstantDate, platformAdminTexts } from '../../domain';
-import { Badge, Button, Card, ConfirmDialog, ErrorView, errorText, FormError, LoadingView, useReadyShop } from '../../shell';
+import {
+  Badge,
+  Button,
+  Card,
+  ConfirmDialog,
+  ErrorView,
+  errorText,
+  FormError,
+  LoadingView,
+  useReadyShop,
+} from '../../shell';
 import { useAdminShop, useDeleteShop } from './queries';
 import { WhatsAppButton } from './WhatsAppButton';
 

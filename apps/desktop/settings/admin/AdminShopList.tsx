@@ -1,6 +1,13 @@
 import { useState } from 'react';
 import { Link } from 'react-router';
-import { adminScreenTexts, adminShopSorts, formatInstantDate, platformAdminTexts, type AdminShopSort, type PlatformShop } from '../../domain';
+import {
+  adminScreenTexts,
+  adminShopSorts,
+  formatInstantDate,
+  platformAdminTexts,
+  type AdminShopSort,
+  type PlatformShop,
+} from '../../domain';
 import { Badge, errorText, FilterBar, FormError, PillSelect, useDebounced } from '../../shell';
 import { useAdminShops } from './queries';
 
@@ -29,7 +36,9 @@ export function AdminShopList({ shownId }: { shownId: string | undefined }) {
         value={text}
         onChange={(event) => setText(event.target.value)}
       />
-      <FilterBar sort={<PillSelect label={adminScreenTexts.sortLabel} value={sort} onChange={setSort} options={sortOptions} />} />
+      <FilterBar
+        sort={<PillSelect label={adminScreenTexts.sortLabel} value={sort} onChange={setSort} options={sortOptions} />}
+      />
       {shops.isError && !shops.data ? <FormError>{errorText(shops.error)}</FormError> : null}
       {shops.data && shops.data.shops.length === 0 ? <p className="muted">{platformAdminTexts.noShops}</p> : null}
       {shops.data ? (
@@ -54,7 +63,11 @@ function ShopRow({ shop, shown }: { shop: PlatformShop; shown: boolean }) {
     .filter(Boolean)
     .join(' · ');
   return (
-    <Link to={`/admin/shops/${shop.id}`} className={shown ? 'set-row set-row-on' : 'set-row'} aria-current={shown ? 'page' : undefined}>
+    <Link
+      to={`/admin/shops/${shop.id}`}
+      className={shown ? 'set-row set-row-on' : 'set-row'}
+      aria-current={shown ? 'page' : undefined}
+    >
       <span className="ui-row-wrap">
         <strong>{shop.name}</strong>
         {shop.hasOwner ? null : <Badge label={platformAdminTexts.noActiveOwner} tone="gray" dot />}

@@ -1,7 +1,17 @@
 import { useState } from 'react';
 import { Link } from 'react-router';
 import { adminScreenTexts, formatInstantDate, platformAdminTexts, roleLabels } from '../../domain';
-import { Button, Card, ConfirmDialog, ErrorView, errorText, FormError, LoadingView, ToggleCard, useMe } from '../../shell';
+import {
+  Button,
+  Card,
+  ConfirmDialog,
+  ErrorView,
+  errorText,
+  FormError,
+  LoadingView,
+  ToggleCard,
+  useMe,
+} from '../../shell';
 import { useAdminUser, useDeleteUser, useSetSalesRole } from './queries';
 import { UserBadges } from './UserBadges';
 import { WhatsAppButton } from './WhatsAppButton';
@@ -32,7 +42,11 @@ export function AdminUserDetail({ userId, isAdmin }: { userId: string; isAdmin: 
         <div className="adm-lines">
           <span>{user.email}</span>
           <span>{platformAdminTexts.signedUp(formatInstantDate(user.createdAt))}</span>
-          <span>{user.lastActivity ? platformAdminTexts.lastActivity(formatInstantDate(user.lastActivity)) : platformAdminTexts.noActivity}</span>
+          <span>
+            {user.lastActivity
+              ? platformAdminTexts.lastActivity(formatInstantDate(user.lastActivity))
+              : platformAdminTexts.noActivity}
+          </span>
           <WhatsAppButton phone={user.phone} />
         </div>
       </Card>

@@ -34,8 +34,23 @@ export function AdminUserList({ shownId }: { shownId: string | undefined }) {
         value={text}
         onChange={(event) => setText(event.target.value)}
       />
-      <FilterBar sort={<PillSelect<AdminUserSort> label={adminScreenTexts.sortLabel} value={sort} onChange={setSort} options={sortOptions} />}>
-        <PillSelect<AdminUserFilter> label={platformAdminTexts.homeTabs.users} value={filter} onChange={setFilter} options={filterOptions} on={filter !== 'all'} />
+      <FilterBar
+        sort={
+          <PillSelect<AdminUserSort>
+            label={adminScreenTexts.sortLabel}
+            value={sort}
+            onChange={setSort}
+            options={sortOptions}
+          />
+        }
+      >
+        <PillSelect<AdminUserFilter>
+          label={platformAdminTexts.homeTabs.users}
+          value={filter}
+          onChange={setFilter}
+          options={filterOptions}
+          on={filter !== 'all'}
+        />
       </FilterBar>
       {filter === 'deleted' ? <p className="muted adm-note">{platformAdminTexts.deletionsInfo}</p> : null}
       {users.isError && !users.data ? <FormError>{errorText(users.error)}</FormError> : null}
@@ -55,7 +70,11 @@ export function AdminUserList({ shownId }: { shownId: string | undefined }) {
 
 function UserRow({ user, shown }: { user: PlatformUser; shown: boolean }) {
   return (
-    <Link to={`/admin/users/${user.id}`} className={shown ? 'set-row set-row-on' : 'set-row'} aria-current={shown ? 'page' : undefined}>
+    <Link
+      to={`/admin/users/${user.id}`}
+      className={shown ? 'set-row set-row-on' : 'set-row'}
+      aria-current={shown ? 'page' : undefined}
+    >
       <span className="ui-row-wrap">
         <strong>{user.name || user.email}</strong>
         <UserBadges user={user} />

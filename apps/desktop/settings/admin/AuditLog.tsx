@@ -21,7 +21,12 @@ export function AuditLog() {
           const row = auditRow(event);
           return (
             <li key={event.id}>
-              <button type="button" className="set-row adm-event" disabled={row.link === null} onClick={() => row.link && void navigate(row.link)}>
+              <button
+                type="button"
+                className="set-row adm-event"
+                disabled={row.link === null}
+                onClick={() => row.link && void navigate(row.link)}
+              >
                 <span className="adm-event-text">
                   <strong>{row.line}</strong>
                   {row.detail ? <span className="muted">{row.detail}</span> : null}
@@ -32,7 +37,9 @@ export function AuditLog() {
           );
         })}
       </ul>
-      <MoreButton query={log} kind="ghost">{auditLogTexts.more}</MoreButton>
+      <MoreButton query={log} kind="ghost">
+        {auditLogTexts.more}
+      </MoreButton>
     </div>
   );
 }

@@ -11,7 +11,15 @@ export const currencyOptions: { value: FinanceCurrency; label: string }[] = [
 ];
 
 /** A new income or expense of the finance book, in lira or dollars. */
-export function FinanceEntryDialog({ kind, month, onClose }: { kind: FinanceEntryKind; month: string; onClose(): void }) {
+export function FinanceEntryDialog({
+  kind,
+  month,
+  onClose,
+}: {
+  kind: FinanceEntryKind;
+  month: string;
+  onClose(): void;
+}) {
   const t = operatorFinanceTexts;
   const [name, setName] = useState('');
   const [amountText, setAmountText] = useState('');
@@ -25,7 +33,10 @@ export function FinanceEntryDialog({ kind, month, onClose }: { kind: FinanceEntr
   const save = () => {
     if (!canSave || amount === null || day === null) return;
     const trimmedNote = note.trim();
-    add.mutate({ kind, name: name.trim(), amount, currency, day, ...(trimmedNote ? { note: trimmedNote } : {}) }, { onSuccess: onClose });
+    add.mutate(
+      { kind, name: name.trim(), amount, currency, day, ...(trimmedNote ? { note: trimmedNote } : {}) },
+      { onSuccess: onClose },
+    );
   };
 
   return (
@@ -38,10 +49,23 @@ export function FinanceEntryDialog({ kind, month, onClose }: { kind: FinanceEntr
           save();
         }}
       >
-        <TextField label={t.name} required autoFocus maxLength={80} placeholder={t.namePlaceholder[kind]} value={name} onChange={setName} />
+        <TextField
+          label={t.name}
+          required
+          autoFocus
+          maxLength={80}
+          placeholder={t.namePlaceholder[kind]}
+          value={name}
+          onChange={setName}
+        />
         <div className="adm-amount-row">
           <TextField label={t.amount} required inputMode="decimal" value={amountText} onChange={setAmountText} />
-          <ChoiceGroup<FinanceCurrency> label={t.currency} options={currencyOptions} value={currency} onChange={setCurrency} />
+          <ChoiceGroup<FinanceCurrency>
+            label={t.currency}
+            options={currencyOptions}
+            value={currency}
+            onChange={setCurrency}
+          />
         </div>
         {currency === 'USD' ? <p className="muted adm-faint">{t.usdNote}</p> : null}
         <DateField label={t.day} required past value={day} onChange={setDay} />

@@ -10,7 +10,18 @@ import {
   type FinanceEntry,
   type FinanceEntryKind,
 } from '../../domain';
-import { Button, Card, ChevronLeftIcon, ChevronRightIcon, ConfirmDialog, ErrorView, errorText, FormError, KeyValue, LoadingView } from '../../shell';
+import {
+  Button,
+  Card,
+  ChevronLeftIcon,
+  ChevronRightIcon,
+  ConfirmDialog,
+  ErrorView,
+  errorText,
+  FormError,
+  KeyValue,
+  LoadingView,
+} from '../../shell';
 import { capitalised, currentMonth, dollars, formatUsd } from './finance';
 import { FinanceEntryDialog } from './FinanceEntryDialog';
 import { FinanceSnapshotCard } from './FinanceSnapshotCard';
@@ -27,7 +38,12 @@ export function FinancePage() {
 
   const header = (
     <div className="ui-row-wrap">
-      <Button kind="ghost" aria-label={adminScreenTexts.prevMonth} title={adminScreenTexts.prevMonth} onClick={() => setMonth(addMonths(month, -1))}>
+      <Button
+        kind="ghost"
+        aria-label={adminScreenTexts.prevMonth}
+        title={adminScreenTexts.prevMonth}
+        onClick={() => setMonth(addMonths(month, -1))}
+      >
         <ChevronLeftIcon />
       </Button>
       <strong className="adm-month-name">{formatMonth(month)}</strong>
@@ -49,7 +65,8 @@ export function FinancePage() {
 
   let body;
   if (finance.isPending) body = <LoadingView />;
-  else if (finance.isError && !finance.data) body = <ErrorView message={errorText(finance.error)} onRetry={() => void finance.refetch()} />;
+  else if (finance.isError && !finance.data)
+    body = <ErrorView message={errorText(finance.error)} onRetry={() => void finance.refetch()} />;
   else {
     const answer = finance.data;
     // While another month loads, the figures of the one before stay on screen.
@@ -61,10 +78,21 @@ export function FinancePage() {
           <Card>
             <KeyValue k={t.income} v={formatMoney(row?.income ?? 0)} />
             <KeyValue k={t.expense} v={formatMoney(row?.expense ?? 0)} tone="danger" />
-            <KeyValue k={t.net} v={formatMoney(row?.net ?? 0)} strong tone={(row?.net ?? 0) < 0 ? 'danger' : undefined} />
-            {row ? <p className="muted adm-faint">{t.usdLine(dollars(row.incomeUsd, 0), dollars(row.expenseUsd, 0))}</p> : null}
+            <KeyValue
+              k={t.net}
+              v={formatMoney(row?.net ?? 0)}
+              strong
+              tone={(row?.net ?? 0) < 0 ? 'danger' : undefined}
+            />
+            {row ? (
+              <p className="muted adm-faint">{t.usdLine(dollars(row.incomeUsd, 0), dollars(row.expenseUsd, 0))}</p>
+            ) : null}
           </Card>
-          <FinanceSnapshotCard key={snapshotKey} month={month} stored={finance.isPlaceholderData ? null : answer.snapshot} />
+          <FinanceSnapshotCard
+            key={snapshotKey}
+            month={month}
+            stored={finance.isPlaceholderData ? null : answer.snapshot}
+          />
         </div>
         <FinanceEntries entries={answer.entries} stale={finance.isPlaceholderData} />
         {answer.months.length > 0 ? (
@@ -80,7 +108,11 @@ export function FinancePage() {
               </thead>
               <tbody>
                 {answer.months.map((m) => (
-                  <tr key={m.period} className={m.period === month ? 'adm-month-on' : undefined} onClick={() => setMonth(m.period)}>
+                  <tr
+                    key={m.period}
+                    className={m.period === month ? 'adm-month-on' : undefined}
+                    onClick={() => setMonth(m.period)}
+                  >
                     <td>
                       <button type="button" className="adm-month-link" onClick={() => setMonth(m.period)}>
                         {capitalised(formatMonth(m.period))}
@@ -129,7 +161,9 @@ function FinanceEntries({ entries, stale }: { entries: FinanceEntry[]; stale: bo
                 onClick={() => entry.shopId && void navigate(`/admin/shops/${entry.shopId}`)}
               >
                 <strong>{entry.name}</strong>
-                <span className="muted adm-faint">{[formatInstantDate(entry.at), entry.note].filter(Boolean).join(' · ')}</span>
+                <span className="muted adm-faint">
+                  {[formatInstantDate(entry.at), entry.note].filter(Boolean).join(' · ')}
+                </span>
               </button>
               <span className="adm-entry-amount">
                 <strong className={entry.kind === 'expense' ? 'adm-expense' : 'adm-income'}>

@@ -39,10 +39,18 @@ export function FinanceSnapshotCard({ month, stored }: { month: string; stored: 
           event.preventDefault();
           if (!canSave || assetsValue === null || cashValue === null) return;
           const trimmed = note.trim();
-          save.mutate({ period: month, input: { assets: assetsValue, cash: cashValue, currency, ...(trimmed ? { note: trimmed } : {}) } });
+          save.mutate({
+            period: month,
+            input: { assets: assetsValue, cash: cashValue, currency, ...(trimmed ? { note: trimmed } : {}) },
+          });
         }}
       >
-        <ChoiceGroup<FinanceCurrency> label={t.currency} options={currencyOptions} value={currency} onChange={setCurrency} />
+        <ChoiceGroup<FinanceCurrency>
+          label={t.currency}
+          options={currencyOptions}
+          value={currency}
+          onChange={setCurrency}
+        />
         <div className="ui-form-row">
           <TextField label={t.assets} inputMode="decimal" value={assets} onChange={setAssets} />
           <TextField label={t.cash} inputMode="decimal" value={cash} onChange={setCash} />

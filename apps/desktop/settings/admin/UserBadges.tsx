@@ -9,7 +9,11 @@ export function UserBadges({ user, withDay }: { user: PlatformUser; withDay?: bo
       {user.isPlatformSales ? <Badge label={platformAdminTexts.salesBadge} tone="green" /> : null}
       {user.deletionRequestedAt ? (
         <Badge
-          label={withDay ? platformAdminTexts.deletedOn(formatInstantDate(user.deletionRequestedAt)) : platformAdminTexts.deletedBadge}
+          label={
+            withDay
+              ? platformAdminTexts.deletedOn(formatInstantDate(user.deletionRequestedAt))
+              : platformAdminTexts.deletedBadge
+          }
           tone="red"
         />
       ) : null}

@@ -37,7 +37,11 @@ describe('audit log rows', () => {
       { kind: 'user.set_sales', changes: { isSales: false }, actor: null, target: { ...user, name: '' } },
       { line: 'Satış ekibinden çıkardı: yeni@ulmora.test', meta: 'Sistem · 13 Ara 12:05', link: '/admin/users/u-1' },
     ],
-    ['an unknown kind about nobody leads nowhere', { kind: 'platform.maintenance' }, { line: 'platform.maintenance', meta: 'Deniz Platform · 13 Ara 12:05', link: null }],
+    [
+      'an unknown kind about nobody leads nowhere',
+      { kind: 'platform.maintenance' },
+      { line: 'platform.maintenance', meta: 'Deniz Platform · 13 Ara 12:05', link: null },
+    ],
   ])('%s', (_, over, row) => {
     expect(auditRow(event(over))).toEqual({ ...row, detail: null });
   });

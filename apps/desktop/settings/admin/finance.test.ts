@@ -1,6 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import { addMonths, formatMonth } from '../../domain';
-import { amountField, capitalised, currentMonth, defaultEntryDay, formatUsd, lastDayOfMonth, snapshotLine } from './finance';
+import {
+  amountField,
+  capitalised,
+  currentMonth,
+  defaultEntryDay,
+  formatUsd,
+  lastDayOfMonth,
+  snapshotLine,
+} from './finance';
 
 describe('finance book months', () => {
   it.each([
@@ -66,7 +74,11 @@ describe('finance book amounts', () => {
 
   it.each([
     [{ assets: 0, cash: 0, assetsUsd: null, cashUsd: null }, 'Toplam ₺0 · nakit oranı %0', null],
-    [{ assets: 7_500_000, cash: 2_500_000, assetsUsd: 200_000, cashUsd: 60_000 }, 'Toplam ₺100.000 · nakit oranı %25', '$2600'],
+    [
+      { assets: 7_500_000, cash: 2_500_000, assetsUsd: 200_000, cashUsd: 60_000 },
+      'Toplam ₺100.000 · nakit oranı %25',
+      '$2600',
+    ],
     [{ assets: 200, cash: 100, assetsUsd: 10, cashUsd: null }, 'Toplam ₺3 · nakit oranı %33', null],
   ])('snapshot %j reads %s', (snapshot, total, usd) => {
     expect(snapshotLine(snapshot)).toEqual({ total, usd });

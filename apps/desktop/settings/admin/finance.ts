@@ -35,11 +35,16 @@ export function amountField(value: number | null | undefined): string {
 }
 
 /** The bold line of a stored snapshot: the lira total with the cash share, and the dollar total when both sides are known. */
-export function snapshotLine(snapshot: Pick<FinanceSnapshot, 'assets' | 'cash' | 'assetsUsd' | 'cashUsd'>): { total: string; usd: string | null } {
+export function snapshotLine(snapshot: Pick<FinanceSnapshot, 'assets' | 'cash' | 'assetsUsd' | 'cashUsd'>): {
+  total: string;
+  usd: string | null;
+} {
   const total = snapshot.assets + snapshot.cash;
   const ratio = total === 0 ? 0 : Math.round((snapshot.cash / total) * 100);
   const usd =
-    snapshot.assetsUsd !== null && snapshot.cashUsd !== null ? formatUsd(snapshot.assetsUsd + snapshot.cashUsd, 0) : null;
+    snapshot.assetsUsd !== null && snapshot.cashUsd !== null
+      ? formatUsd(snapshot.assetsUsd + snapshot.cashUsd, 0)
+      : null;
   return { total: operatorFinanceTexts.total(formatMoney(total), ratio), usd };
 }
 

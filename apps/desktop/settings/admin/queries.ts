@@ -1,4 +1,11 @@
-import { keepPreviousData, queryOptions, useInfiniteQuery, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import {
+  keepPreviousData,
+  queryOptions,
+  useInfiniteQuery,
+  useMutation,
+  useQuery,
+  useQueryClient,
+} from '@tanstack/react-query';
 import {
   apiRoutes,
   type AdminShopSort,
@@ -74,7 +81,8 @@ export function useAdminShop(shopId: string) {
 export function useAdminUsers(q: string, filter: AdminUserFilter, sort: AdminUserSort) {
   return useQuery({
     queryKey: adminKeys.users(q, filter, sort),
-    queryFn: () => callApi<{ users: PlatformUser[] }>(apiClient(route.users, { query: { q: orNothing(q), filter, sort } })),
+    queryFn: () =>
+      callApi<{ users: PlatformUser[] }>(apiClient(route.users, { query: { q: orNothing(q), filter, sort } })),
     placeholderData: keepPreviousData,
   });
 }
@@ -172,5 +180,7 @@ export function useSaveSnapshot() {
 }
 
 export function useDeleteSnapshot() {
-  return useFinanceWrite((period: string) => callApi(apiClient(apiRoutes.deleteFinanceSnapshot, { param: { period } })));
+  return useFinanceWrite((period: string) =>
+    callApi(apiClient(apiRoutes.deleteFinanceSnapshot, { param: { period } })),
+  );
 }

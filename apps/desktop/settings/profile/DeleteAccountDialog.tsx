@@ -29,7 +29,14 @@ export function DeleteAccountDialog({ open, onClose }: { open: boolean; onClose(
         }}
       >
         <p className="set-dialog-text">{deleteAccountTexts.body}</p>
-        <TextField label={deleteAccountTexts.confirmLabel} required autoFocus autoComplete="off" value={typed} onChange={setTyped} />
+        <TextField
+          label={deleteAccountTexts.confirmLabel}
+          required
+          autoFocus
+          autoComplete="off"
+          value={typed}
+          onChange={setTyped}
+        />
         <FormError>{deletion.isError ? errorText(deletion.error) : null}</FormError>
         <div className="ui-dialog-actions">
           <Button kind="ghost" disabled={running} onClick={close}>

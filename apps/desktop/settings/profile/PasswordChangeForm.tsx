@@ -97,7 +97,11 @@ export function PasswordChangeForm() {
           <Button type="submit" disabled={!draft.current || !draft.password || running}>
             {profileTexts.changePassword}
           </Button>
-          {changed ? <span className="set-ok" role="status">{settingsTexts.passwordChanged}</span> : null}
+          {changed ? (
+            <span className="set-ok" role="status">
+              {settingsTexts.passwordChanged}
+            </span>
+          ) : null}
         </div>
       </form>
     </Card>

@@ -64,7 +64,11 @@ export function ProfileForm({ user }: { user: User }) {
           <Button type="submit" disabled={!dirty || update.isPending}>
             {settingsTexts.save}
           </Button>
-          {saved ? <span className="set-ok" role="status">{settingsTexts.saved}</span> : null}
+          {saved ? (
+            <span className="set-ok" role="status">
+              {settingsTexts.saved}
+            </span>
+          ) : null}
         </div>
       </form>
     </Card>

@@ -98,7 +98,9 @@ describe('password change', () => {
     expect(await screen.findByText('Mevcut şifre hatalı.')).toBeTruthy();
     expect(signIn).toHaveBeenCalledWith({ email: 'sahip@ulmora.test', password: 'yanlis-sifre' });
     expect(update).not.toHaveBeenCalled();
-    expect((within(card('Şifre değiştir')).getByLabelText('Mevcut şifre') as HTMLInputElement).value).toBe('yanlis-sifre');
+    expect((within(card('Şifre değiştir')).getByLabelText('Mevcut şifre') as HTMLInputElement).value).toBe(
+      'yanlis-sifre',
+    );
 
     fill('ulmora-sahip', 'yeni-sifre-1', 'yeni-sifre-1');
     expect(await screen.findByText('Şifreniz değişti.')).toBeTruthy();

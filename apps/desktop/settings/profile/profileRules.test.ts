@@ -21,13 +21,31 @@ describe('profile form', () => {
   });
 
   it.each([
-    [{ name: '  Ayşe Kaya ', phone: '0532 111 22 33' }, { ok: true, body: { fullName: 'Ayşe Kaya', phone: '+905321112233' } }],
-    [{ name: 'Ayşe Kaya', phone: '   ' }, { ok: true, body: { fullName: 'Ayşe Kaya' } }],
-    [{ name: 'A', phone: '' }, { ok: false, errors: { fullName: 'Adınızı ve soyadınızı girin.' } }],
-    [{ name: 'Ayşe', phone: '0532 11' }, { ok: false, errors: { phone: 'Geçerli bir telefon numarası girin (ör. 0532 111 22 33).' } }],
+    [
+      { name: '  Ayşe Kaya ', phone: '0532 111 22 33' },
+      { ok: true, body: { fullName: 'Ayşe Kaya', phone: '+905321112233' } },
+    ],
+    [
+      { name: 'Ayşe Kaya', phone: '   ' },
+      { ok: true, body: { fullName: 'Ayşe Kaya' } },
+    ],
+    [
+      { name: 'A', phone: '' },
+      { ok: false, errors: { fullName: 'Adınızı ve soyadınızı girin.' } },
+    ],
+    [
+      { name: 'Ayşe', phone: '0532 11' },
+      { ok: false, errors: { phone: 'Geçerli bir telefon numarası girin (ör. 0532 111 22 33).' } },
+    ],
     [
       { name: ' ', phone: '12' },
-      { ok: false, errors: { fullName: 'Adınızı ve soyadınızı girin.', phone: 'Geçerli bir telefon numarası girin (ör. 0532 111 22 33).' } },
+      {
+        ok: false,
+        errors: {
+          fullName: 'Adınızı ve soyadınızı girin.',
+          phone: 'Geçerli bir telefon numarası girin (ör. 0532 111 22 33).',
+        },
+      },
     ],
   ])('%j is checked as %j', (draft, result) => {
     expect(checkProfile(draft)).toEqual(result);

@@ -27,8 +27,7 @@ export function profileChanged(user: Pick<User, 'name' | 'phone'>, draft: Profil
 }
 
 export type ProfileCheck =
-  | { ok: true; body: ProfileInput }
-  | { ok: false; errors: { fullName?: string; phone?: string } };
+  { ok: true; body: ProfileInput } | { ok: false; errors: { fullName?: string; phone?: string } };
 
 /**
  * The body to send, or the field messages. The body carries the trimmed name

@@ -136,11 +136,21 @@ function BranchCard({ shopId, branch, lastOpen }: { shopId: string; branch: Bran
           {branchTexts.rename}
         </Button>
         {branch.closed ? (
-          <Button kind="second" disabled={blocked || openClose.isPending} {...guard} onClick={() => openClose.mutate(true)}>
+          <Button
+            kind="second"
+            disabled={blocked || openClose.isPending}
+            {...guard}
+            onClick={() => openClose.mutate(true)}
+          >
             {branchTexts.reopen}
           </Button>
         ) : lastOpen ? null : (
-          <Button kind="ghost" disabled={blocked || openClose.isPending} {...guard} onClick={() => openClose.mutate(false)}>
+          <Button
+            kind="ghost"
+            disabled={blocked || openClose.isPending}
+            {...guard}
+            onClick={() => openClose.mutate(false)}
+          >
             {branchTexts.close}
           </Button>
         )}

@@ -17,7 +17,16 @@ import {
 } from '../../shell';
 import { settingsFormTexts, settingsTexts } from '../settingsTexts';
 import { useUpdateShop } from './queries';
-import { dayError, daySettings, dayText, dayValue, modulesChanged, moduleOrder, toggleModule, type DaySettingKind } from './shopRules';
+import {
+  dayError,
+  daySettings,
+  dayText,
+  dayValue,
+  modulesChanged,
+  moduleOrder,
+  toggleModule,
+  type DaySettingKind,
+} from './shopRules';
 
 /**
  * The owner's shop section: the modules in use, the repair day settings and
@@ -37,7 +46,12 @@ export function ShopSettings() {
       <ModulesSettings key={[...modules.list].sort().join(',')} shopId={shopId} stored={modules.list} />
       {modules.repairs ? (
         <>
-          <ServiceSettings key={`w${stored.repairWarrantyDays}`} shopId={shopId} kind="warranty" stored={stored.repairWarrantyDays} />
+          <ServiceSettings
+            key={`w${stored.repairWarrantyDays}`}
+            shopId={shopId}
+            kind="warranty"
+            stored={stored.repairWarrantyDays}
+          />
           <ServiceSettings key={`p${stored.pickupDays}`} shopId={shopId} kind="pickup" stored={stored.pickupDays} />
         </>
       ) : null}
@@ -81,7 +95,10 @@ function ModulesSettings({ shopId, stored }: { shopId: string; stored: readonly 
       </div>
       <FormError>{error}</FormError>
       <div className="set-actions">
-        <Button disabled={!changed || working.length === 0 || update.isPending} onClick={() => update.mutate({ modules: [...working] })}>
+        <Button
+          disabled={!changed || working.length === 0 || update.isPending}
+          onClick={() => update.mutate({ modules: [...working] })}
+        >
           {settingsTexts.save}
         </Button>
       </div>
@@ -89,7 +106,15 @@ function ModulesSettings({ shopId, stored }: { shopId: string; stored: readonly 
   );
 }
 
-function ServiceSettings({ shopId, kind, stored }: { shopId: string; kind: DaySettingKind; stored: Shop['repairWarrantyDays'] }) {
+function ServiceSettings({
+  shopId,
+  kind,
+  stored,
+}: {
+  shopId: string;
+  kind: DaySettingKind;
+  stored: Shop['repairWarrantyDays'];
+}) {
   const setting = daySettings[kind];
   const [text, setText] = useState(String(stored ?? setting.fallback));
   const update = useUpdateShop(shopId);
@@ -116,7 +141,8 @@ function ServiceSettings({ shopId, kind, stored }: { shopId: string; kind: DaySe
         <Button
           disabled={!canSave}
           onClick={() => {
-            if (value !== null) update.mutate(kind === 'warranty' ? { repairWarrantyDays: value } : { pickupDays: value });
+            if (value !== null)
+              update.mutate(kind === 'warranty' ? { repairWarrantyDays: value } : { pickupDays: value });
           }}
         >
           {settingsTexts.save}

@@ -18,7 +18,9 @@ export function useUpdateShop(shopId: string) {
 }
 
 export function useAddBranch(shopId: string) {
-  return useShopWrite(shopId, (name: string) => callApi(apiClient(apiRoutes.createBranch, { param: { shopId }, json: { name } })));
+  return useShopWrite(shopId, (name: string) =>
+    callApi(apiClient(apiRoutes.createBranch, { param: { shopId }, json: { name } })),
+  );
 }
 
 export function useUpdateBranch(shopId: string, branchId: string) {

@@ -1,6 +1,16 @@
 import { describe, expect, it } from 'vitest';
 import type { ShopModule } from '../../domain';
-import { branchBody, branchChanged, branchLine, dayError, daySettings, dayText, dayValue, modulesChanged, toggleModule } from './shopRules';
+import {
+  branchBody,
+  branchChanged,
+  branchLine,
+  dayError,
+  daySettings,
+  dayText,
+  dayValue,
+  modulesChanged,
+  toggleModule,
+} from './shopRules';
 
 describe('modules', () => {
   it.each<[ShopModule[], ShopModule[], boolean]>([
@@ -59,7 +69,11 @@ describe('branch edit', () => {
   });
 
   it('sends every field trimmed, an emptied phone as empty text', () => {
-    expect(branchBody({ name: ' Merkez ', phone: '  ', address: ' Çarşı Cad. ' })).toEqual({ name: 'Merkez', phone: '', address: 'Çarşı Cad.' });
+    expect(branchBody({ name: ' Merkez ', phone: '  ', address: ' Çarşı Cad. ' })).toEqual({
+      name: 'Merkez',
+      phone: '',
+      address: 'Çarşı Cad.',
+    });
   });
 
   it('reads the phone as shown and the address, joined, or nothing', () => {

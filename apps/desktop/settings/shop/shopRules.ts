@@ -74,7 +74,9 @@ export function branchDraftOf(branch: Pick<Branch, 'name' | 'phone' | 'address'>
 /** Whether the trimmed fields differ from the stored branch. */
 export function branchChanged(branch: Pick<Branch, 'name' | 'phone' | 'address'>, draft: BranchDraft): boolean {
   const start = branchDraftOf(branch);
-  return draft.name.trim() !== start.name || draft.phone.trim() !== start.phone || draft.address.trim() !== start.address;
+  return (
+    draft.name.trim() !== start.name || draft.phone.trim() !== start.phone || draft.address.trim() !== start.address
+  );
 }
 
 /** The edit's body: every field trimmed; an emptied phone or address goes as empty text, which removes it. */

@@ -54,7 +54,14 @@ export function InviteForm({ viewer }: { viewer: Viewer }) {
   return (
     <Card title={inviteTexts.inviteTitle}>
       <div className="set-form">
-        {viewer.role === 'owner' ? <ChoiceGroup<AssignableRole> label={inviteTexts.inviteRole} options={roleOptions} value={role} onChange={setRole} /> : null}
+        {viewer.role === 'owner' ? (
+          <ChoiceGroup<AssignableRole>
+            label={inviteTexts.inviteRole}
+            options={roleOptions}
+            value={role}
+            onChange={setRole}
+          />
+        ) : null}
         {single === null ? (
           <BranchChips
             label={inviteTexts.inviteBranches}

@@ -39,7 +39,9 @@ export function MemberEditor({ member, viewer, onDone }: { member: Member; viewe
         </Button>
       </header>
       {viewer.role === 'manager' ? <p className="muted set-hint">{teamTexts.managerNote}</p> : null}
-      {viewer.role === 'owner' ? <ChoiceGroup<AssignableRole> label={teamTexts.role} options={roleOptions} value={role} onChange={setRole} /> : null}
+      {viewer.role === 'owner' ? (
+        <ChoiceGroup<AssignableRole> label={teamTexts.role} options={roleOptions} value={role} onChange={setRole} />
+      ) : null}
       {showChips ? (
         <>
           <BranchChips

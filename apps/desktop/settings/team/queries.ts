@@ -32,7 +32,8 @@ export function useInvitations(shopId: string) {
 export function useUpdateMember(shopId: string, memberId: string) {
   const queryClient = useQueryClient();
   return useMutation({
-    mutationFn: (input: MemberUpdateInput) => callApi(apiClient(apiRoutes.updateMember, { param: { shopId, memberId }, json: input })),
+    mutationFn: (input: MemberUpdateInput) =>
+      callApi(apiClient(apiRoutes.updateMember, { param: { shopId, memberId }, json: input })),
     onSuccess: (answer) => queryClient.setQueryData(teamKeys.members(shopId), answer),
   });
 }
@@ -48,7 +49,8 @@ export function useRemoveMember(shopId: string, memberId: string) {
 export function useCreateInvitation(shopId: string) {
   const queryClient = useQueryClient();
   return useMutation({
-    mutationFn: (input: InvitationInput) => callApi(apiClient(apiRoutes.createInvitation, { param: { shopId }, json: input })),
+    mutationFn: (input: InvitationInput) =>
+      callApi(apiClient(apiRoutes.createInvitation, { param: { shopId }, json: input })),
     onSuccess: () => queryClient.invalidateQueries({ queryKey: teamKeys.invitations(shopId) }),
   });
 }
@@ -56,7 +58,8 @@ export function useCreateInvitation(shopId: string) {
 export function useCancelInvitation(shopId: string) {
   const queryClient = useQueryClient();
   return useMutation({
-    mutationFn: (invitationId: string) => callApi(apiClient(apiRoutes.deleteInvitation, { param: { shopId, invitationId } })),
+    mutationFn: (invitationId: string) =>
+      callApi(apiClient(apiRoutes.deleteInvitation, { param: { shopId, invitationId } })),
     onSuccess: () => queryClient.invalidateQueries({ queryKey: teamKeys.invitations(shopId) }),
   });
 }

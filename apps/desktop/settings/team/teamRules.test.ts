@@ -1,6 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import type { MemberRole } from '../../domain';
-import { canEditMember, invitationDaysLeft, memberBranchLine, memberUpdate, notEditableReason, type Viewer } from './teamRules';
+import {
+  canEditMember,
+  invitationDaysLeft,
+  memberBranchLine,
+  memberUpdate,
+  notEditableReason,
+  type Viewer,
+} from './teamRules';
 
 const A = 'branch-a';
 const B = 'branch-b';
@@ -53,7 +60,9 @@ describe('where a member works', () => {
 
 describe('member update', () => {
   it('a manager keeps the branches he cannot see on the member', () => {
-    expect(memberUpdate(manager, { role: 'staff', branchIds: [A, C] }, 'staff', [A, B], [C])).toEqual({ branchIds: [A, B, C] });
+    expect(memberUpdate(manager, { role: 'staff', branchIds: [A, C] }, 'staff', [A, B], [C])).toEqual({
+      branchIds: [A, B, C],
+    });
   });
 
   it('an owner who leaves the role alone sends only the branches', () => {
@@ -61,7 +70,10 @@ describe('member update', () => {
   });
 
   it('an owner who changes the role sends it with the branches', () => {
-    expect(memberUpdate(owner, { role: 'staff', branchIds: [A] }, 'manager', [A], [])).toEqual({ role: 'manager', branchIds: [A] });
+    expect(memberUpdate(owner, { role: 'staff', branchIds: [A] }, 'manager', [A], [])).toEqual({
+      role: 'manager',
+      branchIds: [A],
+    });
   });
 
   it.each([

@@ -28,7 +28,10 @@ export function canEditMember(viewer: Viewer, member: Pick<Member, 'userId' | 'r
 }
 
 /** Why a member's row is closed to the viewer, or null when he may edit him. */
-export function notEditableReason(viewer: Viewer, member: Pick<Member, 'userId' | 'role' | 'branchIds'>): string | null {
+export function notEditableReason(
+  viewer: Viewer,
+  member: Pick<Member, 'userId' | 'role' | 'branchIds'>,
+): string | null {
   if (canEditMember(viewer, member)) return null;
   if (member.role === 'owner') return teamTexts.ownerNote;
   if (member.userId === viewer.userId) return teamTexts.selfNote;
@@ -76,7 +79,8 @@ export function memberUpdate(
   // The branches the viewer cannot see go along, so the member keeps them.
   const branchIds = [...selection, ...hidden];
   const roleChanged = role !== member.role;
-  const listChanged = branchIds.length !== member.branchIds.length || branchIds.some((id) => !member.branchIds.includes(id));
+  const listChanged =
+    branchIds.length !== member.branchIds.length || branchIds.some((id) => !member.branchIds.includes(id));
   if (!roleChanged && !listChanged) return null;
   return viewer.role === 'owner' && roleChanged ? { role, branchIds } : { branchIds };
 }

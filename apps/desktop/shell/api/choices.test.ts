@@ -31,10 +31,30 @@ describe('selectedBranch', () => {
 
 describe('enabledModules', () => {
   it.each([
-    ['an empty list as all three, with trade', [], ['repairs', 'devices', 'products'], { repairs: true, devices: true, products: true, trade: true }],
-    ['a missing list as all three', undefined, ['repairs', 'devices', 'products'], { repairs: true, devices: true, products: true, trade: true }],
-    ['repairs only, without trade', ['repairs'], ['repairs'], { repairs: true, devices: false, products: false, trade: false }],
-    ['products only, with trade', ['products'], ['products'], { repairs: false, devices: false, products: true, trade: true }],
+    [
+      'an empty list as all three, with trade',
+      [],
+      ['repairs', 'devices', 'products'],
+      { repairs: true, devices: true, products: true, trade: true },
+    ],
+    [
+      'a missing list as all three',
+      undefined,
+      ['repairs', 'devices', 'products'],
+      { repairs: true, devices: true, products: true, trade: true },
+    ],
+    [
+      'repairs only, without trade',
+      ['repairs'],
+      ['repairs'],
+      { repairs: true, devices: false, products: false, trade: false },
+    ],
+    [
+      'products only, with trade',
+      ['products'],
+      ['products'],
+      { repairs: false, devices: false, products: true, trade: true },
+    ],
   ] as const)('reads %s', (_name, list, expectedList, flags) => {
     const modules = enabledModules(list);
     expect(modules.list).toEqual(expectedList);

@@ -1,7 +1,10 @@
 import { shopModules, type ShopModule } from '../../domain';
 
 /** The membership of the remembered shop, else the first; none without memberships. */
-export function activeMembership<M extends { shopId: string }>(memberships: readonly M[], rememberedShopId: string | null): M | undefined {
+export function activeMembership<M extends { shopId: string }>(
+  memberships: readonly M[],
+  rememberedShopId: string | null,
+): M | undefined {
   return memberships.find((m) => m.shopId === rememberedShopId) ?? memberships[0];
 }
 
@@ -9,7 +12,10 @@ export function activeMembership<M extends { shopId: string }>(memberships: read
  * The selected branch: the only one when there is one, else the remembered
  * one when it still exists; null means all branches.
  */
-export function selectedBranch<B extends { id: string }>(branches: readonly B[], rememberedBranchId: string | null): B | null {
+export function selectedBranch<B extends { id: string }>(
+  branches: readonly B[],
+  rememberedBranchId: string | null,
+): B | null {
   if (branches.length === 1) return branches[0] ?? null;
   return branches.find((b) => b.id === rememberedBranchId) ?? null;
 }

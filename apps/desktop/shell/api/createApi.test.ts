@@ -84,10 +84,38 @@ describe('route forming', () => {
   const cases: Array<[string, () => Promise<Response>, string, string, boolean]> = [];
   const f = fakeFetch(() => json(200, {}));
   const api = createApi({ baseUrl: 'http://h', version: '1', auth: fakeAuth(), fetch: f.fn });
-  cases.push(['fills path parameters, encoded', () => api.apiClient('GET /v1/shops/:shopId/repairs/:repairId', { param: { shopId: 'a b', repairId: 'r/1' } }), 'GET', 'http://h/v1/shops/a%20b/repairs/r%2F1', false]);
-  cases.push(['leaves absent query values out and repeats arrays', () => api.apiClient('GET /v1/shops/:shopId/repairs', { param: { shopId: 's' }, query: { q: undefined, offset: 0, status: ['ready', 'received'], due: null } }), 'GET', 'http://h/v1/shops/s/repairs?offset=0&status=ready&status=received', false]);
-  cases.push(['never sends a body with GET', () => api.apiClient('GET /v1/me', { json: { a: 1 } }), 'GET', 'http://h/v1/me', false]);
-  cases.push(['sends the body of a PATCH', () => api.apiClient('PATCH /v1/me', { json: { fullName: 'A B' } }), 'PATCH', 'http://h/v1/me', true]);
+  cases.push([
+    'fills path parameters, encoded',
+    () => api.apiClient('GET /v1/shops/:shopId/repairs/:repairId', { param: { shopId: 'a b', repairId: 'r/1' } }),
+    'GET',
+    'http://h/v1/shops/a%20b/repairs/r%2F1',
+    false,
+  ]);
+  cases.push([
+    'leaves absent query values out and repeats arrays',
+    () =>
+      api.apiClient('GET /v1/shops/:shopId/repairs', {
+        param: { shopId: 's' },
+        query: { q: undefined, offset: 0, status: ['ready', 'received'], due: null },
+      }),
+    'GET',
+    'http://h/v1/shops/s/repairs?offset=0&status=ready&status=received',
+    false,
+  ]);
+  cases.push([
+    'never sends a body with GET',
+    () => api.apiClient('GET /v1/me', { json: { a: 1 } }),
+    'GET',
+    'http://h/v1/me',
+    false,
+  ]);
+  cases.push([
+    'sends the body of a PATCH',
+    () => api.apiClient('PATCH /v1/me', { json: { fullName: 'A B' } }),
+    'PATCH',
+    'http://h/v1/me',
+    true,
+  ]);
 
   it.each(cases)('%s', async (_name, send, method, url, hasBody) => {
     f.calls.length = 0;
@@ -100,8 +128,20 @@ describe('route forming', () => {
 
 describe('answers and errors', () => {
   const cases: Array<[string, () => Response | Promise<Response>, number, string, unknown]> = [
-    ['an error answer with code and details', () => json(409, { error: { code: 'contact_exists', details: { contactId: 'c1' } } }), 409, 'contact_exists', { contactId: 'c1' }],
-    ['a 500 whose body is an HTML page', () => new Response('<html>oops</html>', { status: 500 }), 500, 'internal', undefined],
+    [
+      'an error answer with code and details',
+      () => json(409, { error: { code: 'contact_exists', details: { contactId: 'c1' } } }),
+      409,
+      'contact_exists',
+      { contactId: 'c1' },
+    ],
+    [
+      'a 500 whose body is an HTML page',
+      () => new Response('<html>oops</html>', { status: 500 }),
+      500,
+      'internal',
+      undefined,
+    ],
     ['an error answer without an error member', () => json(400, { message: 'bad' }), 400, 'internal', undefined],
     ['an error member without a code', () => json(422, { error: { details: 1 } }), 422, 'internal', 1],
     ['a transport failure', () => Promise.reject(new TypeError('Failed to fetch')), 0, 'network', undefined],
@@ -116,7 +156,9 @@ describe('answers and errors', () => {
   });
 
   it('returns the parsed body of a success, and null for an empty one', async () => {
-    const f = fakeFetch((call) => (call.url.endsWith('/me') ? json(200, { user: { id: 'u' } }) : new Response(null, { status: 204 })));
+    const f = fakeFetch((call) =>
+      call.url.endsWith('/me') ? json(200, { user: { id: 'u' } }) : new Response(null, { status: 204 }),
+    );
     const api = createApi({ baseUrl: 'http://h', version: '1', auth: fakeAuth(), fetch: f.fn });
     await expect(api.callApi(api.apiClient('GET /v1/me'))).resolves.toEqual({ user: { id: 'u' } });
     await expect(api.callApi(api.apiClient('DELETE /v1/me/x'))).resolves.toBeNull();
@@ -183,7 +225,10 @@ describe('time-out', () => {
     const api = createApi({ baseUrl: 'http://h', version: '1', auth: fakeAuth(), fetch: hanging as typeof fetch });
     const own = new AbortController();
     let settled = false;
-    const result = api.callApi(api.apiClient('GET /v1/me', { signal: own.signal })).catch((e: unknown) => e).finally(() => (settled = true));
+    const result = api
+      .callApi(api.apiClient('GET /v1/me', { signal: own.signal }))
+      .catch((e: unknown) => e)
+      .finally(() => (settled = true));
     await vi.advanceTimersByTimeAsync(60_000);
     expect(settled).toBe(false);
     own.abort();
@@ -210,7 +255,12 @@ describe('routes of the contract table', () => {
   });
 
   it('refuses a path parameter that is missing or empty', () => {
-    const api = createApi({ baseUrl: 'http://h', version: '1', auth: fakeAuth(), fetch: fakeFetch(() => json(200, {})).fn });
+    const api = createApi({
+      baseUrl: 'http://h',
+      version: '1',
+      auth: fakeAuth(),
+      fetch: fakeFetch(() => json(200, {})).fn,
+    });
     expect(() => api.routeUrl(apiRoutes.getShop, { param: { shopId: '' } })).toThrow(TypeError);
   });
 });

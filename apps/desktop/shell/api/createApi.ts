@@ -18,7 +18,9 @@ export type RouteRef = Route | ContractRoute;
 
 type PathOf<R> = R extends ContractRoute ? R['path'] : R extends `${HttpMethod} ${infer P}` ? P : never;
 
-type ParamOption<P extends string> = [keyof PathParams<P>] extends [never] ? { param?: undefined } : { param: PathParams<P> };
+type ParamOption<P extends string> = [keyof PathParams<P>] extends [never]
+  ? { param?: undefined }
+  : { param: PathParams<P> };
 
 type BodyOption<R> = R extends ContractRoute
   ? [BodyOf<R>] extends [never]

@@ -8,7 +8,11 @@ describe('errorText', () => {
     ['a known code', new ApiError(409, 'contact_exists'), 'Bu telefon numarasıyla kayıtlı bir kişi var.'],
     ['an expired sign-in', new ApiError(401, 'unauthorized'), 'Oturumunuz sona erdi. Lütfen tekrar giriş yapın.'],
     ['an unknown code', new ApiError(400, 'no_such_code'), 'Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.'],
-    ['something that is not an API error', new SyntaxError('Unexpected token'), 'Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.'],
+    [
+      'something that is not an API error',
+      new SyntaxError('Unexpected token'),
+      'Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.',
+    ],
     ['a thrown text', 'boom', 'Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.'],
   ])('maps %s', (_name, error, text) => {
     expect(errorText(error)).toBe(text);

@@ -89,7 +89,9 @@ describe('the app gate', () => {
     emit(session('u1'));
     await waitFor(() => expect(signInButton()).toBeNull());
     // The signed-in program is a module loaded on demand; under a loaded test run its first load takes a while.
-    await waitFor(() => expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeDefined(), { timeout: 10_000 });
+    await waitFor(() => expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeDefined(), {
+      timeout: 10_000,
+    });
     queryClient.setQueryData(['repairs', 'shop-1'], { repairs: ['from u1'] });
     emit(null);
     await waitFor(() => expect(signInButton()).not.toBeNull());
@@ -114,7 +116,9 @@ describe('the app gate', () => {
     await waitFor(() => expect(signInButton()).not.toBeNull());
     act(() => markAppOutdated());
     // The update-required screen is a module loaded on demand too.
-    await waitFor(() => expect(screen.getByRole('heading', { name: 'Güncelleme gerekli' })).toBeTruthy(), { timeout: 10_000 });
+    await waitFor(() => expect(screen.getByRole('heading', { name: 'Güncelleme gerekli' })).toBeTruthy(), {
+      timeout: 10_000,
+    });
     expect(signInButton()).toBeNull();
   }, 20_000);
 });

@@ -10,7 +10,9 @@ import { LoadingView } from '../ui';
 
 const SignedInApp = lazy(() => import('./SignedInApp'));
 // Rarely shown, so loaded only when the API refuses this version.
-const UpdateRequiredScreen = lazy(() => import('../update/UpdateRequiredScreen').then((m) => ({ default: m.UpdateRequiredScreen })));
+const UpdateRequiredScreen = lazy(() =>
+  import('../update/UpdateRequiredScreen').then((m) => ({ default: m.UpdateRequiredScreen })),
+);
 
 /**
  * Decides what the window shows: the update-required screen once the API

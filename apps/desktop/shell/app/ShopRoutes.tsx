@@ -47,7 +47,11 @@ function ReadyRoutes() {
         {items
           .filter((item) => item.path !== '/')
           .map((item) => (
-            <Route key={item.path} path={`${item.path}/:id?/:mode?`} element={<SectionScreen path={item.path} title={item.label} />} />
+            <Route
+              key={item.path}
+              path={`${item.path}/:id?/:mode?`}
+              element={<SectionScreen path={item.path} title={item.label} />}
+            />
           ))}
         <Route path="*" element={<Navigate to="/" replace />} />
       </Route>

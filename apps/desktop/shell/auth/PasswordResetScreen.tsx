@@ -105,7 +105,16 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
   if (!codeSent) {
     return (
       <AuthCard title={t.forgotTitle} sub={t.forgotSub} onSubmit={() => void sendCode()}>
-        <TextField label={t.email} required autoFocus type="email" autoComplete="username" value={email} onChange={setEmail} error={problems.email} />
+        <TextField
+          label={t.email}
+          required
+          autoFocus
+          type="email"
+          autoComplete="username"
+          value={email}
+          onChange={setEmail}
+          error={problems.email}
+        />
         <FormError>{error}</FormError>
         <Button type="submit" disabled={busy}>
           {t.sendCode}
@@ -117,7 +126,15 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
 
   return (
     <AuthCard title={t.forgotTitle} sub={t.codeSent} onSubmit={() => void savePassword()}>
-      <TextField label={t.email} required type="email" autoComplete="username" value={email} onChange={setEmail} error={problems.email} />
+      <TextField
+        label={t.email}
+        required
+        type="email"
+        autoComplete="username"
+        value={email}
+        onChange={setEmail}
+        error={problems.email}
+      />
       <TextField
         label={t.code}
         required

@@ -32,7 +32,13 @@ export function SignInScreen() {
   return (
     <AuthCard sub={t.tagline} onSubmit={() => void submit()}>
       <TextField label={t.email} type="email" autoComplete="username" autoFocus value={email} onChange={setEmail} />
-      <TextField label={t.password} type="password" autoComplete="current-password" value={password} onChange={setPassword} />
+      <TextField
+        label={t.password}
+        type="password"
+        autoComplete="current-password"
+        value={password}
+        onChange={setPassword}
+      />
       <FormError>{error}</FormError>
       <Button type="submit" disabled={busy || email === '' || password === ''}>
         {busy ? t.signingIn : t.signIn}

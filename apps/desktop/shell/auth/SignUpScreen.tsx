@@ -35,7 +35,11 @@ export function SignUpScreen() {
     try {
       const data: Record<string, string> = { full_name: input.fullName };
       if (input.phone !== undefined) data['phone'] = input.phone;
-      const { data: answer, error: failure } = await client.signUp({ email: input.email, password: input.password, options: { data } });
+      const { data: answer, error: failure } = await client.signUp({
+        email: input.email,
+        password: input.password,
+        options: { data },
+      });
       if (failure) setError(authFailureText(failure));
       // With a session the user is signed in through the session event.
       else if (!answer.session) setError(signUpMessages.confirmationRequired);
@@ -54,8 +58,21 @@ export function SignUpScreen() {
       </div>
       <TextField label={t.email} required type="email" autoComplete="email" {...field('email')} />
       <div className="ui-form-row">
-        <TextField label={t.password} required type="password" autoComplete="new-password" placeholder={t.passwordHint} {...field('password')} />
-        <TextField label={t.passwordAgain} required type="password" autoComplete="new-password" {...field('passwordAgain')} />
+        <TextField
+          label={t.password}
+          required
+          type="password"
+          autoComplete="new-password"
+          placeholder={t.passwordHint}
+          {...field('password')}
+        />
+        <TextField
+          label={t.passwordAgain}
+          required
+          type="password"
+          autoComplete="new-password"
+          {...field('passwordAgain')}
+        />
       </div>
       <TextField label={t.phone} type="tel" autoComplete="tel" placeholder="0532 111 22 33" {...field('phone')} />
       <FormError>{error}</FormError>

@@ -7,7 +7,9 @@ import './auth.css';
 
 // The sign-in screen comes with the first load; the others when first opened.
 const SignUpScreen = lazy(() => import('./SignUpScreen').then((m) => ({ default: m.SignUpScreen })));
-const PasswordResetScreen = lazy(() => import('./PasswordResetScreen').then((m) => ({ default: m.PasswordResetScreen })));
+const PasswordResetScreen = lazy(() =>
+  import('./PasswordResetScreen').then((m) => ({ default: m.PasswordResetScreen })),
+);
 
 export function SignedOutRoutes({ session }: { session: Session | null }) {
   return (

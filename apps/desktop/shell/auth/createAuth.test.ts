@@ -12,7 +12,14 @@ function memoryStorage(): SessionStorage & { data: Map<string, string> } {
   };
 }
 
-const user = { id: '11111111-1111-4111-8111-111111111111', aud: 'authenticated', email: 'a@b.co', app_metadata: {}, user_metadata: {}, created_at: '2026-01-01T00:00:00Z' };
+const user = {
+  id: '11111111-1111-4111-8111-111111111111',
+  aud: 'authenticated',
+  email: 'a@b.co',
+  app_metadata: {},
+  user_metadata: {},
+  created_at: '2026-01-01T00:00:00Z',
+};
 
 function tokenAnswer() {
   return new Response(
@@ -48,7 +55,12 @@ function service(logout: 'unreachable' | 'ok' | 'server-error') {
 async function signedIn(logout: 'unreachable' | 'ok' | 'server-error') {
   const storage = memoryStorage();
   const { fetch, seen } = service(logout);
-  const auth = createAuth({ supabaseUrl: 'http://127.0.0.1:8787', supabaseKey: 'sb_publishable_0123456789abcdefghijklmnopqrstu', storage, fetch });
+  const auth = createAuth({
+    supabaseUrl: 'http://127.0.0.1:8787',
+    supabaseKey: 'sb_publishable_0123456789abcdefghijklmnopqrstu',
+    storage,
+    fetch,
+  });
   const { error } = await auth.client.signInWithPassword({ email: 'a@b.co', password: 'secret123' });
   expect(error).toBeNull();
   return { auth, storage, seen };
@@ -62,17 +74,20 @@ describe('session kept by the sign-in client', () => {
     expect(await auth.accessToken()).toBe('access-1');
   });
 
-  it.each(['ok', 'unreachable', 'server-error'] as const)('a local sign-out removes it when the service answers %s', async (logout) => {
-    const { auth, storage, seen } = await signedIn(logout);
-    const events: Array<string | null> = [];
-    const stop = auth.onSessionChange((session) => events.push(session?.access_token ?? null));
-    await auth.signOutLocal();
-    stop();
-    expect(seen.some((url) => url.includes('/logout?scope=local'))).toBe(true);
-    expect(storage.data.has('sb-127-auth-token')).toBe(false);
-    expect(await auth.getSession()).toBeNull();
-    expect(events.at(-1)).toBeNull();
-  });
+  it.each(['ok', 'unreachable', 'server-error'] as const)(
+    'a local sign-out removes it when the service answers %s',
+    async (logout) => {
+      const { auth, storage, seen } = await signedIn(logout);
+      const events: Array<string | null> = [];
+      const stop = auth.onSessionChange((session) => events.push(session?.access_token ?? null));
+      await auth.signOutLocal();
+      stop();
+      expect(seen.some((url) => url.includes('/logout?scope=local'))).toBe(true);
+      expect(storage.data.has('sb-127-auth-token')).toBe(false);
+      expect(await auth.getSession()).toBeNull();
+      expect(events.at(-1)).toBeNull();
+    },
+  );
 
   it('the default sign-out ends the sessions at the service', async () => {
     const { auth, seen, storage } = await signedIn('ok');

@@ -24,7 +24,11 @@ describe('validateSignUp', () => {
   it.each([
     ['a blank first name', { firstName: '  ' }, { firstName: 'Adınızı ve soyadınızı girin.' }],
     ['a blank last name', { lastName: '' }, { lastName: 'Adınızı ve soyadınızı girin.' }],
-    ['a joined name over 80 characters (under the first name only)', { firstName: 'A'.repeat(40), lastName: 'B'.repeat(40) }, { firstName: 'Adınızı ve soyadınızı girin.' }],
+    [
+      'a joined name over 80 characters (under the first name only)',
+      { firstName: 'A'.repeat(40), lastName: 'B'.repeat(40) },
+      { firstName: 'Adınızı ve soyadınızı girin.' },
+    ],
     ['a bad e-mail', { email: 'ayse@' }, { email: 'Geçerli bir e-posta adresi girin.' }],
     ['a short password', { password: 'kisa', passwordAgain: 'kisa' }, { password: 'Şifre en az 8 karakter olmalı.' }],
     ['passwords that differ', { passwordAgain: 'gizli-sifrf' }, { passwordAgain: 'Şifreler eşleşmiyor.' }],
@@ -47,6 +51,10 @@ describe('validateReset', () => {
   });
 
   it('accepts a code with spaces around it, trimmed', () => {
-    expect(validateReset(' A@B.co ', ' 12345678 ', 'password1').input).toEqual({ email: 'a@b.co', code: '12345678', password: 'password1' });
+    expect(validateReset(' A@B.co ', ' 12345678 ', 'password1').input).toEqual({
+      email: 'a@b.co',
+      code: '12345678',
+      password: 'password1',
+    });
   });
 });

@@ -1,4 +1,10 @@
-import { resetPasswordSchema, signUpMessages, signUpSchema, type PasswordResetInput, type SignUpInput } from '../../domain';
+import {
+  resetPasswordSchema,
+  signUpMessages,
+  signUpSchema,
+  type PasswordResetInput,
+  type SignUpInput,
+} from '../../domain';
 import type { z } from 'zod';
 
 export interface SignUpForm {
@@ -18,9 +24,17 @@ function failedPaths(error: z.ZodError): Set<string> {
 }
 
 /** The sign-up form's field problems, or the cleaned input when there are none. */
-export function validateSignUp(form: SignUpForm): { problems: Problems<SignUpField>; input?: z.output<typeof signUpSchema> } {
+export function validateSignUp(form: SignUpForm): {
+  problems: Problems<SignUpField>;
+  input?: z.output<typeof signUpSchema>;
+} {
   const fullName = `${form.firstName.trim()} ${form.lastName.trim()}`;
-  const result = signUpSchema.safeParse({ fullName, email: form.email, password: form.password, phone: form.phone } satisfies SignUpInput);
+  const result = signUpSchema.safeParse({
+    fullName,
+    email: form.email,
+    password: form.password,
+    phone: form.phone,
+  } satisfies SignUpInput);
   const failed = result.success ? new Set<string>() : failedPaths(result.error);
   const problems: Problems<SignUpField> = {};
   if (form.firstName.trim() === '' || failed.has('fullName')) problems.firstName = signUpMessages.invalidName;

@@ -21,7 +21,12 @@ function dayButton(name: string) {
   return screen.getByRole('button', { name });
 }
 
-function ControlledCalendar(props: { initial?: string | null; min?: string; max?: string; onChange?: (day: string) => void }) {
+function ControlledCalendar(props: {
+  initial?: string | null;
+  min?: string;
+  max?: string;
+  onChange?: (day: string) => void;
+}) {
   const [value, setValue] = useState<string | null>(props.initial ?? null);
   return (
     <Calendar
@@ -138,7 +143,14 @@ function ControlledDateField(props: { required?: boolean; past?: boolean; future
   const [value, setValue] = useState<string | null>(props.initial ?? null);
   return (
     <>
-      <DateField label="Alış tarihi" value={value} onChange={setValue} required={props.required} past={props.past} future={props.future} />
+      <DateField
+        label="Alış tarihi"
+        value={value}
+        onChange={setValue}
+        required={props.required}
+        past={props.past}
+        future={props.future}
+      />
       <output data-testid="value">{value ?? 'none'}</output>
     </>
   );

@@ -50,7 +50,7 @@ export function Calendar({ value, min, max, onChange }: CalendarProps) {
     ? value
     : shown(today)
       ? today
-      : cells.find((day): day is string => day !== null && inRange(day, min, max)) ?? null;
+      : (cells.find((day): day is string => day !== null && inRange(day, min, max)) ?? null);
 
   const focusDay = (day: string) => {
     requestAnimationFrame(() => {
@@ -75,13 +75,27 @@ export function Calendar({ value, min, max, onChange }: CalendarProps) {
   return (
     <div className="cal">
       <div className="cal-head">
-        <button type="button" className="ui-icon-btn" aria-label="Önceki ay" title="Önceki ay" disabled={!back} onClick={() => setMonth(addMonths(month, -1))}>
+        <button
+          type="button"
+          className="ui-icon-btn"
+          aria-label="Önceki ay"
+          title="Önceki ay"
+          disabled={!back}
+          onClick={() => setMonth(addMonths(month, -1))}
+        >
           <ChevronLeftIcon />
         </button>
         <span className="cal-title" aria-live="polite">
           {monthTitle(month)}
         </span>
-        <button type="button" className="ui-icon-btn" aria-label="Sonraki ay" title="Sonraki ay" disabled={!forward} onClick={() => setMonth(addMonths(month, 1))}>
+        <button
+          type="button"
+          className="ui-icon-btn"
+          aria-label="Sonraki ay"
+          title="Sonraki ay"
+          disabled={!forward}
+          onClick={() => setMonth(addMonths(month, 1))}
+        >
           <ChevronRightIcon />
         </button>
       </div>

@@ -31,7 +31,9 @@ export function DateField({ label, value, onChange, past, future, required, disa
   // The modal focuses its ✕ when it opens; the clerk starts on the calendar's day instead.
   useEffect(() => {
     if (!open) return;
-    const frame = requestAnimationFrame(() => calendarBox.current?.querySelector<HTMLButtonElement>('button.cal-day[tabindex="0"]')?.focus());
+    const frame = requestAnimationFrame(() =>
+      calendarBox.current?.querySelector<HTMLButtonElement>('button.cal-day[tabindex="0"]')?.focus(),
+    );
     return () => cancelAnimationFrame(frame);
   }, [open]);
 

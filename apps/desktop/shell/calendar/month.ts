@@ -15,7 +15,12 @@ export const WEEKDAY_HEADS = ['Pzt', 'Sal', 'Çar', 'Per', 'Cum', 'Cmt', 'Paz'] 
 export const GRID_CELLS = 42;
 
 const monthTitleFormat = new Intl.DateTimeFormat('tr-TR', { month: 'long', year: 'numeric' });
-const dayNameFormat = new Intl.DateTimeFormat('tr-TR', { day: 'numeric', month: 'long', year: 'numeric', weekday: 'long' });
+const dayNameFormat = new Intl.DateTimeFormat('tr-TR', {
+  day: 'numeric',
+  month: 'long',
+  year: 'numeric',
+  weekday: 'long',
+});
 
 function pad(value: number, width = 2): string {
   return String(value).padStart(width, '0');
@@ -61,7 +66,12 @@ export function lastDay(month: Month): string {
 }
 
 /** The month first shown: the value's; else max's when max lies before today; else min's; else today's. */
-export function initialMonth(value: string | null | undefined, min: string | null | undefined, max: string | null | undefined, today: string): Month {
+export function initialMonth(
+  value: string | null | undefined,
+  min: string | null | undefined,
+  max: string | null | undefined,
+  today: string,
+): Month {
   if (value) return monthOf(value);
   if (max && max < today) return monthOf(max);
   if (min) return monthOf(min);

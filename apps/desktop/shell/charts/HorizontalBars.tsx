@@ -30,7 +30,10 @@ export function HorizontalBars({ rows }: { rows: readonly HorizontalBarRow[] }) 
               {row.caption !== undefined ? <span className="chart-hbar-caption">{row.caption}</span> : null}
             </span>
             <span className="chart-hbar-track" aria-hidden="true">
-              <span className="chart-hbar-fill" style={{ width: `${rowFill(row.value, values)}%`, background: row.color }} />
+              <span
+                className="chart-hbar-fill"
+                style={{ width: `${rowFill(row.value, values)}%`, background: row.color }}
+              />
             </span>
           </>
         );

@@ -71,7 +71,13 @@ export function LineChart({
         onPointerLeave={() => setHover(null)}
       >
         {zeroY !== null ? <div className="chart-zero" style={{ top: `${zeroY}%` }} data-testid="zero-line" /> : null}
-        <svg className="chart-svg" viewBox="0 0 100 100" preserveAspectRatio="none" aria-hidden="true" focusable="false">
+        <svg
+          className="chart-svg"
+          viewBox="0 0 100 100"
+          preserveAspectRatio="none"
+          aria-hidden="true"
+          focusable="false"
+        >
           {solid.length >= 2 ? (
             <path
               d={linePath(solid)}

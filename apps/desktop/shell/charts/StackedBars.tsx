@@ -31,7 +31,16 @@ export interface StackedBarsProps {
  * the bottom in series order. Pointing at a bar selects it: the others fade
  * and a tip names its values.
  */
-export function StackedBars({ bars, series, labels, height = 170, selected, onSelect, title, format }: StackedBarsProps) {
+export function StackedBars({
+  bars,
+  series,
+  labels,
+  height = 170,
+  selected,
+  onSelect,
+  title,
+  format,
+}: StackedBarsProps) {
   const keys = series.map((s) => s.key);
   const scale = barScale(bars, keys);
   const n = bars.length;
@@ -50,7 +59,11 @@ export function StackedBars({ bars, series, labels, height = 170, selected, onSe
               onPointerEnter={() => onSelect(i)}
               style={chosen !== null && chosen !== i ? { opacity: 0.35 } : undefined}
             >
-              <div className={total > 0 ? 'chart-bar' : 'chart-bar chart-bar-empty'} style={{ height: `${barHeight(total, scale)}%` }} data-testid="bar">
+              <div
+                className={total > 0 ? 'chart-bar' : 'chart-bar chart-bar-empty'}
+                style={{ height: `${barHeight(total, scale)}%` }}
+                data-testid="bar"
+              >
                 {total > 0
                   ? series.map((s) => {
                       const value = bar[s.key] ?? 0;

@@ -12,7 +12,17 @@ afterEach(cleanup);
 const lira = (v: number) => `₺${v}`;
 
 function placePlot(element: Element, left: number, width: number) {
-  element.getBoundingClientRect = () => ({ left, width, top: 0, height: 160, right: left + width, bottom: 160, x: left, y: 0, toJSON: () => ({}) });
+  element.getBoundingClientRect = () => ({
+    left,
+    width,
+    top: 0,
+    height: 160,
+    right: left + width,
+    bottom: 160,
+    x: left,
+    y: 0,
+    toJSON: () => ({}),
+  });
 }
 
 describe('LineChart', () => {
@@ -30,7 +40,15 @@ describe('LineChart', () => {
   });
 
   it('shows the nearest point under the pointer, with lastLabel for the last, and hides it on leaving', () => {
-    render(<LineChart values={[10, 20, 30, 40, 50]} labels={['1 Ara', '2 Ara', '3 Ara', '4 Ara', '5 Ara']} lastLabel="Bugün" format={lira} label="Kâr" />);
+    render(
+      <LineChart
+        values={[10, 20, 30, 40, 50]}
+        labels={['1 Ara', '2 Ara', '3 Ara', '4 Ara', '5 Ara']}
+        lastLabel="Bugün"
+        format={lira}
+        label="Kâr"
+      />,
+    );
     const plot = screen.getByRole('img', { name: 'Kâr' });
     placePlot(plot, 100, 400);
     fireEvent.pointerMove(plot, { clientX: 310 }); // (310 − 100) / 400 × 4 = 2.1 → 2
@@ -43,15 +61,23 @@ describe('LineChart', () => {
 
   it('labels the first, middle and last points under the plot, unless the axis is off', () => {
     const labels = ['Oca', 'Şub', 'Mar', 'Nis', 'May', 'Haz', 'Tem'];
-    const { container } = render(<LineChart values={[1, 2, 3, 4, 5, 6, 7]} labels={labels} format={lira} label="Ciro" />);
-    expect(Array.from(container.querySelectorAll('.chart-axis span')).map((s) => s.textContent)).toEqual(['Oca', 'Nis', 'Tem']);
+    const { container } = render(
+      <LineChart values={[1, 2, 3, 4, 5, 6, 7]} labels={labels} format={lira} label="Ciro" />,
+    );
+    expect(Array.from(container.querySelectorAll('.chart-axis span')).map((s) => s.textContent)).toEqual([
+      'Oca',
+      'Nis',
+      'Tem',
+    ]);
     cleanup();
     const off = render(<LineChart values={[1, 2]} labels={['a', 'b']} format={lira} label="Ciro" axis={false} />);
     expect(off.container.querySelector('.chart-axis')).toBeNull();
   });
 
   it('draws the last segment apart and dashed with dashLast', () => {
-    const { container } = render(<LineChart values={[0, 50, 100]} labels={['a', 'b', 'c']} format={lira} label="Ciro" dashLast />);
+    const { container } = render(
+      <LineChart values={[0, 50, 100]} labels={['a', 'b', 'c']} format={lira} label="Ciro" dashLast />,
+    );
     const paths = container.querySelectorAll('path');
     expect(paths).toHaveLength(2);
     expect(paths[0]!.getAttribute('d')).toBe('M0 96 L50 50');
@@ -82,7 +108,9 @@ function Bars({ bars, labels }: { bars: Array<Record<string, number>>; labels: s
 
 describe('StackedBars', () => {
   it('stacks positive values in series order and draws an empty bar 1.5 % high in the track colour', () => {
-    render(<Bars bars={[{ device: 30, repair: 10 }, { device: 0, repair: -5 }, { repair: 20 }]} labels={['a', 'b', 'c']} />);
+    render(
+      <Bars bars={[{ device: 30, repair: 10 }, { device: 0, repair: -5 }, { repair: 20 }]} labels={['a', 'b', 'c']} />,
+    );
     const bars = screen.getAllByTestId('bar');
     expect(bars.map((b) => b.style.height)).toEqual(['100%', '1.5%', '50%']);
     expect(bars[1]!.className).toContain('chart-bar-empty');
@@ -96,7 +124,15 @@ describe('StackedBars', () => {
   });
 
   it('selects the bar under the pointer, fades the others and names its values', () => {
-    render(<Bars bars={[{ device: 3, repair: 1 }, { device: 2, repair: 2 }]} labels={['a', 'b']} />);
+    render(
+      <Bars
+        bars={[
+          { device: 3, repair: 1 },
+          { device: 2, repair: 2 },
+        ]}
+        labels={['a', 'b']}
+      />,
+    );
     const slots = screen.getAllByTestId('bar-slot');
     fireEvent.pointerEnter(slots[1]!);
     expect(slots[0]!.style.opacity).toBe('0.35');
@@ -115,7 +151,9 @@ describe('StackedBars', () => {
   ])('%d bars carry every step-th label from the last', (n, expected) => {
     const labels = Array.from({ length: n }, (_, i) => `L${i + 1}`);
     const { container } = render(<Bars bars={labels.map(() => ({ device: 1 }))} labels={labels} />);
-    expect(Array.from(container.querySelectorAll('.chart-bar-labels span')).map((s) => s.textContent)).toEqual(expected);
+    expect(Array.from(container.querySelectorAll('.chart-bar-labels span')).map((s) => s.textContent)).toEqual(
+      expected,
+    );
   });
 });
 

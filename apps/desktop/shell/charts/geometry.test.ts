@@ -1,5 +1,15 @@
 import { describe, expect, it } from 'vitest';
-import { axisIndexes, barHeight, barLabelShown, barScale, barTotal, lineGeometry, pointIndex, rowFill, tipLeft } from './geometry';
+import {
+  axisIndexes,
+  barHeight,
+  barLabelShown,
+  barScale,
+  barTotal,
+  lineGeometry,
+  pointIndex,
+  rowFill,
+  tipLeft,
+} from './geometry';
 
 describe('line geometry', () => {
   it('draws nothing for fewer than two values', () => {
@@ -83,7 +93,10 @@ describe('stacked bars', () => {
     expect(barHeight(50, 100)).toBe(50);
   });
 
-  const shown = (n: number) => Array.from({ length: n }, (_, i) => i).filter((i) => barLabelShown(i, n)).map((i) => i + 1);
+  const shown = (n: number) =>
+    Array.from({ length: n }, (_, i) => i)
+      .filter((i) => barLabelShown(i, n))
+      .map((i) => i + 1);
 
   it.each([
     [12, [2, 4, 6, 8, 10, 12]],

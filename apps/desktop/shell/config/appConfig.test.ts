@@ -21,8 +21,16 @@ describe('build-time configuration', () => {
     ['an API URL that is not a URL', { ...good, VITE_API_URL: 'api.ulmora.app' }, 'VITE_API_URL'],
     ['a sign-in URL of another scheme', { ...good, VITE_SUPABASE_URL: 'ftp://x.supabase.co' }, 'VITE_SUPABASE_URL'],
     ['an empty key', { ...good, VITE_SUPABASE_KEY: '' }, 'VITE_SUPABASE_KEY'],
-    ['a key without the vendor prefix', { ...good, VITE_SUPABASE_KEY: 'ulmora_local_demo_key_notsecret_abcdefghijklmno' }, 'VITE_SUPABASE_KEY'],
-    ['a key one character short', { ...good, VITE_SUPABASE_KEY: 'sb_publishable_ulmora_local_demo_key_notsecre' }, 'VITE_SUPABASE_KEY'],
+    [
+      'a key without the vendor prefix',
+      { ...good, VITE_SUPABASE_KEY: 'ulmora_local_demo_key_notsecret_abcdefghijklmno' },
+      'VITE_SUPABASE_KEY',
+    ],
+    [
+      'a key one character short',
+      { ...good, VITE_SUPABASE_KEY: 'sb_publishable_ulmora_local_demo_key_notsecre' },
+      'VITE_SUPABASE_KEY',
+    ],
   ])('refuses %s and says where to fill it in', (_name, env, field) => {
     let error: unknown;
     try {

@@ -28,7 +28,8 @@ export function HistoryButtons() {
     const onKeyDown = (event: KeyboardEvent) => {
       let delta: -1 | 1 | undefined;
       if (mac) {
-        if (event.metaKey && !event.altKey && !event.ctrlKey) delta = event.key === '[' ? -1 : event.key === ']' ? 1 : undefined;
+        if (event.metaKey && !event.altKey && !event.ctrlKey)
+          delta = event.key === '[' ? -1 : event.key === ']' ? 1 : undefined;
       } else if (event.altKey && !event.ctrlKey && !event.metaKey) {
         delta = event.key === 'ArrowLeft' ? -1 : event.key === 'ArrowRight' ? 1 : undefined;
       }
@@ -59,10 +60,24 @@ export function HistoryButtons() {
   const forwardTitle = `${appTexts.history.forward} (${mac ? '⌘]' : 'Alt+→'})`;
   return (
     <div className="history-buttons">
-      <button type="button" className="ui-icon-btn" aria-label={appTexts.history.back} title={backTitle} disabled={!canBack} onClick={() => void navigate(-1)}>
+      <button
+        type="button"
+        className="ui-icon-btn"
+        aria-label={appTexts.history.back}
+        title={backTitle}
+        disabled={!canBack}
+        onClick={() => void navigate(-1)}
+      >
         <ChevronLeftIcon />
       </button>
-      <button type="button" className="ui-icon-btn" aria-label={appTexts.history.forward} title={forwardTitle} disabled={!canForward} onClick={() => void navigate(1)}>
+      <button
+        type="button"
+        className="ui-icon-btn"
+        aria-label={appTexts.history.forward}
+        title={forwardTitle}
+        disabled={!canForward}
+        onClick={() => void navigate(1)}
+      >
         <ChevronRightIcon />
       </button>
     </div>

@@ -102,7 +102,12 @@ function ZoomSelect() {
   return (
     <label className="sidebar-setting" title={appTexts.theme.zoomKeys}>
       <span>{appTexts.theme.zoom}</span>
-      <select className="sidebar-mini-select" aria-label={appTexts.theme.zoom} value={String(zoom)} onChange={(event) => setZoom(Number(event.target.value) as ZoomStep)}>
+      <select
+        className="sidebar-mini-select"
+        aria-label={appTexts.theme.zoom}
+        value={String(zoom)}
+        onChange={(event) => setZoom(Number(event.target.value) as ZoomStep)}
+      >
         {zoomSteps.map((step) => (
           <option key={step} value={String(step)}>
             %{Math.round(step * 100)}
@@ -142,7 +147,9 @@ export function Sidebar({ items }: { items: readonly NavItem[] }) {
   const { sidebarFoot = [] } = useShellPlugins();
   const { width, setWidth } = useSidebarWidth();
   const who =
-    shop.viewing !== null && shop.platform !== null ? adminScreenTexts.platformRole[shop.platform] : roleLabels[shop.role];
+    shop.viewing !== null && shop.platform !== null
+      ? adminScreenTexts.platformRole[shop.platform]
+      : roleLabels[shop.role];
 
   return (
     <aside className="sidebar" style={{ width }}>

@@ -46,6 +46,10 @@ export function webviewLabel(): string {
 }
 
 /** Plug-in commands travel over the same bridge as "plugin:" + family + "|" + command. */
-export function invokePlugin<T = unknown>(family: string, command: string, args: Record<string, unknown> = {}): Promise<T> {
+export function invokePlugin<T = unknown>(
+  family: string,
+  command: string,
+  args: Record<string, unknown> = {},
+): Promise<T> {
   return invoke<T>(`plugin:${family}|${command}`, args);
 }

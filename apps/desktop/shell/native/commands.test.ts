@@ -1,7 +1,14 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { secureSessionStorage } from '../auth/sessionStorage';
-import { computerName, edevletGet, listPrinters, printerStatus, resetComputerNameForTests, saveDownload } from './commands';
+import {
+  computerName,
+  edevletGet,
+  listPrinters,
+  printerStatus,
+  resetComputerNameForTests,
+  saveDownload,
+} from './commands';
 import { openExternal, revealInFolder, setWebviewZoom } from './shellCommands';
 
 type Answer = (args: Record<string, unknown>) => unknown;
@@ -103,7 +110,11 @@ describe('in the desktop host', () => {
   });
 
   it('passes a credential-store refusal on unchanged', async () => {
-    desktop({ secure_get: () => { throw 'bad chunk count'; } });
+    desktop({
+      secure_get: () => {
+        throw 'bad chunk count';
+      },
+    });
     await expect(secureSessionStorage.getItem('k')).rejects.toBe('bad chunk count');
   });
 
@@ -135,7 +146,11 @@ describe('in the desktop host', () => {
   });
 
   it('sends plug-in commands by family and name', async () => {
-    const calls = desktop({ 'plugin:webview|set_webview_zoom': () => null, 'plugin:opener|open_url': () => null, 'plugin:opener|reveal_item_in_dir': () => null });
+    const calls = desktop({
+      'plugin:webview|set_webview_zoom': () => null,
+      'plugin:opener|open_url': () => null,
+      'plugin:opener|reveal_item_in_dir': () => null,
+    });
     setWebviewZoom(1.35);
     openExternal('https://ulmora.app/indir/');
     revealInFolder('C:\\x.xlsx');

@@ -34,7 +34,8 @@ export function ChipMultiSelect<V extends string>({
 }: ChipMultiSelectProps<V>) {
   const [draft, setDraft] = useState('');
 
-  const toggle = (value: V) => onChange(selected.includes(value) ? selected.filter((v) => v !== value) : [...selected, value]);
+  const toggle = (value: V) =>
+    onChange(selected.includes(value) ? selected.filter((v) => v !== value) : [...selected, value]);
 
   const addDraft = () => {
     const text = draft.trim();
@@ -51,12 +52,24 @@ export function ChipMultiSelect<V extends string>({
   return (
     <ChipsField label={label} after={error ? <span className="ui-field-error">{error}</span> : null}>
       {options.map((option) => (
-        <button key={option.value} type="button" className="rec-chip" aria-pressed={selected.includes(option.value)} onClick={() => toggle(option.value)}>
+        <button
+          key={option.value}
+          type="button"
+          className="rec-chip"
+          aria-pressed={selected.includes(option.value)}
+          onClick={() => toggle(option.value)}
+        >
           {option.label}
         </button>
       ))}
       {custom.map((text) => (
-        <button key={`custom-${text}`} type="button" className="rec-chip" aria-pressed onClick={() => onCustomChange(custom.filter((c) => c !== text))}>
+        <button
+          key={`custom-${text}`}
+          type="button"
+          className="rec-chip"
+          aria-pressed
+          onClick={() => onCustomChange(custom.filter((c) => c !== text))}
+        >
           {text} ×
         </button>
       ))}

@@ -46,9 +46,9 @@ const contactSearches = () => sent.filter((r) => r.method === 'GET' && r.url.pat
 /** A demo customer with tickets and a phone, as the API lists it. */
 async function regularCustomer() {
   const page = await api.call('GET', `/v1/shops/${DEMO_SHOP}/contacts?sort=nameAsc`);
-  const row = (page.body.contacts as Array<{ id: string; name: string; phone: string | null; repairCount: number }>).find(
-    (c) => c.repairCount > 1 && c.phone?.startsWith('+905'),
-  );
+  const row = (
+    page.body.contacts as Array<{ id: string; name: string; phone: string | null; repairCount: number }>
+  ).find((c) => c.repairCount > 1 && c.phone?.startsWith('+905'));
   if (!row) throw new Error('the demo has no regular customer with a phone');
   return row as { id: string; name: string; phone: string; repairCount: number };
 }
@@ -63,17 +63,23 @@ describe('ContactPicker search', () => {
     expect(contactSearches()[0]!.url.searchParams.has('q')).toBe(false);
 
     const first = customer.name.split(' ')[0]!;
-    for (let i = 1; i <= first.length; i++) fireEvent.change(box, { target: { value: first.slice(0, i).toLocaleLowerCase('tr-TR') } });
+    for (let i = 1; i <= first.length; i++)
+      fireEvent.change(box, { target: { value: first.slice(0, i).toLocaleLowerCase('tr-TR') } });
     // Still typing: nothing new has gone out.
     expect(contactSearches()).toHaveLength(1);
     await waitFor(() =>
-      expect(contactSearches().map((r) => r.url.searchParams.get('q'))).toEqual([null, first.toLocaleLowerCase('tr-TR')]),
+      expect(contactSearches().map((r) => r.url.searchParams.get('q'))).toEqual([
+        null,
+        first.toLocaleLowerCase('tr-TR'),
+      ]),
     );
     const row = await screen.findByRole('button', { name: new RegExp(customer.name) });
 
     fireEvent.click(row);
     expect(await screen.findByText(customer.name)).toBeTruthy();
-    expect(screen.getByText(`${formatPhone(customer.phone)} · Daha önce ${customer.repairCount} kez geldi`)).toBeTruthy();
+    expect(
+      screen.getByText(`${formatPhone(customer.phone)} · Daha önce ${customer.repairCount} kez geldi`),
+    ).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Değiştir' }));
     expect(await searchBox()).toBeTruthy();
   });
@@ -85,7 +91,11 @@ describe('ContactPicker search', () => {
     const box = await searchBox();
     fireEvent.change(box, { target: { value: formatPhone(customer.phone) } });
     fireEvent.keyDown(box, { key: 'Enter' });
-    await waitFor(() => expect(picked).toHaveBeenCalledWith(expect.objectContaining({ id: customer.id, repairCount: customer.repairCount })));
+    await waitFor(() =>
+      expect(picked).toHaveBeenCalledWith(
+        expect.objectContaining({ id: customer.id, repairCount: customer.repairCount }),
+      ),
+    );
   });
 
   it('moves through the rows with the arrow keys', async () => {
@@ -107,14 +117,22 @@ describe('ContactPicker search', () => {
   it('loads the next page with "…" and says when a search finds nobody', async () => {
     // More contacts than one page holds.
     for (let i = 0; i < 10; i++) {
-      const created = await api.call('POST', `/v1/shops/${DEMO_SHOP}/contacts`, { name: `Sayfa Deneme ${i}`, phone: '', email: '' });
+      const created = await api.call('POST', `/v1/shops/${DEMO_SHOP}/contacts`, {
+        name: `Sayfa Deneme ${i}`,
+        phone: '',
+        email: '',
+      });
       expect(created.status).toBeLessThan(300);
     }
     renderInShop(() => <Harness />);
     const more = await screen.findByRole('button', { name: '…' });
     const before = screen.getAllByRole('button').filter((b) => b.classList.contains('rec-result')).length;
     fireEvent.click(more);
-    await waitFor(() => expect(screen.getAllByRole('button').filter((b) => b.classList.contains('rec-result')).length).toBeGreaterThan(before));
+    await waitFor(() =>
+      expect(screen.getAllByRole('button').filter((b) => b.classList.contains('rec-result')).length).toBeGreaterThan(
+        before,
+      ),
+    );
     expect(contactSearches().at(-1)!.url.searchParams.get('offset')).toBe(String(before));
 
     fireEvent.change(await searchBox(), { target: { value: 'zzqx' } });
@@ -135,7 +153,13 @@ describe('ContactPicker search', () => {
 
 describe('ContactPicker new contact', () => {
   it.each([
-    ['lower-case words become the capitalised name', 'ayşe nur ışık', '"ayşe nur ışık" adıyla yeni müşteri', 'Ayşe Nur Işık', ''],
+    [
+      'lower-case words become the capitalised name',
+      'ayşe nur ışık',
+      '"ayşe nur ışık" adıyla yeni müşteri',
+      'Ayşe Nur Işık',
+      '',
+    ],
     ['digits become the phone', '0532 000 11 22', 'Yeni müşteri', '', '0532 000 11 22'],
   ])('%s', async (_, search, button, name, phone) => {
     renderInShop(() => <Harness />);
@@ -162,7 +186,9 @@ describe('ContactPicker new contact', () => {
     expect(screen.getByText('0532 000 11 22 · İlk kez geliyor')).toBeTruthy();
     const post = sent.find((r) => r.method === 'POST' && r.url.pathname.endsWith('/contacts'))!;
     expect(post.body).toEqual({ name: 'İlker Çağlar', phone: '0532 000 11 22', email: '' });
-    expect(picked).toHaveBeenLastCalledWith(expect.objectContaining({ name: 'İlker Çağlar', phone: '+905320001122', repairCount: 0 }));
+    expect(picked).toHaveBeenLastCalledWith(
+      expect.objectContaining({ name: 'İlker Çağlar', phone: '+905320001122', repairCount: 0 }),
+    );
 
     // The list query of the picker was refreshed: a new search finds the new contact.
     fireEvent.click(screen.getByRole('button', { name: 'Değiştir' }));
@@ -178,7 +204,9 @@ describe('ContactPicker new contact', () => {
     fireEvent.change(screen.getByLabelText('Telefon'), { target: { value: formatPhone(customer.phone) } });
     fireEvent.click(screen.getByRole('button', { name: 'Müşteriyi kaydet' }));
     expect(await screen.findByText(customer.name)).toBeTruthy();
-    expect(screen.getByText(`${formatPhone(customer.phone)} · Daha önce ${customer.repairCount} kez geldi`)).toBeTruthy();
+    expect(
+      screen.getByText(`${formatPhone(customer.phone)} · Daha önce ${customer.repairCount} kez geldi`),
+    ).toBeTruthy();
     expect(screen.queryByRole('alert')).toBeNull();
   });
 
@@ -222,7 +250,10 @@ function nationalId(first9: string): string {
 describe('MaskedNationalId', () => {
   it('shows bullets and the tail until "Göster" fetches the whole number', async () => {
     const id = nationalId('123456789');
-    const created = await api.call('POST', `/v1/shops/${DEMO_SHOP}/contacts`, { name: 'Kimlik Deneme', nationalId: id });
+    const created = await api.call('POST', `/v1/shops/${DEMO_SHOP}/contacts`, {
+      name: 'Kimlik Deneme',
+      nationalId: id,
+    });
     expect(created.status).toBeLessThan(300);
     const { contact } = created.body as { contact: { id: string; nationalIdTail: string } };
     expect(id.endsWith(contact.nationalIdTail)).toBe(true);
@@ -241,15 +272,23 @@ describe('MaskedNationalId', () => {
     const id = nationalId('987654321');
     const created = await api.call('POST', `/v1/shops/${DEMO_SHOP}/contacts`, { name: 'Kimlik İki', nationalId: id });
     const contactId = (created.body as { contact: { id: string } }).contact.id;
-    renderInShop((shopId) => <MaskedNationalId shopId={shopId} contactId={contactId} tail="0000" label="Satıcının TC kimlik no" />);
+    renderInShop((shopId) => (
+      <MaskedNationalId shopId={shopId} contactId={contactId} tail="0000" label="Satıcının TC kimlik no" />
+    ));
     expect(await screen.findByText('Satıcının TC kimlik no')).toBeTruthy();
     fireEvent.click(screen.getByRole('button', { name: 'Göster' }));
     await waitFor(() => expect(sent.some((r) => r.url.pathname.endsWith('/national-id'))).toBe(true));
-    await waitFor(() => expect((screen.getByRole('button', { name: 'Göster' }) as HTMLButtonElement).disabled).toBe(false));
+    await waitFor(() =>
+      expect((screen.getByRole('button', { name: 'Göster' }) as HTMLButtonElement).disabled).toBe(false),
+    );
     expect(screen.getByText('••••••••0000')).toBeTruthy();
     expect(screen.queryByText(id)).toBeNull();
 
-    await api.failNext({ method: 'GET', path: `/v1/shops/${DEMO_SHOP}/contacts/${contactId}/national-id`, status: 500 });
+    await api.failNext({
+      method: 'GET',
+      path: `/v1/shops/${DEMO_SHOP}/contacts/${contactId}/national-id`,
+      status: 500,
+    });
     fireEvent.click(screen.getByRole('button', { name: 'Göster' }));
     expect(await screen.findByText('Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.')).toBeTruthy();
   });

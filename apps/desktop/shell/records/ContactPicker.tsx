@@ -75,7 +75,9 @@ export function ContactPicker({ shopId, value, onChange }: ContactPickerProps) {
       onPick={onChange}
       onNew={() => {
         const text = search.trim();
-        setDraft(hasDigit(text) ? { name: '', phone: text, email: '' } : { name: capitalizeWords(text), phone: '', email: '' });
+        setDraft(
+          hasDigit(text) ? { name: '', phone: text, email: '' } : { name: capitalizeWords(text), phone: '', email: '' },
+        );
         setMode('new');
       }}
     />
@@ -104,7 +106,8 @@ function ContactSearch({
   const rows: ContactListItem[] = contacts.data?.pages.flatMap((page) => page.contacts) ?? [];
   const fresh = contacts.isSuccess && !contacts.isPlaceholderData;
 
-  const pick = (row: ContactListItem) => onPick({ id: row.id, name: row.name, phone: row.phone, repairCount: row.repairCount });
+  const pick = (row: ContactListItem) =>
+    onPick({ id: row.id, name: row.name, phone: row.phone, repairCount: row.repairCount });
 
   const newLabel = text !== '' && !hasDigit(text) ? t.newNamed(text) : t.newCustomer;
 
@@ -164,7 +167,8 @@ function NewContactForm({
     create.mutate(
       { name: draft.name, phone: draft.phone, email: draft.email },
       {
-        onSuccess: ({ contact }) => onPicked({ id: contact.id, name: contact.name, phone: contact.phone, repairCount: 0 }),
+        onSuccess: ({ contact }) =>
+          onPicked({ id: contact.id, name: contact.name, phone: contact.phone, repairCount: 0 }),
         onError: async (error) => {
           const existing = existingContactId(error);
           if (!existing) return;

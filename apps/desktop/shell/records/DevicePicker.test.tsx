@@ -3,7 +3,13 @@ import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-libra
 import { useState } from 'react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DeviceModel } from '../../domain';
-import { devicePickToRequest, newDevicePick, type DevicePick, type KnownDevice, type PickedIdentifier } from './devicePick';
+import {
+  devicePickToRequest,
+  newDevicePick,
+  type DevicePick,
+  type KnownDevice,
+  type PickedIdentifier,
+} from './devicePick';
 import { DevicePicker, ModelPicker } from './DevicePicker';
 import { IdentifierFields } from './IdentifierFields';
 import { fetchRepair } from './repairs';
@@ -48,24 +54,44 @@ let lastRepairId = '';
 
 /** A new customer who brought in a phone with the given IMEI once. */
 async function customerWithPhone(imeiValue: string) {
-  const contact = await api.call('POST', `/v1/shops/${DEMO_SHOP}/contacts`, { name: 'Deneme Müşteri', phone: '', email: '' });
+  const contact = await api.call('POST', `/v1/shops/${DEMO_SHOP}/contacts`, {
+    name: 'Deneme Müşteri',
+    phone: '',
+    email: '',
+  });
   const model = await catalogueModel('Apple iPhone 13 Pro');
   const repair = await api.call('POST', `/v1/shops/${DEMO_SHOP}/repairs`, {
     branchId: DEMO_MERKEZ,
     contactId: contact.body.contact.id,
-    item: { modelId: model.id, category: 'phone', attributes: { storageGb: 256, color: 'Grafit' }, identifiers: [{ kind: 'imei', value: imeiValue }] },
+    item: {
+      modelId: model.id,
+      category: 'phone',
+      attributes: { storageGb: 256, color: 'Grafit' },
+      identifiers: [{ kind: 'imei', value: imeiValue }],
+    },
     faults: ['battery'],
   });
   if (repair.status >= 300) throw new Error(`repair refused: ${JSON.stringify(repair.body)}`);
   lastRepairId = repair.body.repair.id as string;
   const found = await api.call('GET', `/v1/shops/${DEMO_SHOP}/items/lookup?identifier=${imeiValue}`);
-  return { contactId: contact.body.contact.id as string, device: repair.body.repair.device as string, itemId: found.body.item.id as string };
+  return {
+    contactId: contact.body.contact.id as string,
+    device: repair.body.repair.device as string,
+    itemId: found.body.item.id as string,
+  };
 }
 
-const lookups = () => sent.filter((r) => r.url.pathname.endsWith('/items/lookup')).map((r) => r.url.searchParams.get('identifier'));
+const lookups = () =>
+  sent.filter((r) => r.url.pathname.endsWith('/items/lookup')).map((r) => r.url.searchParams.get('identifier'));
 const resultRows = () => screen.queryAllByRole('button').filter((b) => b.classList.contains('rec-result'));
 
-function PickerHarness({ contactId = null, onPick }: { contactId?: string | null; onPick?: (pick: DevicePick) => void }) {
+function PickerHarness({
+  contactId = null,
+  onPick,
+}: {
+  contactId?: string | null;
+  onPick?: (pick: DevicePick) => void;
+}) {
   const [pick, setPick] = useState<DevicePick>(newDevicePick());
   return (
     <>
@@ -112,14 +138,18 @@ describe('ModelPicker', () => {
     const box = await screen.findByRole('searchbox', { name: /Model ara/ });
     fireEvent.change(box, { target: { value: 'P13 Blue' } });
     fireEvent.keyDown(box, { key: 'Enter' });
-    await waitFor(() => expect(onPick).toHaveBeenCalledWith(expect.objectContaining({ brand: 'Reeder', name: 'P13 Blue Max' })));
+    await waitFor(() =>
+      expect(onPick).toHaveBeenCalledWith(expect.objectContaining({ brand: 'Reeder', name: 'P13 Blue Max' })),
+    );
     expect(onPick).toHaveBeenCalledOnce();
   });
 
   it('adds a missing model in the dialog, holding the dialog open while the request runs, and picks it', async () => {
     const onPick = vi.fn();
     renderInShop(() => <ModelPicker shopId={DEMO_SHOP} onPick={onPick} />);
-    fireEvent.change(await screen.findByRole('searchbox', { name: /Model ara/ }), { target: { value: '  Nova 12 Ultra ' } });
+    fireEvent.change(await screen.findByRole('searchbox', { name: /Model ara/ }), {
+      target: { value: '  Nova 12 Ultra ' },
+    });
     fireEvent.click(screen.getByRole('button', { name: 'Listede yok, ekle' }));
     const dialog = screen.getByRole('dialog', { name: 'Yeni model' });
     expect((within(dialog).getByLabelText(/^Model/) as HTMLInputElement).value).toBe('Nova 12 Ultra');
@@ -138,9 +168,17 @@ describe('ModelPicker', () => {
     // Escape while the request runs is ignored.
     fireEvent(dialog, new Event('cancel', { cancelable: true }));
     expect(screen.getByRole('dialog', { name: 'Yeni model' })).toBeTruthy();
-    await waitFor(() => expect(onPick).toHaveBeenCalledWith(expect.objectContaining({ brand: 'Huawei', name: 'Nova 12 Ultra', category: 'tablet', shopOnly: true })));
+    await waitFor(() =>
+      expect(onPick).toHaveBeenCalledWith(
+        expect.objectContaining({ brand: 'Huawei', name: 'Nova 12 Ultra', category: 'tablet', shopOnly: true }),
+      ),
+    );
     expect(screen.queryByRole('dialog')).toBeNull();
-    expect(sent.find((r) => r.method === 'POST')!.body).toEqual({ brand: 'Huawei', name: 'Nova 12 Ultra', category: 'tablet' });
+    expect(sent.find((r) => r.method === 'POST')!.body).toEqual({
+      brand: 'Huawei',
+      name: 'Nova 12 Ultra',
+      category: 'tablet',
+    });
 
     // The model searches were refreshed: the new model is found.
     fireEvent.change(screen.getByRole('searchbox', { name: /Model ara/ }), { target: { value: 'nova 12' } });
@@ -159,7 +197,11 @@ describe('NewDeviceFields', () => {
     await chooseModel('iphone 13 pro', /Apple iPhone 13 Pro/);
     expect(await screen.findByText('Apple iPhone 13 Pro · 128 GB')).toBeTruthy();
     const storage = screen.getByRole('group', { name: 'Hafıza' });
-    expect(within(storage).getAllByRole('button').map((b) => b.textContent)).toEqual(['128 GB', '256 GB', '512 GB', '1 TB']);
+    expect(
+      within(storage)
+        .getAllByRole('button')
+        .map((b) => b.textContent),
+    ).toEqual(['128 GB', '256 GB', '512 GB', '1 TB']);
     expect(within(storage).getByRole('button', { name: '128 GB' }).getAttribute('aria-pressed')).toBe('true');
     fireEvent.click(within(storage).getByRole('button', { name: '1 TB' }));
     expect(screen.getByText('Apple iPhone 13 Pro · 1024 GB')).toBeTruthy();
@@ -176,7 +218,12 @@ describe('NewDeviceFields', () => {
     expect(screen.getByText('Apple iPhone 13 Pro · 1024 GB · Yeşil')).toBeTruthy();
 
     const model = await catalogueModel('Apple iPhone 13 Pro');
-    expect(request()).toEqual({ modelId: model.id, category: 'phone', attributes: { storageGb: 1024, color: 'Yeşil' }, identifiers: [] });
+    expect(request()).toEqual({
+      modelId: model.id,
+      category: 'phone',
+      attributes: { storageGb: 1024, color: 'Yeşil' },
+      identifiers: [],
+    });
 
     fireEvent.click(screen.getByRole('button', { name: 'Değiştir' }));
     expect(await screen.findByRole('searchbox', { name: /Model ara/ })).toBeTruthy();
@@ -196,7 +243,15 @@ describe('NewDeviceFields', () => {
 });
 
 describe('IdentifierFields', () => {
-  function Fields({ category, onChange, onKnown }: { category: 'phone' | 'laptop'; onChange?: (ids: PickedIdentifier[]) => void; onKnown?: (d: KnownDevice) => void }) {
+  function Fields({
+    category,
+    onChange,
+    onKnown,
+  }: {
+    category: 'phone' | 'laptop';
+    onChange?: (ids: PickedIdentifier[]) => void;
+    onKnown?: (d: KnownDevice) => void;
+  }) {
     const [ids, setIds] = useState<PickedIdentifier[]>([]);
     return (
       <IdentifierFields
@@ -237,7 +292,14 @@ describe('IdentifierFields', () => {
     expect(found.textContent).toContain(`Bu cihaz kayıtlı: ${device} · 1 tamir`);
     expect(screen.queryByText(/IMEI \/ seri no girilmedi/)).toBeNull();
     fireEvent.click(screen.getByRole('button', { name: 'Bu cihazı kullan' }));
-    expect(onKnown).toHaveBeenCalledWith({ id: itemId, device, category: 'phone', repairs: 1, via: value, warranty: null });
+    expect(onKnown).toHaveBeenCalledWith({
+      id: itemId,
+      device,
+      category: 'phone',
+      repairs: 1,
+      via: value,
+      warranty: null,
+    });
 
     // Editing the IMEI away drops the offer.
     fireEvent.change(first, { target: { value: value.slice(0, 14) } });
@@ -327,7 +389,9 @@ describe('DevicePicker', () => {
     const value = imei('35467611555001');
     const { device, itemId } = await customerWithPhone(value);
     renderInShop(() => <PickerHarness />);
-    fireEvent.change(await screen.findByRole('searchbox', { name: /Model ara/ }), { target: { value: 'iphone 13 pro' } });
+    fireEvent.change(await screen.findByRole('searchbox', { name: /Model ara/ }), {
+      target: { value: 'iphone 13 pro' },
+    });
     fireEvent.click(await settledResult(/Apple iPhone 13 Pro/));
     fireEvent.change(await screen.findByLabelText('IMEI 1'), { target: { value } });
     expect(request().identifiers).toEqual([{ kind: 'imei', value }]);
@@ -343,7 +407,15 @@ describe('fetchRepair', () => {
     const value = imei('35391110444001');
     const { device } = await customerWithPhone(value);
     const { repair } = await fetchRepair(DEMO_SHOP, lastRepairId);
-    expect(repair).toMatchObject({ id: lastRepairId, device, status: 'received', identifiers: [expect.objectContaining({ kind: 'imei', value })] });
-    await expect(fetchRepair(DEMO_SHOP, '00000000-0000-4000-8000-000000000000')).rejects.toMatchObject({ status: 404, code: 'not_found' });
+    expect(repair).toMatchObject({
+      id: lastRepairId,
+      device,
+      status: 'received',
+      identifiers: [expect.objectContaining({ kind: 'imei', value })],
+    });
+    await expect(fetchRepair(DEMO_SHOP, '00000000-0000-4000-8000-000000000000')).rejects.toMatchObject({
+      status: 404,
+      code: 'not_found',
+    });
   });
 });

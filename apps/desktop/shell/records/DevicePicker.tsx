@@ -82,7 +82,13 @@ export function DevicePicker({ shopId, contactId, value, onChange }: DevicePicke
                   onChange(
                     unit.id === pickedId
                       ? newDevicePick()
-                      : { kind: 'existing', itemId: unit.id, device: unit.device, category: unit.category, warranty: unit.warranty },
+                      : {
+                          kind: 'existing',
+                          itemId: unit.id,
+                          device: unit.device,
+                          category: unit.category,
+                          warranty: unit.warranty,
+                        },
                   )
                 }
               >
@@ -150,7 +156,9 @@ export function ModelPicker({ shopId, onPick }: ModelPickerProps) {
               {model.brand} {model.name}
             </strong>
             <span className="muted">
-              {[categoryLabel(model.category), model.storageOptions.map(storageLabel).join(' / ')].filter(Boolean).join(' · ')}
+              {[categoryLabel(model.category), model.storageOptions.map(storageLabel).join(' / ')]
+                .filter(Boolean)
+                .join(' · ')}
             </span>
           </span>
           {model.shopOnly ? <Badge tone="blue" label={t.shopOnly} /> : null}
@@ -214,7 +222,12 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
           <label className="ui-field-caption" htmlFor={selectId}>
             {t.category}
           </label>
-          <select id={selectId} className="ui-select" value={category} onChange={(event) => setCategory(event.target.value as DeviceCategory)}>
+          <select
+            id={selectId}
+            className="ui-select"
+            value={category}
+            onChange={(event) => setCategory(event.target.value as DeviceCategory)}
+          >
             {modelCategories.map((c) => (
               <option key={c} value={c}>
                 {categoryLabel(c)}
@@ -222,10 +235,32 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
             ))}
           </select>
         </div>
-        <TextField label={t.brand} required autoFocus maxLength={40} autoComplete="off" value={brand} onChange={setBrand} onKeyDown={onEnter} />
-        <TextField label={t.modelName} required maxLength={80} autoComplete="off" value={name} onChange={setName} onKeyDown={onEnter} />
+        <TextField
+          label={t.brand}
+          required
+          autoFocus
+          maxLength={40}
+          autoComplete="off"
+          value={brand}
+          onChange={setBrand}
+          onKeyDown={onEnter}
+        />
+        <TextField
+          label={t.modelName}
+          required
+          maxLength={80}
+          autoComplete="off"
+          value={name}
+          onChange={setName}
+          onKeyDown={onEnter}
+        />
         <FormError>{create.isError ? errorText(create.error) : null}</FormError>
-        <Button className="ui-btn-block" disabled={!valid || busy || guard.disabled} title={guard.title} onClick={submit}>
+        <Button
+          className="ui-btn-block"
+          disabled={!valid || busy || guard.disabled}
+          title={guard.title}
+          onClick={submit}
+        >
           {t.addModel}
         </Button>
       </div>
@@ -243,7 +278,9 @@ export interface NewDeviceFieldsProps {
 /** The chosen model with its storage and colour chips and the identifier fields. */
 export function NewDeviceFields({ shopId, value, model, onChange }: NewDeviceFieldsProps) {
   const colors = model.colorOptions;
-  const [otherColor, setOtherColor] = useState(() => colors.length === 0 || (value.color !== '' && !colors.includes(value.color)));
+  const [otherColor, setOtherColor] = useState(
+    () => colors.length === 0 || (value.color !== '' && !colors.includes(value.color)),
+  );
   const OTHER = '\u0000other';
 
   return (

@@ -1,5 +1,13 @@
 import { useEffect, useId, useRef, useState, type KeyboardEvent } from 'react';
-import { digitsOnly, imeiCategories, isOneOf, isValidImei, newRepairTexts as t, normalizeSerial, type DeviceCategory } from '../../domain';
+import {
+  digitsOnly,
+  imeiCategories,
+  isOneOf,
+  isValidImei,
+  newRepairTexts as t,
+  normalizeSerial,
+  type DeviceCategory,
+} from '../../domain';
 import { errorText } from '../api/errorText';
 import { Button, TextField } from '../ui';
 import { distinctIdentifiers, parseIdentifierField, type KnownDevice, type PickedIdentifier } from './devicePick';
@@ -86,7 +94,14 @@ export function IdentifierFields({ shopId, category, value, onChange, onKnown }:
       (answer) => {
         if (seq !== lookupSeq.current || !answer.item) return;
         const { item } = answer;
-        setKnown({ id: item.id, device: item.device, category: item.category, repairs: answer.repairs.length, via: identifier, warranty: item.warranty });
+        setKnown({
+          id: item.id,
+          device: item.device,
+          category: item.category,
+          repairs: answer.repairs.length,
+          via: identifier,
+          warranty: item.warranty,
+        });
       },
       (error: unknown) => {
         if (seq === lookupSeq.current) setLookupError(errorText(error));
@@ -150,7 +165,11 @@ export function IdentifierFields({ shopId, category, value, onChange, onKnown }:
       </div>
       {imei ? <p className="muted rec-hint">{t.scanHint}</p> : null}
       {current.length === 0 ? <p className="rec-warning">{t.noIdentifier}</p> : null}
-      {lookupError ? <p className="ui-field-error" role="alert">{lookupError}</p> : null}
+      {lookupError ? (
+        <p className="ui-field-error" role="alert">
+          {lookupError}
+        </p>
+      ) : null}
       {known ? (
         <div className="rec-known" role="status">
           <span>{t.knownDevice(known.device, known.repairs)}</span>

@@ -97,7 +97,12 @@ export function PaymentPicker({ owed, value, onChange, credit, labels, disabled 
               onChange={(text) => onChange({ ...value, single: text })}
             />
           ) : null}
-          <button type="button" className="ui-link-btn" disabled={disabled} onClick={() => onChange({ ...value, mode: 'mixed' })}>
+          <button
+            type="button"
+            className="ui-link-btn"
+            disabled={disabled}
+            onClick={() => onChange({ ...value, mode: 'mixed' })}
+          >
             {t.splitPayment}
           </button>
         </>

@@ -32,11 +32,22 @@ function dateFact(r: RepairListItem, now: Date): { text: string; title: string; 
  * One ticket of a list, as a link to its detail; drawn highlighted while
  * that ticket is open. The branch is named only when the caller gives it.
  */
-export function RepairListRow({ r, branch, now = new Date() }: { r: RepairListItem; branch?: string | null; now?: Date }) {
+export function RepairListRow({
+  r,
+  branch,
+  now = new Date(),
+}: {
+  r: RepairListItem;
+  branch?: string | null;
+  now?: Date;
+}) {
   const sub = [r.contactName || null, faultsText(r.faults)].filter(Boolean).join(' · ');
   const date = dateFact(r, now);
   return (
-    <NavLink to={`/repairs/${r.id}`} className={({ isActive }) => (isActive ? 'repair-row repair-row-open' : 'repair-row')}>
+    <NavLink
+      to={`/repairs/${r.id}`}
+      className={({ isActive }) => (isActive ? 'repair-row repair-row-open' : 'repair-row')}
+    >
       <span className="repair-row-no mono">#{r.ticketNo}</span>
       <span className="repair-row-main">
         <span className="repair-row-device">{r.device}</span>

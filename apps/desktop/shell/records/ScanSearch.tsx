@@ -122,7 +122,13 @@ export function ScanSearch<Row extends { id: string }>({
       {query.isError ? <FormError>{errorText(query.error)}</FormError> : null}
       <div className="rec-results" ref={list} aria-busy={query.isFetching || undefined}>
         {rows.map((item) => (
-          <button key={item.id} type="button" className="rec-result" onClick={() => pick(item)} onKeyDown={onRowKeyDown}>
+          <button
+            key={item.id}
+            type="button"
+            className="rec-result"
+            onClick={() => pick(item)}
+            onKeyDown={onRowKeyDown}
+          >
             {row(item)}
           </button>
         ))}

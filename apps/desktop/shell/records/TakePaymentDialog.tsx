@@ -50,7 +50,8 @@ const PENDING_GRACE_MS = 1_000;
  * the error shown at the click, so an outcome that arrives without it is
  * seen), running, or held by the promise the caller returned.
  */
-type Hold = { kind: 'none' } | { kind: 'awaitingPending'; error: string | null } | { kind: 'pending' } | { kind: 'promise' };
+type Hold =
+  { kind: 'none' } | { kind: 'awaitingPending'; error: string | null } | { kind: 'pending' } | { kind: 'promise' };
 
 /**
  * The payment dialog: an amount, a method and, for a shop with several
@@ -59,7 +60,15 @@ type Hold = { kind: 'none' } | { kind: 'awaitingPending'; error: string | null }
  * and a submit is not taken again until its request has settled, so a double
  * click sends it once.
  */
-export function TakePaymentDialog({ title = t.collect, suggested, branches, pending: pendingProp, error, onClose, onSubmit }: TakePaymentDialogProps) {
+export function TakePaymentDialog({
+  title = t.collect,
+  suggested,
+  branches,
+  pending: pendingProp,
+  error,
+  onClose,
+  onSubmit,
+}: TakePaymentDialogProps) {
   // A caller that reports no request of its own leaves the dialog nothing to wait for.
   const reportsPending = pendingProp !== undefined;
   const pending = pendingProp ?? false;
@@ -69,7 +78,8 @@ export function TakePaymentDialog({ title = t.collect, suggested, branches, pend
   const [amountError, setAmountError] = useState<string | null>(null);
   const askBranch = branches !== undefined && branches.length > 1;
   const [branchId, setBranchId] = useState<string | null>(null);
-  const chosenBranch = branches === undefined || branches.length === 0 ? null : branches.length === 1 ? branches[0]!.id : branchId;
+  const chosenBranch =
+    branches === undefined || branches.length === 0 ? null : branches.length === 1 ? branches[0]!.id : branchId;
   const blockedByBranch = askBranch && chosenBranch === null;
 
   // A submit holds the dialog from the click until its request settles. The

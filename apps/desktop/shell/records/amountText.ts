@@ -7,6 +7,8 @@ export function amountText(kurus: number): string {
   const sign = kurus < 0 ? '-' : '';
   const abs = Math.abs(Math.round(kurus));
   const lira = Math.floor(abs / 100);
-  const cents = String(abs % 100).padStart(2, '0').replace(/0+$/, '');
+  const cents = String(abs % 100)
+    .padStart(2, '0')
+    .replace(/0+$/, '');
   return `${sign}${lira}${cents ? `,${cents}` : ''}`;
 }

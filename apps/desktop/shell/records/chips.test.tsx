@@ -91,7 +91,14 @@ describe('ChipSelect', () => {
   it('presses the chosen chip and chooses on click', () => {
     function One() {
       const [value, setValue] = useState<number | null>(256);
-      return <ChipSelect<number> label="Hafıza" options={[128, 256].map((gb) => ({ value: gb, label: `${gb} GB` }))} value={value} onChange={setValue} />;
+      return (
+        <ChipSelect<number>
+          label="Hafıza"
+          options={[128, 256].map((gb) => ({ value: gb, label: `${gb} GB` }))}
+          value={value}
+          onChange={setValue}
+        />
+      );
     }
     render(<One />);
     const group = screen.getByRole('group', { name: 'Hafıza' });

@@ -1,4 +1,11 @@
-import { keepPreviousData, queryOptions, useInfiniteQuery, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import {
+  keepPreviousData,
+  queryOptions,
+  useInfiniteQuery,
+  useMutation,
+  useQuery,
+  useQueryClient,
+} from '@tanstack/react-query';
 import { apiRoutes, type ContactAnswer, type ContactInput, type ContactSort } from '../../domain';
 import { apiClient, callApi } from '../api/api';
 import { contactKeys } from './keys';
@@ -45,7 +52,8 @@ export function useContacts(shopId: string, search: string, sort?: ContactSort |
 export function useCreateContact(shopId: string) {
   const queryClient = useQueryClient();
   return useMutation({
-    mutationFn: (input: ContactInput) => callApi(apiClient(apiRoutes.createContact, { param: { shopId }, json: input })),
+    mutationFn: (input: ContactInput) =>
+      callApi(apiClient(apiRoutes.createContact, { param: { shopId }, json: input })),
     onSuccess: () => queryClient.invalidateQueries({ queryKey: contactKeys.lists(shopId) }),
   });
 }

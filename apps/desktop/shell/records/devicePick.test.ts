@@ -47,7 +47,11 @@ describe('device picks', () => {
 
   it.each([
     ['an existing unit', existing, 'Samsung Galaxy S23 · 256 GB'],
-    ['a model with storage and colour', { ...newModelPick(model), storageGb: 1024, color: '  Mavi ' }, 'Apple iPhone 15 Pro · 1024 GB · Mavi'],
+    [
+      'a model with storage and colour',
+      { ...newModelPick(model), storageGb: 1024, color: '  Mavi ' },
+      'Apple iPhone 15 Pro · 1024 GB · Mavi',
+    ],
     ['a model without storage', { ...newModelPick(model), storageGb: null, color: ' ' }, 'Apple iPhone 15 Pro'],
     ['nothing chosen', newDevicePick(), ''],
   ])('labels %s', (_, pick, label) => {
@@ -58,7 +62,11 @@ describe('device picks', () => {
     expect(devicePickToRequest(existing)).toEqual({ itemId: existing.itemId });
     expect(devicePickToRequest(newDevicePick())).toBeNull();
     expect(
-      devicePickToRequest({ ...newModelPick(model), color: ' Mavi ', identifiers: [{ kind: 'imei', value: '490154203237518' }] }),
+      devicePickToRequest({
+        ...newModelPick(model),
+        color: ' Mavi ',
+        identifiers: [{ kind: 'imei', value: '490154203237518' }],
+      }),
     ).toEqual({
       modelId: model.id,
       category: 'phone',

@@ -64,7 +64,13 @@ export function newModelPick(model: DeviceModel): NewDevicePick {
 
 /** The pick of a unit found by its identifier. */
 export function knownDevicePick(known: KnownDevice): ExistingDevicePick {
-  return { kind: 'existing', itemId: known.id, device: known.device, category: known.category, warranty: known.warranty };
+  return {
+    kind: 'existing',
+    itemId: known.id,
+    device: known.device,
+    category: known.category,
+    warranty: known.warranty,
+  };
 }
 
 export function devicePickCategory(pick: DevicePick): DeviceCategory | null {

@@ -4,7 +4,14 @@
  * wizards and dialogs built on them.
  */
 export { fetchRepair } from './repairs';
-export { contactQuery, fetchContact, useContact, useContactNationalId, useContacts, useCreateContact } from './contacts';
+export {
+  contactQuery,
+  fetchContact,
+  useContact,
+  useContactNationalId,
+  useContacts,
+  useCreateContact,
+} from './contacts';
 export { MODELS_STALE_MS, lookupItem, useCreateModel, useModels } from './models';
 export { MODEL_KEY_ROOTS, contactKeys, modelKeys } from './keys';
 export {

@@ -7,7 +7,8 @@ import type { ContactSort, DeviceCategory } from '../../domain';
 export const contactKeys = {
   /** Every contact list of a shop, whatever its search and sort. */
   lists: (shopId: string) => ['contacts', shopId] as const,
-  list: (shopId: string, search: string, sort: ContactSort | null) => ['contacts', shopId, search, 'pages', sort] as const,
+  list: (shopId: string, search: string, sort: ContactSort | null) =>
+    ['contacts', shopId, search, 'pages', sort] as const,
   detail: (shopId: string, contactId: string) => ['contact', shopId, contactId] as const,
 };
 

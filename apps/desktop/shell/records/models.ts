@@ -30,7 +30,8 @@ export function useModels(shopId: string, search: string, category?: DeviceCateg
 export function useCreateModel(shopId: string) {
   const queryClient = useQueryClient();
   return useMutation({
-    mutationFn: (input: DeviceModelInput) => callApi(apiClient(apiRoutes.createModel, { param: { shopId }, json: input })),
+    mutationFn: (input: DeviceModelInput) =>
+      callApi(apiClient(apiRoutes.createModel, { param: { shopId }, json: input })),
     onSuccess: () =>
       queryClient.invalidateQueries({
         predicate: (query) => (MODEL_KEY_ROOTS as readonly unknown[]).includes(query.queryKey[0]),

@@ -114,7 +114,14 @@ describe('TakePaymentDialog', () => {
     expect(onClose).not.toHaveBeenCalled();
     expect(onSubmit).not.toHaveBeenCalled();
 
-    rerender(<Dialog suggested={500} pending={false} error="Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin." onClose={onClose} />);
+    rerender(
+      <Dialog
+        suggested={500}
+        pending={false}
+        error="Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin."
+        onClose={onClose}
+      />,
+    );
     expect(screen.getByRole('alert').textContent).toBe('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.');
     fireEvent.click(screen.getByRole('button', { name: 'Kapat' }));
     expect(onClose).toHaveBeenCalledOnce();

@@ -3,7 +3,14 @@ import { QueryClient } from '@tanstack/react-query';
 import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Repair } from '../../domain';
-import { invalidateModelQueries, useRepair, useRepairs, useVoidPayment, type PaymentVoid, type RepairFilters } from './repairQueries';
+import {
+  invalidateModelQueries,
+  useRepair,
+  useRepairs,
+  useVoidPayment,
+  type PaymentVoid,
+  type RepairFilters,
+} from './repairQueries';
 import { sent } from './testing/api';
 import { renderInShop } from './testing/render';
 import { DEMO_SHOP, startStandIn, type RunningStandIn } from './testing/standIn';
@@ -22,7 +29,8 @@ beforeEach(async () => {
 });
 afterEach(cleanup);
 
-const listRequests = () => sent.filter((r) => r.method === 'GET' && r.url.pathname === `/v1/shops/${DEMO_SHOP}/repairs`);
+const listRequests = () =>
+  sent.filter((r) => r.method === 'GET' && r.url.pathname === `/v1/shops/${DEMO_SHOP}/repairs`);
 
 function ListHarness({ shopId, filters }: { shopId: string; filters: RepairFilters }) {
   const list = useRepairs(shopId, filters);
@@ -55,7 +63,15 @@ describe('useRepairs', () => {
   });
 });
 
-function VoidHarness({ shopId, repairId, target }: { shopId: string; repairId: string; target: (paymentId: string) => PaymentVoid }) {
+function VoidHarness({
+  shopId,
+  repairId,
+  target,
+}: {
+  shopId: string;
+  repairId: string;
+  target: (paymentId: string) => PaymentVoid;
+}) {
   const repair = useRepair(shopId, repairId);
   const voidPayment = useVoidPayment(shopId);
   const payment = repair.data?.repair.payments.find((p) => p.direction === 'in');
@@ -100,7 +116,20 @@ describe('useVoidPayment', () => {
 describe('invalidateModelQueries', () => {
   it('marks stale every record that shows a model’s name, and nothing else', async () => {
     const queryClient = new QueryClient();
-    const stale = ['models', 'shop-models', 'model-categories', 'repair', 'repairs', 'contact', 'contacts', 'stock', 'item', 'deals', 'deal', 'summary'];
+    const stale = [
+      'models',
+      'shop-models',
+      'model-categories',
+      'repair',
+      'repairs',
+      'contact',
+      'contacts',
+      'stock',
+      'item',
+      'deals',
+      'deal',
+      'summary',
+    ];
     const kept = ['me', 'shop', 'products', 'movements', 'money-entries'];
     for (const root of [...stale, ...kept]) queryClient.setQueryData([root, DEMO_SHOP], { some: 'data' });
     await invalidateModelQueries(queryClient);

@@ -28,6 +28,16 @@ describe('invalidateStockQueries', () => {
       .getAll()
       .filter((query) => query.state.isInvalidated)
       .map((query) => query.queryKey[0]);
-    expect(stale).toEqual(['products', 'product', 'movements', 'deal', 'stock', 'item', 'summary', 'contact', 'contacts']);
+    expect(stale).toEqual([
+      'products',
+      'product',
+      'movements',
+      'deal',
+      'stock',
+      'item',
+      'summary',
+      'contact',
+      'contacts',
+    ]);
   });
 });

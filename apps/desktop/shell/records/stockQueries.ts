@@ -7,7 +7,17 @@ import { useCallback } from 'react';
  * lists and details, the device stock and units, the home summary and the
  * contacts whose balances and histories the deal moves.
  */
-export const STOCK_KEY_ROOTS = ['products', 'product', 'movements', 'deal', 'stock', 'item', 'summary', 'contact', 'contacts'] as const;
+export const STOCK_KEY_ROOTS = [
+  'products',
+  'product',
+  'movements',
+  'deal',
+  'stock',
+  'item',
+  'summary',
+  'contact',
+  'contacts',
+] as const;
 
 /** Refreshes every stock-related query; called after every product, sale, purchase and void write. */
 export function invalidateStockQueries(queryClient: QueryClient): Promise<void> {

@@ -20,12 +20,48 @@ describe('navItems', () => {
   });
 
   it.each([
-    ['products only: stock and deals, no repairs nor models', ['products'], 'owner', null, ['/', '/stock', '/contacts', '/money', '/deals', '/analytics', '/settings']],
-    ['repairs only: repairs and models, no trade', ['repairs'], 'manager', null, ['/', '/repairs', '/contacts', '/money', '/models', '/analytics', '/settings']],
-    ['devices only: trade and models', ['devices'], 'owner', null, ['/', '/stock', '/contacts', '/money', '/deals', '/models', '/analytics', '/settings']],
-    ['staff: no analytics', [], 'staff', null, ['/', '/repairs', '/stock', '/contacts', '/money', '/deals', '/models', '/settings']],
-    ['a platform administrator: the back-office last', ['repairs'], 'staff', 'admin', ['/', '/repairs', '/contacts', '/money', '/models', '/settings', '/admin']],
-    ['the sales team: the back-office too', ['repairs'], 'owner', 'sales', ['/', '/repairs', '/contacts', '/money', '/models', '/analytics', '/settings', '/admin']],
+    [
+      'products only: stock and deals, no repairs nor models',
+      ['products'],
+      'owner',
+      null,
+      ['/', '/stock', '/contacts', '/money', '/deals', '/analytics', '/settings'],
+    ],
+    [
+      'repairs only: repairs and models, no trade',
+      ['repairs'],
+      'manager',
+      null,
+      ['/', '/repairs', '/contacts', '/money', '/models', '/analytics', '/settings'],
+    ],
+    [
+      'devices only: trade and models',
+      ['devices'],
+      'owner',
+      null,
+      ['/', '/stock', '/contacts', '/money', '/deals', '/models', '/analytics', '/settings'],
+    ],
+    [
+      'staff: no analytics',
+      [],
+      'staff',
+      null,
+      ['/', '/repairs', '/stock', '/contacts', '/money', '/deals', '/models', '/settings'],
+    ],
+    [
+      'a platform administrator: the back-office last',
+      ['repairs'],
+      'staff',
+      'admin',
+      ['/', '/repairs', '/contacts', '/money', '/models', '/settings', '/admin'],
+    ],
+    [
+      'the sales team: the back-office too',
+      ['repairs'],
+      'owner',
+      'sales',
+      ['/', '/repairs', '/contacts', '/money', '/models', '/analytics', '/settings', '/admin'],
+    ],
   ] as const)('%s', (_name, modules, role, platform, expected) => {
     expect(paths(enabledModules(modules), role, platform)).toEqual(expected);
   });

@@ -2,7 +2,18 @@ import { adminScreenTexts, appTexts, type MemberRole, type PlatformRole } from '
 import type { EnabledModules } from '../api/choices';
 
 /** The sections of the signed-in program, each the root path of one feature screen. */
-export const sectionPaths = ['/', '/repairs', '/stock', '/contacts', '/money', '/deals', '/models', '/analytics', '/settings', '/admin'] as const;
+export const sectionPaths = [
+  '/',
+  '/repairs',
+  '/stock',
+  '/contacts',
+  '/money',
+  '/deals',
+  '/models',
+  '/analytics',
+  '/settings',
+  '/admin',
+] as const;
 export type SectionPath = (typeof sectionPaths)[number];
 
 export interface NavItem {

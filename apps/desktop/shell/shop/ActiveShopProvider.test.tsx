@@ -5,7 +5,14 @@ import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { apiClient, callApi } from '../api/api';
 import { createQueryClient } from '../app/queryClient';
-import { ActiveShopProvider, useActiveShop, useBlocked, usePickShop, useWriteGuard, type ActiveShopState } from './ActiveShopProvider';
+import {
+  ActiveShopProvider,
+  useActiveShop,
+  useBlocked,
+  usePickShop,
+  useWriteGuard,
+  type ActiveShopState,
+} from './ActiveShopProvider';
 import type { SummaryLine } from '../ui';
 import { branchStepSummary, useFormBranch, type FormBranch } from './formBranch';
 import { ReadOnlyBanner } from './ReadOnlyBanner';
@@ -18,7 +25,14 @@ const merkez = { id: 'b1', name: 'Merkez', phone: null, address: null, closed: f
 const besiktas = { id: 'b2', name: 'Beşiktaş', phone: null, address: null, closed: false };
 const kapali = { id: 'b3', name: 'Kadıköy', phone: null, address: null, closed: true };
 
-const user = { id: 'u1', email: 'sahip@ulmora.test', name: 'Murat', phone: null, isPlatformAdmin: false, isPlatformSales: false };
+const user = {
+  id: 'u1',
+  email: 'sahip@ulmora.test',
+  name: 'Murat',
+  phone: null,
+  isPlatformAdmin: false,
+  isPlatformSales: false,
+};
 const shopAnswer = (id: string, name: string, branches: Json[], extra: Json = {}) => ({
   shop: { id, name, modules: ['repairs'], repairWarrantyDays: null, pickupDays: null },
   branches,
@@ -31,13 +45,21 @@ const shopAnswer = (id: string, name: string, branches: Json[], extra: Json = {}
 let answers: Record<string, () => Response>;
 let requests: Array<{ path: string; headers: Record<string, string> }>;
 
-const ok = (body: unknown) => new Response(JSON.stringify(body), { status: 200, headers: { 'content-type': 'application/json' } });
+const ok = (body: unknown) =>
+  new Response(JSON.stringify(body), { status: 200, headers: { 'content-type': 'application/json' } });
 
 beforeEach(() => {
   window.localStorage.clear();
   requests = [];
   answers = {
-    '/v1/me': () => ok({ user, memberships: [{ shopId: A, shopName: 'Tekno GSM', role: 'owner' }, { shopId: B, shopName: 'Bilgisayar Dünyası', role: 'manager' }] }),
+    '/v1/me': () =>
+      ok({
+        user,
+        memberships: [
+          { shopId: A, shopName: 'Tekno GSM', role: 'owner' },
+          { shopId: B, shopName: 'Bilgisayar Dünyası', role: 'manager' },
+        ],
+      }),
     [`/v1/shops/${A}`]: () => ok(shopAnswer(A, 'Tekno GSM', [merkez, besiktas, kapali])),
     [`/v1/shops/${B}`]: () => ok(shopAnswer(B, 'Bilgisayar Dünyası', [merkez])),
     [`/v1/shops/${A}/repairs`]: () => ok({ repairs: [] }),
@@ -89,7 +111,13 @@ describe('the active shop', () => {
     const gone = renderShop(useActiveShop);
     const shop = await ready(gone.result);
     expect(shop.shopId).toBe(A);
-    expect(shop).toMatchObject({ email: 'sahip@ulmora.test', branchCount: 2, branch: null, platform: null, viewing: null });
+    expect(shop).toMatchObject({
+      email: 'sahip@ulmora.test',
+      branchCount: 2,
+      branch: null,
+      platform: null,
+      viewing: null,
+    });
     expect(shop.branches).toHaveLength(3);
   });
 
@@ -186,10 +214,15 @@ describe('picking a shop', () => {
 
 describe('viewing a shop as a platform user', () => {
   const V = '0c000000-0000-4000-8000-00000000000c';
-  const message = 'Platform yöneticisi olarak bu işletmeye bakıyorsunuz. Kayıtlar yalnızca görüntülenir; hiçbir şey değiştirilemez.';
+  const message =
+    'Platform yöneticisi olarak bu işletmeye bakıyorsunuz. Kayıtlar yalnızca görüntülenir; hiçbir şey değiştirilemez.';
 
   beforeEach(() => {
-    answers['/v1/me'] = () => ok({ user: { ...user, isPlatformAdmin: true }, memberships: [{ shopId: A, shopName: 'Tekno GSM', role: 'staff' }] });
+    answers['/v1/me'] = () =>
+      ok({
+        user: { ...user, isPlatformAdmin: true },
+        memberships: [{ shopId: A, shopName: 'Tekno GSM', role: 'staff' }],
+      });
     answers[`/v1/shops/${V}`] = () => ok(shopAnswer(V, 'Başka Dükkân', [merkez], { viewOnly: true }));
   });
 
@@ -198,7 +231,13 @@ describe('viewing a shop as a platform user', () => {
     const own = await ready(result);
     expect(own.platform).toBe('admin');
     await act(() => own.viewShop(V));
-    expect(await ready(result)).toMatchObject({ shopId: V, shopName: 'Başka Dükkân', role: 'owner', viewOnly: true, viewing: V });
+    expect(await ready(result)).toMatchObject({
+      shopId: V,
+      shopName: 'Başka Dükkân',
+      role: 'owner',
+      viewOnly: true,
+      viewing: V,
+    });
     await act(() => (result.current as Extract<ActiveShopState, { status: 'ready' }>).viewShop(null));
     expect(await ready(result)).toMatchObject({ shopId: A, viewing: null, role: 'staff', viewOnly: false });
   });
@@ -264,20 +303,23 @@ describe('the first queries of a screen', () => {
     ['a shop with several branches, all of them shown', A, {}, undefined],
   ];
 
-  it.each(cases)('%s: each first query goes out once, with the right branch header', async (_name, shopId, stored, header) => {
-    window.localStorage.setItem('ulmora.activeShop', shopId);
-    for (const [key, value] of Object.entries(stored)) window.localStorage.setItem(key, value);
-    answers[`/v1/shops/${B}/repairs`] = () => ok({ repairs: [] });
-    renderWhenReady(<RepairsScreen />);
-    await waitFor(() => expect(screen.getByRole('status').textContent).toBe('shown'));
-    // Time for a reset that came late to send the list again.
-    await new Promise((resolve) => setTimeout(resolve, 50));
-    const lists = fetchesOf(`/v1/shops/${shopId}/repairs`);
-    expect(lists).toHaveLength(1);
-    expect(lists[0]?.headers['x-branch-id']).toBe(header);
-    expect(fetchesOf('/v1/me')).toHaveLength(1);
-    expect(fetchesOf(`/v1/shops/${shopId}`)).toHaveLength(1);
-  });
+  it.each(cases)(
+    '%s: each first query goes out once, with the right branch header',
+    async (_name, shopId, stored, header) => {
+      window.localStorage.setItem('ulmora.activeShop', shopId);
+      for (const [key, value] of Object.entries(stored)) window.localStorage.setItem(key, value);
+      answers[`/v1/shops/${B}/repairs`] = () => ok({ repairs: [] });
+      renderWhenReady(<RepairsScreen />);
+      await waitFor(() => expect(screen.getByRole('status').textContent).toBe('shown'));
+      // Time for a reset that came late to send the list again.
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      const lists = fetchesOf(`/v1/shops/${shopId}/repairs`);
+      expect(lists).toHaveLength(1);
+      expect(lists[0]?.headers['x-branch-id']).toBe(header);
+      expect(fetchesOf('/v1/me')).toHaveLength(1);
+      expect(fetchesOf(`/v1/shops/${shopId}`)).toHaveLength(1);
+    },
+  );
 });
 
 describe('the branch of a new record', () => {
@@ -308,7 +350,9 @@ describe('the branch of a new record', () => {
     expect(f.branch.branchId).toBe('b2');
     act(() => f.branch.pick('b1'));
     expect(window.localStorage.getItem(`ulmora.formBranch.${A}`)).toBe('b1');
-    await waitFor(() => expect(form?.summary).toEqual([{ id: 'step-branch', label: 'Şube', value: 'Merkez', state: 'done' }]));
+    await waitFor(() =>
+      expect(form?.summary).toEqual([{ id: 'step-branch', label: 'Şube', value: 'Merkez', state: 'done' }]),
+    );
   });
 
   it('does not propose a stored branch that is closed', async () => {

@@ -31,10 +31,7 @@ export interface ReadyShop {
 }
 
 export type ActiveShopState =
-  | { status: 'loading' }
-  | { status: 'none' }
-  | { status: 'error'; error: unknown; retry(): void }
-  | ReadyShop;
+  { status: 'loading' } | { status: 'none' } | { status: 'error'; error: unknown; retry(): void } | ReadyShop;
 
 export interface BlockState {
   blocked: boolean;
@@ -87,7 +84,13 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
   // until then there is nothing to compare, so the wait for the first answer
   // never counts as a switch. (The screens mount on the render on which the
   // shop turns ready; a reset then would send all their first queries twice.)
-  const switchKey = !me.data ? null : shopId === undefined ? '' : shop.data ? `${shopId}:${headerBranch ?? ALL_BRANCHES}` : null;
+  const switchKey = !me.data
+    ? null
+    : shopId === undefined
+      ? ''
+      : shop.data
+        ? `${shopId}:${headerBranch ?? ALL_BRANCHES}`
+        : null;
   const lastSwitchKey = useRef(switchKey);
   useEffect(() => {
     if (switchKey === null || lastSwitchKey.current === switchKey) return;
@@ -152,7 +155,24 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
       pickBranch,
     };
     // `me`, `shop` and `working` are new objects every render; their parts are listed instead.
-  }, [me.data, me.isError, me.error, shop.isError, shop.error, answer, working?.shopId, working?.shopName, working?.role, user, branch, memberships, viewing, viewShop, pickShop, pickBranch]);
+  }, [
+    me.data,
+    me.isError,
+    me.error,
+    shop.isError,
+    shop.error,
+    answer,
+    working?.shopId,
+    working?.shopName,
+    working?.role,
+    user,
+    branch,
+    memberships,
+    viewing,
+    viewShop,
+    pickShop,
+    pickBranch,
+  ]);
 
   return (
     <PickContext.Provider value={pickShop}>

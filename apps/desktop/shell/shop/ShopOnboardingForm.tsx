@@ -55,7 +55,12 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
     let shopId: string;
     try {
       if (mode === 'create') {
-        const answer = await createShop.mutateAsync({ name, businessType, branchName: 'Merkez', modules: [...modules] });
+        const answer = await createShop.mutateAsync({
+          name,
+          businessType,
+          branchName: 'Merkez',
+          modules: [...modules],
+        });
         shopId = answer.shop.id;
       } else {
         shopId = (await acceptInvitation.mutateAsync({ code })).shopId;
@@ -90,7 +95,14 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
       />
       {mode === 'create' ? (
         <>
-          <TextField label={t.shopName} required autoFocus placeholder={t.shopNamePlaceholder} value={name} onChange={setName} />
+          <TextField
+            label={t.shopName}
+            required
+            autoFocus
+            placeholder={t.shopNamePlaceholder}
+            value={name}
+            onChange={setName}
+          />
           <ChoiceGroup<BusinessType>
             label={t.businessType}
             options={businessTypes.map((value) => ({ value, label: businessTypeLabels[value] }))}
@@ -108,7 +120,9 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
                 onChange={(on) => toggle(module, on)}
               />
             ))}
-            <p className={modules.length === 0 ? 'ui-form-error' : 'muted'}>{modules.length === 0 ? t.atLeastOne : t.modulesHint}</p>
+            <p className={modules.length === 0 ? 'ui-form-error' : 'muted'}>
+              {modules.length === 0 ? t.atLeastOne : t.modulesHint}
+            </p>
           </fieldset>
         </>
       ) : (

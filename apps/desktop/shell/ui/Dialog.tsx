@@ -53,19 +53,33 @@ export function Dialog({ open, onClose, title, children, wide }: DialogProps) {
     if (event.target !== event.currentTarget) return;
     const box = event.currentTarget.getBoundingClientRect();
     const inside =
-      event.clientX >= box.left && event.clientX <= box.right && event.clientY >= box.top && event.clientY <= box.bottom;
+      event.clientX >= box.left &&
+      event.clientX <= box.right &&
+      event.clientY >= box.top &&
+      event.clientY <= box.bottom;
     if (!inside) onClose();
   };
 
   return (
-    <dialog ref={ref} className={wide ? 'ui-dialog ui-dialog-wide' : 'ui-dialog'} aria-labelledby={titleId} onClick={onBackdrop}>
+    <dialog
+      ref={ref}
+      className={wide ? 'ui-dialog ui-dialog-wide' : 'ui-dialog'}
+      aria-labelledby={titleId}
+      onClick={onBackdrop}
+    >
       {open && shown ? (
         <>
           <header className="ui-dialog-head">
             <h2 id={titleId} className="ui-dialog-title">
               {title}
             </h2>
-            <button type="button" className="ui-icon-btn" aria-label={appTexts.common.close} title={appTexts.common.close} onClick={onClose}>
+            <button
+              type="button"
+              className="ui-icon-btn"
+              aria-label={appTexts.common.close}
+              title={appTexts.common.close}
+              onClick={onClose}
+            >
               ✕
             </button>
           </header>

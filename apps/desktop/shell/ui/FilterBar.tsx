@@ -45,12 +45,20 @@ export function PillSelect<V extends string>({
 }) {
   const chosen = options.find((option) => option.value === value);
   return (
-    <span className={on ? 'ui-pill ui-pill-select ui-on' : 'ui-pill ui-pill-select'} title={chosen ? `${label}: ${chosen.label}` : label}>
+    <span
+      className={on ? 'ui-pill ui-pill-select ui-on' : 'ui-pill ui-pill-select'}
+      title={chosen ? `${label}: ${chosen.label}` : label}
+    >
       <span aria-hidden="true">{chosen ? pillFace(chosen) : label}</span>
       <span className="ui-pill-caret" aria-hidden="true">
         ▾
       </span>
-      <select aria-label={label} value={value} disabled={disabled} onChange={(event) => onChange(event.target.value as V)}>
+      <select
+        aria-label={label}
+        value={value}
+        disabled={disabled}
+        onChange={(event) => onChange(event.target.value as V)}
+      >
         {options.map((option) => (
           <option key={option.value} value={option.value}>
             {option.label}

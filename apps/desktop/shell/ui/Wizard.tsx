@@ -50,7 +50,19 @@ function StepMark({ state, n }: { state: StepState; n: number }) {
   );
 }
 
-export function WizardStep({ id, n, title, state, children }: { id: string; n: number; title: ReactNode; state: StepState; children?: ReactNode }) {
+export function WizardStep({
+  id,
+  n,
+  title,
+  state,
+  children,
+}: {
+  id: string;
+  n: number;
+  title: ReactNode;
+  state: StepState;
+  children?: ReactNode;
+}) {
   return (
     <section id={id} className="ui-card ui-wizard-step" aria-labelledby={`${id}-title`}>
       <h2 className="ui-step-title" id={`${id}-title`}>

@@ -12,7 +12,17 @@ export function Badge({ label, tone = 'gray', dot }: { label: ReactNode; tone?: 
 }
 
 /** An inline chip of an icon and a label; its tooltip names what it is. */
-export function Fact({ icon, label, title, tone }: { icon?: ReactNode; label?: string; title: string; tone?: 'danger' | 'payable' }) {
+export function Fact({
+  icon,
+  label,
+  title,
+  tone,
+}: {
+  icon?: ReactNode;
+  label?: string;
+  title: string;
+  tone?: 'danger' | 'payable';
+}) {
   return (
     <span className={tone ? `ui-fact ui-text-${tone}` : 'ui-fact'} title={label ? `${title}: ${label}` : title}>
       {icon}
@@ -30,7 +40,17 @@ export function Card({ title, children, className }: { title?: ReactNode; childr
   );
 }
 
-export function KeyValue({ k, v, strong, tone }: { k: ReactNode; v: ReactNode; strong?: boolean; tone?: 'danger' | 'payable' }) {
+export function KeyValue({
+  k,
+  v,
+  strong,
+  tone,
+}: {
+  k: ReactNode;
+  v: ReactNode;
+  strong?: boolean;
+  tone?: 'danger' | 'payable';
+}) {
   const cls = ['ui-kv', strong ? 'ui-kv-strong' : '', tone ? `ui-text-${tone}` : ''].filter(Boolean).join(' ');
   return (
     <div className={cls}>

@@ -126,7 +126,10 @@ export function SearchBox({
   label,
   className,
   ...input
-}: { search: ListSearch; label: string } & Omit<InputHTMLAttributes<HTMLInputElement>, 'type' | 'value' | 'onChange' | 'placeholder'>) {
+}: { search: ListSearch; label: string } & Omit<
+  InputHTMLAttributes<HTMLInputElement>,
+  'type' | 'value' | 'onChange' | 'placeholder'
+>) {
   return (
     <input
       ref={search.box}

@@ -61,7 +61,10 @@ export const TurkishFlagIcon = (p: Omit<SVGProps<SVGSVGElement>, 'children'>) =>
     <rect width="30" height="20" rx="2" fill="#E30A17" />
     <circle cx="11.25" cy="10" r="5" fill="#fff" />
     <circle cx="12.5" cy="10" r="4" fill="#E30A17" />
-    <polygon fill="#fff" points="14.60,10.00 16.33,9.44 16.33,7.62 17.40,9.09 19.12,8.53 18.05,10.00 19.12,11.47 17.40,10.91 16.33,12.38 16.33,10.56" />
+    <polygon
+      fill="#fff"
+      points="14.60,10.00 16.33,9.44 16.33,7.62 17.40,9.09 19.12,8.53 18.05,10.00 19.12,11.47 17.40,10.91 16.33,12.38 16.33,10.56"
+    />
   </svg>
 );
 

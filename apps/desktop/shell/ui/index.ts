@@ -12,7 +12,15 @@ export { useDebounced, useLeaveAfterSave, useListSearch, useTypeToFocus } from '
 export type { ListSearch } from './hooks';
 export { FilterBar, FilterToggle, PillSelect, pillFace } from './FilterBar';
 export type { PillOption } from './FilterBar';
-export { SummaryPanel, WizardLayout, WizardPage, WizardStep, WizardSteps, scrollToStep, stepStateMarks } from './Wizard';
+export {
+  SummaryPanel,
+  WizardLayout,
+  WizardPage,
+  WizardStep,
+  WizardSteps,
+  scrollToStep,
+  stepStateMarks,
+} from './Wizard';
 export type { StepState, SummaryLine } from './Wizard';
 export { TabButtons } from './TabButtons';
 export { ToastStack, dismissToast, showToast, useToasts, TOAST_ERROR_MS, TOAST_SUCCESS_MS } from './toasts';

@@ -203,7 +203,9 @@ describe('UnsavedChangesGuard', () => {
     await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Forma dön', hidden: true })));
     expect(router.state.location.pathname).toBe('/repairs');
     await act(async () => fireEvent.click(screen.getByRole('link', { name: 'Kişiler' })));
-    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Çık, bilgiler silinsin', hidden: true })));
+    await act(async () =>
+      fireEvent.click(screen.getByRole('button', { name: 'Çık, bilgiler silinsin', hidden: true })),
+    );
     expect(router.state.location.pathname).toBe('/contacts');
   });
 });

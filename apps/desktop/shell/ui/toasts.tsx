@@ -49,7 +49,11 @@ function subscribe(listener: () => void) {
 }
 
 export function useToasts(): readonly Toast[] {
-  return useSyncExternalStore(subscribe, () => toasts, () => toasts);
+  return useSyncExternalStore(
+    subscribe,
+    () => toasts,
+    () => toasts,
+  );
 }
 
 /** Test seam: a fresh page has no toasts and counts ids from 1. */
@@ -84,7 +88,13 @@ export function ToastStack() {
               </button>
             ) : null}
           </div>
-          <button type="button" className="ui-icon-btn" aria-label={appTexts.common.close} title={appTexts.common.close} onClick={() => dismissToast(toast.id)}>
+          <button
+            type="button"
+            className="ui-icon-btn"
+            aria-label={appTexts.common.close}
+            title={appTexts.common.close}
+            onClick={() => dismissToast(toast.id)}
+          >
             ✕
           </button>
         </div>

@@ -38,7 +38,13 @@ export function EmptyView({ title, body, children }: { title?: ReactNode; body?:
 /** The "↻" icon button that loads a failed list again. */
 export function RetryIconButton({ onRetry }: { onRetry(): void }) {
   return (
-    <button type="button" className="ui-icon-btn" aria-label={appTexts.common.retry} title={appTexts.common.retry} onClick={onRetry}>
+    <button
+      type="button"
+      className="ui-icon-btn"
+      aria-label={appTexts.common.retry}
+      title={appTexts.common.retry}
+      onClick={onRetry}
+    >
       ↻
     </button>
   );
@@ -52,7 +58,15 @@ export interface PagedQuery {
 }
 
 /** Loads a paged list's next page; nothing once the last page is in. */
-export function MoreButton({ query, kind = 'second', children }: { query: PagedQuery; kind?: ButtonProps['kind']; children: ReactNode }) {
+export function MoreButton({
+  query,
+  kind = 'second',
+  children,
+}: {
+  query: PagedQuery;
+  kind?: ButtonProps['kind'];
+  children: ReactNode;
+}) {
   if (!query.hasNextPage) return null;
   return (
     <Button kind={kind} disabled={query.isFetchingNextPage} onClick={() => void query.fetchNextPage()}>

@@ -107,7 +107,9 @@ describe('update notice', () => {
     await act(async () => send({ event: 'Progress', data: { chunkLength: 500 } }));
     expect(screen.getByText('İndiriliyor… %25')).toBeTruthy();
     await act(async () => fail('network down'));
-    expect(screen.getByText('Güncelleme tamamlanamadı. İnternet bağlantınızı kontrol edip tekrar deneyin.')).toBeTruthy();
+    expect(
+      screen.getByText('Güncelleme tamamlanamadı. İnternet bağlantınızı kontrol edip tekrar deneyin.'),
+    ).toBeTruthy();
     expect(screen.getByRole('button', { name: 'Tekrar dene' })).toBeTruthy();
     expect(calls).not.toContain('plugin:process|restart');
 
@@ -163,7 +165,9 @@ describe('update-required screen', () => {
     render(<UpdateRequiredScreen />);
     fireEvent.click(screen.getByRole('button', { name: 'Güncelle' }));
     await flush();
-    expect(screen.getByText('Güncelleme tamamlanamadı. İnternet bağlantınızı kontrol edip tekrar deneyin.')).toBeTruthy();
+    expect(
+      screen.getByText('Güncelleme tamamlanamadı. İnternet bağlantınızı kontrol edip tekrar deneyin.'),
+    ).toBeTruthy();
     expect(screen.getByRole('button', { name: 'Tekrar dene' })).toBeTruthy();
   });
 });
@@ -172,7 +176,11 @@ describe('host channels', () => {
   it('deliver numbered messages in index order, holding early ones', async () => {
     const { orderedChannel } = await import('./updater');
     let raw: (m: unknown) => void = () => undefined;
-    window.__ULMORA__ = { desktop: true, invoke: () => Promise.resolve(null), channel: (f) => ((raw = f), '__CHANNEL__:9') };
+    window.__ULMORA__ = {
+      desktop: true,
+      invoke: () => Promise.resolve(null),
+      channel: (f) => ((raw = f), '__CHANNEL__:9'),
+    };
     const got: unknown[] = [];
     expect(orderedChannel((m) => got.push(m))).toBe('__CHANNEL__:9');
     raw({ index: 1, message: 'b' });

@@ -1,7 +1,26 @@
 import { useState } from 'react';
 import { Link } from 'react-router';
-import { deviceTexts, formatMoney, formatWeekdayTime, productTexts, type DealDetail as DealAnswer, type DealKind } from '../../domain';
-import { Badge, Button, Card, ErrorView, KeyValue, LoadingView, dealListTexts, errorText, isApiError, useBlocked, useReadyShop } from '../../shell';
+import {
+  deviceTexts,
+  formatMoney,
+  formatWeekdayTime,
+  productTexts,
+  type DealDetail as DealAnswer,
+  type DealKind,
+} from '../../domain';
+import {
+  Badge,
+  Button,
+  Card,
+  ErrorView,
+  KeyValue,
+  LoadingView,
+  dealListTexts,
+  errorText,
+  isApiError,
+  useBlocked,
+  useReadyShop,
+} from '../../shell';
 import { VoidDealDialog } from '../ui';
 import { useDeal } from './api';
 
@@ -11,7 +30,12 @@ import { useDeal } from './api';
  * as their catalogue message.
  */
 export function voidFailureText(error: unknown, lines: DealAnswer['lines']): string {
-  if (isApiError(error) && error.code === 'insufficient_stock' && typeof error.details === 'object' && error.details !== null) {
+  if (
+    isApiError(error) &&
+    error.code === 'insufficient_stock' &&
+    typeof error.details === 'object' &&
+    error.details !== null
+  ) {
     const details = error.details as { productId?: unknown; available?: unknown };
     const line = lines.find((l) => l.productId !== undefined && l.productId === details.productId);
     if (line) {
@@ -33,7 +57,8 @@ export function DealDetail({ kind, id }: { kind: DealKind; id: string }) {
   if (detail.isError) return <ErrorView message={errorText(detail.error)} onRetry={() => void detail.refetch()} />;
 
   const { deal, lines } = detail.data;
-  const party = deal.contact?.name ?? deal.sellerName ?? (kind === 'sale' ? productTexts.walkIn : productTexts.noSeller);
+  const party =
+    deal.contact?.name ?? deal.sellerName ?? (kind === 'sale' ? productTexts.walkIn : productTexts.noSeller);
   const voided = deal.voidedAt !== null;
   const voidTitle = kind === 'sale' ? deviceTexts.voidSale : deviceTexts.voidPurchase;
 
@@ -44,16 +69,32 @@ export function DealDetail({ kind, id }: { kind: DealKind; id: string }) {
           <h2>{kind === 'sale' ? productTexts.saleTitle : productTexts.purchaseTitle}</h2>
           <div className="trade-detail-meta">
             <span className="muted">{formatWeekdayTime(deal.createdAt)}</span>
-            {voided ? <Badge dot tone="red" label={deal.voidReason ? `${deviceTexts.voided} · ${deal.voidReason}` : deviceTexts.voided} /> : null}
+            {voided ? (
+              <Badge
+                dot
+                tone="red"
+                label={deal.voidReason ? `${deviceTexts.voided} · ${deal.voidReason}` : deviceTexts.voided}
+              />
+            ) : null}
           </div>
         </div>
         <div className="ui-row-wrap">
           {!voided ? (
-            <Button kind="second" disabled={blocked.blocked} title={blocked.blocked ? blocked.message : undefined} onClick={() => setVoiding(true)}>
+            <Button
+              kind="second"
+              disabled={blocked.blocked}
+              title={blocked.blocked ? blocked.message : undefined}
+              onClick={() => setVoiding(true)}
+            >
               {voidTitle}
             </Button>
           ) : null}
-          <Link to={`/deals/${kind}`} className="ui-icon-btn" aria-label={dealListTexts.close} title={dealListTexts.close}>
+          <Link
+            to={`/deals/${kind}`}
+            className="ui-icon-btn"
+            aria-label={dealListTexts.close}
+            title={dealListTexts.close}
+          >
             ✕
           </Link>
         </div>
@@ -71,7 +112,9 @@ export function DealDetail({ kind, id }: { kind: DealKind; id: string }) {
       <Card>
         <KeyValue k={productTexts.total} v={formatMoney(deal.total)} strong />
         <KeyValue k={productTexts.paid} v={formatMoney(deal.paid)} />
-        {deal.total > deal.paid ? <KeyValue k={productTexts.rest} v={formatMoney(deal.total - deal.paid)} tone="payable" /> : null}
+        {deal.total > deal.paid ? (
+          <KeyValue k={productTexts.rest} v={formatMoney(deal.total - deal.paid)} tone="payable" />
+        ) : null}
       </Card>
 
       <Card>
@@ -94,7 +137,13 @@ export function DealDetail({ kind, id }: { kind: DealKind; id: string }) {
       </Card>
 
       {voiding ? (
-        <VoidDealDialog open kind={kind} dealId={id} onClose={() => setVoiding(false)} describeError={(error) => voidFailureText(error, lines)} />
+        <VoidDealDialog
+          open
+          kind={kind}
+          dealId={id}
+          onClose={() => setVoiding(false)}
+          describeError={(error) => voidFailureText(error, lines)}
+        />
       ) : null}
     </article>
   );

@@ -1,6 +1,26 @@
 import { useState, type KeyboardEvent } from 'react';
-import { dealSorts, formatDay, formatMoney, productTexts, deviceTexts, type Deal, type DealKind, type DealSort } from '../../domain';
-import { Badge, CalendarIcon, Fact, MoreButton, PillSelect, SearchBox, StoreIcon, dealListTexts, useListSearch, useReadyShop } from '../../shell';
+import {
+  dealSorts,
+  formatDay,
+  formatMoney,
+  productTexts,
+  deviceTexts,
+  type Deal,
+  type DealKind,
+  type DealSort,
+} from '../../domain';
+import {
+  Badge,
+  CalendarIcon,
+  Fact,
+  MoreButton,
+  PillSelect,
+  SearchBox,
+  StoreIcon,
+  dealListTexts,
+  useListSearch,
+  useReadyShop,
+} from '../../shell';
 import { EmptyList, ListError, RowLink } from '../ui';
 import { scanSearchValue } from '../stock/DeviceList';
 import { useDeals } from './api';
@@ -28,7 +48,11 @@ export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: str
           label={dealListTexts.sortLabel}
           value={sort}
           onChange={setSort}
-          options={dealSorts.map((value) => ({ value, label: dealListTexts.sort[value], short: dealListTexts.sortShort[value] }))}
+          options={dealSorts.map((value) => ({
+            value,
+            label: dealListTexts.sort[value],
+            short: dealListTexts.sortShort[value],
+          }))}
         />
       </div>
       {list.isError && rows.length === 0 ? (
@@ -48,14 +72,18 @@ export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: str
                 main={
                   <>
                     <span className={voided ? 'trade-row-title trade-struck' : 'trade-row-title'}>{deal.device}</span>
-                    <span className={voided ? 'trade-row-price trade-struck' : 'trade-row-price'}>{formatMoney(deal.price)}</span>
+                    <span className={voided ? 'trade-row-price trade-struck' : 'trade-row-price'}>
+                      {formatMoney(deal.price)}
+                    </span>
                   </>
                 }
                 sub={
                   <>
                     <span>{deal.who ?? (deal.kind === 'sale' ? productTexts.walkIn : productTexts.noSeller)}</span>
                     <Fact icon={<CalendarIcon />} label={formatDay(deal.createdAt)} title={dealListTexts.dateLabel} />
-                    {shop.branchCount > 1 && deal.branch ? <Fact icon={<StoreIcon />} label={deal.branch} title={dealListTexts.branchLabel} /> : null}
+                    {shop.branchCount > 1 && deal.branch ? (
+                      <Fact icon={<StoreIcon />} label={deal.branch} title={dealListTexts.branchLabel} />
+                    ) : null}
                     {voided ? <Badge dot tone="red" label={deviceTexts.voided} /> : null}
                   </>
                 }

@@ -39,20 +39,33 @@ describe('deals screen', () => {
   it('searches the first IMEI of a scanned text alone', async () => {
     renderTradeRoute('/deals');
     expect(await screen.findByRole('tab', { name: 'Satışlar', selected: true })).toBeTruthy();
-    const box = (await screen.findByRole('searchbox', { name: 'Müşteri, cihaz, ürün veya IMEI ara' })) as HTMLInputElement;
+    const box = (await screen.findByRole('searchbox', {
+      name: 'Müşteri, cihaz, ürün veya IMEI ara',
+    })) as HTMLInputElement;
     fireEvent.change(box, { target: { value: 'satış 353322111000023 ve 490154203237518' } });
     fireEvent.keyDown(box, { key: 'Enter' });
     expect(box.value).toBe('353322111000023');
     await waitFor(() =>
-      expect(sent.some((r) => r.url.pathname.endsWith('/deals') && r.url.searchParams.get('q') === '353322111000023')).toBe(true),
+      expect(
+        sent.some((r) => r.url.pathname.endsWith('/deals') && r.url.searchParams.get('q') === '353322111000023'),
+      ).toBe(true),
     );
   });
 
   it('shows a sale without a buyer as retail, voids it with a reason and then offers no void', async () => {
-    const unit = ((await api.call('GET', `${SHOP}/stock?filter=stock`)).body.items as Array<{ id: string; branchId: string }>).find(
-      (item) => item.branchId === DEMO_MERKEZ,
-    )!;
-    const sale = await api.call('POST', `${SHOP}/sales`, { branchId: DEMO_MERKEZ, lines: [{ itemId: unit.id, price: 150000 }], payments: [{ method: 'cash', amount: 150000 }] }, { 'Idempotency-Key': 'test-sale-0001' });
+    const unit = (
+      (await api.call('GET', `${SHOP}/stock?filter=stock`)).body.items as Array<{ id: string; branchId: string }>
+    ).find((item) => item.branchId === DEMO_MERKEZ)!;
+    const sale = await api.call(
+      'POST',
+      `${SHOP}/sales`,
+      {
+        branchId: DEMO_MERKEZ,
+        lines: [{ itemId: unit.id, price: 150000 }],
+        payments: [{ method: 'cash', amount: 150000 }],
+      },
+      { 'Idempotency-Key': 'test-sale-0001' },
+    );
     renderTradeRoute(`/deals/sale/${sale.body.saleId}`);
     const detail = (await screen.findByRole('heading', { name: 'Satış' })).closest('article') as HTMLElement;
     expect(within(detail).getByText('Perakende (müşteri yok)')).toBeTruthy();
@@ -72,10 +85,19 @@ describe('deals screen', () => {
     const purchase = await api.call(
       'POST',
       `${SHOP}/purchases/products`,
-      { branchId: DEMO_MERKEZ, lines: [{ productId: product.id, quantity: 10, unitCost: 1000 }], payments: [{ method: 'cash', amount: 10000 }] },
+      {
+        branchId: DEMO_MERKEZ,
+        lines: [{ productId: product.id, quantity: 10, unitCost: 1000 }],
+        payments: [{ method: 'cash', amount: 10000 }],
+      },
       { 'Idempotency-Key': 'test-purchase-0001' },
     );
-    await api.call('POST', `${SHOP}/products/${product.id}/adjust`, { branchId: DEMO_MERKEZ, mode: 'delta', value: -3, reason: 'lost' });
+    await api.call('POST', `${SHOP}/products/${product.id}/adjust`, {
+      branchId: DEMO_MERKEZ,
+      mode: 'delta',
+      value: -3,
+      reason: 'lost',
+    });
 
     renderTradeRoute(`/deals/purchase/${purchase.body.purchaseId}`);
     fireEvent.click(await screen.findByRole('button', { name: 'Alışı iptal et' }));
@@ -83,7 +105,9 @@ describe('deals screen', () => {
     fireEvent.change(within(dialog).getByLabelText('İptal sebebi'), { target: { value: 'iade' } });
     fireEvent.click(within(dialog).getByRole('button', { name: 'Alışı iptal et' }));
     expect(
-      await within(dialog).findByText('Toplu kablo: bu alıştaki 3 adet artık stokta yok (satılmış ya da düzeltilmiş). Önce stoğu düzeltin.'),
+      await within(dialog).findByText(
+        'Toplu kablo: bu alıştaki 3 adet artık stokta yok (satılmış ya da düzeltilmiş). Önce stoğu düzeltin.',
+      ),
     ).toBeTruthy();
     expect((within(dialog).getByLabelText('İptal sebebi') as HTMLInputElement).value).toBe('iade');
   });

@@ -10,7 +10,11 @@ import { DealDetail } from './DealDetail';
 import { DealList } from './DealList';
 import '../trade.css';
 
-export type DealsView = { view: 'sale' } | { view: 'devicePurchase' } | { view: 'productPurchase' } | { view: 'history'; kind: DealKind; dealId: string | null };
+export type DealsView =
+  | { view: 'sale' }
+  | { view: 'devicePurchase' }
+  | { view: 'productPurchase' }
+  | { view: 'history'; kind: DealKind; dealId: string | null };
 
 /** What the route shows: one of the three wizards, else the history of the tab ("purchase", anything else a sale). */
 export function dealsView(routeId: string | undefined, mode: string | undefined): DealsView {
@@ -94,7 +98,11 @@ function DealsHistory({ kind, dealId }: { kind: DealKind; dealId: string | null 
           <DealList key={kind} kind={kind} selectedId={dealId} />
         </section>
         <section className="trade-detail-col">
-          {dealId ? <DealDetail key={`${kind}:${dealId}`} kind={kind} id={dealId} /> : <EmptyView body={dealListTexts.pick} />}
+          {dealId ? (
+            <DealDetail key={`${kind}:${dealId}`} kind={kind} id={dealId} />
+          ) : (
+            <EmptyView body={dealListTexts.pick} />
+          )}
         </section>
       </div>
     </div>

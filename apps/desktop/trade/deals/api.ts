@@ -5,7 +5,13 @@ import { apiClient, callApi } from '../../shell';
 import { tradeKeys } from '../keys';
 
 /** One page of sales or purchases; the search goes out only when it is not empty. */
-export function fetchDeals(shopId: string, kind: DealKind, q: string, sort: DealSort, offset = 0): Promise<DealListAnswer> {
+export function fetchDeals(
+  shopId: string,
+  kind: DealKind,
+  q: string,
+  sort: DealSort,
+  offset = 0,
+): Promise<DealListAnswer> {
   return callApi(
     apiClient(apiRoutes.listDeals, {
       param: { shopId },

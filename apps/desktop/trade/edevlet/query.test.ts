@@ -17,7 +17,12 @@ interface Sent {
   at: number;
 }
 
-const running = (session = SESSION) => ({ TURKIYESESSIONID: session, return: true, login: 0, data: { asyncFinished: false, resultCode: 4 } });
+const running = (session = SESSION) => ({
+  TURKIYESESSIONID: session,
+  return: true,
+  login: 0,
+  data: { asyncFinished: false, resultCode: 4 },
+});
 const finished = (data: Record<string, unknown> = {}, session = SESSION) => ({
   TURKIYESESSIONID: session,
   return: true,
@@ -69,10 +74,20 @@ afterEach(() => {
 describe('queryEdevletImei: a finished reply', () => {
   it('answers the status sentence exactly as received, blanks included, with the other fields', async () => {
     const { fetcher } = portal([
-      finished({ durum: ' IMEI NUMARASI KAYITLI ', markaModel: 'Marka: Apple', kaynak: 'İthalat', sorguTarihi: '13.12.2026' }),
+      finished({
+        durum: ' IMEI NUMARASI KAYITLI ',
+        markaModel: 'Marka: Apple',
+        kaynak: 'İthalat',
+        sorguTarihi: '13.12.2026',
+      }),
     ]);
     expect(await run(fetcher)).toEqual({
-      result: { statusText: ' IMEI NUMARASI KAYITLI ', model: 'Marka: Apple', source: 'İthalat', providerDate: '13.12.2026' },
+      result: {
+        statusText: ' IMEI NUMARASI KAYITLI ',
+        model: 'Marka: Apple',
+        source: 'İthalat',
+        providerDate: '13.12.2026',
+      },
     });
   });
 
@@ -180,7 +195,10 @@ describe('EdevletFetchAdapter over edevlet_get', () => {
       calls.push([url, session]);
       return { status: 200, body: '{"a":1}' };
     });
-    const response = await adapter('https://x/api.php?p=imei-sorgulama&txtImei=1', init({ cookie: 'TURKIYESESSIONID=ab_C-9; other=1' }));
+    const response = await adapter(
+      'https://x/api.php?p=imei-sorgulama&txtImei=1',
+      init({ cookie: 'TURKIYESESSIONID=ab_C-9; other=1' }),
+    );
     await adapter('u', init());
     await adapter('u', init({ cookie: 'TURKIYESESSIONID=' }));
     expect(calls).toEqual([
@@ -211,7 +229,9 @@ describe('EdevletFetchAdapter over edevlet_get', () => {
     controller.abort();
     await expect(createEdevletFetchAdapter(get)('u', init({}, controller.signal))).rejects.toThrow();
     expect(get).not.toHaveBeenCalled();
-    await expect(createEdevletFetchAdapter(() => Promise.reject('response_too_large'))('u', init())).rejects.toBe('response_too_large');
+    await expect(createEdevletFetchAdapter(() => Promise.reject('response_too_large'))('u', init())).rejects.toBe(
+      'response_too_large',
+    );
   });
 
   it('a portal status of 302 through the adapter fails the query', async () => {

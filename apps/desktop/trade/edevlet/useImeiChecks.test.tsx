@@ -29,7 +29,12 @@ function fakePortal() {
     await new Promise((resolve) => setTimeout(resolve, 5));
     if (state.hold) await state.hold;
     inFlight--;
-    const body = { TURKIYESESSIONID: 's1', return: true, login: 0, data: { asyncFinished: true, resultCode: 0, imei, durum: STATUS[imei] ?? 'BILINMEYEN' } };
+    const body = {
+      TURKIYESESSIONID: 's1',
+      return: true,
+      login: 0,
+      data: { asyncFinished: true, resultCode: 0, imei, durum: STATUS[imei] ?? 'BILINMEYEN' },
+    };
     return { ok: true, status: 200, json: async () => body };
   };
   return { fetcher, state };
@@ -39,8 +44,18 @@ function classifyingApi() {
   const posted: ImeiCheckInput[] = [];
   const post = vi.fn(async (_shopId: string, body: ImeiCheckInput): Promise<ImeiCheck> => {
     posted.push(body);
-    const result = body.statusText.includes('KAYITLI') ? 'registered' : body.statusText.includes('ÇALINTI') ? 'stolen' : null;
-    return { result, statusText: body.statusText, model: null, checkedAt: '2026-12-13T09:00:00.000Z', queryId: `q-${body.imei}` };
+    const result = body.statusText.includes('KAYITLI')
+      ? 'registered'
+      : body.statusText.includes('ÇALINTI')
+        ? 'stolen'
+        : null;
+    return {
+      result,
+      statusText: body.statusText,
+      model: null,
+      checkedAt: '2026-12-13T09:00:00.000Z',
+      queryId: `q-${body.imei}`,
+    };
   });
   return { post, posted };
 }
@@ -54,7 +69,9 @@ function setup(options: Partial<ImeiChecksOptions>, deps: Partial<ImeiCheckDeps>
     onResult: (imei, mark) => marks.push([imei, mark]),
     ...options,
   };
-  const hook = renderHook((props: ImeiChecksOptions) => useImeiChecks(props, { isDesktop: () => true, ...deps }), { initialProps });
+  const hook = renderHook((props: ImeiChecksOptions) => useImeiChecks(props, { isDesktop: () => true, ...deps }), {
+    initialProps,
+  });
   return { ...hook, marks, props: initialProps };
 }
 
@@ -72,11 +89,29 @@ describe('useImeiChecks', () => {
       { branchId: 'branch', imei: B, statusText: STATUS[B], model: null, source: null, providerDate: null },
     ]);
     expect(marks).toEqual([
-      [A, { imei: A, result: 'registered', queryId: `q-${A}`, checkedAt: '2026-12-13T09:00:00.000Z', statusText: STATUS[A] }],
-      [B, { imei: B, result: 'stolen', queryId: `q-${B}`, checkedAt: '2026-12-13T09:00:00.000Z', statusText: STATUS[B] }],
+      [
+        A,
+        {
+          imei: A,
+          result: 'registered',
+          queryId: `q-${A}`,
+          checkedAt: '2026-12-13T09:00:00.000Z',
+          statusText: STATUS[A],
+        },
+      ],
+      [
+        B,
+        { imei: B, result: 'stolen', queryId: `q-${B}`, checkedAt: '2026-12-13T09:00:00.000Z', statusText: STATUS[B] },
+      ],
     ]);
     expect(result.current.pending).toBe(false);
-    expect(result.current.views[A]).toEqual({ status: 'done', result: 'registered', statusText: STATUS[A], model: null, checkedAt: '2026-12-13T09:00:00.000Z' });
+    expect(result.current.views[A]).toEqual({
+      status: 'done',
+      result: 'registered',
+      statusText: STATUS[A],
+      model: null,
+      checkedAt: '2026-12-13T09:00:00.000Z',
+    });
   });
 
   it('classifies the status itself when the store fails, and the mark has no query id', async () => {
@@ -87,7 +122,10 @@ describe('useImeiChecks', () => {
       { fetcher, post: () => Promise.reject(new Error('network')), now: () => now },
     );
     await waitFor(() => expect(marks).toHaveLength(1));
-    expect(marks[0]).toEqual([A, { imei: A, result: 'registered', checkedAt: now.toISOString(), statusText: STATUS[A] }]);
+    expect(marks[0]).toEqual([
+      A,
+      { imei: A, result: 'registered', checkedAt: now.toISOString(), statusText: STATUS[A] },
+    ]);
     expect(result.current.views[A]).toMatchObject({ status: 'done', result: 'registered' });
   });
 
@@ -95,14 +133,17 @@ describe('useImeiChecks', () => {
     const { fetcher } = fakePortal();
     const { post } = classifyingApi();
     const { marks, result } = setup({ imeis: ['353918057285393'] }, { fetcher, post });
-    await waitFor(() => expect(result.current.views['353918057285393']).toMatchObject({ status: 'done', result: null }));
+    await waitFor(() =>
+      expect(result.current.views['353918057285393']).toMatchObject({ status: 'done', result: null }),
+    );
     expect(marks).toEqual([]);
   });
 
   it('marks a failed query failed and goes on with the next IMEI', async () => {
     let calls = 0;
     const { fetcher: good } = fakePortal();
-    const fetcher: EdevletFetcher = (url, init) => (calls++ === 0 ? Promise.reject(new Error('url_not_allowed')) : good(url, init));
+    const fetcher: EdevletFetcher = (url, init) =>
+      calls++ === 0 ? Promise.reject(new Error('url_not_allowed')) : good(url, init);
     const { post } = classifyingApi();
     const { result, marks } = setup({}, { fetcher, post });
     await waitFor(() => expect(marks).toHaveLength(1));
@@ -113,7 +154,10 @@ describe('useImeiChecks', () => {
   it('queries no IMEI that fails its check digit, and none before a branch is chosen', async () => {
     const { fetcher, state } = fakePortal();
     const { post } = classifyingApi();
-    const { result, rerender, props, marks } = setup({ branchId: null, imeis: ['35693803564380', A] }, { fetcher, post });
+    const { result, rerender, props, marks } = setup(
+      { branchId: null, imeis: ['35693803564380', A] },
+      { fetcher, post },
+    );
     await new Promise((resolve) => setTimeout(resolve, 30));
     expect(state.queried).toEqual([]);
     expect(result.current.views).toEqual({});

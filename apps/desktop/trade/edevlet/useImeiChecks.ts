@@ -54,7 +54,11 @@ export interface ImeiChecks {
   pending: boolean;
 }
 
-function markOf(imei: string, result: EdevletResult, fields: { queryId?: string; checkedAt: string; statusText: string; model: string | null }): EdevletMark {
+function markOf(
+  imei: string,
+  result: EdevletResult,
+  fields: { queryId?: string; checkedAt: string; statusText: string; model: string | null },
+): EdevletMark {
   const mark: EdevletMark = { imei, result, checkedAt: fields.checkedAt, statusText: fields.statusText };
   if (fields.queryId !== undefined) mark.queryId = fields.queryId;
   if (fields.model) mark.model = fields.model;
@@ -69,7 +73,10 @@ function markOf(imei: string, result: EdevletResult, fields: { queryId?: string;
  * reaches `onResult` as a mark. Outside the desktop host every check fails
  * at once and nothing is sent.
  */
-export function useImeiChecks({ shopId, branchId, imeis, onResult }: ImeiChecksOptions, deps: Partial<ImeiCheckDeps> = {}): ImeiChecks {
+export function useImeiChecks(
+  { shopId, branchId, imeis, onResult }: ImeiChecksOptions,
+  deps: Partial<ImeiCheckDeps> = {},
+): ImeiChecks {
   const depsRef = useRef<ImeiCheckDeps>({ ...programDeps, ...deps });
   const [views, setViews] = useState<Record<string, ImeiCheckView>>({});
   // IMEI → the token of its latest start; a check whose token is no longer current finishes unseen.
@@ -124,14 +131,21 @@ export function useImeiChecks({ shopId, branchId, imeis, onResult }: ImeiChecksO
             providerDate: found.providerDate,
           });
           if (!current()) return;
-          setView(imei, { status: 'done', result: answer.result, statusText: answer.statusText, model: answer.model, checkedAt: answer.checkedAt });
+          setView(imei, {
+            status: 'done',
+            result: answer.result,
+            statusText: answer.statusText,
+            model: answer.model,
+            checkedAt: answer.checkedAt,
+          });
           if (answer.result !== null) mark = markOf(imei, answer.result, answer);
         } catch {
           if (!current()) return;
           const result = classifyEdevletStatus(found.statusText);
           const checkedAt = now().toISOString();
           setView(imei, { status: 'done', result, statusText: found.statusText, model: found.model, checkedAt });
-          if (result !== null) mark = markOf(imei, result, { checkedAt, statusText: found.statusText, model: found.model });
+          if (result !== null)
+            mark = markOf(imei, result, { checkedAt, statusText: found.statusText, model: found.model });
         }
         if (mark) onResultRef.current(imei, mark);
       };

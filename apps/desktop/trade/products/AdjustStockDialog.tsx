@@ -1,5 +1,13 @@
 import { useState } from 'react';
-import { productTexts, stockAdjustReasons, stockReasonLabels, stockTexts, type StockAdjustMode, type StockAdjustReason, type StockLevel } from '../../domain';
+import {
+  productTexts,
+  stockAdjustReasons,
+  stockReasonLabels,
+  stockTexts,
+  type StockAdjustMode,
+  type StockAdjustReason,
+  type StockLevel,
+} from '../../domain';
 import { Button, ChoiceGroup, Dialog, FormError, TextField, errorText, useReadyShop } from '../../shell';
 import { useAdjustStock } from './api';
 import { adjustError, adjustValue } from './forms';
@@ -25,7 +33,9 @@ export function AdjustStockDialog({
   };
   return (
     <Dialog open={open} onClose={close} title={productTexts.adjust}>
-      {open ? <AdjustForm levels={levels} adjust={adjust} onCancel={close} onDone={() => (adjust.reset(), onClose())} /> : null}
+      {open ? (
+        <AdjustForm levels={levels} adjust={adjust} onCancel={close} onDone={() => (adjust.reset(), onClose())} />
+      ) : null}
     </Dialog>
   );
 }

@@ -12,7 +12,19 @@ import {
   stockTexts,
   type StockMovement,
 } from '../../domain';
-import { Badge, Button, Card, ErrorView, MoreButton, FormError, KeyValue, LoadingView, errorText, useBlocked, useReadyShop } from '../../shell';
+import {
+  Badge,
+  Button,
+  Card,
+  ErrorView,
+  MoreButton,
+  FormError,
+  KeyValue,
+  LoadingView,
+  errorText,
+  useBlocked,
+  useReadyShop,
+} from '../../shell';
 import { AdjustStockDialog } from './AdjustStockDialog';
 import { useArchiveProduct, useMovements, useProduct } from './api';
 import { ProductFormDialog } from './ProductFormDialog';
@@ -88,10 +100,14 @@ export function ProductDetail({ productId }: { productId: string }) {
 
       <Card>
         <KeyValue k={productTexts.listPrice} v={formatMoney(product.listPrice)} strong />
-        {product.minPrice !== null ? <KeyValue k={productTexts.minPriceShort} v={formatMoney(product.minPrice)} /> : null}
+        {product.minPrice !== null ? (
+          <KeyValue k={productTexts.minPriceShort} v={formatMoney(product.minPrice)} />
+        ) : null}
         <KeyValue k={productTexts.avgCost} v={product.avgCost !== null ? formatMoney(product.avgCost) : '—'} />
         <KeyValue k={productTexts.quantity} v={productTexts.units(total)} />
-        {product.barcode ? <KeyValue k={productTexts.barcodeShort} v={<span className="mono">{product.barcode}</span>} /> : null}
+        {product.barcode ? (
+          <KeyValue k={productTexts.barcodeShort} v={<span className="mono">{product.barcode}</span>} />
+        ) : null}
         {product.description ? <p className="trade-hint">{product.description}</p> : null}
       </Card>
       {levels.length > 1 ? (
@@ -104,12 +120,28 @@ export function ProductDetail({ productId }: { productId: string }) {
 
       <h3 className="trade-section-title">{productTexts.movements}</h3>
       <Card>
-        {rows.length === 0 ? <p className="muted">{productTexts.noMovements}</p> : rows.map((movement) => <MovementRow key={movement.id} movement={movement} />)}
-        <MoreButton query={movements} kind="ghost">{productTexts.more}</MoreButton>
+        {rows.length === 0 ? (
+          <p className="muted">{productTexts.noMovements}</p>
+        ) : (
+          rows.map((movement) => <MovementRow key={movement.id} movement={movement} />)
+        )}
+        <MoreButton query={movements} kind="ghost">
+          {productTexts.more}
+        </MoreButton>
       </Card>
 
-      <ProductFormDialog open={dialog === 'edit'} product={product} onClose={() => setDialog(null)} onSaved={() => setDialog(null)} />
-      <AdjustStockDialog open={dialog === 'adjust'} productId={product.id} levels={levels} onClose={() => setDialog(null)} />
+      <ProductFormDialog
+        open={dialog === 'edit'}
+        product={product}
+        onClose={() => setDialog(null)}
+        onSaved={() => setDialog(null)}
+      />
+      <AdjustStockDialog
+        open={dialog === 'adjust'}
+        productId={product.id}
+        levels={levels}
+        onClose={() => setDialog(null)}
+      />
     </article>
   );
 }
@@ -127,10 +159,15 @@ function MovementRow({ movement }: { movement: StockMovement }) {
     .join(' · ');
   const head = (
     <span>
-      <strong className={movement.qty > 0 ? 'trade-gain' : 'trade-loss'}>{qty}</strong> {lookup(productMovementLabels, movement.kind) ?? movement.kind}
+      <strong className={movement.qty > 0 ? 'trade-gain' : 'trade-loss'}>{qty}</strong>{' '}
+      {lookup(productMovementLabels, movement.kind) ?? movement.kind}
     </span>
   );
-  const link = movement.saleId ? `/deals/sale/${movement.saleId}` : movement.purchaseId ? `/deals/purchase/${movement.purchaseId}` : null;
+  const link = movement.saleId
+    ? `/deals/sale/${movement.saleId}`
+    : movement.purchaseId
+      ? `/deals/purchase/${movement.purchaseId}`
+      : null;
   return (
     <div className="trade-movement">
       {link ? <Link to={link}>{head}</Link> : head}

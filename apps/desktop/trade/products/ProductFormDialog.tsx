@@ -1,5 +1,13 @@
 import { useId, useState } from 'react';
-import { digitsOnly, productCategoryLabels, productTexts, sortProductCategories, stockTexts, type Product, type ProductCategory } from '../../domain';
+import {
+  digitsOnly,
+  productCategoryLabels,
+  productTexts,
+  sortProductCategories,
+  stockTexts,
+  type Product,
+  type ProductCategory,
+} from '../../domain';
 import { Button, Dialog, FormError, TextField, errorText, useFormBranch, useReadyShop } from '../../shell';
 import { moneyInputText } from '../money';
 import { TextAreaField } from '../ui';
@@ -98,7 +106,14 @@ function ProductForm({
         submit();
       }}
     >
-      <TextField label={productTexts.name} required autoFocus maxLength={120} value={form.name} onChange={(name) => change({ name })} />
+      <TextField
+        label={productTexts.name}
+        required
+        autoFocus
+        maxLength={120}
+        value={form.name}
+        onChange={(name) => change({ name })}
+      />
       <div className="trade-field-row">
         <TextField label={productTexts.barcode} mono value={form.barcode} onChange={(barcode) => change({ barcode })} />
         <div className="ui-field">
@@ -120,11 +135,27 @@ function ProductForm({
         </div>
       </div>
       <div className="trade-field-row">
-        <TextField label={productTexts.listPrice} required inputMode="decimal" value={form.list} onChange={(list) => change({ list })} />
-        <TextField label={productTexts.minPrice} inputMode="decimal" value={form.min} onChange={(min) => change({ min })} />
+        <TextField
+          label={productTexts.listPrice}
+          required
+          inputMode="decimal"
+          value={form.list}
+          onChange={(list) => change({ list })}
+        />
+        <TextField
+          label={productTexts.minPrice}
+          inputMode="decimal"
+          value={form.min}
+          onChange={(min) => change({ min })}
+        />
       </div>
       <p className="trade-hint">{stockTexts.minPriceHint}</p>
-      <TextAreaField label={productTexts.description} maxLength={500} value={form.description} onChange={(description) => change({ description })} />
+      <TextAreaField
+        label={productTexts.description}
+        maxLength={500}
+        value={form.description}
+        onChange={(description) => change({ description })}
+      />
       {product === null ? (
         <fieldset className="trade-form">
           <legend className="ui-field-caption">{productTexts.opening}</legend>
@@ -138,7 +169,12 @@ function ProductForm({
                 onChange={(text) => change({ opening: { ...form.opening, [branch.id]: digitsOnly(text) } })}
               />
             ))}
-            <TextField label={productTexts.unitCost} inputMode="decimal" value={form.unitCost} onChange={(unitCost) => change({ unitCost })} />
+            <TextField
+              label={productTexts.unitCost}
+              inputMode="decimal"
+              value={form.unitCost}
+              onChange={(unitCost) => change({ unitCost })}
+            />
           </div>
         </fieldset>
       ) : null}

@@ -10,7 +10,17 @@ import {
   type ProductCategory,
   type ProductSort,
 } from '../../domain';
-import { Badge, Button, FilterBar, MoreButton, PillSelect, SearchBox, useListSearch, useReadyShop, useWriteGuard } from '../../shell';
+import {
+  Badge,
+  Button,
+  FilterBar,
+  MoreButton,
+  PillSelect,
+  SearchBox,
+  useListSearch,
+  useReadyShop,
+  useWriteGuard,
+} from '../../shell';
 import { EmptyList, ListError, RowLink } from '../ui';
 import { findProductByBarcode, useProducts } from './api';
 import { isBarcodeLike, newProductInitial } from './forms';
@@ -18,7 +28,13 @@ import { isBarcodeLike, newProductInitial } from './forms';
 export type NewProductInitial = { name: string } | { barcode: string };
 
 /** The products tab's list: search by name or barcode, a scanned barcode opens its product. */
-export function ProductList({ selectedId, onNew }: { selectedId: string | null; onNew(initial: NewProductInitial): void }) {
+export function ProductList({
+  selectedId,
+  onNew,
+}: {
+  selectedId: string | null;
+  onNew(initial: NewProductInitial): void;
+}) {
   const shop = useReadyShop();
   const navigate = useNavigate();
   const guard = useWriteGuard();
@@ -54,11 +70,19 @@ export function ProductList({ selectedId, onNew }: { selectedId: string | null; 
     setArchived(false);
   };
 
-  const newLabel = q !== '' && list.isSuccess && !list.isPlaceholderData && rows.length === 0 ? productTexts.newNamed(q) : productTexts.newProduct;
+  const newLabel =
+    q !== '' && list.isSuccess && !list.isPlaceholderData && rows.length === 0
+      ? productTexts.newNamed(q)
+      : productTexts.newProduct;
 
   return (
     <>
-      <SearchBox search={search} label={productTexts.search} className="trade-search" onKeyDown={(event) => void onKeyDown(event)} />
+      <SearchBox
+        search={search}
+        label={productTexts.search}
+        className="trade-search"
+        onKeyDown={(event) => void onKeyDown(event)}
+      />
       <FilterBar
         sort={
           <PillSelect<ProductSort>
@@ -101,7 +125,13 @@ export function ProductList({ selectedId, onNew }: { selectedId: string | null; 
           ) : null}
           {list.isSuccess && rows.length === 0 ? (
             <EmptyList
-              text={text.trim() !== '' || category !== '' ? productTexts.noMatches : archived ? productTexts.noArchived : productTexts.empty}
+              text={
+                text.trim() !== '' || category !== ''
+                  ? productTexts.noMatches
+                  : archived
+                    ? productTexts.noArchived
+                    : productTexts.empty
+              }
               onClear={filtered ? clearFilters : null}
             />
           ) : null}

@@ -27,7 +27,11 @@ async function searchBox() {
 
 describe('product list', () => {
   it('looks up only a text of at least 4 characters without blanks, and opens a scanned product', async () => {
-    const product = (await api.call('GET', `/v1/shops/${DEMO_SHOP}/products?sort=nameAsc`)).body.products[0] as { id: string; name: string; barcode: string };
+    const product = (await api.call('GET', `/v1/shops/${DEMO_SHOP}/products?sort=nameAsc`)).body.products[0] as {
+      id: string;
+      name: string;
+      barcode: string;
+    };
     const view = renderTradeRoute('/stock/products');
     const box = await searchBox();
     for (const text of ['869', '8690 0001']) {
@@ -38,7 +42,9 @@ describe('product list', () => {
     fireEvent.keyDown(box, { key: 'Enter' });
     await waitFor(() => expect(view.path()).toBe(`/stock/products/${product.id}`));
     expect(box.value).toBe('');
-    expect(barcodeLookups().map((r) => decodeURIComponent(r.url.pathname.split('/').at(-1)!))).toEqual([product.barcode]);
+    expect(barcodeLookups().map((r) => decodeURIComponent(r.url.pathname.split('/').at(-1)!))).toEqual([
+      product.barcode,
+    ]);
     expect(await screen.findByRole('heading', { name: product.name })).toBeTruthy();
   });
 
@@ -86,7 +92,10 @@ describe('product list', () => {
 
 describe('product detail', () => {
   it('shows why a product with stock cannot be archived, and adjusts its stock', async () => {
-    const product = (await api.call('GET', `/v1/shops/${DEMO_SHOP}/products?sort=nameAsc`)).body.products[0] as { id: string; name: string };
+    const product = (await api.call('GET', `/v1/shops/${DEMO_SHOP}/products?sort=nameAsc`)).body.products[0] as {
+      id: string;
+      name: string;
+    };
     renderTradeRoute(`/stock/products/${product.id}`);
     fireEvent.click(await screen.findByRole('button', { name: 'Arşivle' }));
     expect(await screen.findByText('Stoğu olan ürün arşivlenemez. Önce stoğu sıfırlayın.')).toBeTruthy();
@@ -106,7 +115,12 @@ describe('product detail', () => {
     fireEvent.click(within(dialog).getByRole('radio', { name: 'Hasarlı / fire' }));
     fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
-    expect(sent.find((r) => r.url.pathname.endsWith('/adjust'))?.body).toEqual({ branchId: DEMO_MERKEZ, mode: 'delta', value: -2, reason: 'damaged' });
+    expect(sent.find((r) => r.url.pathname.endsWith('/adjust'))?.body).toEqual({
+      branchId: DEMO_MERKEZ,
+      mode: 'delta',
+      value: -2,
+      reason: 'damaged',
+    });
     expect(await screen.findByText('-2')).toBeTruthy();
   });
 });

@@ -16,10 +16,21 @@ import { apiClient, callApi, isApiError } from '../../shell';
 import { invalidateStockQueries } from '../../shell/records';
 import { tradeKeys, type ProductListFilters } from '../keys';
 
-export const noProductFilters: ProductListFilters = { category: null, archived: false, sort: null, inStock: false, branchId: null };
+export const noProductFilters: ProductListFilters = {
+  category: null,
+  archived: false,
+  sort: null,
+  inStock: false,
+  branchId: null,
+};
 
 /** One page of products; branch, category and sort go out only when set. */
-export function fetchProducts(shopId: string, q: string, filters: Partial<ProductListFilters> = {}, offset = 0): Promise<ProductListAnswer> {
+export function fetchProducts(
+  shopId: string,
+  q: string,
+  filters: Partial<ProductListFilters> = {},
+  offset = 0,
+): Promise<ProductListAnswer> {
   return callApi(
     apiClient(apiRoutes.listProducts, {
       param: { shopId },
@@ -66,7 +77,12 @@ export function useMovements(shopId: string, productId: string) {
   return useInfiniteQuery({
     queryKey: tradeKeys.movements(shopId, productId),
     queryFn: ({ pageParam }) =>
-      callApi(apiClient(apiRoutes.listProductMovements, { param: { shopId, productId }, query: { offset: String(pageParam) } })),
+      callApi(
+        apiClient(apiRoutes.listProductMovements, {
+          param: { shopId, productId },
+          query: { offset: String(pageParam) },
+        }),
+      ),
     initialPageParam: 0,
     getNextPageParam: (last) => (typeof last.next === 'number' ? last.next : undefined),
   });
@@ -91,7 +107,9 @@ export function useArchiveProduct(shopId: string, productId: string) {
   const queryClient = useQueryClient();
   return useMutation({
     mutationFn: (archive: boolean) =>
-      callApi(apiClient(archive ? apiRoutes.archiveProduct : apiRoutes.unarchiveProduct, { param: { shopId, productId } })),
+      callApi(
+        apiClient(archive ? apiRoutes.archiveProduct : apiRoutes.unarchiveProduct, { param: { shopId, productId } }),
+      ),
     onSuccess: () => invalidateStockQueries(queryClient),
   });
 }
@@ -99,7 +117,8 @@ export function useArchiveProduct(shopId: string, productId: string) {
 export function useAdjustStock(shopId: string, productId: string) {
   const queryClient = useQueryClient();
   return useMutation({
-    mutationFn: (input: StockAdjustInput) => callApi(apiClient(apiRoutes.adjustStock, { param: { shopId, productId }, json: input })),
+    mutationFn: (input: StockAdjustInput) =>
+      callApi(apiClient(apiRoutes.adjustStock, { param: { shopId, productId }, json: input })),
     onSuccess: () => invalidateStockQueries(queryClient),
   });
 }

@@ -1,5 +1,12 @@
 import { describe, expect, it } from 'vitest';
-import { adjustError, adjustValue, isBarcodeLike, newProductInitial, productFormBody, type ProductFormState } from './forms';
+import {
+  adjustError,
+  adjustValue,
+  isBarcodeLike,
+  newProductInitial,
+  productFormBody,
+  type ProductFormState,
+} from './forms';
 
 const form = (over: Partial<ProductFormState> = {}): ProductFormState => ({
   name: '  Şarj kablosu ',
@@ -16,7 +23,14 @@ const form = (over: Partial<ProductFormState> = {}): ProductFormState => ({
 describe('productFormBody', () => {
   it('trims the texts and sends blank optional texts and prices as null', () => {
     expect(productFormBody(form(), true)).toEqual({
-      body: { name: 'Şarj kablosu', description: null, category: 'other', barcode: '869 000', listPrice: 15000, minPrice: null },
+      body: {
+        name: 'Şarj kablosu',
+        description: null,
+        category: 'other',
+        barcode: '869 000',
+        listPrice: 15000,
+        minPrice: null,
+      },
     });
   });
 
@@ -24,7 +38,12 @@ describe('productFormBody', () => {
     ['a blank list price', form({ list: '' }), true, 'Geçerli bir tutar girin.'],
     ['an unreadable lowest price', form({ min: 'abc' }), true, 'Geçerli bir tutar girin.'],
     ['an unreadable unit cost', form({ unitCost: '1,234' }), true, 'Geçerli bir tutar girin.'],
-    ['opening stock without a unit cost', form({ opening: { a: '5' } }), true, 'Açılış stoğu için birim maliyeti girin.'],
+    [
+      'opening stock without a unit cost',
+      form({ opening: { a: '5' } }),
+      true,
+      'Açılış stoğu için birim maliyeti girin.',
+    ],
   ])('stops on %s', (_, state, isNew, error) => {
     expect(productFormBody(state, isNew)).toEqual({ error });
   });

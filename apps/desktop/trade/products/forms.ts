@@ -1,5 +1,12 @@
 /** The rules of the product form and the stock adjustment, apart from their dialogs. */
-import { parseMoney, productTexts, stockTexts, type ProductCategory, type ProductCreateInput, type StockAdjustMode } from '../../domain';
+import {
+  parseMoney,
+  productTexts,
+  stockTexts,
+  type ProductCategory,
+  type ProductCreateInput,
+  type StockAdjustMode,
+} from '../../domain';
 import { optionalAmount } from '../money';
 
 export interface ProductFormState {
@@ -19,17 +26,22 @@ export interface ProductFormState {
  * price must parse, a typed lowest price and unit cost too, and any opening
  * quantity above 0 needs a unit cost. An edit sends no opening stock.
  */
-export function productFormBody(form: ProductFormState, isNew: boolean): { body: ProductCreateInput } | { error: string } {
+export function productFormBody(
+  form: ProductFormState,
+  isNew: boolean,
+): { body: ProductCreateInput } | { error: string } {
   const listPrice = parseMoney(form.list);
   const minPrice = optionalAmount(form.min);
   const unitCost = optionalAmount(form.unitCost);
-  if (listPrice === null || minPrice === undefined || (isNew && unitCost === undefined)) return { error: stockTexts.invalidAmount };
+  if (listPrice === null || minPrice === undefined || (isNew && unitCost === undefined))
+    return { error: stockTexts.invalidAmount };
   const openingLines = isNew
     ? Object.entries(form.opening)
         .map(([branchId, qty]) => ({ branchId, quantity: qty.trim() === '' ? 0 : Number(qty) }))
         .filter((line) => Number.isInteger(line.quantity) && line.quantity > 0)
     : [];
-  if (openingLines.length > 0 && (unitCost === null || unitCost === undefined)) return { error: productTexts.costNeeded };
+  if (openingLines.length > 0 && (unitCost === null || unitCost === undefined))
+    return { error: productTexts.costNeeded };
   const description = form.description.trim();
   const barcode = form.barcode.trim();
   const body: ProductCreateInput = {

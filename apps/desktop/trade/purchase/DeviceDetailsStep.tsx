@@ -37,8 +37,12 @@ export interface DeviceDetailsStepProps {
 /** The purchase's "Durum ve ayrıntılar": kind and grade, battery, origin and SIM use, warranty, box, note. */
 export function DeviceDetailsStep({ value, onChange, errors, category, imeis }: DeviceDetailsStepProps) {
   const set = (patch: Partial<DeviceDetailsForm>) => onChange({ ...value, ...patch });
-  const setSim = (imei: string, patch: Partial<SimEntry>) => set({ sim: { ...value.sim, [imei]: { ...simEntryOf(value, imei), ...patch } } });
-  const boxOptions = boxContentsFor(category).map((code) => ({ value: code, label: lookup(accessoryLabels, code) ?? code }));
+  const setSim = (imei: string, patch: Partial<SimEntry>) =>
+    set({ sim: { ...value.sim, [imei]: { ...simEntryOf(value, imei), ...patch } } });
+  const boxOptions = boxContentsFor(category).map((code) => ({
+    value: code,
+    label: lookup(accessoryLabels, code) ?? code,
+  }));
 
   return (
     <div className="trade-form">
@@ -102,10 +106,22 @@ export function DeviceDetailsStep({ value, onChange, errors, category, imeis }: 
                 {registered ? (
                   <>
                     <p className="trade-hint">{deviceTexts.registeredByEdevlet}</p>
-                    <DateField label={deviceTexts.registeredAt} past value={entry.registeredAt} onChange={(day) => setSim(imei, { registeredAt: day })} />
+                    <DateField
+                      label={deviceTexts.registeredAt}
+                      past
+                      value={entry.registeredAt}
+                      onChange={(day) => setSim(imei, { registeredAt: day })}
+                    />
                   </>
                 ) : (
-                  <div role="group" aria-label={imeis.length > 1 ? `${deviceTexts.simSince} · ${deviceTexts.imeiLabel(index, imeis.length)}` : deviceTexts.simSince}>
+                  <div
+                    role="group"
+                    aria-label={
+                      imeis.length > 1
+                        ? `${deviceTexts.simSince} · ${deviceTexts.imeiLabel(index, imeis.length)}`
+                        : deviceTexts.simSince
+                    }
+                  >
                     <ChoiceGroup<SimUse>
                       options={[
                         { value: 'unused', label: deviceTexts.simUnused },
@@ -116,7 +132,13 @@ export function DeviceDetailsStep({ value, onChange, errors, category, imeis }: 
                       onChange={(use) => setSim(imei, { use, since: null })}
                     />
                     {entry.use === 'date' ? (
-                      <DateField label={deviceTexts.simPick} required past value={entry.since} onChange={(day) => setSim(imei, { since: day })} />
+                      <DateField
+                        label={deviceTexts.simPick}
+                        required
+                        past
+                        value={entry.since}
+                        onChange={(day) => setSim(imei, { since: day })}
+                      />
                     ) : null}
                   </div>
                 )}

@@ -21,7 +21,10 @@ beforeEach(async () => {
   // One branch for new records, so the wizard does not ask.
   localStorage.setItem(`ulmora.formBranch.5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81`, DEMO_MERKEZ);
   vi.stubGlobal('open', vi.fn());
-  Object.defineProperty(navigator, 'clipboard', { value: { writeText: vi.fn(() => Promise.resolve()) }, configurable: true });
+  Object.defineProperty(navigator, 'clipboard', {
+    value: { writeText: vi.fn(() => Promise.resolve()) },
+    configurable: true,
+  });
 });
 afterEach(() => {
   cleanup();
@@ -70,7 +73,14 @@ function desktopPortal(durum: string) {
               TURKIYESESSIONID: 'sess2',
               return: true,
               login: 0,
-              data: { asyncFinished: true, resultCode: 0, imei, durum, markaModel: 'Marka: Apple, Pazar Adı: iPhone 13', kaynak: 'İthalat' },
+              data: {
+                asyncFinished: true,
+                resultCode: 0,
+                imei,
+                durum,
+                markaModel: 'Marka: Apple, Pazar Adı: iPhone 13',
+                kaynak: 'İthalat',
+              },
             };
       return { status: 200, body: JSON.stringify(body) };
     },
@@ -115,7 +125,13 @@ describe('device purchase: the e-Devlet check', () => {
     expect(calls.map((c) => c.session)).toEqual([null, 'sess1']);
     expect(calls[1]!.url).toContain('&async=1');
     const stored = sent.find((r) => r.url.pathname.endsWith('/imei-checks'));
-    expect(stored?.body).toMatchObject({ branchId: DEMO_MERKEZ, imei: IMEI, statusText: 'İthalat yoluyla kaydedilen IMEI', source: 'İthalat', providerDate: null });
+    expect(stored?.body).toMatchObject({
+      branchId: DEMO_MERKEZ,
+      imei: IMEI,
+      statusText: 'İthalat yoluyla kaydedilen IMEI',
+      source: 'İthalat',
+      providerDate: null,
+    });
 
     fillDetailsAndPrice();
     fireEvent.change(screen.getByRole('textbox', { name: 'Satış (etiket) fiyatı' }), { target: { value: '9.500' } });
@@ -160,7 +176,10 @@ describe('device purchase: the e-Devlet check', () => {
 
 describe('device purchase: seller and payment', () => {
   it('refuses an invalid national id of a seller without a stored one, and payments above the price', async () => {
-    const created = await api.call('POST', '/v1/shops/5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81/contacts', { name: 'Kemal Satıcı', phone: '05329998877' });
+    const created = await api.call('POST', '/v1/shops/5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81/contacts', {
+      name: 'Kemal Satıcı',
+      phone: '05329998877',
+    });
     const view = renderTradeRoute(`/deals/purchase/new?contactId=${created.body.contact?.id ?? created.body.id}`);
     const field = await screen.findByRole('textbox', { name: 'TC kimlik no' });
     await pickDevice();
@@ -171,7 +190,11 @@ describe('device purchase: seller and payment', () => {
     fireEvent.click(saveButton());
     expect(await screen.findByText('TC kimlik no geçersiz')).toBeTruthy();
     expect(screen.getByText('Girilen ödeme toplamdan ₺200 fazla. Tutarı düzeltin.')).toBeTruthy();
-    expect(within(summary()).getByRole('button', { name: /Satıcı/ }).querySelector('.ui-step-bad')).toBeTruthy();
+    expect(
+      within(summary())
+        .getByRole('button', { name: /Satıcı/ })
+        .querySelector('.ui-step-bad'),
+    ).toBeTruthy();
     expect(purchasePosts()).toHaveLength(0);
 
     fireEvent.change(field, { target: { value: '10000000146' } });

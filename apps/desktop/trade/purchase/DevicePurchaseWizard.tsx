@@ -83,7 +83,12 @@ export function DevicePurchaseWizard() {
   const [nationalIdInvalid, setNationalIdInvalid] = useState(false);
   const [device, setDevice] = useState<DevicePick>(newDevicePick);
   const [details, setDetails] = useState<DeviceDetailsForm>(newDeviceDetailsForm);
-  const [price, setPrice] = useState<PurchasePriceForm>(() => ({ buy: '', list: '', min: '', choice: newPaymentChoice() }));
+  const [price, setPrice] = useState<PurchasePriceForm>(() => ({
+    buy: '',
+    list: '',
+    min: '',
+    choice: newPaymentChoice(),
+  }));
   const [detailErrors, setDetailErrors] = useState<DetailsErrors>({});
   const [priceErrors, setPriceErrors] = useState<PriceErrors>({});
 
@@ -147,10 +152,22 @@ export function DevicePurchaseWizard() {
   const list = price.list.trim() === '' ? null : parseMoney(price.list);
   const profit = buy !== null && list !== null ? list - buy : null;
 
-  const missing = [...branchLines, ...steps].filter((line) => line.state === 'todo' && line.id !== 'step-edevlet').map((line) => String(line.label));
-  const note = checks.pending ? dealWizardTexts.checking : missing.length > 0 ? dealWizardTexts.missing(missing) : undefined;
+  const missing = [...branchLines, ...steps]
+    .filter((line) => line.state === 'todo' && line.id !== 'step-edevlet')
+    .map((line) => String(line.label));
+  const note = checks.pending
+    ? dealWizardTexts.checking
+    : missing.length > 0
+      ? dealWizardTexts.missing(missing)
+      : undefined;
   const saveDisabled =
-    blocked.blocked || !branch.branchId || (!seller && !noSeller) || !category || stolen || checks.pending || create.isPending;
+    blocked.blocked ||
+    !branch.branchId ||
+    (!seller && !noSeller) ||
+    !category ||
+    stolen ||
+    checks.pending ||
+    create.isPending;
 
   const save = () => {
     const detailCheck = validateDeviceDetails(details, category ?? 'other', imeis);
@@ -164,11 +181,18 @@ export function DevicePurchaseWizard() {
     if (!body) return;
     create.mutate(
       { ...body, branchId: branch.branchId, ...(seller ? { contactId: seller.id } : {}) },
-      { onSuccess: (answer) => leave(answer.itemId ? `/stock/devices/${answer.itemId}` : `/deals/purchase/${answer.purchaseId}`) },
+      {
+        onSuccess: (answer) =>
+          leave(answer.itemId ? `/stock/devices/${answer.itemId}` : `/deals/purchase/${answer.purchaseId}`),
+      },
     );
   };
 
-  const dirty = seller !== null || device.kind === 'existing' || (device.kind === 'new' && device.model !== null) || price.buy.trim() !== '';
+  const dirty =
+    seller !== null ||
+    device.kind === 'existing' ||
+    (device.kind === 'new' && device.model !== null) ||
+    price.buy.trim() !== '';
 
   return (
     <WizardPage title={deviceTexts.buyTitle}>
@@ -205,7 +229,12 @@ export function DevicePurchaseWizard() {
                     </Button>
                   </div>
                 ) : nationalIdTail ? (
-                  <MaskedNationalId shopId={shop.shopId} contactId={seller.id} tail={nationalIdTail} label={deviceTexts.nationalId} />
+                  <MaskedNationalId
+                    shopId={shop.shopId}
+                    contactId={seller.id}
+                    tail={nationalIdTail}
+                    label={deviceTexts.nationalId}
+                  />
                 ) : sellerContact.data ? (
                   <TextField
                     label={deviceTexts.nationalId}
@@ -251,7 +280,13 @@ export function DevicePurchaseWizard() {
 
           <WizardStep id="step-details" n={4} title={dealWizardTexts.stepDetails} state={stateOf('step-details')}>
             {category ? (
-              <DeviceDetailsStep value={details} onChange={changeDetails} errors={detailErrors} category={category} imeis={imeis} />
+              <DeviceDetailsStep
+                value={details}
+                onChange={changeDetails}
+                errors={detailErrors}
+                category={category}
+                imeis={imeis}
+              />
             ) : (
               <p className="muted">{dealWizardTexts.afterDevice}</p>
             )}
@@ -267,7 +302,11 @@ export function DevicePurchaseWizard() {
           lines={[...branchLines, ...steps] as SummaryLine[]}
           extra={
             profit !== null ? (
-              <KeyValue k={deviceTexts.expectedProfit} v={formatMoney(profit)} tone={profit < 0 ? 'danger' : undefined} />
+              <KeyValue
+                k={deviceTexts.expectedProfit}
+                v={formatMoney(profit)}
+                tone={profit < 0 ? 'danger' : undefined}
+              />
             ) : null
           }
           note={note}
@@ -299,9 +338,18 @@ export function DevicePurchaseWizard() {
 }
 
 /** Buying, list and lowest price, and the payment to the seller once the buying price is known. */
-export function PriceStep({ value, onChange, errors }: { value: PurchasePriceForm; onChange(form: PurchasePriceForm): void; errors: PriceErrors }) {
+export function PriceStep({
+  value,
+  onChange,
+  errors,
+}: {
+  value: PurchasePriceForm;
+  onChange(form: PurchasePriceForm): void;
+  errors: PriceErrors;
+}) {
   const buy = positiveAmount(value.buy);
-  const paid = buy !== null ? (paymentsFromChoice(value.choice, buy) ?? []).reduce((sum, payment) => sum + payment.amount, 0) : 0;
+  const paid =
+    buy !== null ? (paymentsFromChoice(value.choice, buy) ?? []).reduce((sum, payment) => sum + payment.amount, 0) : 0;
   return (
     <div className="trade-form">
       <div className="trade-field-row">

@@ -76,7 +76,12 @@ export function ImeiCheckRow({
 
   const evidence =
     mark?.statusText !== undefined
-      ? { result: mark.result as EdevletResult | null, statusText: mark.statusText, model: mark.model ?? null, checkedAt: mark.checkedAt ?? null }
+      ? {
+          result: mark.result as EdevletResult | null,
+          statusText: mark.statusText,
+          model: mark.model ?? null,
+          checkedAt: mark.checkedAt ?? null,
+        }
       : view?.status === 'done'
         ? view
         : null;
@@ -109,12 +114,20 @@ export function ImeiCheckRow({
         </span>
         <div className="trade-imei-text">
           <strong>{title}</strong>
-          {result ? (model ? <span>{deviceTexts.edevletModelLine(model)}</span> : null) : <span>{evidence.statusText}</span>}
+          {result ? (
+            model ? (
+              <span>{deviceTexts.edevletModelLine(model)}</span>
+            ) : null
+          ) : (
+            <span>{evidence.statusText}</span>
+          )}
           <span className="muted">{evidence.checkedAt ? formatDayTime(evidence.checkedAt) : ''}</span>
           <button type="button" className="ui-link-btn" onClick={() => setDetails(!details)}>
             {details ? deviceTexts.edevletHideDetails : deviceTexts.edevletDetails}
           </button>
-          {details ? <span className="muted">{[evidence.statusText, evidence.model].filter(Boolean).join(' · ')}</span> : null}
+          {details ? (
+            <span className="muted">{[evidence.statusText, evidence.model].filter(Boolean).join(' · ')}</span>
+          ) : null}
         </div>
       </div>
     );
@@ -168,7 +181,13 @@ export function ImeiCheckRow({
             {edevletResults.map((result) => {
               const pressed = mark?.result === result;
               return (
-                <button key={result} type="button" className="trade-chip" aria-pressed={pressed} onClick={() => onMark(pressed ? null : result)}>
+                <button
+                  key={result}
+                  type="button"
+                  className="trade-chip"
+                  aria-pressed={pressed}
+                  onClick={() => onMark(pressed ? null : result)}
+                >
                   {edevletResultLabels[result]}
                 </button>
               );

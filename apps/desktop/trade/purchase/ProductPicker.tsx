@@ -56,9 +56,15 @@ export function ProductPicker({ shopId, onPick }: { shopId: string; onPick(produ
               <span className="muted">{productTexts.units(product.units)}</span>
             </PickerOption>
           ))}
-          {list.isSuccess && !list.isPlaceholderData && hits.length === 0 ? <PickerNote kind="none">{productTexts.noMatches}</PickerNote> : null}
+          {list.isSuccess && !list.isPlaceholderData && hits.length === 0 ? (
+            <PickerNote kind="none">{productTexts.noMatches}</PickerNote>
+          ) : null}
           <li role="presentation">
-            <button type="button" className="ui-btn ui-btn-ghost ui-btn-block trade-new-row" onClick={() => setCreating(newProductInitial(picker.text))}>
+            <button
+              type="button"
+              className="ui-btn ui-btn-ghost ui-btn-block trade-new-row"
+              onClick={() => setCreating(newProductInitial(picker.text))}
+            >
               {`+ ${typed !== '' ? productTexts.newNamed(typed) : productTexts.newProduct}`}
             </button>
           </li>

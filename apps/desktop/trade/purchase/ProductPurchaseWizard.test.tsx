@@ -31,7 +31,11 @@ async function scan(code: string) {
 
 describe('product purchase', () => {
   it('counts a barcode scanned twice on one line and asks for a seller when part stays unpaid', async () => {
-    const products = (await api.call('GET', `/v1/shops/${DEMO_SHOP}/products?sort=nameAsc`)).body.products as Array<{ id: string; name: string; barcode: string }>;
+    const products = (await api.call('GET', `/v1/shops/${DEMO_SHOP}/products?sort=nameAsc`)).body.products as Array<{
+      id: string;
+      name: string;
+      barcode: string;
+    }>;
     const product = products[0]!;
     const view = renderTradeRoute('/deals/purchase/products');
     fireEvent.click(await screen.findByRole('radio', { name: 'Beşiktaş' }));
@@ -39,7 +43,9 @@ describe('product purchase', () => {
     await waitFor(() => expect(picker.value).toBe(''));
     await scan(product.barcode);
     const row = (await screen.findByText(product.name)).closest('tr') as HTMLElement;
-    await waitFor(() => expect((within(row).getByRole('textbox', { name: 'Adet' }) as HTMLInputElement).value).toBe('2'));
+    await waitFor(() =>
+      expect((within(row).getByRole('textbox', { name: 'Adet' }) as HTMLInputElement).value).toBe('2'),
+    );
 
     fireEvent.change(within(row).getByRole('textbox', { name: 'Birim maliyet' }), { target: { value: '12,50' } });
     expect(within(row).getByText('₺25')).toBeTruthy();

@@ -28,7 +28,15 @@ import {
 } from '../../shell';
 import { ContactPicker, PaymentPicker, type PickedContact } from '../../shell/records';
 import { useDealWrite } from '../dealWrites';
-import { partyStepState, paymentStepState, paymentSummaryValue, positiveAmount, settlementNote, settles, tradeSettlement } from '../money';
+import {
+  partyStepState,
+  paymentStepState,
+  paymentSummaryValue,
+  positiveAmount,
+  settlementNote,
+  settles,
+  tradeSettlement,
+} from '../money';
 import { LinesTable, LineAmountInput, QtyStepper, RemoveLineButton } from '../ui';
 import { ProductPicker } from './ProductPicker';
 import {
@@ -59,9 +67,19 @@ export function ProductPurchaseWizard() {
   const sellerState = partyStepState(seller !== null, settlement);
   const paymentState: StepState = total === 0 ? 'todo' : paymentStepState(settlement);
   const stepLines: SummaryLine[] = [
-    { id: 'step-products', label: dealWizardTexts.stepProducts, value: dealWizardTexts.productCount(lines.length, purchaseUnits(lines)), state: productsState },
+    {
+      id: 'step-products',
+      label: dealWizardTexts.stepProducts,
+      value: dealWizardTexts.productCount(lines.length, purchaseUnits(lines)),
+      state: productsState,
+    },
     { id: 'step-seller', label: deviceTexts.sellerTitle, value: seller?.name, state: sellerState },
-    { id: 'step-payment', label: dealWizardTexts.stepPayment, value: total > 0 ? paymentSummaryValue(total, settlement, dealWizardTexts) : undefined, state: paymentState },
+    {
+      id: 'step-payment',
+      label: dealWizardTexts.stepPayment,
+      value: total > 0 ? paymentSummaryValue(total, settlement, dealWizardTexts) : undefined,
+      state: paymentState,
+    },
   ];
 
   let note: string | undefined;
@@ -74,12 +92,18 @@ export function ProductPurchaseWizard() {
   const save = () => {
     if (!canSave || !branch.branchId || !settlement.payments) return;
     create.mutate(
-      { branchId: branch.branchId, ...(seller ? { contactId: seller.id } : {}), lines: purchaseRequestLines(lines), payments: settlement.payments },
+      {
+        branchId: branch.branchId,
+        ...(seller ? { contactId: seller.id } : {}),
+        lines: purchaseRequestLines(lines),
+        payments: settlement.payments,
+      },
       { onSuccess: (answer) => leave(`/deals/purchase/${answer.purchaseId}`) },
     );
   };
 
-  const change = (id: string, patch: Partial<PurchaseLine>) => setLines((current) => current.map((line) => (line.id === id ? { ...line, ...patch } : line)));
+  const change = (id: string, patch: Partial<PurchaseLine>) =>
+    setLines((current) => current.map((line) => (line.id === id ? { ...line, ...patch } : line)));
 
   return (
     <WizardPage title={productTexts.buyTitle}>
@@ -89,8 +113,15 @@ export function ProductPurchaseWizard() {
         <WizardSteps>
           <WizardStep id="step-products" n={1} title={dealWizardTexts.stepProducts} state={productsState}>
             <div className="trade-form">
-              <ProductPicker shopId={shop.shopId} onPick={(product) => setLines((current) => addPurchaseLine(current, product))} />
-              <PurchaseLines lines={lines} onChange={change} onRemove={(id) => setLines((current) => current.filter((line) => line.id !== id))} />
+              <ProductPicker
+                shopId={shop.shopId}
+                onPick={(product) => setLines((current) => addPurchaseLine(current, product))}
+              />
+              <PurchaseLines
+                lines={lines}
+                onChange={change}
+                onRemove={(id) => setLines((current) => current.filter((line) => line.id !== id))}
+              />
             </div>
           </WizardStep>
           <WizardStep id="step-seller" n={2} title={deviceTexts.sellerTitle} state={sellerState}>
@@ -161,7 +192,12 @@ export function PurchaseLines({ lines, onChange, onRemove }: PurchaseLinesProps)
               />
             </td>
             <td>
-              <LineAmountInput label={productTexts.unitCost} value={line.cost} invalid={costBad} onChange={(cost) => onChange(line.id, { cost })} />
+              <LineAmountInput
+                label={productTexts.unitCost}
+                value={line.cost}
+                invalid={costBad}
+                onChange={(cost) => onChange(line.id, { cost })}
+              />
             </td>
             <td className="trade-num">{lineTotal !== null ? formatMoney(lineTotal) : '—'}</td>
             <td>

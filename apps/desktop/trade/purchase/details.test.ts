@@ -13,8 +13,12 @@ const used = (over: Partial<DeviceDetailsForm> = {}): DeviceDetailsForm => ({
 
 describe('validateDeviceDetails: condition', () => {
   it('asks for the kind first, then for the grade', () => {
-    expect(validateDeviceDetails(newDeviceDetailsForm(), 'phone', [])).toEqual({ errors: { condition: 'Cihazın durumunu seçin.' } });
-    expect(validateDeviceDetails({ ...newDeviceDetailsForm(), kind: 'used' }, 'phone', [])).toEqual({ errors: { condition: 'Durumu seçin' } });
+    expect(validateDeviceDetails(newDeviceDetailsForm(), 'phone', [])).toEqual({
+      errors: { condition: 'Cihazın durumunu seçin.' },
+    });
+    expect(validateDeviceDetails({ ...newDeviceDetailsForm(), kind: 'used' }, 'phone', [])).toEqual({
+      errors: { condition: 'Durumu seçin' },
+    });
   });
 
   it('drops the grade when the kind goes from used to new and back', () => {
@@ -25,7 +29,9 @@ describe('validateDeviceDetails: condition', () => {
   });
 
   it('sends a refurbished device as its grade with the flag', () => {
-    expect(validateDeviceDetails(used({ kind: 'refurbished', condition: 'light_scratches' }), 'phone', [])).toMatchObject({
+    expect(
+      validateDeviceDetails(used({ kind: 'refurbished', condition: 'light_scratches' }), 'phone', []),
+    ).toMatchObject({
       details: { condition: 'light_scratches', refurbished: true },
     });
   });
@@ -33,7 +39,9 @@ describe('validateDeviceDetails: condition', () => {
 
 describe('validateDeviceDetails: battery', () => {
   it('sends a battery typed for a phone as a number and none for a console', () => {
-    expect(validateDeviceDetails(used({ battery: '87' }), 'phone', [])).toMatchObject({ details: { batteryHealth: 87 } });
+    expect(validateDeviceDetails(used({ battery: '87' }), 'phone', [])).toMatchObject({
+      details: { batteryHealth: 87 },
+    });
     expect(validateDeviceDetails(used({ battery: '87' }), 'console', [])).not.toHaveProperty('details.batteryHealth');
   });
 
@@ -70,7 +78,9 @@ describe('validateDeviceDetails: Turkish SIM of a device from abroad', () => {
       details: { simUse: [{ imei: A, since: '2026-11-01', unknown: false, registered: false }] },
     });
     const unused = used({ origin: 'abroad', sim: { [A]: { use: 'unused', since: null, registeredAt: null } } });
-    expect(validateDeviceDetails(unused, 'phone', [A])).toMatchObject({ details: { simUse: [{ imei: A, unknown: false, registered: false }] } });
+    expect(validateDeviceDetails(unused, 'phone', [A])).toMatchObject({
+      details: { simUse: [{ imei: A, unknown: false, registered: false }] },
+    });
   });
 
   it('sends no SIM use for a device from Turkey', () => {
@@ -81,9 +91,21 @@ describe('validateDeviceDetails: Turkish SIM of a device from abroad', () => {
 
 describe('validateDeviceDetails: warranty, box and note', () => {
   it.each([
-    ['a running warranty without a day', { warranty: 'active', warrantyEnd: null }, { errors: { warranty: 'Tarih seç' } }],
-    ['an ended one without a day', { warranty: 'ended', warrantyEnd: null }, { details: expect.not.objectContaining({ warrantyEnd: expect.anything() }) }],
-    ['a running one with its day', { warranty: 'active', warrantyEnd: '2027-06-01' }, { details: expect.objectContaining({ warrantyEnd: '2027-06-01' }) }],
+    [
+      'a running warranty without a day',
+      { warranty: 'active', warrantyEnd: null },
+      { errors: { warranty: 'Tarih seç' } },
+    ],
+    [
+      'an ended one without a day',
+      { warranty: 'ended', warrantyEnd: null },
+      { details: expect.not.objectContaining({ warrantyEnd: expect.anything() }) },
+    ],
+    [
+      'a running one with its day',
+      { warranty: 'active', warrantyEnd: '2027-06-01' },
+      { details: expect.objectContaining({ warrantyEnd: '2027-06-01' }) },
+    ],
   ] as const)('%s', (_, over, expected) => {
     expect(validateDeviceDetails(used(over as Partial<DeviceDetailsForm>), 'phone', [])).toEqual(expected);
   });
@@ -96,7 +118,13 @@ describe('validateDeviceDetails: warranty, box and note', () => {
   });
 
   it('reports every failing area at once', () => {
-    const form = { ...newDeviceDetailsForm(), battery: '', warranty: 'active' as const, origin: 'abroad' as const, sim: { [A]: { use: 'date' as const, since: null, registeredAt: null } } };
+    const form = {
+      ...newDeviceDetailsForm(),
+      battery: '',
+      warranty: 'active' as const,
+      origin: 'abroad' as const,
+      sim: { [A]: { use: 'date' as const, since: null, registeredAt: null } },
+    };
     expect(validateDeviceDetails(form, 'phone', [A])).toEqual({
       errors: { condition: 'Cihazın durumunu seçin.', sim: 'Tarih seç', warranty: 'Tarih seç' },
     });

@@ -96,18 +96,25 @@ export function validateDeviceDetails(
 ): { errors: DetailsErrors } | { details: DetailsBody } {
   const errors: DetailsErrors = {};
   if (!form.kind) errors.condition = deviceTexts.pickKind;
-  else if (!form.condition || (form.kind !== 'new' && form.condition === 'new')) errors.condition = deviceTexts.pickCondition;
+  else if (!form.condition || (form.kind !== 'new' && form.condition === 'new'))
+    errors.condition = deviceTexts.pickCondition;
 
   const withBattery = batteryCategories.includes(category as DeviceCategory);
   const battery = withBattery && form.battery.trim() !== '' ? Number(form.battery.trim()) : undefined;
-  if (battery !== undefined && !(Number.isInteger(battery) && battery >= 0 && battery <= 100)) errors.battery = deviceTexts.invalidBattery;
+  if (battery !== undefined && !(Number.isInteger(battery) && battery >= 0 && battery <= 100))
+    errors.battery = deviceTexts.invalidBattery;
 
   const simUse: SimUseInput[] = [];
   if (form.origin === 'abroad') {
     for (const imei of imeis) {
       const entry = simEntryOf(form, imei);
       if (isRegistered(form, imei)) {
-        simUse.push({ imei, unknown: false, registered: true, ...(entry.registeredAt ? { registeredAt: entry.registeredAt } : {}) });
+        simUse.push({
+          imei,
+          unknown: false,
+          registered: true,
+          ...(entry.registeredAt ? { registeredAt: entry.registeredAt } : {}),
+        });
       } else if (entry.use === 'date' && !entry.since) {
         errors.sim = deviceTexts.simPick;
       } else {

@@ -15,7 +15,13 @@ import {
 
 const A = '356938035643809';
 const B = '490154203237518';
-const price = (over: Partial<PurchasePriceForm> = {}): PurchasePriceForm => ({ buy: '1.000', list: '', min: '', choice: newPaymentChoice(), ...over });
+const price = (over: Partial<PurchasePriceForm> = {}): PurchasePriceForm => ({
+  buy: '1.000',
+  list: '',
+  min: '',
+  choice: newPaymentChoice(),
+  ...over,
+});
 const cash = (amount: string): PaymentChoice => ({ ...newPaymentChoice(), single: amount });
 
 describe('validatePurchasePrice', () => {
@@ -26,7 +32,9 @@ describe('validatePurchasePrice', () => {
   });
 
   it('pays nothing on credit: the whole price goes to the seller’s account', () => {
-    expect(validatePurchasePrice(price({ choice: { ...newPaymentChoice(), mode: 'credit' } }))).toEqual({ price: { price: 100000, payments: [] } });
+    expect(validatePurchasePrice(price({ choice: { ...newPaymentChoice(), mode: 'credit' } }))).toEqual({
+      price: { price: 100000, payments: [] },
+    });
   });
 
   it('pays the whole price in cash by default and carries the typed list and lowest prices', () => {
@@ -39,7 +47,11 @@ describe('validatePurchasePrice', () => {
     ['no buying price', price({ buy: '' }), { buy: 'Geçerli bir tutar girin.' }],
     ['a buying price of 0', price({ buy: '0' }), { buy: 'Geçerli bir tutar girin.' }],
     ['an unreadable list price', price({ list: '12,345' }), { list: 'Geçerli bir tutar girin.' }],
-    ['an unreadable payment', price({ choice: { mode: 'mixed', mixed: { cash: 'x', card: '', transfer: '' } } }), { payment: 'Geçerli bir tutar girin.' }],
+    [
+      'an unreadable payment',
+      price({ choice: { mode: 'mixed', mixed: { cash: 'x', card: '', transfer: '' } } }),
+      { payment: 'Geçerli bir tutar girin.' },
+    ],
   ])('reports %s', (_, form, errors) => {
     expect(validatePurchasePrice(form)).toEqual({ errors });
   });
@@ -57,7 +69,13 @@ describe('nationalIdValue', () => {
 });
 
 describe('edevletFields', () => {
-  const auto: EdevletMark = { imei: A, result: 'registered', queryId: 'q1', checkedAt: '2026-12-13T09:00:00Z', statusText: 'IMEI NUMARASI KAYITLI' };
+  const auto: EdevletMark = {
+    imei: A,
+    result: 'registered',
+    queryId: 'q1',
+    checkedAt: '2026-12-13T09:00:00Z',
+    statusText: 'IMEI NUMARASI KAYITLI',
+  };
   it('sends the worst result and every mark as held', () => {
     expect(edevletFields([auto, { imei: B, result: 'unregistered' }])).toEqual({
       edevletResult: 'unregistered',
@@ -80,7 +98,13 @@ const usedFlawless: DeviceDetailsForm = { ...newDeviceDetailsForm(), kind: 'used
 
 describe('devicePurchaseBody', () => {
   it('is null without a model, with incomplete details or with a price error', () => {
-    const base = { device: newModelPick(model), category: 'phone' as const, imeis: [], details: usedFlawless, price: price() };
+    const base = {
+      device: newModelPick(model),
+      category: 'phone' as const,
+      imeis: [],
+      details: usedFlawless,
+      price: price(),
+    };
     expect(devicePurchaseBody({ ...base, device: newDevicePick() })).toBeNull();
     expect(devicePurchaseBody({ ...base, details: newDeviceDetailsForm() })).toBeNull();
     expect(devicePurchaseBody({ ...base, price: price({ buy: '' }) })).toBeNull();
@@ -88,8 +112,18 @@ describe('devicePurchaseBody', () => {
 
   it('puts the list and lowest prices into the details and the marks of the current IMEIs only', () => {
     const device = { ...newModelPick(model), identifiers: [{ kind: 'imei' as const, value: A }] };
-    const details = { ...usedFlawless, edevlet: { [A]: { imei: A, result: 'registered' as const }, [B]: { imei: B, result: 'stolen' as const } } };
-    const body = devicePurchaseBody({ device, category: 'phone', imeis: [A], details, price: price({ list: '1500' }), nationalId: '10000000146' });
+    const details = {
+      ...usedFlawless,
+      edevlet: { [A]: { imei: A, result: 'registered' as const }, [B]: { imei: B, result: 'stolen' as const } },
+    };
+    const body = devicePurchaseBody({
+      device,
+      category: 'phone',
+      imeis: [A],
+      details,
+      price: price({ list: '1500' }),
+      nationalId: '10000000146',
+    });
     expect(body).toMatchObject({
       item: { modelId: model.id, category: 'phone', identifiers: [{ kind: 'imei', value: A }] },
       details: { condition: 'flawless', listPrice: 150000 },
@@ -117,16 +151,43 @@ describe('purchaseStepStates: the e-Devlet line', () => {
     price: price(),
     ...over,
   });
-  const line = (over: Partial<PurchaseStepInput>) => purchaseStepStates(input(over)).find((l) => l.id === 'step-edevlet');
+  const line = (over: Partial<PurchaseStepInput>) =>
+    purchaseStepStates(input(over)).find((l) => l.id === 'step-edevlet');
 
   it.each([
     ['no device yet', { category: null }, { state: 'todo' }],
-    ['a stolen mark', { marks: [{ imei: A, result: 'stolen' }], pending: true }, { state: 'bad', value: 'Çalıntı / kayıp' }],
+    [
+      'a stolen mark',
+      { marks: [{ imei: A, result: 'stolen' }], pending: true },
+      { state: 'bad', value: 'Çalıntı / kayıp' },
+    ],
     ['a running check', { pending: true }, { state: 'wait', value: 'Sorgulanıyor…' }],
     ['no IMEI', { imeis: [] }, { state: 'skip', value: 'IMEI yok' }],
-    ['fewer marks than IMEIs', { marks: [{ imei: A, result: 'registered' }] }, { state: 'warn', value: 'İşaretlenmedi' }],
-    ['all registered', { marks: [{ imei: A, result: 'registered' }, { imei: B, result: 'registered' }] }, { state: 'done', value: 'Kayıtlı' }],
-    ['one unregistered', { marks: [{ imei: A, result: 'registered' }, { imei: B, result: 'unregistered' }] }, { state: 'warn', value: 'Kayıtsız' }],
+    [
+      'fewer marks than IMEIs',
+      { marks: [{ imei: A, result: 'registered' }] },
+      { state: 'warn', value: 'İşaretlenmedi' },
+    ],
+    [
+      'all registered',
+      {
+        marks: [
+          { imei: A, result: 'registered' },
+          { imei: B, result: 'registered' },
+        ],
+      },
+      { state: 'done', value: 'Kayıtlı' },
+    ],
+    [
+      'one unregistered',
+      {
+        marks: [
+          { imei: A, result: 'registered' },
+          { imei: B, result: 'unregistered' },
+        ],
+      },
+      { state: 'warn', value: 'Kayıtsız' },
+    ],
   ] as const)('%s', (_, over, expected) => {
     expect(line(over as Partial<PurchaseStepInput>)).toMatchObject(expected);
   });

@@ -89,7 +89,9 @@ export function hasStolenResult(marks: readonly EdevletMark[]): boolean {
  * The device's overall e-Devlet result (the worst mark) and each mark as the
  * wizard holds it; both left out without a mark.
  */
-export function edevletFields(marks: readonly EdevletMark[]): Pick<DevicePurchaseInput, 'edevletResult' | 'edevletResults'> {
+export function edevletFields(
+  marks: readonly EdevletMark[],
+): Pick<DevicePurchaseInput, 'edevletResult' | 'edevletResults'> {
   const worst = worstEdevletResult(marks);
   if (worst === undefined) return {};
   return { edevletResult: worst, edevletResults: marks.map((mark) => ({ ...mark })) };
@@ -115,7 +117,11 @@ export function devicePurchaseBody(draft: PurchaseDraft): Omit<DevicePurchaseInp
   const { price: buy, listPrice, minPrice, payments } = price.price;
   const body: Omit<DevicePurchaseInput, 'branchId' | 'contactId'> = {
     item,
-    details: { ...details.details, ...(listPrice !== undefined ? { listPrice } : {}), ...(minPrice !== undefined ? { minPrice } : {}) },
+    details: {
+      ...details.details,
+      ...(listPrice !== undefined ? { listPrice } : {}),
+      ...(minPrice !== undefined ? { minPrice } : {}),
+    },
     price: buy,
     payments,
     ...edevletFields(currentMarks(draft.details.edevlet, draft.imeis)),
@@ -161,7 +167,12 @@ export function purchaseStepStates(input: PurchaseStepInput): SummaryLine[] {
       value: input.noSeller ? dealWizardTexts.sellerNoneShort : input.seller?.name,
       state: sellerState,
     },
-    { id: 'step-device', label: deviceTexts.deviceTitle, value: deviceText || undefined, state: deviceText ? 'done' : 'todo' },
+    {
+      id: 'step-device',
+      label: deviceTexts.deviceTitle,
+      value: deviceText || undefined,
+      state: deviceText ? 'done' : 'todo',
+    },
     { id: 'step-edevlet', label: dealWizardTexts.stepEdevlet, ...edevletLine(input) },
     {
       id: 'step-details',
@@ -169,6 +180,11 @@ export function purchaseStepStates(input: PurchaseStepInput): SummaryLine[] {
       value: condition ? deviceTexts.conditionText(condition, kind === 'refurbished') : undefined,
       state: agreed ? 'done' : 'todo',
     },
-    { id: 'step-price', label: deviceTexts.buyPrice, value: buy !== null ? formatMoney(buy) : undefined, state: buy !== null ? 'done' : 'todo' },
+    {
+      id: 'step-price',
+      label: deviceTexts.buyPrice,
+      value: buy !== null ? formatMoney(buy) : undefined,
+      state: buy !== null ? 'done' : 'todo',
+    },
   ];
 }

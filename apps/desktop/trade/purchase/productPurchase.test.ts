@@ -1,5 +1,13 @@
 import { describe, expect, it } from 'vitest';
-import { addPurchaseLine, purchaseLineTotal, purchaseLinesValid, purchaseRequestLines, purchaseTotal, purchaseUnits, type PurchaseLine } from './productPurchase';
+import {
+  addPurchaseLine,
+  purchaseLineTotal,
+  purchaseLinesValid,
+  purchaseRequestLines,
+  purchaseTotal,
+  purchaseUnits,
+  type PurchaseLine,
+} from './productPurchase';
 
 const cable = { id: 'p1', name: 'Şarj kablosu', lastCost: 1250 };
 const glass = { id: 'p2', name: 'Ekran camı', lastCost: null };
@@ -38,7 +46,12 @@ describe('product purchase lines', () => {
   });
 
   it('count only usable quantities in the units', () => {
-    expect(purchaseUnits([{ id: 'a', name: 'a', qty: '3', cost: '' }, { id: 'b', name: 'b', qty: '', cost: '1' }])).toBe(3);
+    expect(
+      purchaseUnits([
+        { id: 'a', name: 'a', qty: '3', cost: '' },
+        { id: 'b', name: 'b', qty: '', cost: '1' },
+      ]),
+    ).toBe(3);
     expect(purchaseLinesValid([])).toBe(false);
   });
 });

@@ -18,9 +18,13 @@ function quantityOf(text: string): number | null {
 }
 
 /** A product already among the lines gets one more unit; otherwise a line of one at its last cost. */
-export function addPurchaseLine(lines: readonly PurchaseLine[], product: Pick<Product, 'id' | 'name' | 'lastCost'>): PurchaseLine[] {
+export function addPurchaseLine(
+  lines: readonly PurchaseLine[],
+  product: Pick<Product, 'id' | 'name' | 'lastCost'>,
+): PurchaseLine[] {
   const present = lines.find((line) => line.id === product.id);
-  if (present) return lines.map((line) => (line === present ? { ...line, qty: String((Number(line.qty) || 0) + 1) } : line));
+  if (present)
+    return lines.map((line) => (line === present ? { ...line, qty: String((Number(line.qty) || 0) + 1) } : line));
   return [...lines, { id: product.id, name: product.name, qty: '1', cost: purchaseCostText(product.lastCost) }];
 }
 
@@ -48,5 +52,9 @@ export function purchaseLineTotal(line: PurchaseLine): number | null {
 }
 
 export function purchaseRequestLines(lines: readonly PurchaseLine[]): ProductPurchaseLineInput[] {
-  return lines.map((line) => ({ productId: line.id, quantity: Number(line.qty), unitCost: positiveAmount(line.cost) ?? 0 }));
+  return lines.map((line) => ({
+    productId: line.id,
+    quantity: Number(line.qty),
+    unitCost: positiveAmount(line.cost) ?? 0,
+  }));
 }

@@ -1,11 +1,4 @@
-import {
-  dealWizardTexts,
-  deviceTexts,
-  formatDate,
-  formatMoney,
-  productTexts,
-  warrantyDayPresets,
-} from '../../domain';
+import { dealWizardTexts, deviceTexts, formatDate, formatMoney, productTexts, warrantyDayPresets } from '../../domain';
 import { positiveAmount } from '../money';
 import { LinesTable, LineAmountInput, QtyStepper, RemoveLineButton } from '../ui';
 import { basketLineUnits, priceWarning, type BasketLine } from './basket';
@@ -22,7 +15,12 @@ export function BasketTable({ lines, onChange, onRemove }: BasketTableProps) {
   return (
     <LinesTable qtyHead={dealWizardTexts.qtyOrWarranty} priceHead={deviceTexts.salePrice}>
       {lines.map((line) => (
-        <BasketLineRow key={`${line.kind}:${line.id}`} line={line} onChange={(patch) => onChange(line.id, patch)} onRemove={() => onRemove(line.id)} />
+        <BasketLineRow
+          key={`${line.kind}:${line.id}`}
+          line={line}
+          onChange={(patch) => onChange(line.id, patch)}
+          onRemove={() => onRemove(line.id)}
+        />
       ))}
     </LinesTable>
   );
@@ -31,16 +29,28 @@ export function BasketTable({ lines, onChange, onRemove }: BasketTableProps) {
 /** The notes under a line: the SIM window or registration lock of an imported device, and the price warnings. */
 export function basketLineNotes(line: BasketLine): Array<{ text: string; tone?: 'danger' | 'notice' }> {
   const notes: Array<{ text: string; tone?: 'danger' | 'notice' }> = [];
-  if (line.kind === 'device' && line.sim) notes.push({ text: deviceTexts.simNotice(line.sim.daysLeft, line.sim.unknown) });
-  if (line.kind === 'device' && line.simLock) notes.push({ text: deviceTexts.lockNotice(line.simLock.until ? formatDate(line.simLock.until) : null) });
+  if (line.kind === 'device' && line.sim)
+    notes.push({ text: deviceTexts.simNotice(line.sim.daysLeft, line.sim.unknown) });
+  if (line.kind === 'device' && line.simLock)
+    notes.push({ text: deviceTexts.lockNotice(line.simLock.until ? formatDate(line.simLock.until) : null) });
   const warning = priceWarning(line);
-  if (line.price.trim() !== '' && positiveAmount(line.price) === null) notes.push({ text: deviceTexts.invalidAmount, tone: 'danger' });
+  if (line.price.trim() !== '' && positiveAmount(line.price) === null)
+    notes.push({ text: deviceTexts.invalidAmount, tone: 'danger' });
   else if (warning === 'below_cost') notes.push({ text: productTexts.belowCost, tone: 'danger' });
-  else if (warning === 'below_min' && line.minPrice !== null) notes.push({ text: productTexts.belowMinWarn(formatMoney(line.minPrice)), tone: 'notice' });
+  else if (warning === 'below_min' && line.minPrice !== null)
+    notes.push({ text: productTexts.belowMinWarn(formatMoney(line.minPrice)), tone: 'notice' });
   return notes;
 }
 
-export function BasketLineRow({ line, onChange, onRemove }: { line: BasketLine; onChange(patch: Partial<BasketLine>): void; onRemove(): void }) {
+export function BasketLineRow({
+  line,
+  onChange,
+  onRemove,
+}: {
+  line: BasketLine;
+  onChange(patch: Partial<BasketLine>): void;
+  onRemove(): void;
+}) {
   const price = positiveAmount(line.price);
   const notes = basketLineNotes(line);
   const setQty = (qty: number) => {
@@ -82,7 +92,12 @@ export function BasketLineRow({ line, onChange, onRemove }: { line: BasketLine; 
           )}
         </td>
         <td>
-          <LineAmountInput label={deviceTexts.salePrice} value={line.price} invalid={price === null} onChange={(text) => onChange({ price: text })} />
+          <LineAmountInput
+            label={deviceTexts.salePrice}
+            value={line.price}
+            invalid={price === null}
+            onChange={(text) => onChange({ price: text })}
+          />
         </td>
         <td className="trade-num">{price !== null ? formatMoney(price * basketLineUnits(line)) : '—'}</td>
         <td>

@@ -20,7 +20,11 @@ beforeEach(async () => {
 afterEach(cleanup);
 
 async function unitIn(filter: 'stock' | 'sold', branchId = DEMO_MERKEZ) {
-  const items = (await api.call('GET', `/v1/shops/${DEMO_SHOP}/stock?filter=${filter}`)).body.items as Array<{ id: string; device: string; branchId: string }>;
+  const items = (await api.call('GET', `/v1/shops/${DEMO_SHOP}/stock?filter=${filter}`)).body.items as Array<{
+    id: string;
+    device: string;
+    branchId: string;
+  }>;
   const unit = items.find((item) => item.branchId === branchId);
   if (!unit) throw new Error(`the demo has no ${filter} unit in the branch`);
   return unit;
@@ -119,9 +123,18 @@ describe('sale wizard: entry and basket', () => {
   });
 
   it('takes a scanned barcode three times as one line, never above the branch’s stock, and locks the branch', async () => {
-    const products = (await api.call('GET', `/v1/shops/${DEMO_SHOP}/products?sort=nameAsc`)).body.products as Array<{ id: string; name: string; barcode: string }>;
+    const products = (await api.call('GET', `/v1/shops/${DEMO_SHOP}/products?sort=nameAsc`)).body.products as Array<{
+      id: string;
+      name: string;
+      barcode: string;
+    }>;
     const product = products[0]!;
-    const adjust = await api.call('POST', `/v1/shops/${DEMO_SHOP}/products/${product.id}/adjust`, { branchId: DEMO_MERKEZ, mode: 'count', value: 2, reason: 'count' });
+    const adjust = await api.call('POST', `/v1/shops/${DEMO_SHOP}/products/${product.id}/adjust`, {
+      branchId: DEMO_MERKEZ,
+      mode: 'count',
+      value: 2,
+      reason: 'count',
+    });
     expect(adjust.status).toBeLessThan(300);
 
     renderTradeRoute('/deals/sale/new');
@@ -142,7 +155,11 @@ describe('sale wizard: entry and basket', () => {
   });
 
   it('refuses an archived product found by its barcode', async () => {
-    const created = await api.call('POST', `/v1/shops/${DEMO_SHOP}/products`, { name: 'Eski kılıf', barcode: '8690000999991', listPrice: 1000 });
+    const created = await api.call('POST', `/v1/shops/${DEMO_SHOP}/products`, {
+      name: 'Eski kılıf',
+      barcode: '8690000999991',
+      listPrice: 1000,
+    });
     await api.call('POST', `/v1/shops/${DEMO_SHOP}/products/${created.body.product.id}/archive`);
     renderTradeRoute('/deals/sale/new');
     fireEvent.click(await screen.findByRole('radio', { name: 'Merkez' }));

@@ -34,7 +34,14 @@ import {
 } from '../../shell';
 import { ContactPicker, PaymentPicker, type PickedContact } from '../../shell/records';
 import { useDealWrite } from '../dealWrites';
-import { partyStepState, paymentStepState, paymentSummaryValue, settlementNote, settles, tradeSettlement } from '../money';
+import {
+  partyStepState,
+  paymentStepState,
+  paymentSummaryValue,
+  settlementNote,
+  settles,
+  tradeSettlement,
+} from '../money';
 import { useProduct } from '../products/api';
 import { useItem } from '../stock/api';
 import {
@@ -109,7 +116,15 @@ export function SalePage() {
 function SaleBranchFrame({ start }: { start: SaleStart }) {
   const formBranch = useFormBranch();
   const branchId = start.fixedBranchId ?? formBranch.branchId;
-  return <SaleWizard key={branchId ?? 'none'} branchId={branchId} fixed={start.fixedBranchId !== null} formBranch={formBranch} firstLine={branchId ? start.firstLine(branchId) : null} />;
+  return (
+    <SaleWizard
+      key={branchId ?? 'none'}
+      branchId={branchId}
+      fixed={start.fixedBranchId !== null}
+      formBranch={formBranch}
+      firstLine={branchId ? start.firstLine(branchId) : null}
+    />
+  );
 }
 
 function SaleWizard({
@@ -147,7 +162,12 @@ function SaleWizard({
   const buyerState = partyStepState(buyer !== null, settlement);
   const paymentState: StepState = total === null ? 'todo' : paymentStepState(settlement);
   const stepLines: SummaryLine[] = [
-    { id: 'step-basket', label: dealWizardTexts.stepBasket, value: dealWizardTexts.basketCount(lines.length, units), state: basketState },
+    {
+      id: 'step-basket',
+      label: dealWizardTexts.stepBasket,
+      value: dealWizardTexts.basketCount(lines.length, units),
+      state: basketState,
+    },
     { id: 'step-buyer', label: deviceTexts.buyer, value: buyer?.name, state: buyerState },
     {
       id: 'step-payment',
@@ -168,7 +188,12 @@ function SaleWizard({
   const save = () => {
     if (!canSave || !branchId || !settlement.payments) return;
     create.mutate(
-      { branchId, ...(buyer ? { contactId: buyer.id } : {}), lines: basketToSaleLines(lines), payments: settlement.payments },
+      {
+        branchId,
+        ...(buyer ? { contactId: buyer.id } : {}),
+        lines: basketToSaleLines(lines),
+        payments: settlement.payments,
+      },
       {
         onSuccess: (answer) => {
           rememberSaleWarranty(lines);
@@ -183,7 +208,9 @@ function SaleWizard({
   return (
     <WizardPage title={deviceTexts.sellTitle}>
       <UnsavedChangesGuard when={(lines.length > 0 || buyer !== null) && !leaving} />
-      {!fixed ? <BranchStepBar branch={formBranch} locked={lines.length > 0 ? stockTexts.branchLocked : undefined} /> : null}
+      {!fixed ? (
+        <BranchStepBar branch={formBranch} locked={lines.length > 0 ? stockTexts.branchLocked : undefined} />
+      ) : null}
       <WizardLayout>
         <WizardSteps>
           <WizardStep id="step-basket" n={1} title={dealWizardTexts.stepBasket} state={basketState}>
@@ -192,13 +219,19 @@ function SaleWizard({
                 <StockPicker
                   shopId={shop.shopId}
                   branchId={branchId}
-                  onDevice={(unit) => setLines((current) => addToBasket(current, deviceBasketLine(unit, rememberedSaleWarranty())))}
-                  onProduct={(product) => setLines((current) => addToBasket(current, productBasketLine(product, product.units)))}
+                  onDevice={(unit) =>
+                    setLines((current) => addToBasket(current, deviceBasketLine(unit, rememberedSaleWarranty())))
+                  }
+                  onProduct={(product) =>
+                    setLines((current) => addToBasket(current, productBasketLine(product, product.units)))
+                  }
                 />
                 <BasketTable
                   lines={lines}
                   onChange={(id, patch) =>
-                    setLines((current) => current.map((line) => (line.id === id ? ({ ...line, ...patch } as BasketLine) : line)))
+                    setLines((current) =>
+                      current.map((line) => (line.id === id ? ({ ...line, ...patch } as BasketLine) : line)),
+                    )
                   }
                   onRemove={(id) => setLines((current) => current.filter((line) => line.id !== id))}
                 />
@@ -209,7 +242,9 @@ function SaleWizard({
           </WizardStep>
           <WizardStep id="step-buyer" n={2} title={deviceTexts.buyer} state={buyerState}>
             <ContactPicker shopId={shop.shopId} value={buyer} onChange={setBuyer} />
-            {!buyer ? <p className="trade-hint">{hasDevice ? productTexts.warrantyHint : dealWizardTexts.buyerOptional}</p> : null}
+            {!buyer ? (
+              <p className="trade-hint">{hasDevice ? productTexts.warrantyHint : dealWizardTexts.buyerOptional}</p>
+            ) : null}
           </WizardStep>
           <WizardStep id="step-payment" n={3} title={dealWizardTexts.stepPayment} state={paymentState}>
             {total !== null ? (

@@ -60,8 +60,10 @@ export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPick
         fetchProducts(shopId, typed, { inStock: true, branchId }),
       ]);
       const barcodeProducts = productPage.products.filter((product) => product.barcode === typed);
-      if (unitPage.items.length === 1 && barcodeProducts.length === 0) return pick({ kind: 'device', unit: unitPage.items[0]! });
-      if (barcodeProducts.length === 1 && unitPage.items.length === 0) return pick({ kind: 'product', product: barcodeProducts[0]! });
+      if (unitPage.items.length === 1 && barcodeProducts.length === 0)
+        return pick({ kind: 'device', unit: unitPage.items[0]! });
+      if (barcodeProducts.length === 1 && unitPage.items.length === 0)
+        return pick({ kind: 'product', product: barcodeProducts[0]! });
       if (hits.length === 1) pick(hits[0]!);
     } catch (error) {
       picker.setMessage(errorText(error));
@@ -112,7 +114,19 @@ export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPick
   );
 }
 
-function HitRow({ picker, index, hit, head, onPick }: { picker: PickerState; index: number; hit: Hit; head: string | null; onPick(): void }) {
+function HitRow({
+  picker,
+  index,
+  hit,
+  head,
+  onPick,
+}: {
+  picker: PickerState;
+  index: number;
+  hit: Hit;
+  head: string | null;
+  onPick(): void;
+}) {
   return (
     <>
       {head ? <PickerNote kind="group">{head}</PickerNote> : null}

@@ -44,7 +44,12 @@ beforeEach(() => localStorage.clear());
 
 describe('basket lines', () => {
   it('start from the list price written for the field, with the unit’s first identifier', () => {
-    expect(deviceBasketLine(unit, 90)).toMatchObject({ kind: 'device', price: '12,5', ident: '356938035643809', warrantyDays: 90 });
+    expect(deviceBasketLine(unit, 90)).toMatchObject({
+      kind: 'device',
+      price: '12,5',
+      ident: '356938035643809',
+      warrantyDays: 90,
+    });
     expect(deviceBasketLine({ ...unit, listPrice: null }, 0).price).toBe('');
     expect(productBasketLine(product, 2)).toMatchObject({ kind: 'product', qty: 1, max: 2, price: '150', cost: 8000 });
   });
@@ -79,7 +84,10 @@ describe('basketTotal and the request lines', () => {
   });
 
   it('adds price times units and keeps basket order in the request', () => {
-    const lines: BasketLine[] = [{ ...productBasketLine(product, 5), qty: 3, price: '12,50' }, { ...deviceBasketLine(unit, 90), price: '1.000' }];
+    const lines: BasketLine[] = [
+      { ...productBasketLine(product, 5), qty: 3, price: '12,50' },
+      { ...deviceBasketLine(unit, 90), price: '1.000' },
+    ];
     expect(basketTotal(lines)).toBe(3750 + 100000);
     expect(basketToSaleLines(lines)).toEqual([
       { productId: 'p1', quantity: 3, price: 1250 },
@@ -101,7 +109,11 @@ describe('the remembered warranty', () => {
   });
 
   it('keeps the first device line’s warranty and ignores a basket without devices', () => {
-    rememberSaleWarranty([productBasketLine(product, 1), deviceBasketLine(unit, 180), deviceBasketLine({ ...unit, id: 'u2' }, 30)]);
+    rememberSaleWarranty([
+      productBasketLine(product, 1),
+      deviceBasketLine(unit, 180),
+      deviceBasketLine({ ...unit, id: 'u2' }, 30),
+    ]);
     expect(rememberedSaleWarranty()).toBe(180);
     rememberSaleWarranty([productBasketLine(product, 1)]);
     expect(rememberedSaleWarranty()).toBe(180);
@@ -113,9 +125,9 @@ describe('insufficientStockOf', () => {
   it('names the product and what the branch still has', () => {
     const error = new ApiError(409, 'insufficient_stock', { productId: 'p1', available: 1 });
     expect(insufficientStockOf(error, lines)).toBe('Şarj kablosu: bu şubede stokta yalnızca 1 adet var.');
-    expect(insufficientStockOf(new ApiError(409, 'insufficient_stock', { productId: 'other', available: 0 }), lines)).toBe(
-      ': bu şubede stokta yalnızca 0 adet var.',
-    );
+    expect(
+      insufficientStockOf(new ApiError(409, 'insufficient_stock', { productId: 'other', available: 0 }), lines),
+    ).toBe(': bu şubede stokta yalnızca 0 adet var.');
   });
 
   it('leaves every other failure to the catalogue', () => {

@@ -37,7 +37,10 @@ export interface ProductBasketLine {
 
 export type BasketLine = DeviceBasketLine | ProductBasketLine;
 
-export type SaleUnit = Pick<Item, 'id' | 'device' | 'identifiers' | 'listPrice' | 'cost' | 'minPrice' | 'sim' | 'simLock'>;
+export type SaleUnit = Pick<
+  Item,
+  'id' | 'device' | 'identifiers' | 'listPrice' | 'cost' | 'minPrice' | 'sim' | 'simLock'
+>;
 
 export function deviceBasketLine(unit: SaleUnit, warrantyDays: number): DeviceBasketLine {
   return {

@@ -71,7 +71,12 @@ export function DeviceDetail({ itemId }: { itemId: string }) {
                 tone={simTone(item.sim)}
               />
             ) : null}
-            <DeviceFacts condition={item.condition} refurbished={item.refurbished} origin={item.origin} branch={branch} />
+            <DeviceFacts
+              condition={item.condition}
+              refurbished={item.refurbished}
+              origin={item.origin}
+              branch={branch}
+            />
           </div>
         </div>
         <div className="ui-row-wrap">
@@ -96,7 +101,10 @@ export function DeviceDetail({ itemId }: { itemId: string }) {
         {item.listPrice !== null ? <KeyValue k={deviceTexts.listPrice} v={formatMoney(item.listPrice)} strong /> : null}
         {item.minPrice !== null ? <KeyValue k={deviceTexts.minPrice} v={formatMoney(item.minPrice)} /> : null}
         {profit !== undefined ? (
-          <KeyValue k={deviceTexts.expectedProfit} v={<span className={profit >= 0 ? 'trade-profit' : 'trade-loss'}>{formatMoney(profit)}</span>} />
+          <KeyValue
+            k={deviceTexts.expectedProfit}
+            v={<span className={profit >= 0 ? 'trade-profit' : 'trade-loss'}>{formatMoney(profit)}</span>}
+          />
         ) : null}
         {item.batteryHealth !== null ? <KeyValue k={deviceTexts.battery} v={`%${item.batteryHealth}`} /> : null}
         {item.warrantyEnd !== null ? (
@@ -107,7 +115,9 @@ export function DeviceDetail({ itemId }: { itemId: string }) {
       <Card>
         <IdentifierRows identifiers={item.identifiers} />
         {item.origin === 'abroad' ? <ImeiSimRows identifiers={item.identifiers} today={today} /> : null}
-        {item.boxContents.length > 0 ? <InfoRow k={deviceTexts.box}>{item.boxContents.map(accessoryLabel).join(', ')}</InfoRow> : null}
+        {item.boxContents.length > 0 ? (
+          <InfoRow k={deviceTexts.box}>{item.boxContents.map(accessoryLabel).join(', ')}</InfoRow>
+        ) : null}
         {item.note ? <InfoRow k={deviceTexts.note}>{item.note}</InfoRow> : null}
       </Card>
 
@@ -171,7 +181,8 @@ export function DeviceTimeline({ detail }: { detail: ItemDetail }) {
   const [voiding, setVoiding] = useState<{ kind: 'sale' | 'purchase'; id: string } | null>(null);
   const { item } = detail;
   const voidableSale = item.ownership === 'sold' ? detail.sales.find((sale) => !sale.voidedAt) : undefined;
-  const voidablePurchase = item.ownership === 'stock' ? detail.purchases.find((purchase) => !purchase.voidedAt) : undefined;
+  const voidablePurchase =
+    item.ownership === 'stock' ? detail.purchases.find((purchase) => !purchase.voidedAt) : undefined;
 
   const entries: TimelineEntry[] = [
     ...detail.sales.map((sale): TimelineEntry => ({ kind: 'sale', at: sale.createdAt, sale })),
@@ -198,7 +209,10 @@ export function DeviceTimeline({ detail }: { detail: ItemDetail }) {
               price={sale.price}
               voided={sale.voidedAt !== null}
               line={saleLine(sale)}
-              link={{ to: `/deals/sale/${sale.id}`, label: sale.otherLines > 0 ? productTexts.openBasket(sale.otherLines) : productTexts.openDeal }}
+              link={{
+                to: `/deals/sale/${sale.id}`,
+                label: sale.otherLines > 0 ? productTexts.openBasket(sale.otherLines) : productTexts.openDeal,
+              }}
             >
               {sale === voidableSale ? voidButton('sale', sale.id) : null}
             </DealCard>
@@ -213,7 +227,10 @@ export function DeviceTimeline({ detail }: { detail: ItemDetail }) {
               price={purchase.price}
               voided={purchase.voidedAt !== null}
               line={purchaseLine(purchase)}
-              link={{ to: `/deals/purchase/${purchase.id}`, label: purchase.otherLines > 0 ? productTexts.openBasket(purchase.otherLines) : productTexts.openDeal }}
+              link={{
+                to: `/deals/purchase/${purchase.id}`,
+                label: purchase.otherLines > 0 ? productTexts.openBasket(purchase.otherLines) : productTexts.openDeal,
+              }}
             >
               {purchase.hasNationalId ? <SellerNationalId purchaseId={purchase.id} /> : null}
               {purchase === voidablePurchase ? voidButton('purchase', purchase.id) : null}
@@ -232,7 +249,9 @@ export function DeviceTimeline({ detail }: { detail: ItemDetail }) {
           </Link>
         );
       })}
-      {voiding ? <VoidDealDialog open kind={voiding.kind} dealId={voiding.id} onClose={() => setVoiding(null)} /> : null}
+      {voiding ? (
+        <VoidDealDialog open kind={voiding.kind} dealId={voiding.id} onClose={() => setVoiding(null)} />
+      ) : null}
     </div>
   );
 }
@@ -261,7 +280,9 @@ function purchaseLine(purchase: ItemPurchase): string {
         ? [purchase.edevletResult]
         : [];
   return [
-    results.length > 0 ? `${deviceTexts.edevletShort}: ${results.map((r) => edevletResultLabels[r]).join(' · ')}` : null,
+    results.length > 0
+      ? `${deviceTexts.edevletShort}: ${results.map((r) => edevletResultLabels[r]).join(' · ')}`
+      : null,
     voidedText(purchase),
   ]
     .filter((part): part is string => part !== null)
@@ -306,7 +327,12 @@ function SellerNationalId({ purchaseId }: { purchaseId: string }) {
     return <span className="mono">TC {reveal.data.nationalId}</span>;
   }
   return (
-    <Button kind="ghost" disabled={reveal.isPending} title={reveal.isError ? errorText(reveal.error) : undefined} onClick={() => reveal.mutate(purchaseId)}>
+    <Button
+      kind="ghost"
+      disabled={reveal.isPending}
+      title={reveal.isError ? errorText(reveal.error) : undefined}
+      onClick={() => reveal.mutate(purchaseId)}
+    >
       {deviceTexts.showNationalId}
     </Button>
   );

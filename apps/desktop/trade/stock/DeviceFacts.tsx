@@ -28,7 +28,9 @@ export function DeviceFacts({
           tone={condition === 'faulty' ? 'danger' : undefined}
         />
       ) : null}
-      {origin === 'abroad' ? <Fact icon={<GlobeIcon />} label={deviceTexts.originAbroad} title={stockTexts.factOrigin} /> : null}
+      {origin === 'abroad' ? (
+        <Fact icon={<GlobeIcon />} label={deviceTexts.originAbroad} title={stockTexts.factOrigin} />
+      ) : null}
       {origin === 'tr' ? (
         compact ? (
           <Fact icon={<TurkishFlagIcon />} title={`${stockTexts.factOrigin}: ${deviceTexts.originTr}`} />

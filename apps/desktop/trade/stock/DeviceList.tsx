@@ -15,7 +15,16 @@ import {
   type StockListItem,
   type StockSort,
 } from '../../domain';
-import { Badge, FilterBar, MoreButton, PillSelect, SearchBox, useListSearch, useReadyShop, type BadgeTone } from '../../shell';
+import {
+  Badge,
+  FilterBar,
+  MoreButton,
+  PillSelect,
+  SearchBox,
+  useListSearch,
+  useReadyShop,
+  type BadgeTone,
+} from '../../shell';
 import { EmptyList, ListError, RowLink } from '../ui';
 import { fetchStock, useModelCategories, useStock } from './api';
 import { DeviceFacts } from './DeviceFacts';
@@ -76,7 +85,12 @@ export function DeviceList({ selectedId }: { selectedId: string | null }) {
 
   return (
     <>
-      <SearchBox search={search} label={deviceTexts.search} className="trade-search" onKeyDown={(event) => void onKeyDown(event)} />
+      <SearchBox
+        search={search}
+        label={deviceTexts.search}
+        className="trade-search"
+        onKeyDown={(event) => void onKeyDown(event)}
+      />
       <FilterBar
         sort={
           <PillSelect<StockSort>
@@ -101,14 +115,20 @@ export function DeviceList({ selectedId }: { selectedId: string | null }) {
           on={category !== ''}
           options={[
             { value: '' as const, label: stockTexts.allCategories },
-            ...(categories.data?.categories ?? []).map((value) => ({ value, label: lookup(deviceCategoryLabels, value) ?? value })),
+            ...(categories.data?.categories ?? []).map((value) => ({
+              value,
+              label: lookup(deviceCategoryLabels, value) ?? value,
+            })),
           ]}
         />
       </FilterBar>
       {list.isError && rows.length === 0 ? (
         <ListError error={list.error} onRetry={() => void list.refetch()} />
       ) : list.isSuccess && rows.length === 0 ? (
-        <EmptyList text={filtered ? deviceTexts.noMatches : deviceTexts.empty} onClear={filtered ? clearFilters : null} />
+        <EmptyList
+          text={filtered ? deviceTexts.noMatches : deviceTexts.empty}
+          onClear={filtered ? clearFilters : null}
+        />
       ) : (
         <div className="trade-rows" aria-busy={list.isPlaceholderData || list.isPending}>
           {rows.map((item) => (
@@ -131,7 +151,9 @@ export function DeviceList({ selectedId }: { selectedId: string | null }) {
                     branch={showBranch ? branchName(item.branchId) : null}
                     compact
                   />
-                  {item.ownership !== 'stock' ? <Badge dot tone={ownershipTone[item.ownership]} label={deviceTexts.ownership[item.ownership]} /> : null}
+                  {item.ownership !== 'stock' ? (
+                    <Badge dot tone={ownershipTone[item.ownership]} label={deviceTexts.ownership[item.ownership]} />
+                  ) : null}
                 </>
               }
             />

@@ -91,7 +91,12 @@ function EditItemForm({
         />
       </div>
       <p className="trade-hint">{stockTexts.minPriceHint}</p>
-      <ConditionRadio label={deviceTexts.condition} grades={deviceConditions} value={condition} onChange={setCondition} />
+      <ConditionRadio
+        label={deviceTexts.condition}
+        grades={deviceConditions}
+        value={condition}
+        onChange={setCondition}
+      />
       <TextAreaField label={deviceTexts.note} value={note} maxLength={500} onChange={setNote} />
       <FormError>{update.isError ? errorText(update.error) : null}</FormError>
       <div className="ui-dialog-actions">

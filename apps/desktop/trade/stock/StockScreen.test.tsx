@@ -63,9 +63,11 @@ describe('device list scanner search', () => {
     scan(box, 'müşteri 356938035643809 ve 490154203237518');
     await waitFor(() => expect(box.value).toBe('356938035643809'));
     expect(view.path()).toBe('/stock/devices');
-    expect(stockRequests().filter((r) => r.url.searchParams.get('filter') === 'all').map((r) => r.url.searchParams.get('q'))).toEqual([
-      '356938035643809',
-    ]);
+    expect(
+      stockRequests()
+        .filter((r) => r.url.searchParams.get('filter') === 'all')
+        .map((r) => r.url.searchParams.get('q')),
+    ).toEqual(['356938035643809']);
   });
 
   it('sends no sort with the SIM filter and the default order, and the chosen sort otherwise', async () => {
@@ -122,6 +124,10 @@ describe('device detail', () => {
     fireEvent.change(within(dialog).getByLabelText('Not'), { target: { value: '   ' } });
     await act(async () => fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' })));
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
-    expect(sent.find((r) => r.method === 'PATCH')?.body).toMatchObject({ listPrice: 2500050, minPrice: null, note: null });
+    expect(sent.find((r) => r.method === 'PATCH')?.body).toMatchObject({
+      listPrice: 2500050,
+      minPrice: null,
+      note: null,
+    });
   });
 });

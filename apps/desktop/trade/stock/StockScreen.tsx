@@ -42,7 +42,10 @@ export function StockScreen() {
   }, [tab, blocked.blocked]);
 
   const both = shop.modules.devices && shop.modules.products;
-  const buy = tab === 'devices' ? { to: '/deals/purchase/new', label: deviceTexts.buyTitle } : { to: '/deals/purchase/products', label: productTexts.buyTitle };
+  const buy =
+    tab === 'devices'
+      ? { to: '/deals/purchase/new', label: deviceTexts.buyTitle }
+      : { to: '/deals/purchase/products', label: productTexts.buyTitle };
 
   return (
     <div className="trade-screen">
@@ -58,14 +61,22 @@ export function StockScreen() {
           />
         ) : null}
         <div className="trade-head-actions">
-          <Button disabled={blocked.blocked} title={blocked.blocked ? blocked.message : undefined} onClick={() => void navigate(buy.to)}>
+          <Button
+            disabled={blocked.blocked}
+            title={blocked.blocked ? blocked.message : undefined}
+            onClick={() => void navigate(buy.to)}
+          >
             {buy.label}
           </Button>
         </div>
       </header>
       <div className="trade-split">
         <section className="trade-list-col">
-          {tab === 'devices' ? <DeviceList selectedId={selected} /> : <ProductList selectedId={selected} onNew={setCreating} />}
+          {tab === 'devices' ? (
+            <DeviceList selectedId={selected} />
+          ) : (
+            <ProductList selectedId={selected} onNew={setCreating} />
+          )}
         </section>
         <section className="trade-detail-col">
           {selected === null ? (

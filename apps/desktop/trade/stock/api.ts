@@ -3,7 +3,14 @@
  * history, the unit edit, the void of a sale or purchase and the reveal of a
  * seller's national identity number.
  */
-import { keepPreviousData, queryOptions, useInfiniteQuery, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import {
+  keepPreviousData,
+  queryOptions,
+  useInfiniteQuery,
+  useMutation,
+  useQuery,
+  useQueryClient,
+} from '@tanstack/react-query';
 import {
   apiRoutes,
   type DealKind,
@@ -45,7 +52,14 @@ export function fetchStock(shopId: string, params: StockParams, offset = 0): Pro
 /** The stock list page by page; while a new key loads, the previous rows stay shown. */
 export function useStock(shopId: string, params: StockParams, enabled = true) {
   return useInfiniteQuery({
-    queryKey: tradeKeys.stock(shopId, params.q, params.category ?? null, params.filter, params.branchId ?? null, params.sort ?? null),
+    queryKey: tradeKeys.stock(
+      shopId,
+      params.q,
+      params.category ?? null,
+      params.filter,
+      params.branchId ?? null,
+      params.sort ?? null,
+    ),
     queryFn: ({ pageParam }) => fetchStock(shopId, params, pageParam),
     initialPageParam: 0,
     getNextPageParam: (last) => (typeof last.next === 'number' ? last.next : undefined),
@@ -78,7 +92,8 @@ export function useModelCategories(shopId: string) {
 export function useUpdateItem(shopId: string, itemId: string) {
   const queryClient = useQueryClient();
   return useMutation({
-    mutationFn: (input: ItemUpdateInput) => callApi(apiClient(apiRoutes.updateItem, { param: { shopId, itemId }, json: input })),
+    mutationFn: (input: ItemUpdateInput) =>
+      callApi(apiClient(apiRoutes.updateItem, { param: { shopId, itemId }, json: input })),
     onSuccess: (detail) => {
       queryClient.setQueryData(tradeKeys.item(shopId, itemId), detail);
       return queryClient.invalidateQueries({ queryKey: tradeKeys.stockLists() });
@@ -103,6 +118,7 @@ export function useVoidDeal(shopId: string) {
 /** The seller's national identity number of a purchase, fetched only when asked for and kept out of the cache. */
 export function useSellerNationalId(shopId: string) {
   return useMutation({
-    mutationFn: (purchaseId: string) => callApi(apiClient(apiRoutes.getPurchaseNationalId, { param: { shopId, purchaseId } })),
+    mutationFn: (purchaseId: string) =>
+      callApi(apiClient(apiRoutes.getPurchaseNationalId, { param: { shopId, purchaseId } })),
   });
 }

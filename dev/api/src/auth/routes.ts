@@ -93,10 +93,16 @@ export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptio
     if (c.req.method === 'OPTIONS') return next();
     const key = c.req.header('apikey') ?? bearer(c.req.header('authorization'));
     if (!key) {
-      return c.json({ message: 'No API key found in request', hint: 'No `apikey` request header or url param was found.' }, 401);
+      return c.json(
+        { message: 'No API key found in request', hint: 'No `apikey` request header or url param was found.' },
+        401,
+      );
     }
     if (key !== options.publishableKey && !(await signer.verify(key, store.now()))) {
-      return c.json({ message: 'Invalid API key', hint: 'Double check your Supabase `anon` or `service_role` API key.' }, 401);
+      return c.json(
+        { message: 'Invalid API key', hint: 'Double check your Supabase `anon` or `service_role` API key.' },
+        401,
+      );
     }
     return next();
   });
@@ -146,9 +152,15 @@ export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptio
   async function requireSession(c: Context) {
     const token = bearer(c.req.header('authorization'));
     const claims = token ? await signer.verify(token, store.now()) : null;
-    if (!claims) throw new AuthError(401, 'bad_jwt', 'invalid JWT: unable to parse or verify signature, token is expired or invalid');
+    if (!claims)
+      throw new AuthError(
+        401,
+        'bad_jwt',
+        'invalid JWT: unable to parse or verify signature, token is expired or invalid',
+      );
     const session = store.state.authSessions.find((s) => s.id === claims.sessionId && s.userId === claims.sub);
-    if (!session || session.revokedAt) throw new AuthError(403, 'session_not_found', 'Session from session_id claim in JWT does not exist');
+    if (!session || session.revokedAt)
+      throw new AuthError(403, 'session_not_found', 'Session from session_id claim in JWT does not exist');
     const user = store.state.users.find((u) => u.id === claims.sub);
     if (!user) throw new AuthError(403, 'user_not_found', 'User from sub claim in JWT does not exist');
     return { user, session };
@@ -156,9 +168,14 @@ export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptio
 
   function checkPassword(password: unknown): string {
     if (typeof password !== 'string' || password.length < options.minPasswordLength) {
-      throw new AuthError(422, 'weak_password', `Password should be at least ${options.minPasswordLength} characters.`, {
-        weak_password: { reasons: ['length'] },
-      });
+      throw new AuthError(
+        422,
+        'weak_password',
+        `Password should be at least ${options.minPasswordLength} characters.`,
+        {
+          weak_password: { reasons: ['length'] },
+        },
+      );
     }
     return password;
   }
@@ -189,9 +206,11 @@ export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptio
               s.rotatedAt !== null &&
               now.getTime() - Date.parse(s.rotatedAt) <= REFRESH_REUSE_SECONDS * 1000)),
       );
-      if (!session) throw new AuthError(400, 'refresh_token_not_found', 'Invalid Refresh Token: Refresh Token Not Found');
+      if (!session)
+        throw new AuthError(400, 'refresh_token_not_found', 'Invalid Refresh Token: Refresh Token Not Found');
       const user = store.state.users.find((u) => u.id === session.userId);
-      if (!user || user.deletionRequestedAt) throw new AuthError(400, 'refresh_token_not_found', 'Invalid Refresh Token: Refresh Token Not Found');
+      if (!user || user.deletionRequestedAt)
+        throw new AuthError(400, 'refresh_token_not_found', 'Invalid Refresh Token: Refresh Token Not Found');
       return store.transactionAsync(async () => {
         if (session.refreshToken === token) {
           session.previousRefreshToken = token;
@@ -240,7 +259,11 @@ export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptio
     const now = store.now();
     const previous = store.state.resetCodes.find((r) => r.email === email);
     if (previous && now.getTime() - Date.parse(previous.sentAt) < options.resetCodeIntervalSeconds * 1000) {
-      throw new AuthError(429, 'over_email_send_rate_limit', `For security purposes, you can only request this after ${options.resetCodeIntervalSeconds} seconds.`);
+      throw new AuthError(
+        429,
+        'over_email_send_rate_limit',
+        `For security purposes, you can only request this after ${options.resetCodeIntervalSeconds} seconds.`,
+      );
     }
     const user = findUserByEmail(email);
     // The answer is the same for unknown addresses; only a known one gets a code.
@@ -321,7 +344,12 @@ export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptio
   });
 
   app.get('/settings', (c) =>
-    c.json({ external: { email: true, phone: false }, disable_signup: false, mailer_autoconfirm: true, phone_autoconfirm: false }),
+    c.json({
+      external: { email: true, phone: false },
+      disable_signup: false,
+      mailer_autoconfirm: true,
+      phone_autoconfirm: false,
+    }),
   );
 
   app.notFound((c) => authErrorResponse(c, new AuthError(404, 'not_found', 'Not found')));

@@ -105,7 +105,12 @@ export function idempotency(store: Store, scopeOf: (c: Context) => string | null
     const key = c.req.header(KEY_HEADER);
     if (key === undefined || c.req.method === 'GET') return next();
     if (key.length < 8 || key.length > 100) {
-      return c.json(errorBody('validation_failed', { issues: [{ path: ['Idempotency-Key'], message: 'key of 8 to 100 characters' }] }), 400);
+      return c.json(
+        errorBody('validation_failed', {
+          issues: [{ path: ['Idempotency-Key'], message: 'key of 8 to 100 characters' }],
+        }),
+        400,
+      );
     }
     const who = scopeOf(c);
     if (!who) return next();
@@ -122,7 +127,13 @@ export function idempotency(store: Store, scopeOf: (c: Context) => string | null
     }
     await next();
     if (!c.error && c.res.status >= 200 && c.res.status < 300) {
-      const body: unknown = c.res.status === 204 ? null : await c.res.clone().json().catch(() => null);
+      const body: unknown =
+        c.res.status === 204
+          ? null
+          : await c.res
+              .clone()
+              .json()
+              .catch(() => null);
       pruneOldAnswers(store);
       store.state.idempotency[slot] = { fingerprint, status: c.res.status, body, storedAt: store.nowIso() };
     }

@@ -37,7 +37,13 @@ export function shopBranches(store: Store, shopId: string) {
   return store.state.branches.filter((b) => b.shopId === shopId);
 }
 
-export function openShop(store: Store, user: UserRecord, shopId: string, branchHeader: string | undefined, write: boolean): ShopScope {
+export function openShop(
+  store: Store,
+  user: UserRecord,
+  shopId: string,
+  branchHeader: string | undefined,
+  write: boolean,
+): ShopScope {
   if (!UUID.test(shopId)) fail('shop_not_found');
   const shop = store.state.shops.find((s) => s.id === shopId);
   if (!shop) fail('shop_not_found');
@@ -47,12 +53,14 @@ export function openShop(store: Store, user: UserRecord, shopId: string, branchH
   const all = shopBranches(store, shopId);
   const viewOnly = !membership || !!shop.deletedAt;
   const role: Role = membership ? membership.role : 'owner';
-  const branches = !membership || membership.role === 'owner' ? all : all.filter((b) => membership.branchIds.includes(b.id));
+  const branches =
+    !membership || membership.role === 'owner' ? all : all.filter((b) => membership.branchIds.includes(b.id));
   if (write && viewOnly) fail('forbidden', { reason: 'view only' });
 
   let selectedBranchId: string | null = null;
   if (branchHeader !== undefined && branchHeader !== '') {
-    if (!UUID.test(branchHeader)) fail('validation_failed', { issues: [{ path: ['x-branch-id'], message: 'invalid UUID' }] });
+    if (!UUID.test(branchHeader))
+      fail('validation_failed', { issues: [{ path: ['x-branch-id'], message: 'invalid UUID' }] });
     const branch = branches.find((b) => b.id === branchHeader.toLowerCase());
     if (!branch) fail('forbidden', { reason: 'branch not available' });
     selectedBranchId = branch.id;
@@ -69,10 +77,12 @@ export function requireRole(scope: ShopScope, ...roles: Role[]) {
 export function usableBranch(scope: ShopScope, branchId: string, forNew = true): BranchRecord {
   const branch = scope.branches.find((b) => b.id === branchId);
   if (!branch) {
-    if (scope.store.state.branches.some((b) => b.id === branchId && b.shopId === scope.shop.id)) fail('forbidden', { reason: 'branch not available' });
+    if (scope.store.state.branches.some((b) => b.id === branchId && b.shopId === scope.shop.id))
+      fail('forbidden', { reason: 'branch not available' });
     fail('validation_failed', { issues: [{ path: ['branchId'], message: 'unknown branch' }] });
   }
-  if (forNew && branch.closed) fail('validation_failed', { issues: [{ path: ['branchId'], message: 'branch closed' }] });
+  if (forNew && branch.closed)
+    fail('validation_failed', { issues: [{ path: ['branchId'], message: 'branch closed' }] });
   return branch;
 }
 

@@ -6,7 +6,12 @@ import { audit } from './audit.ts';
 import { closeAccount } from './shops.ts';
 import { addDays, fold, istanbulToday, notFound, sum } from './util.ts';
 import type { FinanceEntryInput, FinanceSnapshotInput } from './inputs.ts';
-import type { AuditEvent, PlatformShop, PlatformUser, PlatformUserAnswer } from '../../../../apps/desktop/domain/contract/index.ts';
+import type {
+  AuditEvent,
+  PlatformShop,
+  PlatformUser,
+  PlatformUserAnswer,
+} from '../../../../apps/desktop/domain/contract/index.ts';
 
 /**
  * The platform back-office: every shop and user for the platform's staff
@@ -40,7 +45,9 @@ function shopActivity(store: Store, shopId: string) {
 export function platformShop(store: Store, shop: ShopRecord): PlatformShop {
   const members = store.state.memberships.filter((m) => m.shopId === shop.id && !m.endedAt);
   const ownerMembership = members.find((m) => m.role === 'owner');
-  const owner = ownerMembership ? store.state.users.find((u) => u.id === ownerMembership.userId && !u.deletionRequestedAt) : undefined;
+  const owner = ownerMembership
+    ? store.state.users.find((u) => u.id === ownerMembership.userId && !u.deletionRequestedAt)
+    : undefined;
   return {
     id: shop.id,
     name: shop.name,
@@ -65,7 +72,8 @@ export function adminShops(store: Store, query: { q?: string; sort?: 'newest' | 
   const sort = query.sort ?? 'newest';
   rows.sort((a, b) => {
     if (sort === 'nameAsc') return trCollator.compare(a.name, b.name);
-    if (sort === 'activity') return (b.lastActivity ?? '').localeCompare(a.lastActivity ?? '') || b.createdAt.localeCompare(a.createdAt);
+    if (sort === 'activity')
+      return (b.lastActivity ?? '').localeCompare(a.lastActivity ?? '') || b.createdAt.localeCompare(a.createdAt);
     return b.createdAt.localeCompare(a.createdAt);
   });
   return { shops: rows };
@@ -106,7 +114,14 @@ export function platformUser(store: Store, user: UserRecord): PlatformUser {
   };
 }
 
-export function adminUsers(store: Store, query: { q?: string; filter?: 'all' | 'no_shop' | 'sales' | 'deleted'; sort?: 'newest' | 'oldest' | 'activity' | 'nameAsc' }) {
+export function adminUsers(
+  store: Store,
+  query: {
+    q?: string;
+    filter?: 'all' | 'no_shop' | 'sales' | 'deleted';
+    sort?: 'newest' | 'oldest' | 'activity' | 'nameAsc';
+  },
+) {
   let rows = store.state.users.map((u) => platformUser(store, u));
   const filter = query.filter ?? 'all';
   if (filter === 'no_shop') rows = rows.filter((u) => u.shops === 0 && !u.deletionRequestedAt);
@@ -115,7 +130,12 @@ export function adminUsers(store: Store, query: { q?: string; filter?: 'all' | '
   if (query.q) {
     const q = fold(query.q);
     const qDigits = query.q.replace(/\D/g, '');
-    rows = rows.filter((u) => fold(u.name).includes(q) || u.email.includes(q) || (qDigits.length >= 3 && (u.phone ?? '').replace(/\D/g, '').includes(qDigits)));
+    rows = rows.filter(
+      (u) =>
+        fold(u.name).includes(q) ||
+        u.email.includes(q) ||
+        (qDigits.length >= 3 && (u.phone ?? '').replace(/\D/g, '').includes(qDigits)),
+    );
   }
   const sort = query.sort ?? 'newest';
   rows.sort((a, b) => {
@@ -138,7 +158,12 @@ export function adminUser(store: Store, userId: string): PlatformUserAnswer {
   const shops = store.state.memberships
     .filter((m) => m.userId === user.id)
     .sort((a, b) => b.createdAt.localeCompare(a.createdAt))
-    .map((m) => ({ shopId: m.shopId, shopName: store.state.shops.find((s) => s.id === m.shopId)?.name ?? '', role: m.role, status: m.endedAt ? 'ended' : 'active' }));
+    .map((m) => ({
+      shopId: m.shopId,
+      shopName: store.state.shops.find((s) => s.id === m.shopId)?.name ?? '',
+      role: m.role,
+      status: m.endedAt ? 'ended' : 'active',
+    }));
   return { user: platformUser(store, user), shops };
 }
 
@@ -194,7 +219,15 @@ export function auditLog(store: Store, before: string | undefined): { events: Au
   };
   const events = slice.map((e) => {
     const shop = e.shopId ? store.state.shops.find((s) => s.id === e.shopId) : undefined;
-    return { id: e.id, kind: e.kind, changes: e.changes, actor: person(e.actorId), target: person(e.targetUserId), shop: shop ? { id: shop.id, name: shop.name } : null, at: e.at };
+    return {
+      id: e.id,
+      kind: e.kind,
+      changes: e.changes,
+      actor: person(e.actorId),
+      target: person(e.targetUserId),
+      shop: shop ? { id: shop.id, name: shop.name } : null,
+      at: e.at,
+    };
   });
   const next = start + AUDIT_PAGE < sorted.length ? (slice.at(-1)?.id ?? null) : null;
   return { events, next };
@@ -211,20 +244,41 @@ const toKurus = (cents: number, kurusPerDollar: number) => Math.round((cents * k
 const toCents = (kurus: number, kurusPerDollar: number) => Math.round((kurus * 100) / kurusPerDollar);
 
 function entryAnswer(e: FinanceEntryRecord) {
-  return { id: e.id, kind: e.kind, name: e.name, amount: e.amount, currency: e.currency, amountUsd: e.amountUsd, at: `${e.day}T12:00:00.000Z`, manual: e.manual, note: e.note, shopId: e.shopId };
+  return {
+    id: e.id,
+    kind: e.kind,
+    name: e.name,
+    amount: e.amount,
+    currency: e.currency,
+    amountUsd: e.amountUsd,
+    at: `${e.day}T12:00:00.000Z`,
+    manual: e.manual,
+    note: e.note,
+    shopId: e.shopId,
+  };
 }
 
 export function financeMonth(store: Store, month: string, usdRateKurus: number | null) {
   const periods = new Set(store.state.financeEntries.map((e) => e.day.slice(0, 7)));
   for (const s of store.state.financeSnapshots) periods.add(s.period);
-  const months = [...periods].sort((a, b) => b.localeCompare(a)).map((period) => {
-    const entries = store.state.financeEntries.filter((e) => e.day.startsWith(period));
-    const of = (kind: 'income' | 'expense') => entries.filter((e) => e.kind === kind);
-    const usd = (list: FinanceEntryRecord[]) => sum(list.map((e) => e.amountUsd ?? (usdRateKurus ? toCents(e.amount, usdRateKurus) : 0)));
-    const income = sum(of('income').map((e) => e.amount));
-    const expense = sum(of('expense').map((e) => e.amount));
-    return { period, income, expense, net: income - expense, incomeUsd: usd(of('income')), expenseUsd: usd(of('expense')) };
-  });
+  const months = [...periods]
+    .sort((a, b) => b.localeCompare(a))
+    .map((period) => {
+      const entries = store.state.financeEntries.filter((e) => e.day.startsWith(period));
+      const of = (kind: 'income' | 'expense') => entries.filter((e) => e.kind === kind);
+      const usd = (list: FinanceEntryRecord[]) =>
+        sum(list.map((e) => e.amountUsd ?? (usdRateKurus ? toCents(e.amount, usdRateKurus) : 0)));
+      const income = sum(of('income').map((e) => e.amount));
+      const expense = sum(of('expense').map((e) => e.amount));
+      return {
+        period,
+        income,
+        expense,
+        net: income - expense,
+        incomeUsd: usd(of('income')),
+        expenseUsd: usd(of('expense')),
+      };
+    });
   const entries = store.state.financeEntries
     .filter((e) => e.day.startsWith(month))
     .sort((a, b) => b.day.localeCompare(a.day) || b.createdAt.localeCompare(a.createdAt))
@@ -259,7 +313,8 @@ export function deleteFinanceEntry(store: Store, id: string) {
 }
 
 export function saveSnapshot(store: Store, period: string, input: FinanceSnapshotInput, usdRateKurus: number | null) {
-  if (!/^\d{4}-(0[1-9]|1[0-2])$/.test(period)) fail('validation_failed', { issues: [{ path: ['period'], message: 'invalid month' }] });
+  if (!/^\d{4}-(0[1-9]|1[0-2])$/.test(period))
+    fail('validation_failed', { issues: [{ path: ['period'], message: 'invalid month' }] });
   const inTry = input.currency === 'TRY';
   // Lira figures get their dollar side when a rate is known; dollar figures cannot be kept without one.
   const kurusPerDollar = inTry ? usdRateKurus : rate(usdRateKurus);

@@ -4,7 +4,12 @@ import type { Store } from '../store/store.ts';
 export function audit(
   store: Store,
   kind: string,
-  event: { actorId: string | null; targetUserId?: string | null; shopId?: string | null; changes: Record<string, unknown> },
+  event: {
+    actorId: string | null;
+    targetUserId?: string | null;
+    shopId?: string | null;
+    changes: Record<string, unknown>;
+  },
 ) {
   store.state.audit.push({
     id: store.newId(),

@@ -10,13 +10,17 @@ import type { ContactInput, ContactUpdateInput, ContactListQuery, AccountPayment
 const trCollator = new Intl.Collator('tr-TR');
 
 export function findContact(scope: ShopScope, contactId: string): ContactRecord {
-  const contact = scope.store.state.contacts.find((c) => c.id === contactId && c.shopId === scope.shop.id && !c.deletedAt);
+  const contact = scope.store.state.contacts.find(
+    (c) => c.id === contactId && c.shopId === scope.shop.id && !c.deletedAt,
+  );
   if (!contact) notFound();
   return contact;
 }
 
 function phoneTaken(scope: ShopScope, phone: string, exceptId?: string) {
-  const other = scope.store.state.contacts.find((c) => c.shopId === scope.shop.id && !c.deletedAt && c.phone === phone && c.id !== exceptId);
+  const other = scope.store.state.contacts.find(
+    (c) => c.shopId === scope.shop.id && !c.deletedAt && c.phone === phone && c.id !== exceptId,
+  );
   if (other) fail('contact_exists', { contactId: other.id });
 }
 
@@ -35,7 +39,8 @@ export function listContacts(scope: ShopScope, query: ContactListQuery, pageSize
   const { store } = scope;
   const owed = balances(store, scope.shop.id);
   const repairCounts = new Map<string, number>();
-  for (const r of store.state.repairs) if (r.shopId === scope.shop.id) repairCounts.set(r.contactId, (repairCounts.get(r.contactId) ?? 0) + 1);
+  for (const r of store.state.repairs)
+    if (r.shopId === scope.shop.id) repairCounts.set(r.contactId, (repairCounts.get(r.contactId) ?? 0) + 1);
   let rows = store.state.contacts.filter((c) => c.shopId === scope.shop.id && !c.deletedAt);
   if (query.q) {
     const q = query.q;
@@ -43,7 +48,9 @@ export function listContacts(scope: ShopScope, query: ContactListQuery, pageSize
     rows = rows.filter(
       (c) =>
         matchesWords(q, c.name, c.email) ||
-        (qDigits.length >= 3 && c.phone !== null && (digits(c.phone).includes(qDigits) || `0${digits(c.phone).slice(2)}`.includes(qDigits))),
+        (qDigits.length >= 3 &&
+          c.phone !== null &&
+          (digits(c.phone).includes(qDigits) || `0${digits(c.phone).slice(2)}`.includes(qDigits))),
     );
   }
   const balanceOf = (c: ContactRecord) => owed.get(c.id) ?? 0;
@@ -66,7 +73,13 @@ export function listContacts(scope: ShopScope, query: ContactListQuery, pageSize
   }
   const { rows: slice, next } = page(rows, query.offset, pageSize);
   return {
-    contacts: slice.map((c) => ({ id: c.id, name: c.name, phone: c.phone, balance: balanceOf(c), repairCount: repairCounts.get(c.id) ?? 0 })),
+    contacts: slice.map((c) => ({
+      id: c.id,
+      name: c.name,
+      phone: c.phone,
+      balance: balanceOf(c),
+      repairCount: repairCounts.get(c.id) ?? 0,
+    })),
     next,
   };
 }
@@ -111,7 +124,13 @@ export function contactAnswer(scope: ShopScope, contactId: string) {
   const { store } = scope;
   const contact = findContact(scope, contactId);
   const ledger = ledgerByContact(store, scope.shop.id).get(contact.id) ?? [];
-  const dealRow = (id: string, device: string, price: number, createdAt: string, voidedAt: string | null) => ({ id, device, price, createdAt, voidedAt });
+  const dealRow = (id: string, device: string, price: number, createdAt: string, voidedAt: string | null) => ({
+    id,
+    device,
+    price,
+    createdAt,
+    voidedAt,
+  });
   const lineText = (lines: { label: string }[]) => lines.map((l) => l.label).join(', ');
   const sales = store.state.sales
     .filter((s) => s.contactId === contact.id)
@@ -123,7 +142,13 @@ export function contactAnswer(scope: ShopScope, contactId: string) {
     .map((p) => dealRow(p.id, lineText(p.lines), p.total, p.createdAt, p.voidedAt));
   const items = store.state.items
     .filter((i) => i.contactId === contact.id && i.ownership !== 'stock')
-    .map((i) => ({ id: i.id, device: deviceText(store, i), category: i.category, identifiers: i.identifiers.map((x) => ({ kind: x.kind, value: x.value })), warranty: runningWarranty(store, i) }));
+    .map((i) => ({
+      id: i.id,
+      device: deviceText(store, i),
+      category: i.category,
+      identifiers: i.identifiers.map((x) => ({ kind: x.kind, value: x.value })),
+      warranty: runningWarranty(store, i),
+    }));
   const repairs = store.state.repairs
     .filter((r) => r.contactId === contact.id)
     .sort((a, b) => b.createdAt.localeCompare(a.createdAt))
@@ -178,4 +203,3 @@ export function voidPayment(scope: ShopScope, paymentId: string, reason: string 
   payment.voidReason = reason && reason.length > 0 ? reason : null;
   payment.voidedBy = scope.user.id;
 }
-

@@ -1,18 +1,38 @@
 import { worstEdevletResult } from '../../../../apps/desktop/domain/devices.ts';
 import { fail } from '../http/errors.ts';
-import type { ItemRecord, PaymentRecord, PurchaseLineRecord, PurchaseRecord, SaleLineRecord, SaleRecord } from '../store/types.ts';
+import type {
+  ItemRecord,
+  PaymentRecord,
+  PurchaseLineRecord,
+  PurchaseRecord,
+  SaleLineRecord,
+  SaleRecord,
+} from '../store/types.ts';
 import { branchName, canSee, inScope, usableBranch, userName, type ShopScope } from './access.ts';
 import { findContact } from './contacts.ts';
 import { classifyStatus } from './edevlet.ts';
 import { createUnit, deviceText, findItem } from './items.ts';
 import { findProduct, levelOf, productAnswer, putStock, takeStock } from './products.ts';
 import { digits, matchesWords, notFound, page, sum } from './util.ts';
-import type { DealPayment, SaleInput, DevicePurchaseInput, ProductPurchaseInput, DealListQuery, ImeiCheckInput } from './inputs.ts';
+import type {
+  DealPayment,
+  SaleInput,
+  DevicePurchaseInput,
+  ProductPurchaseInput,
+  DealListQuery,
+  ImeiCheckInput,
+} from './inputs.ts';
 
 /** How long a stored e-Devlet query may back a purchase. */
 const IMEI_CHECK_VALID_MS = 24 * 3600 * 1000;
 
-function dealPayments(scope: ShopScope, branchId: string, payments: DealPayment[], direction: 'in' | 'out', link: { saleId?: string; purchaseId?: string; contactId: string | null }): PaymentRecord[] {
+function dealPayments(
+  scope: ShopScope,
+  branchId: string,
+  payments: DealPayment[],
+  direction: 'in' | 'out',
+  link: { saleId?: string; purchaseId?: string; contactId: string | null },
+): PaymentRecord[] {
   return payments.map((p) => ({
     id: scope.store.newId(),
     shopId: scope.shop.id,
@@ -35,7 +55,8 @@ function dealPayments(scope: ShopScope, branchId: string, payments: DealPayment[
 /** Payments above the total are refused; a rest left unpaid needs a contact to carry it. */
 function checkSettlement(total: number, payments: DealPayment[], contactId: string | undefined) {
   const paid = sum(payments.map((p) => p.amount));
-  if (paid > total) fail('validation_failed', { issues: [{ path: ['payments'], message: 'payments above the total' }] });
+  if (paid > total)
+    fail('validation_failed', { issues: [{ path: ['payments'], message: 'payments above the total' }] });
   if (paid < total && !contactId) fail('credit_needs_contact');
 }
 
@@ -46,7 +67,8 @@ export function createSale(scope: ShopScope, input: SaleInput) {
   for (const line of input.lines) if ('itemId' in line) items.set(line.itemId, findItem(scope, line.itemId));
   // A basket of devices alone sells from the branch that holds them.
   const branchId = input.branchId ?? [...items.values()][0]?.branchId;
-  if (!branchId) fail('validation_failed', { issues: [{ path: ['branchId'], message: 'a branch is needed for products' }] });
+  if (!branchId)
+    fail('validation_failed', { issues: [{ path: ['branchId'], message: 'a branch is needed for products' }] });
   const branch = usableBranch(scope, branchId);
   const saleId = store.newId();
   const lines: SaleLineRecord[] = [];
@@ -54,7 +76,17 @@ export function createSale(scope: ShopScope, input: SaleInput) {
     if ('itemId' in line) {
       const item = items.get(line.itemId)!;
       if (item.ownership !== 'stock' || item.branchId !== branch.id) fail('item_not_in_stock', { itemId: item.id });
-      lines.push({ id: store.newId(), itemId: item.id, productId: null, label: deviceText(store, item), price: line.price, quantity: 1, warrantyDays: line.warrantyDays, costSnapshot: item.cost, belowMin: item.minPrice !== null && line.price < item.minPrice });
+      lines.push({
+        id: store.newId(),
+        itemId: item.id,
+        productId: null,
+        label: deviceText(store, item),
+        price: line.price,
+        quantity: 1,
+        warrantyDays: line.warrantyDays,
+        costSnapshot: item.cost,
+        belowMin: item.minPrice !== null && line.price < item.minPrice,
+      });
       item.ownership = 'sold';
       item.contactId = contact?.id ?? null;
     } else {
@@ -62,14 +94,38 @@ export function createSale(scope: ShopScope, input: SaleInput) {
       if (product.archivedAt) fail('product_archived', { productId: product.id });
       const cost = productAnswer(scope, product).avgCost;
       takeStock(scope, product, branch.id, line.quantity, { kind: 'sale', saleId, purchaseId: null });
-      lines.push({ id: store.newId(), itemId: null, productId: product.id, label: product.name, price: line.price, quantity: line.quantity, warrantyDays: 0, costSnapshot: cost, belowMin: product.minPrice !== null && line.price < product.minPrice });
+      lines.push({
+        id: store.newId(),
+        itemId: null,
+        productId: product.id,
+        label: product.name,
+        price: line.price,
+        quantity: line.quantity,
+        warrantyDays: 0,
+        costSnapshot: cost,
+        belowMin: product.minPrice !== null && line.price < product.minPrice,
+      });
     }
   }
   const total = sum(lines.map((l) => l.price * l.quantity));
   checkSettlement(total, input.payments, contact?.id);
-  const sale: SaleRecord = { id: saleId, shopId: scope.shop.id, branchId: branch.id, contactId: contact?.id ?? null, lines, total, byUserId: scope.user.id, createdAt: store.nowIso(), voidedAt: null, voidReason: null, voidedBy: null };
+  const sale: SaleRecord = {
+    id: saleId,
+    shopId: scope.shop.id,
+    branchId: branch.id,
+    contactId: contact?.id ?? null,
+    lines,
+    total,
+    byUserId: scope.user.id,
+    createdAt: store.nowIso(),
+    voidedAt: null,
+    voidReason: null,
+    voidedBy: null,
+  };
   store.state.sales.push(sale);
-  store.state.payments.push(...dealPayments(scope, branch.id, input.payments, 'in', { saleId, contactId: sale.contactId }));
+  store.state.payments.push(
+    ...dealPayments(scope, branch.id, input.payments, 'in', { saleId, contactId: sale.contactId }),
+  );
   return sale;
 }
 
@@ -81,7 +137,13 @@ function checkEdevlet(scope: ShopScope, input: DevicePurchaseInput, imeis: strin
     if (!mark.queryId) continue;
     const check = scope.store.state.imeiChecks.find((c) => c.id === mark.queryId && c.shopId === scope.shop.id);
     // A stored query must be of this device, recent, and say what the mark says.
-    if (!check || check.imei !== digits(mark.imei) || !imeis.includes(check.imei) || now - Date.parse(check.checkedAt) > IMEI_CHECK_VALID_MS || (check.result !== null && check.result !== mark.result)) {
+    if (
+      !check ||
+      check.imei !== digits(mark.imei) ||
+      !imeis.includes(check.imei) ||
+      now - Date.parse(check.checkedAt) > IMEI_CHECK_VALID_MS ||
+      (check.result !== null && check.result !== mark.result)
+    ) {
       fail('imei_check_invalid', { imei: mark.imei });
     }
     if (check.result === 'stolen') fail('device_stolen');
@@ -99,10 +161,24 @@ export function createDevicePurchase(scope: ShopScope, input: DevicePurchaseInpu
   if ('itemId' in input.item) {
     item = findItem(scope, input.item.itemId);
     if (item.ownership === 'stock') fail('item_in_stock');
-    before = { existed: true, ownership: item.ownership, branchId: item.branchId, contactId: item.contactId, cost: item.cost, stockSince: item.stockSince };
+    before = {
+      existed: true,
+      ownership: item.ownership,
+      branchId: item.branchId,
+      contactId: item.contactId,
+      cost: item.cost,
+      stockSince: item.stockSince,
+    };
   } else {
     item = createUnit(scope, input.item, { ownership: 'stock', branchId: branch.id, contactId: null });
-    before = { existed: false, ownership: 'customer', branchId: branch.id, contactId: contact?.id ?? null, cost: null, stockSince: null };
+    before = {
+      existed: false,
+      ownership: 'customer',
+      branchId: branch.id,
+      contactId: contact?.id ?? null,
+      cost: null,
+      stockSince: null,
+    };
   }
   const imeis = item.identifiers.filter((i) => i.kind === 'imei').map((i) => i.value);
   checkEdevlet(scope, input, imeis);
@@ -113,8 +189,22 @@ export function createDevicePurchase(scope: ShopScope, input: DevicePurchaseInpu
     const sim = details.origin === 'abroad' ? simByImei.get(identifier.value) : undefined;
     if (!sim) return { kind: identifier.kind, value: identifier.value };
     return sim.registered
-      ? { kind: 'imei', value: identifier.value, registered: true, registeredAt: sim.registeredAt ?? null, simSince: null, simUnknown: false }
-      : { kind: 'imei', value: identifier.value, registered: false, registeredAt: null, simSince: sim.since ?? null, simUnknown: sim.unknown };
+      ? {
+          kind: 'imei',
+          value: identifier.value,
+          registered: true,
+          registeredAt: sim.registeredAt ?? null,
+          simSince: null,
+          simUnknown: false,
+        }
+      : {
+          kind: 'imei',
+          value: identifier.value,
+          registered: false,
+          registeredAt: null,
+          simSince: sim.since ?? null,
+          simUnknown: sim.unknown,
+        };
   });
   Object.assign(item, {
     ownership: 'stock',
@@ -133,7 +223,11 @@ export function createDevicePurchase(scope: ShopScope, input: DevicePurchaseInpu
     stockSince: store.nowIso(),
   });
   if (contact && input.nationalId && !contact.nationalId) contact.nationalId = input.nationalId;
-  const marks = (input.edevletResults ?? []).map((m) => ({ imei: digits(m.imei), result: m.result, queryId: m.queryId ?? null }));
+  const marks = (input.edevletResults ?? []).map((m) => ({
+    imei: digits(m.imei),
+    result: m.result,
+    queryId: m.queryId ?? null,
+  }));
   const purchase: PurchaseRecord = {
     id: purchaseId,
     shopId: scope.shop.id,
@@ -144,7 +238,17 @@ export function createDevicePurchase(scope: ShopScope, input: DevicePurchaseInpu
     nationalId: input.nationalId ?? null,
     edevletResult: input.edevletResult ?? worstEdevletResult(marks) ?? null,
     edevletResults: marks,
-    lines: [{ id: store.newId(), itemId: item.id, productId: null, label: deviceText(store, item), price: input.price, quantity: 1, before }],
+    lines: [
+      {
+        id: store.newId(),
+        itemId: item.id,
+        productId: null,
+        label: deviceText(store, item),
+        price: input.price,
+        quantity: 1,
+        before,
+      },
+    ],
     total: input.price,
     byUserId: scope.user.id,
     createdAt: store.nowIso(),
@@ -153,7 +257,9 @@ export function createDevicePurchase(scope: ShopScope, input: DevicePurchaseInpu
     voidedBy: null,
   };
   store.state.purchases.push(purchase);
-  store.state.payments.push(...dealPayments(scope, branch.id, input.payments, 'out', { purchaseId, contactId: purchase.contactId }));
+  store.state.payments.push(
+    ...dealPayments(scope, branch.id, input.payments, 'out', { purchaseId, contactId: purchase.contactId }),
+  );
   return { purchaseId, itemId: item.id };
 }
 
@@ -167,8 +273,21 @@ export function createProductPurchase(scope: ShopScope, input: ProductPurchaseIn
   const lines: PurchaseLineRecord[] = input.lines.map((line) => {
     const product = findProduct(scope, line.productId);
     if (product.archivedAt) fail('product_archived', { productId: product.id });
-    putStock(scope, product, branch.id, line.quantity, line.unitCost, { kind: 'purchase', reason: null, saleId: null, purchaseId });
-    return { id: store.newId(), itemId: null, productId: product.id, label: product.name, price: line.unitCost, quantity: line.quantity, before: null };
+    putStock(scope, product, branch.id, line.quantity, line.unitCost, {
+      kind: 'purchase',
+      reason: null,
+      saleId: null,
+      purchaseId,
+    });
+    return {
+      id: store.newId(),
+      itemId: null,
+      productId: product.id,
+      label: product.name,
+      price: line.unitCost,
+      quantity: line.quantity,
+      before: null,
+    };
   });
   const purchase: PurchaseRecord = {
     id: purchaseId,
@@ -189,7 +308,9 @@ export function createProductPurchase(scope: ShopScope, input: ProductPurchaseIn
     voidedBy: null,
   };
   store.state.purchases.push(purchase);
-  store.state.payments.push(...dealPayments(scope, branch.id, input.payments, 'out', { purchaseId, contactId: purchase.contactId }));
+  store.state.payments.push(
+    ...dealPayments(scope, branch.id, input.payments, 'out', { purchaseId, contactId: purchase.contactId }),
+  );
   return { purchaseId };
 }
 
@@ -217,7 +338,10 @@ function lastDealOf(scope: ShopScope, itemId: string) {
 function voidDealPayments(scope: ShopScope, link: { saleId?: string; purchaseId?: string }, reason: string) {
   for (const payment of scope.store.state.payments) {
     if (payment.voidedAt) continue;
-    if ((link.saleId && payment.saleId === link.saleId) || (link.purchaseId && payment.purchaseId === link.purchaseId)) {
+    if (
+      (link.saleId && payment.saleId === link.saleId) ||
+      (link.purchaseId && payment.purchaseId === link.purchaseId)
+    ) {
       payment.voidedAt = scope.store.nowIso();
       payment.voidReason = reason;
       payment.voidedBy = scope.user.id;
@@ -232,13 +356,19 @@ export function voidSale(scope: ShopScope, saleId: string, reason: string) {
   for (const line of sale.lines) {
     if (line.itemId) {
       const item = scope.store.state.items.find((i) => i.id === line.itemId)!;
-      if (item.ownership !== 'sold' || lastDealOf(scope, item.id)?.id !== sale.id) fail('item_moved', { itemId: item.id });
+      if (item.ownership !== 'sold' || lastDealOf(scope, item.id)?.id !== sale.id)
+        fail('item_moved', { itemId: item.id });
       item.ownership = 'stock';
       item.branchId = sale.branchId;
       item.contactId = null;
     } else if (line.productId) {
       const product = findProduct(scope, line.productId);
-      putStock(scope, product, sale.branchId, line.quantity, null, { kind: 'void', reason: null, saleId: sale.id, purchaseId: null });
+      putStock(scope, product, sale.branchId, line.quantity, null, {
+        kind: 'void',
+        reason: null,
+        saleId: sale.id,
+        purchaseId: null,
+      });
     }
   }
   sale.voidedAt = scope.store.nowIso();
@@ -255,8 +385,10 @@ export function voidPurchase(scope: ShopScope, purchaseId: string, reason: strin
     if (line.itemId) {
       const item = scope.store.state.items.find((i) => i.id === line.itemId)!;
       if (item.ownership === 'sold') fail('item_sold', { itemId: item.id });
-      if (item.ownership !== 'stock' || lastDealOf(scope, item.id)?.id !== purchase.id) fail('item_moved', { itemId: item.id });
-      if (scope.store.state.repairs.some((r) => r.itemId === item.id && r.createdAt >= purchase.createdAt)) fail('item_has_repairs', { itemId: item.id });
+      if (item.ownership !== 'stock' || lastDealOf(scope, item.id)?.id !== purchase.id)
+        fail('item_moved', { itemId: item.id });
+      if (scope.store.state.repairs.some((r) => r.itemId === item.id && r.createdAt >= purchase.createdAt))
+        fail('item_has_repairs', { itemId: item.id });
       const before = line.before!;
       item.ownership = before.ownership;
       item.branchId = before.branchId;
@@ -266,8 +398,13 @@ export function voidPurchase(scope: ShopScope, purchaseId: string, reason: strin
     } else if (line.productId) {
       const product = findProduct(scope, line.productId);
       const available = levelOf(scope.store, product.id, purchase.branchId);
-      if (available < line.quantity) fail('insufficient_stock', { productId: product.id, available: Math.max(available, 0) });
-      takeStock(scope, product, purchase.branchId, line.quantity, { kind: 'void', saleId: null, purchaseId: purchase.id });
+      if (available < line.quantity)
+        fail('insufficient_stock', { productId: product.id, available: Math.max(available, 0) });
+      takeStock(scope, product, purchase.branchId, line.quantity, {
+        kind: 'void',
+        saleId: null,
+        purchaseId: purchase.id,
+      });
     }
   }
   purchase.voidedAt = scope.store.nowIso();
@@ -291,7 +428,10 @@ function contactRef(scope: ShopScope, contactId: string | null) {
   return contact ? { id: contact.id, name: contact.name } : null;
 }
 
-function lineRef(line: { itemId: string | null; productId: string | null }): { itemId: string } | { productId: string } {
+function lineRef(line: {
+  itemId: string | null;
+  productId: string | null;
+}): { itemId: string } | { productId: string } {
   return line.itemId ? { itemId: line.itemId } : { productId: line.productId! };
 }
 
@@ -309,7 +449,14 @@ export function saleDetail(scope: ShopScope, saleId: string) {
       total: sale.total,
       paid: paidOf(scope, sale, 'sale'),
     },
-    lines: sale.lines.map((l) => ({ id: l.id, label: l.label, price: l.price, quantity: l.quantity, ...lineRef(l), belowMin: l.belowMin })),
+    lines: sale.lines.map((l) => ({
+      id: l.id,
+      label: l.label,
+      price: l.price,
+      quantity: l.quantity,
+      ...lineRef(l),
+      belowMin: l.belowMin,
+    })),
   };
 }
 
@@ -328,23 +475,46 @@ export function purchaseDetail(scope: ShopScope, purchaseId: string) {
       total: purchase.total,
       paid: paidOf(scope, purchase, 'purchase'),
     },
-    lines: purchase.lines.map((l) => ({ id: l.id, label: l.label, price: l.price, quantity: l.quantity, ...lineRef(l), belowMin: false })),
+    lines: purchase.lines.map((l) => ({
+      id: l.id,
+      label: l.label,
+      price: l.price,
+      quantity: l.quantity,
+      ...lineRef(l),
+      belowMin: false,
+    })),
   };
 }
 
 export function purchaseNationalId(scope: ShopScope, purchaseId: string) {
   const purchase = findPurchase(scope, purchaseId);
-  const nationalId = purchase.nationalId ?? (purchase.contactId ? scope.store.state.contacts.find((c) => c.id === purchase.contactId)?.nationalId : null);
+  const nationalId =
+    purchase.nationalId ??
+    (purchase.contactId ? scope.store.state.contacts.find((c) => c.id === purchase.contactId)?.nationalId : null);
   if (!nationalId) notFound();
   return { nationalId };
 }
 
 export function listDeals(scope: ShopScope, query: DealListQuery, pageSize: number) {
   const { store } = scope;
-  const contactName = (id: string | null) => (id ? (store.state.contacts.find((c) => c.id === id)?.name ?? null) : null);
+  const contactName = (id: string | null) =>
+    id ? (store.state.contacts.find((c) => c.id === id)?.name ?? null) : null;
   const deals = (query.kind === 'sale' ? store.state.sales : store.state.purchases)
     .filter((d) => d.shopId === scope.shop.id && inScope(scope, d.branchId))
-    .map((d, index) => ({ index, record: d, row: { id: d.id, kind: query.kind, device: d.lines.map((l) => (l.quantity > 1 ? `${l.quantity} × ${l.label}` : l.label)).join(', '), price: d.total, who: contactName(d.contactId), createdAt: d.createdAt, branch: branchName(store, d.branchId), voidedAt: d.voidedAt } }));
+    .map((d, index) => ({
+      index,
+      record: d,
+      row: {
+        id: d.id,
+        kind: query.kind,
+        device: d.lines.map((l) => (l.quantity > 1 ? `${l.quantity} × ${l.label}` : l.label)).join(', '),
+        price: d.total,
+        who: contactName(d.contactId),
+        createdAt: d.createdAt,
+        branch: branchName(store, d.branchId),
+        voidedAt: d.voidedAt,
+      },
+    }));
   let rows = deals;
   if (query.q) {
     const q = query.q;
@@ -362,7 +532,8 @@ export function listDeals(scope: ShopScope, query: DealListQuery, pageSize: numb
   }
   const sort = query.sort ?? 'newest';
   rows.sort((a, b) => {
-    if (sort === 'amountDesc') return b.row.price - a.row.price || b.row.createdAt.localeCompare(a.row.createdAt) || b.index - a.index;
+    if (sort === 'amountDesc')
+      return b.row.price - a.row.price || b.row.createdAt.localeCompare(a.row.createdAt) || b.index - a.index;
     const order = a.row.createdAt.localeCompare(b.row.createdAt) || a.index - b.index;
     return sort === 'oldest' ? order : -order;
   });
@@ -387,5 +558,11 @@ export function storeImeiCheck(scope: ShopScope, input: ImeiCheckInput) {
     byUserId: scope.user.id,
   };
   scope.store.state.imeiChecks.push(check);
-  return { result: check.result, statusText: check.statusText, model: check.model, checkedAt: check.checkedAt, queryId: check.id };
+  return {
+    result: check.result,
+    statusText: check.statusText,
+    model: check.model,
+    checkedAt: check.checkedAt,
+    queryId: check.id,
+  };
 }

@@ -69,7 +69,11 @@ interface Column {
 
 function sheet(workbook: ExcelJS.Workbook, name: string, columns: Column[], rows: CellValue[][]) {
   const ws = workbook.addWorksheet(name, { views: [{ state: 'frozen', ySplit: 1 }] });
-  ws.columns = columns.map((column) => ({ header: column.header, width: column.width, style: column.format ? { numFmt: column.format } : {} }));
+  ws.columns = columns.map((column) => ({
+    header: column.header,
+    width: column.width,
+    style: column.format ? { numFmt: column.format } : {},
+  }));
   ws.getRow(1).font = { bold: true };
   for (const values of rows) {
     const row = ws.addRow([]);
@@ -83,7 +87,8 @@ function sheet(workbook: ExcelJS.Workbook, name: string, columns: Column[], rows
   ws.autoFilter = { from: { row: 1, column: 1 }, to: { row: 1, column: columns.length } };
 }
 
-const voidText = (voidedAt: string | null, reason: string | null) => (voidedAt ? (reason ? `İptal: ${reason}` : 'İptal') : '');
+const voidText = (voidedAt: string | null, reason: string | null) =>
+  voidedAt ? (reason ? `İptal: ${reason}` : 'İptal') : '';
 
 /** A record of a branch that may be voided: a purchase, a sale or a payment. */
 interface DatedRecord {
@@ -106,7 +111,12 @@ function recordSheet<T extends DatedRecord>(
   sheet(
     workbook,
     name,
-    [{ header: 'Tarih', width: 17, format: TIME_FORMAT }, { header: 'Şube', width: 14 }, ...columns, { header: 'İptal', width: 24 }],
+    [
+      { header: 'Tarih', width: 17, format: TIME_FORMAT },
+      { header: 'Şube', width: 14 },
+      ...columns,
+      { header: 'İptal', width: 24 },
+    ],
     newest(records).map((record) => [
       istanbulWallTime(record.createdAt),
       branchName(store, record.branchId),
@@ -125,9 +135,11 @@ export async function buildWorkbook(scope: ShopScope, options: ExportOptions): P
   const contactName = new Map(state.contacts.filter((c) => c.shopId === shopId).map((c) => [c.id, c.name]));
   const nameOf = (contactId: string | null | undefined) => (contactId ? (contactName.get(contactId) ?? null) : null);
   /** The shop's records in the branches of the request. */
-  const ofScope = <T extends { shopId: string; branchId: string }>(records: T[]) => records.filter((r) => r.shopId === shopId && inScope(scope, r.branchId));
+  const ofScope = <T extends { shopId: string; branchId: string }>(records: T[]) =>
+    records.filter((r) => r.shopId === shopId && inScope(scope, r.branchId));
   const owed = balances(store, shopId);
-  const lines = (list: { label: string; quantity: number }[]) => list.map((l) => (l.quantity > 1 ? `${l.quantity} × ${l.label}` : l.label)).join(', ');
+  const lines = (list: { label: string; quantity: number }[]) =>
+    list.map((l) => (l.quantity > 1 ? `${l.quantity} × ${l.label}` : l.label)).join(', ');
 
   const workbook = new ExcelJS.Workbook();
   workbook.creator = 'Ulmora';
@@ -145,7 +157,13 @@ export async function buildWorkbook(scope: ShopScope, options: ExportOptions): P
     ],
     [...contacts]
       .sort((a, b) => a.name.localeCompare(b.name, 'tr-TR'))
-      .map((c) => [c.name, c.phone ? formatPhone(c.phone) : null, c.email, lira(owed.get(c.id) ?? 0), istanbulWallTime(c.createdAt)]),
+      .map((c) => [
+        c.name,
+        c.phone ? formatPhone(c.phone) : null,
+        c.email,
+        lira(owed.get(c.id) ?? 0),
+        istanbulWallTime(c.createdAt),
+      ]),
   );
 
   const items = ofScope(state.items);
@@ -197,7 +215,8 @@ export async function buildWorkbook(scope: ShopScope, options: ExportOptions): P
     ],
     ofScope(state.purchases),
     (p) => {
-      const nationalId = p.nationalId ?? (p.contactId ? (state.contacts.find((c) => c.id === p.contactId)?.nationalId ?? null) : null);
+      const nationalId =
+        p.nationalId ?? (p.contactId ? (state.contacts.find((c) => c.id === p.contactId)?.nationalId ?? null) : null);
       return [nameOf(p.contactId), ...(options.nationalIds ? [nationalId] : []), lines(p.lines), lira(p.total)];
     },
   );
@@ -276,7 +295,13 @@ export async function buildWorkbook(scope: ShopScope, options: ExportOptions): P
           : p.purchaseId
             ? 'Alım'
             : 'Cari';
-      return [nameOf(who), p.direction === 'in' ? 'Tahsilat' : 'Ödeme', paymentMethodLabels[p.method] ?? p.method, lira(p.amount), record];
+      return [
+        nameOf(who),
+        p.direction === 'in' ? 'Tahsilat' : 'Ödeme',
+        paymentMethodLabels[p.method] ?? p.method,
+        lira(p.amount),
+        record,
+      ];
     },
   );
 

@@ -25,14 +25,22 @@ export function findItem(scope: ShopScope, itemId: string): ItemRecord {
 
 /** The unit of the shop that carries this identifier, if any. */
 export function itemByIdentifier(store: Store, shopId: string, kind: 'imei' | 'serial', value: string) {
-  return store.state.items.find((i) => i.shopId === shopId && i.identifiers.some((id) => id.kind === kind && id.value === value));
+  return store.state.items.find(
+    (i) => i.shopId === shopId && i.identifiers.some((id) => id.kind === kind && id.value === value),
+  );
 }
 
 /** Refuses identifiers that another unit of the shop already carries. */
-export function checkIdentifiersFree(store: Store, shopId: string, identifiers: { kind: 'imei' | 'serial'; value: string }[], exceptItemId?: string) {
+export function checkIdentifiersFree(
+  store: Store,
+  shopId: string,
+  identifiers: { kind: 'imei' | 'serial'; value: string }[],
+  exceptItemId?: string,
+) {
   for (const identifier of identifiers) {
     const owner = itemByIdentifier(store, shopId, identifier.kind, identifier.value);
-    if (owner && owner.id !== exceptItemId) fail('identifier_exists', { itemId: owner.id, kind: identifier.kind, value: identifier.value });
+    if (owner && owner.id !== exceptItemId)
+      fail('identifier_exists', { itemId: owner.id, kind: identifier.kind, value: identifier.value });
   }
 }
 
@@ -44,7 +52,9 @@ export function createUnit(
   const { store } = scope;
   let category = input.category;
   if (input.modelId) {
-    const model = store.state.models.find((m) => m.id === input.modelId && (m.shopId === null || m.shopId === scope.shop.id));
+    const model = store.state.models.find(
+      (m) => m.id === input.modelId && (m.shopId === null || m.shopId === scope.shop.id),
+    );
     if (!model) fail('validation_failed', { issues: [{ path: ['item', 'modelId'], message: 'unknown model' }] });
     category = model.category;
   }
@@ -161,7 +171,8 @@ export function stockRow(store: Store, item: ItemRecord) {
 /** The unit, its sales and purchases (newest first) and its tickets. */
 export function itemDetail(scope: ShopScope, item: ItemRecord) {
   const { store } = scope;
-  const contactName = (id: string | null) => (id ? (store.state.contacts.find((c) => c.id === id)?.name ?? null) : null);
+  const contactName = (id: string | null) =>
+    id ? (store.state.contacts.find((c) => c.id === id)?.name ?? null) : null;
   const sales = store.state.sales
     .filter((s) => s.lines.some((l) => l.itemId === item.id))
     .sort((a, b) => b.createdAt.localeCompare(a.createdAt))
@@ -192,7 +203,10 @@ export function itemDetail(scope: ShopScope, item: ItemRecord) {
         otherLines: purchase.lines.length - 1,
         edevletResult: purchase.edevletResult,
         edevletResults: purchase.edevletResults.map((r) => ({ result: r.result })),
-        hasNationalId: purchase.nationalId !== null || (purchase.contactId !== null && store.state.contacts.find((c) => c.id === purchase.contactId)?.nationalId != null),
+        hasNationalId:
+          purchase.nationalId !== null ||
+          (purchase.contactId !== null &&
+            store.state.contacts.find((c) => c.id === purchase.contactId)?.nationalId != null),
         voidedAt: purchase.voidedAt,
         voidReason: purchase.voidReason,
       };

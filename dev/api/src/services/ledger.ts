@@ -61,26 +61,97 @@ function movements(store: Store, shopId: string): Pending[] {
 
   for (const sale of state.sales) {
     if (sale.shopId !== shopId || !sale.contactId) continue;
-    pending.push({ ...base, id: `${sale.id}:sale`, contactId: sale.contactId, source: 'sale', amount: sale.total, createdAt: sale.createdAt, branchId: sale.branchId, byUserId: sale.byUserId, saleId: sale.id, voidedAt: sale.voidedAt, voidReason: sale.voidReason, order: 0 });
+    pending.push({
+      ...base,
+      id: `${sale.id}:sale`,
+      contactId: sale.contactId,
+      source: 'sale',
+      amount: sale.total,
+      createdAt: sale.createdAt,
+      branchId: sale.branchId,
+      byUserId: sale.byUserId,
+      saleId: sale.id,
+      voidedAt: sale.voidedAt,
+      voidReason: sale.voidReason,
+      order: 0,
+    });
     if (sale.voidedAt) {
-      pending.push({ ...base, id: `${sale.id}:void`, contactId: sale.contactId, source: 'sale_void', amount: -sale.total, createdAt: sale.voidedAt, branchId: sale.branchId, byUserId: sale.voidedBy, saleId: sale.id, order: 2 });
+      pending.push({
+        ...base,
+        id: `${sale.id}:void`,
+        contactId: sale.contactId,
+        source: 'sale_void',
+        amount: -sale.total,
+        createdAt: sale.voidedAt,
+        branchId: sale.branchId,
+        byUserId: sale.voidedBy,
+        saleId: sale.id,
+        order: 2,
+      });
     }
   }
   for (const purchase of state.purchases) {
     if (purchase.shopId !== shopId || !purchase.contactId) continue;
-    pending.push({ ...base, id: `${purchase.id}:purchase`, contactId: purchase.contactId, source: 'purchase', amount: -purchase.total, createdAt: purchase.createdAt, branchId: purchase.branchId, byUserId: purchase.byUserId, purchaseId: purchase.id, voidedAt: purchase.voidedAt, voidReason: purchase.voidReason, order: 0 });
+    pending.push({
+      ...base,
+      id: `${purchase.id}:purchase`,
+      contactId: purchase.contactId,
+      source: 'purchase',
+      amount: -purchase.total,
+      createdAt: purchase.createdAt,
+      branchId: purchase.branchId,
+      byUserId: purchase.byUserId,
+      purchaseId: purchase.id,
+      voidedAt: purchase.voidedAt,
+      voidReason: purchase.voidReason,
+      order: 0,
+    });
     if (purchase.voidedAt) {
-      pending.push({ ...base, id: `${purchase.id}:void`, contactId: purchase.contactId, source: 'purchase_void', amount: purchase.total, createdAt: purchase.voidedAt, branchId: purchase.branchId, byUserId: purchase.voidedBy, purchaseId: purchase.id, order: 2 });
+      pending.push({
+        ...base,
+        id: `${purchase.id}:void`,
+        contactId: purchase.contactId,
+        source: 'purchase_void',
+        amount: purchase.total,
+        createdAt: purchase.voidedAt,
+        branchId: purchase.branchId,
+        byUserId: purchase.voidedBy,
+        purchaseId: purchase.id,
+        order: 2,
+      });
     }
   }
   const repairs = new Map(state.repairs.filter((r) => r.shopId === shopId).map((r) => [r.id, r]));
   for (const repair of repairs.values()) {
     if (!repair.deliveredAt) continue;
     if (repair.chargedPrice) {
-      pending.push({ ...base, id: `${repair.id}:charge`, contactId: repair.contactId, source: 'repair', amount: repair.chargedPrice, createdAt: repair.deliveredAt, branchId: repair.branchId, byUserId: repair.deliveredBy, ticketNo: repair.ticketNo, repairId: repair.id, order: 0 });
+      pending.push({
+        ...base,
+        id: `${repair.id}:charge`,
+        contactId: repair.contactId,
+        source: 'repair',
+        amount: repair.chargedPrice,
+        createdAt: repair.deliveredAt,
+        branchId: repair.branchId,
+        byUserId: repair.deliveredBy,
+        ticketNo: repair.ticketNo,
+        repairId: repair.id,
+        order: 0,
+      });
     }
     for (const adjustment of repair.adjustments) {
-      pending.push({ ...base, id: adjustment.id, contactId: repair.contactId, source: 'adjustment', amount: adjustment.amount, createdAt: adjustment.createdAt, branchId: repair.branchId, byUserId: adjustment.byUserId, repairId: repair.id, order: 0 });
+      pending.push({
+        ...base,
+        id: adjustment.id,
+        contactId: repair.contactId,
+        source: 'adjustment',
+        amount: adjustment.amount,
+        createdAt: adjustment.createdAt,
+        branchId: repair.branchId,
+        byUserId: adjustment.byUserId,
+        repairId: repair.id,
+        order: 0,
+      });
     }
   }
   for (const payment of state.payments) {
@@ -99,10 +170,40 @@ function movements(store: Store, shopId: string): Pending[] {
     }
     if (!contactId) continue;
     const amount = payment.direction === 'in' ? -payment.amount : payment.amount;
-    const common = { ...base, contactId, branchId: payment.branchId, method: payment.method, direction: payment.direction, ticketNo, repairId: payment.repairId, paymentId: payment.id, saleId: payment.saleId, purchaseId: payment.purchaseId };
-    pending.push({ ...common, id: payment.id, source: 'payment', amount, createdAt: bookedAt, madeAt: payment.createdAt, byUserId: payment.byUserId, voidedAt: payment.voidedAt, voidReason: payment.voidReason, order: 1 });
+    const common = {
+      ...base,
+      contactId,
+      branchId: payment.branchId,
+      method: payment.method,
+      direction: payment.direction,
+      ticketNo,
+      repairId: payment.repairId,
+      paymentId: payment.id,
+      saleId: payment.saleId,
+      purchaseId: payment.purchaseId,
+    };
+    pending.push({
+      ...common,
+      id: payment.id,
+      source: 'payment',
+      amount,
+      createdAt: bookedAt,
+      madeAt: payment.createdAt,
+      byUserId: payment.byUserId,
+      voidedAt: payment.voidedAt,
+      voidReason: payment.voidReason,
+      order: 1,
+    });
     if (payment.voidedAt) {
-      pending.push({ ...common, id: `${payment.id}:void`, source: 'payment_void', amount: -amount, createdAt: payment.voidedAt, byUserId: payment.voidedBy, order: 3 });
+      pending.push({
+        ...common,
+        id: `${payment.id}:void`,
+        source: 'payment_void',
+        amount: -amount,
+        createdAt: payment.voidedAt,
+        byUserId: payment.voidedBy,
+        order: 3,
+      });
     }
   }
 
@@ -117,7 +218,9 @@ function madeOrder(a: Pending, b: Pending): number {
 
 export function ledgerByContact(store: Store, shopId: string): Map<string, LedgerRow[]> {
   const pending = movements(store, shopId);
-  pending.sort((a, b) => (a.createdAt < b.createdAt ? -1 : a.createdAt > b.createdAt ? 1 : a.order - b.order || madeOrder(a, b)));
+  pending.sort((a, b) =>
+    a.createdAt < b.createdAt ? -1 : a.createdAt > b.createdAt ? 1 : a.order - b.order || madeOrder(a, b),
+  );
   const branchNames = new Map<string, string>();
   const userNames = new Map<string | null, string>();
   const byContact = new Map<string, LedgerRow[]>();

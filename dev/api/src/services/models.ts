@@ -26,7 +26,11 @@ function usageCount(scope: ShopScope, modelId: string) {
 }
 
 /** The shared catalogue plus the shop's own models; every word of q must occur in brand or name. */
-export function searchModels(scope: ShopScope, query: { q: string; category?: string; offset: number }, pageSize: number) {
+export function searchModels(
+  scope: ShopScope,
+  query: { q: string; category?: string; offset: number },
+  pageSize: number,
+) {
   const words = fold(query.q).split(' ').filter(Boolean);
   const rows = scope.store.state.models
     .filter((m) => m.shopId === null || m.shopId === scope.shop.id)
@@ -48,7 +52,11 @@ export function searchModels(scope: ShopScope, query: { q: string; category?: st
 export function createModel(scope: ShopScope, input: DeviceModelInput) {
   const { store } = scope;
   const same = store.state.models.find(
-    (m) => (m.shopId === null || m.shopId === scope.shop.id) && fold(m.brand) === fold(input.brand) && fold(m.name) === fold(input.name) && m.category === input.category,
+    (m) =>
+      (m.shopId === null || m.shopId === scope.shop.id) &&
+      fold(m.brand) === fold(input.brand) &&
+      fold(m.name) === fold(input.name) &&
+      m.category === input.category,
   );
   // Adding a model that already exists answers that model instead of a duplicate.
   if (same) return modelAnswer(same);
@@ -73,7 +81,13 @@ export function ownModels(scope: ShopScope, query: { q: string; offset: number }
     .sort((a, b) => trCollator.compare(a.brand, b.brand) || trCollator.compare(a.name, b.name));
   const { rows: slice, next } = page(rows, query.offset, pageSize);
   return {
-    models: slice.map((m) => ({ id: m.id, brand: m.brand, name: m.name, category: m.category, usageCount: usageCount(scope, m.id) })),
+    models: slice.map((m) => ({
+      id: m.id,
+      brand: m.brand,
+      name: m.name,
+      category: m.category,
+      usageCount: usageCount(scope, m.id),
+    })),
     next,
   };
 }

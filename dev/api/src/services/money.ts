@@ -40,12 +40,18 @@ export function listMoneyEntries(scope: ShopScope, query: MoneyEntryListQuery, p
   const all = visibleEntries(scope);
   let rows = all;
   if (query.kind) rows = rows.filter((e) => e.kind === query.kind);
-  if (query.category) rows = rows.filter((e) => (e.category === 'custom' ? e.customCategory === query.category || query.category === 'custom' : e.category === query.category));
+  if (query.category)
+    rows = rows.filter((e) =>
+      e.category === 'custom'
+        ? e.customCategory === query.category || query.category === 'custom'
+        : e.category === query.category,
+    );
   if (query.month) rows = rows.filter((e) => e.occurredOn.startsWith(query.month!));
   const made = new Map(scope.store.state.moneyEntries.map((e, index) => [e.id, index]));
   rows = [...rows].sort((a, b) => {
     const madeOrder = made.get(a.id)! - made.get(b.id)!;
-    if (query.sort === 'amountDesc') return b.amount - a.amount || b.occurredOn.localeCompare(a.occurredOn) || -madeOrder;
+    if (query.sort === 'amountDesc')
+      return b.amount - a.amount || b.occurredOn.localeCompare(a.occurredOn) || -madeOrder;
     const order = a.occurredOn.localeCompare(b.occurredOn) || a.createdAt.localeCompare(b.createdAt) || madeOrder;
     return query.sort === 'oldest' ? order : -order;
   });
@@ -69,7 +75,8 @@ export function listMoneyEntries(scope: ShopScope, query: MoneyEntryListQuery, p
 export function moneyCategories(scope: ShopScope, kind: 'income' | 'expense') {
   const names = new Set<string>();
   for (const e of scope.store.state.moneyEntries) {
-    if (e.shopId === scope.shop.id && e.kind === kind && e.category === 'custom' && e.customCategory) names.add(e.customCategory);
+    if (e.shopId === scope.shop.id && e.kind === kind && e.category === 'custom' && e.customCategory)
+      names.add(e.customCategory);
   }
   return { categories: [...names].sort((a, b) => a.localeCompare(b, 'tr-TR')) };
 }
@@ -78,7 +85,8 @@ export function createMoneyEntry(scope: ShopScope, input: MoneyEntryInput) {
   const { store } = scope;
   const branch = usableBranch(scope, input.branchId);
   const today = istanbulToday(store.now());
-  if (input.occurredOn && input.occurredOn > today) fail('validation_failed', { issues: [{ path: ['occurredOn'], message: 'future day' }] });
+  if (input.occurredOn && input.occurredOn > today)
+    fail('validation_failed', { issues: [{ path: ['occurredOn'], message: 'future day' }] });
   const entry: MoneyEntryRecord = {
     id: store.newId(),
     shopId: scope.shop.id,
@@ -101,8 +109,15 @@ export function createMoneyEntry(scope: ShopScope, input: MoneyEntryInput) {
 }
 
 export function voidMoneyEntry(scope: ShopScope, entryId: string, reason: string) {
-  const entry = visibleEntries(scope).find((e) => e.id === entryId) ??
-    scope.store.state.moneyEntries.find((e) => e.id === entryId && e.shopId === scope.shop.id && scope.branches.some((b) => b.id === e.branchId) && scope.role !== 'staff');
+  const entry =
+    visibleEntries(scope).find((e) => e.id === entryId) ??
+    scope.store.state.moneyEntries.find(
+      (e) =>
+        e.id === entryId &&
+        e.shopId === scope.shop.id &&
+        scope.branches.some((b) => b.id === e.branchId) &&
+        scope.role !== 'staff',
+    );
   if (!entry) notFound();
   if (entry.voidedAt) fail('already_voided');
   entry.voidedAt = scope.store.nowIso();

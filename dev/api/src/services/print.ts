@@ -24,7 +24,15 @@ const CLAIM_LEASE_MS = 2 * 60_000;
 
 /** A counter as the API answers it (`PrintCounter`); the print-counter socket sends the same. */
 export function counterView(store: Store, c: PrintCounterRecord) {
-  return { branchId: c.branchId, deviceId: c.deviceId, name: c.name, os: c.os, printer: c.printer, userName: userName(store, c.userId), online: c.online };
+  return {
+    branchId: c.branchId,
+    deviceId: c.deviceId,
+    name: c.name,
+    os: c.os,
+    printer: c.printer,
+    userName: userName(store, c.userId),
+    online: c.online,
+  };
 }
 
 function counterAnswer(scope: ShopScope, c: PrintCounterRecord) {
@@ -33,7 +41,11 @@ function counterAnswer(scope: ShopScope, c: PrintCounterRecord) {
 
 export function listCounters(scope: ShopScope) {
   const visible = new Set(scope.branches.map((b) => b.id));
-  return { counters: scope.store.state.printCounters.filter((c) => c.shopId === scope.shop.id && visible.has(c.branchId)).map((c) => counterAnswer(scope, c)) };
+  return {
+    counters: scope.store.state.printCounters
+      .filter((c) => c.shopId === scope.shop.id && visible.has(c.branchId))
+      .map((c) => counterAnswer(scope, c)),
+  };
 }
 
 export function takeCounter(scope: ShopScope, bus: Bus, input: { branchId: string; device: PrintCounterDevice }) {
@@ -51,7 +63,10 @@ export function takeCounter(scope: ShopScope, bus: Bus, input: { branchId: strin
     problem: null,
   };
   const { state } = scope.store;
-  state.printCounters = [...state.printCounters.filter((c) => !(c.shopId === scope.shop.id && c.branchId === branch.id)), counter];
+  state.printCounters = [
+    ...state.printCounters.filter((c) => !(c.shopId === scope.shop.id && c.branchId === branch.id)),
+    counter,
+  ];
   bus.emit('print-counter', { shopId: scope.shop.id, branchId: branch.id });
   return { counter: counterAnswer(scope, counter) };
 }
@@ -59,14 +74,19 @@ export function takeCounter(scope: ShopScope, bus: Bus, input: { branchId: strin
 export function releaseCounter(scope: ShopScope, bus: Bus, input: { branchId: string; deviceId: string }) {
   const { state } = scope.store;
   const before = state.printCounters.length;
-  state.printCounters = state.printCounters.filter((c) => !(c.shopId === scope.shop.id && c.branchId === input.branchId && c.deviceId === input.deviceId));
-  if (state.printCounters.length !== before) bus.emit('print-counter', { shopId: scope.shop.id, branchId: input.branchId });
+  state.printCounters = state.printCounters.filter(
+    (c) => !(c.shopId === scope.shop.id && c.branchId === input.branchId && c.deviceId === input.deviceId),
+  );
+  if (state.printCounters.length !== before)
+    bus.emit('print-counter', { shopId: scope.shop.id, branchId: input.branchId });
 }
 
 /** A phone asks for a repair label; refused at once when no computer of the branch can print it. */
 export function createPrintJob(scope: ShopScope, bus: Bus, input: { repairId: string }) {
   const repair = findRepair(scope, input.repairId);
-  const counter = scope.store.state.printCounters.find((c) => c.shopId === scope.shop.id && c.branchId === repair.branchId);
+  const counter = scope.store.state.printCounters.find(
+    (c) => c.shopId === scope.shop.id && c.branchId === repair.branchId,
+  );
   if (!counter || !counter.online) fail('print_counter_offline');
   if (counter.problem) fail('print_counter_not_ready', { problem: counter.problem });
   const job = {
@@ -95,7 +115,13 @@ export function claimJob(scope: ShopScope, input: { branchId: string; device: Pr
   if (!counter || counter.deviceId !== input.device.id) return { job: null };
   const now = scope.store.now().getTime();
   const job = scope.store.state.printJobs
-    .filter((j) => j.shopId === scope.shop.id && j.branchId === branch.id && !j.finishedAt && (!j.claimedAt || now - Date.parse(j.claimedAt) > CLAIM_LEASE_MS))
+    .filter(
+      (j) =>
+        j.shopId === scope.shop.id &&
+        j.branchId === branch.id &&
+        !j.finishedAt &&
+        (!j.claimedAt || now - Date.parse(j.claimedAt) > CLAIM_LEASE_MS),
+    )
     .sort((a, b) => a.createdAt.localeCompare(b.createdAt))[0];
   if (!job) return { job: null };
   job.claimedAt = scope.store.nowIso();

@@ -9,7 +9,9 @@ const trCollator = new Intl.Collator('tr-TR');
 
 /** Stock is not stored: a product's quantity in a branch is the sum of its movements there. */
 export function levelOf(store: Store, productId: string, branchId: string): number {
-  return sum(store.state.movements.filter((m) => m.productId === productId && m.branchId === branchId).map((m) => m.qty));
+  return sum(
+    store.state.movements.filter((m) => m.productId === productId && m.branchId === branchId).map((m) => m.qty),
+  );
 }
 
 function levels(store: Store, productId: string, branchIds: Set<string>) {
@@ -24,7 +26,13 @@ function levels(store: Store, productId: string, branchIds: Set<string>) {
 /** Average unit cost over the stock that came in (opening stock and live purchases); the last such cost. */
 function costs(store: Store, productId: string) {
   const incoming = store.state.movements
-    .filter((m) => m.productId === productId && m.unitCost !== null && m.qty > 0 && (m.kind === 'purchase' || m.reason === 'opening'))
+    .filter(
+      (m) =>
+        m.productId === productId &&
+        m.unitCost !== null &&
+        m.qty > 0 &&
+        (m.kind === 'purchase' || m.reason === 'opening'),
+    )
     .filter((m) => !m.purchaseId || !store.state.purchases.find((p) => p.id === m.purchaseId)?.voidedAt)
     .sort((a, b) => a.createdAt.localeCompare(b.createdAt));
   const units = sum(incoming.map((m) => m.qty));
@@ -57,29 +65,52 @@ export function findProduct(scope: ShopScope, productId: string): ProductRecord 
 
 function checkBarcode(scope: ShopScope, barcode: string | null | undefined, exceptId?: string) {
   if (!barcode) return;
-  const other = scope.store.state.products.find((p) => p.shopId === scope.shop.id && p.barcode === barcode && p.id !== exceptId);
+  const other = scope.store.state.products.find(
+    (p) => p.shopId === scope.shop.id && p.barcode === barcode && p.id !== exceptId,
+  );
   if (other) fail('barcode_taken', { productId: other.id });
 }
 
 function move(scope: ShopScope, fields: Omit<MovementRecord, 'id' | 'shopId' | 'byUserId' | 'createdAt'>) {
-  scope.store.state.movements.push({ id: scope.store.newId(), shopId: scope.shop.id, byUserId: scope.user.id, createdAt: scope.store.nowIso(), ...fields });
+  scope.store.state.movements.push({
+    id: scope.store.newId(),
+    shopId: scope.shop.id,
+    byUserId: scope.user.id,
+    createdAt: scope.store.nowIso(),
+    ...fields,
+  });
 }
 
 /** Takes stock out of a branch, refusing more than is there. */
-export function takeStock(scope: ShopScope, product: ProductRecord, branchId: string, quantity: number, fields: Pick<MovementRecord, 'kind' | 'saleId' | 'purchaseId'>) {
+export function takeStock(
+  scope: ShopScope,
+  product: ProductRecord,
+  branchId: string,
+  quantity: number,
+  fields: Pick<MovementRecord, 'kind' | 'saleId' | 'purchaseId'>,
+) {
   const available = levelOf(scope.store, product.id, branchId);
   if (available < quantity) fail('insufficient_stock', { productId: product.id, available: Math.max(available, 0) });
   move(scope, { productId: product.id, branchId, qty: -quantity, reason: null, note: null, unitCost: null, ...fields });
 }
 
-export function putStock(scope: ShopScope, product: ProductRecord, branchId: string, quantity: number, unitCost: number | null, fields: Pick<MovementRecord, 'kind' | 'saleId' | 'purchaseId' | 'reason'>) {
+export function putStock(
+  scope: ShopScope,
+  product: ProductRecord,
+  branchId: string,
+  quantity: number,
+  unitCost: number | null,
+  fields: Pick<MovementRecord, 'kind' | 'saleId' | 'purchaseId' | 'reason'>,
+) {
   move(scope, { productId: product.id, branchId, qty: quantity, note: null, unitCost, ...fields });
 }
 
 export function listProducts(scope: ShopScope, query: ProductListQuery, pageSize: number) {
   const { store } = scope;
   const branchIds = query.branchId ? new Set([usableBranch(scope, query.branchId, false).id]) : scope.scopeBranchIds;
-  const all = store.state.products.filter((p) => p.shopId === scope.shop.id && (query.archived ? p.archivedAt : !p.archivedAt));
+  const all = store.state.products.filter(
+    (p) => p.shopId === scope.shop.id && (query.archived ? p.archivedAt : !p.archivedAt),
+  );
   // The categories in use, each with the number of products in it (the contract's usage map).
   const categories: Record<string, number> = {};
   for (const p of all) if (p.category) categories[p.category] = (categories[p.category] ?? 0) + 1;
@@ -87,12 +118,19 @@ export function listProducts(scope: ShopScope, query: ProductListQuery, pageSize
   let rows = all;
   if (query.category) rows = rows.filter((p) => p.category === query.category);
   if (query.inStock) rows = rows.filter((p) => (units.get(p.id) ?? 0) > 0);
-  if (query.q) rows = rows.filter((p) => matchesWords(query.q, p.name, p.description) || p.barcode === query.q.replace(/\s+/g, '') || (p.barcode ?? '').includes(query.q));
+  if (query.q)
+    rows = rows.filter(
+      (p) =>
+        matchesWords(query.q, p.name, p.description) ||
+        p.barcode === query.q.replace(/\s+/g, '') ||
+        (p.barcode ?? '').includes(query.q),
+    );
   const sold = new Map<string, number>();
   if (query.sort === 'popular' || (!query.sort && !query.q)) {
     for (const sale of store.state.sales) {
       if (sale.shopId !== scope.shop.id || sale.voidedAt) continue;
-      for (const line of sale.lines) if (line.productId) sold.set(line.productId, (sold.get(line.productId) ?? 0) + line.quantity);
+      for (const line of sale.lines)
+        if (line.productId) sold.set(line.productId, (sold.get(line.productId) ?? 0) + line.quantity);
     }
   }
   const byName = (a: ProductRecord, b: ProductRecord) => trCollator.compare(a.name, b.name) || a.id.localeCompare(b.id);
@@ -127,7 +165,12 @@ export function createProduct(scope: ShopScope, input: ProductCreateInput) {
   store.state.products.push(product);
   for (const line of input.opening ?? []) {
     const branch = usableBranch(scope, line.branchId);
-    putStock(scope, product, branch.id, line.quantity, line.unitCost, { kind: 'adjustment', reason: 'opening', saleId: null, purchaseId: null });
+    putStock(scope, product, branch.id, line.quantity, line.unitCost, {
+      kind: 'adjustment',
+      reason: 'opening',
+      saleId: null,
+      purchaseId: null,
+    });
   }
   return product;
 }

@@ -7,7 +7,16 @@ import { canSee, inScope, userName, usableBranch, type ShopScope } from './acces
 import { findContact } from './contacts.ts';
 import { createUnit, deviceText, findItem } from './items.ts';
 import { addDays, digits, istanbulToday, matchesWords, notFound, page, sum } from './util.ts';
-import type { DeliverInput, DeviceRef, PaymentInput, RepairCreateInput, RepairEditInput, RepairIntake, RepairListQuery, StatusChangeInput } from './inputs.ts';
+import type {
+  DeliverInput,
+  DeviceRef,
+  PaymentInput,
+  RepairCreateInput,
+  RepairEditInput,
+  RepairIntake,
+  RepairListQuery,
+  StatusChangeInput,
+} from './inputs.ts';
 
 /** Which statuses each list view holds. A device returned unrepaired waits for its owner like a ready one. */
 const VIEW_STATUSES: Record<string, (r: RepairRecord) => boolean> = {
@@ -78,7 +87,15 @@ export function repairAnswer(store: Store, r: RepairRecord) {
   const payments = store.state.payments
     .filter((p) => p.repairId === r.id)
     .sort((a, b) => a.createdAt.localeCompare(b.createdAt))
-    .map((p) => ({ id: p.id, createdAt: p.createdAt, amount: p.amount, method: p.method, direction: p.direction, by: userName(store, p.byUserId), voidedAt: p.voidedAt }));
+    .map((p) => ({
+      id: p.id,
+      createdAt: p.createdAt,
+      amount: p.amount,
+      method: p.method,
+      direction: p.direction,
+      by: userName(store, p.byUserId),
+      voidedAt: p.voidedAt,
+    }));
   return {
     id: r.id,
     ticketNo: r.ticketNo,
@@ -112,7 +129,13 @@ export function repairAnswer(store: Store, r: RepairRecord) {
     parts: r.parts.map((p) => ({ id: p.id, name: p.name, qty: p.qty, unitCost: p.unitCost })),
     events: r.events
       .filter((e) => !e.undoneAt)
-      .map((e) => ({ id: e.id, toStatus: e.toStatus, createdAt: e.createdAt, by: userName(store, e.byUserId), note: e.note })),
+      .map((e) => ({
+        id: e.id,
+        toStatus: e.toStatus,
+        createdAt: e.createdAt,
+        by: userName(store, e.byUserId),
+        note: e.note,
+      })),
   };
 }
 
@@ -124,9 +147,14 @@ function matchesQuery(store: Store, r: RepairRecord, q: string): boolean {
   const qDigits = digits(q);
   if (qDigits.length >= 4) {
     if (item?.identifiers.some((i) => digits(i.value).includes(qDigits))) return true;
-    if (contact?.phone && (digits(contact.phone).includes(qDigits) || `0${digits(contact.phone).slice(2)}`.includes(qDigits))) return true;
+    if (
+      contact?.phone &&
+      (digits(contact.phone).includes(qDigits) || `0${digits(contact.phone).slice(2)}`.includes(qDigits))
+    )
+      return true;
   }
-  if (item?.identifiers.some((i) => i.kind === 'serial' && i.value.includes(q.toUpperCase().replace(/\s+/g, '')))) return true;
+  if (item?.identifiers.some((i) => i.kind === 'serial' && i.value.includes(q.toUpperCase().replace(/\s+/g, ''))))
+    return true;
   return matchesWords(q, contact?.name, item ? deviceText(store, item) : '', r.faultNote);
 }
 
@@ -136,7 +164,9 @@ export function listRepairs(scope: ShopScope, query: RepairListQuery, pageSize: 
   let rows = store.state.repairs.filter((r) => r.shopId === scope.shop.id && inScope(scope, r.branchId));
   if (query.contactId) rows = rows.filter((r) => r.contactId === query.contactId);
   if (query.q) rows = rows.filter((r) => matchesQuery(store, r, query.q!));
-  const counts = Object.fromEntries(Object.entries(VIEW_STATUSES).map(([view, test]) => [view, rows.filter(test).length]));
+  const counts = Object.fromEntries(
+    Object.entries(VIEW_STATUSES).map(([view, test]) => [view, rows.filter(test).length]),
+  );
   if (!query.q) {
     if (query.due === 'overdue') rows = rows.filter((r) => isOverdue(r, now));
     else if (query.due === 'today') rows = rows.filter((r) => isDueToday(r, now));
@@ -163,7 +193,9 @@ export function listRepairs(scope: ShopScope, query: RepairListQuery, pageSize: 
 
 function checkPasscode(category: string, passcode: PasscodeValue | null | undefined) {
   if (passcode && !passcodeKindsFor(category).includes(passcode.kind)) {
-    fail('validation_failed', { issues: [{ path: ['passcode', 'kind'], message: 'not offered for this kind of device' }] });
+    fail('validation_failed', {
+      issues: [{ path: ['passcode', 'kind'], message: 'not offered for this kind of device' }],
+    });
   }
 }
 
@@ -195,7 +227,13 @@ export function createRepair(scope: ShopScope, input: RepairCreateInput): Repair
   if (input.warrantyOfRepairId) {
     const covered = store.state.repairs.find((r) => r.id === input.warrantyOfRepairId && r.shopId === scope.shop.id);
     const today = istanbulToday(store.now());
-    if (!covered || covered.itemId !== item.id || !covered.deliveredAt || !covered.warrantyUntil || covered.warrantyUntil < today) {
+    if (
+      !covered ||
+      covered.itemId !== item.id ||
+      !covered.deliveredAt ||
+      !covered.warrantyUntil ||
+      covered.warrantyUntil < today
+    ) {
       fail('warranty_invalid');
     }
   }
@@ -222,7 +260,17 @@ export function createRepair(scope: ShopScope, input: RepairCreateInput): Repair
     createdAt: at,
     createdBy: scope.user.id,
     parts: [],
-    events: [{ id: store.newId(), toStatus: 'received', fromStatus: null, createdAt: at, byUserId: scope.user.id, note: null, undoneAt: null }],
+    events: [
+      {
+        id: store.newId(),
+        toStatus: 'received',
+        fromStatus: null,
+        createdAt: at,
+        byUserId: scope.user.id,
+        note: null,
+        undoneAt: null,
+      },
+    ],
     adjustments: [],
   };
   store.state.repairs.push(repair);
@@ -253,13 +301,19 @@ export function editRepair(scope: ShopScope, repairId: string, input: RepairEdit
   if (input.finalPrice !== undefined) {
     if (repair.deliveredAt && input.finalPrice < paid) fail('overpaid', { paid });
     if (repair.deliveredAt && repair.finalPrice !== null && input.finalPrice !== repair.finalPrice) {
-      repair.adjustments.push({ id: store.newId(), amount: input.finalPrice - repair.finalPrice, createdAt: store.nowIso(), byUserId: scope.user.id });
+      repair.adjustments.push({
+        id: store.newId(),
+        amount: input.finalPrice - repair.finalPrice,
+        createdAt: store.nowIso(),
+        byUserId: scope.user.id,
+      });
     }
     repair.finalPrice = input.finalPrice;
   }
   if (input.warrantyDays !== undefined && repair.status === 'delivered' && repair.deliveredAt) {
     repair.warrantyDays = input.warrantyDays;
-    repair.warrantyUntil = input.warrantyDays > 0 ? addDays(istanbulToday(new Date(repair.deliveredAt)), input.warrantyDays) : null;
+    repair.warrantyUntil =
+      input.warrantyDays > 0 ? addDays(istanbulToday(new Date(repair.deliveredAt)), input.warrantyDays) : null;
   }
   return repair;
 }
@@ -305,7 +359,13 @@ export function undoStatus(scope: ShopScope, repairId: string, eventId: string) 
 export function addPart(scope: ShopScope, repairId: string, input: { name: string; qty: number; unitCost?: number }) {
   const repair = findRepair(scope, repairId);
   open(repair);
-  repair.parts.push({ id: scope.store.newId(), name: input.name, qty: input.qty, unitCost: input.unitCost ?? null, createdAt: scope.store.nowIso() });
+  repair.parts.push({
+    id: scope.store.newId(),
+    name: input.name,
+    qty: input.qty,
+    unitCost: input.unitCost ?? null,
+    createdAt: scope.store.nowIso(),
+  });
   return repair;
 }
 
@@ -352,7 +412,8 @@ export function deliverRepair(scope: ShopScope, repairId: string, input: Deliver
   const { store } = scope;
   const repair = findRepair(scope, repairId);
   open(repair);
-  if (repair.status !== 'ready' && repair.status !== 'returned_unrepaired') fail('repair_changed', { status: repair.status });
+  if (repair.status !== 'ready' && repair.status !== 'returned_unrepaired')
+    fail('repair_changed', { status: repair.status });
   const paid = repairPaid(store, repair.id);
   const taken = sum(input.payments.filter((p) => p.direction === 'in').map((p) => p.amount));
   const refunded = sum(input.payments.filter((p) => p.direction === 'out').map((p) => p.amount));
@@ -363,7 +424,15 @@ export function deliverRepair(scope: ShopScope, repairId: string, input: Deliver
   const at = store.nowIso();
   const status = input.outcome === 'repaired' ? 'delivered' : 'returned_unrepaired';
   if (status !== repair.status) {
-    repair.events.push({ id: store.newId(), toStatus: status, fromStatus: repair.status, createdAt: at, byUserId: scope.user.id, note: input.note && input.note.length > 0 ? input.note : null, undoneAt: null });
+    repair.events.push({
+      id: store.newId(),
+      toStatus: status,
+      fromStatus: repair.status,
+      createdAt: at,
+      byUserId: scope.user.id,
+      note: input.note && input.note.length > 0 ? input.note : null,
+      undoneAt: null,
+    });
   }
   repair.status = status;
   repair.finalPrice = input.finalPrice;

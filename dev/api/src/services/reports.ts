@@ -48,7 +48,8 @@ function figuresByDay(scope: ShopScope, from: string, to: string, branchIds: Set
     at(day).repair += (repair.finalPrice ?? 0) - sum(repair.parts.map((p) => (p.unitCost ?? 0) * p.qty));
   }
   for (const entry of state.moneyEntries) {
-    if (entry.shopId !== scope.shop.id || entry.voidedAt || !branchIds.has(entry.branchId) || !within(entry.occurredOn)) continue;
+    if (entry.shopId !== scope.shop.id || entry.voidedAt || !branchIds.has(entry.branchId) || !within(entry.occurredOn))
+      continue;
     at(entry.occurredOn)[entry.kind] += entry.amount;
   }
   return days;
@@ -68,7 +69,9 @@ function total(days: Map<string, DayFigures>): DayFigures {
 
 function stockFigures(scope: ShopScope) {
   const { state } = scope.store;
-  const units = state.items.filter((i) => i.shopId === scope.shop.id && i.ownership === 'stock' && inScope(scope, i.branchId));
+  const units = state.items.filter(
+    (i) => i.shopId === scope.shop.id && i.ownership === 'stock' && inScope(scope, i.branchId),
+  );
   let productUnits = 0;
   let productStockCost = 0;
   let productStockWorth = 0;
@@ -97,14 +100,25 @@ export function summary(scope: ShopScope) {
   const canSeeMoney = scope.role !== 'staff';
   const days = figuresByDay(scope, addDays(today, -29), today, scope.scopeBranchIds);
   const t = total(days);
-  const repairs = store.state.repairs.filter((r) => r.shopId === scope.shop.id && inScope(scope, r.branchId) && !r.deliveredAt);
+  const repairs = store.state.repairs.filter(
+    (r) => r.shopId === scope.shop.id && inScope(scope, r.branchId) && !r.deliveredAt,
+  );
   const promise = (r: (typeof repairs)[number]) => r.promisedUntil ?? r.promisedAt ?? '';
   const overdue = repairs.filter((r) => isOverdue(r, now)).sort((a, b) => promise(a).localeCompare(promise(b)));
   const dueToday = repairs
     .filter((r) => !isOverdue(r, now) && promise(r) !== '' && istanbulToday(new Date(promise(r))) === today)
     .sort((a, b) => promise(a).localeCompare(promise(b)));
-  const todayDeals = (list: { shopId: string; branchId: string; voidedAt: string | null; createdAt: string; total: number }[]) =>
-    sum(list.filter((d) => d.shopId === scope.shop.id && !d.voidedAt && inScope(scope, d.branchId) && dayOf(d.createdAt) === today).map((d) => d.total));
+  const todayDeals = (
+    list: { shopId: string; branchId: string; voidedAt: string | null; createdAt: string; total: number }[],
+  ) =>
+    sum(
+      list
+        .filter(
+          (d) =>
+            d.shopId === scope.shop.id && !d.voidedAt && inScope(scope, d.branchId) && dayOf(d.createdAt) === today,
+        )
+        .map((d) => d.total),
+    );
   return {
     finances: canSeeMoney
       ? {
@@ -160,13 +174,26 @@ function periodOf(range: Range, today: string) {
   }
   if (range === '12w') {
     const from = addDays(mondayOf(today), -77);
-    return { from, previousFrom: addDays(from, -84), starts: Array.from({ length: 12 }, (_, i) => addDays(from, 7 * i)) };
+    return {
+      from,
+      previousFrom: addDays(from, -84),
+      starts: Array.from({ length: 12 }, (_, i) => addDays(from, 7 * i)),
+    };
   }
   const from = monthStart(today, 11);
-  return { from, previousFrom: monthStart(today, 23), starts: Array.from({ length: 12 }, (_, i) => monthStart(today, 11 - i)) };
+  return {
+    from,
+    previousFrom: monthStart(today, 23),
+    starts: Array.from({ length: 12 }, (_, i) => monthStart(today, 11 - i)),
+  };
 }
 
-const istanbulParts = new Intl.DateTimeFormat('en-GB', { timeZone: 'Europe/Istanbul', weekday: 'short', hour: '2-digit', hourCycle: 'h23' });
+const istanbulParts = new Intl.DateTimeFormat('en-GB', {
+  timeZone: 'Europe/Istanbul',
+  weekday: 'short',
+  hour: '2-digit',
+  hourCycle: 'h23',
+});
 const WEEKDAYS = ['Mon', 'Tue', 'Wed', 'Thu', 'Fri', 'Sat', 'Sun'];
 
 function weekdayHour(instant: string): [number, number] {
@@ -226,15 +253,21 @@ export function analyticsReport(scope: ShopScope, range: Range) {
   const faultCounts = new Map<string, number>();
   for (const r of received) for (const f of r.faults) faultCounts.set(f, (faultCounts.get(f) ?? 0) + 1);
 
-  const sales = state.sales.filter((s) => s.shopId === scope.shop.id && !s.voidedAt && inScope(scope, s.branchId) && periodDay(s.createdAt));
-  const purchases = state.purchases.filter((p) => p.shopId === scope.shop.id && !p.voidedAt && inScope(scope, p.branchId) && periodDay(p.createdAt));
+  const sales = state.sales.filter(
+    (s) => s.shopId === scope.shop.id && !s.voidedAt && inScope(scope, s.branchId) && periodDay(s.createdAt),
+  );
+  const purchases = state.purchases.filter(
+    (p) => p.shopId === scope.shop.id && !p.voidedAt && inScope(scope, p.branchId) && periodDay(p.createdAt),
+  );
   const sellDays: number[] = [];
   const models = new Map<string, { name: string; count: number; profit: number }>();
   for (const sale of sales) {
     for (const line of sale.lines) {
       if (!line.itemId) continue;
       const item = state.items.find((i) => i.id === line.itemId);
-      const bought = state.purchases.filter((p) => !p.voidedAt && p.createdAt <= sale.createdAt && p.lines.some((l) => l.itemId === line.itemId)).at(-1);
+      const bought = state.purchases
+        .filter((p) => !p.voidedAt && p.createdAt <= sale.createdAt && p.lines.some((l) => l.itemId === line.itemId))
+        .at(-1);
       if (bought) sellDays.push((Date.parse(sale.createdAt) - Date.parse(bought.createdAt)) / 86_400_000);
       const name = item ? modelName(scope, item) : line.label;
       const entry = models.get(name) ?? { name, count: 0, profit: 0 };
@@ -250,10 +283,19 @@ export function analyticsReport(scope: ShopScope, range: Range) {
     if (balance <= 0) continue;
     const since = debtSince(rows);
     const contact = state.contacts.find((c) => c.id === contactId);
-    receivableRows.push({ contactId, name: contact?.name ?? '', days: since ? Math.max(dayDiff(dayOf(since), today), 0) : 0, balance });
+    receivableRows.push({
+      contactId,
+      name: contact?.name ?? '',
+      days: since ? Math.max(dayDiff(dayOf(since), today), 0) : 0,
+      balance,
+    });
   }
   const heatmap = Array.from({ length: 7 }, () => Array.from({ length: 24 }, () => 0));
-  for (const instant of [...sales.map((s) => s.createdAt), ...purchases.map((p) => p.createdAt), ...received.map((r) => r.createdAt)]) {
+  for (const instant of [
+    ...sales.map((s) => s.createdAt),
+    ...purchases.map((p) => p.createdAt),
+    ...received.map((r) => r.createdAt),
+  ]) {
     const [weekday, hour] = weekdayHour(instant);
     heatmap[weekday]![hour]! += 1;
   }
@@ -263,8 +305,14 @@ export function analyticsReport(scope: ShopScope, range: Range) {
       ? null
       : scope.branches
           .filter((b) => !b.closed || openBranches.length === 0)
-          .map((b) => ({ id: b.id, name: b.name, net: netOf(total(new Map([...figuresByDay(scope, from, today, new Set([b.id]))]))) }));
-  const inStock = state.items.filter((i) => i.shopId === scope.shop.id && i.ownership === 'stock' && inScope(scope, i.branchId));
+          .map((b) => ({
+            id: b.id,
+            name: b.name,
+            net: netOf(total(new Map([...figuresByDay(scope, from, today, new Set([b.id]))]))),
+          }));
+  const inStock = state.items.filter(
+    (i) => i.shopId === scope.shop.id && i.ownership === 'stock' && inScope(scope, i.branchId),
+  );
   const stockAge = AGE_BUCKETS.map((bucket) => {
     const units = inStock.filter((i) => ageBucket(dayDiff(dayOf(i.stockSince ?? i.createdAt), today)) === bucket);
     return { bucket, count: units.length, cost: sum(units.map((i) => i.cost ?? 0)) };
@@ -273,7 +321,14 @@ export function analyticsReport(scope: ShopScope, range: Range) {
 
   return {
     range,
-    total: { device: t.device, product: t.product, repair: t.repair, income: t.income, expense: t.expense, net: netOf(t) },
+    total: {
+      device: t.device,
+      product: t.product,
+      repair: t.repair,
+      income: t.income,
+      expense: t.expense,
+      net: netOf(t),
+    },
     previousNet: netOf(total(previous)),
     line,
     buckets,
@@ -282,17 +337,28 @@ export function analyticsReport(scope: ShopScope, range: Range) {
       delivered: delivered.length,
       avgDays: average(durations),
       onTime: { kept: kept.length, promised: promised.length },
-      faults: [...faultCounts].map(([code, count]) => ({ code, count })).sort((a, b) => b.count - a.count || a.code.localeCompare(b.code)),
+      faults: [...faultCounts]
+        .map(([code, count]) => ({ code, count }))
+        .sort((a, b) => b.count - a.count || a.code.localeCompare(b.code)),
     },
     trade: {
-      sold: { revenue: sum(sales.map((s) => s.total)), count: sum(sales.map((s) => sum(s.lines.map((l) => l.quantity)))) },
-      bought: { amount: sum(purchases.map((p) => p.total)), count: sum(purchases.map((p) => sum(p.lines.map((l) => l.quantity)))) },
+      sold: {
+        revenue: sum(sales.map((s) => s.total)),
+        count: sum(sales.map((s) => sum(s.lines.map((l) => l.quantity)))),
+      },
+      bought: {
+        amount: sum(purchases.map((p) => p.total)),
+        count: sum(purchases.map((p) => sum(p.lines.map((l) => l.quantity)))),
+      },
       avgDaysToSell: average(sellDays),
       topModels: [...models.values()].sort((a, b) => b.count - a.count || b.profit - a.profit).slice(0, 5),
     },
     receivables: {
       total: sum(receivableRows.map((r) => r.balance)),
-      buckets: AGE_BUCKETS.map((bucket) => ({ bucket, amount: sum(receivableRows.filter((r) => ageBucket(r.days) === bucket).map((r) => r.balance)) })),
+      buckets: AGE_BUCKETS.map((bucket) => ({
+        bucket,
+        amount: sum(receivableRows.filter((r) => ageBucket(r.days) === bucket).map((r) => r.balance)),
+      })),
       top: receivableRows.sort((a, b) => b.balance - a.balance).slice(0, 5),
     },
     heatmap,

@@ -5,14 +5,28 @@ import type { MembershipRecord, Role, ShopRecord, UserRecord } from '../store/ty
 import { activeMembership, isPlatformUser, requireRole, shopBranches, type ShopScope } from './access.ts';
 import { audit } from './audit.ts';
 import { notFound } from './util.ts';
-import type { ProfileInput, CreateShopInput, ServiceSettingsInput, BranchInput, InvitationInput, MemberUpdateInput } from './inputs.ts';
+import type {
+  ProfileInput,
+  CreateShopInput,
+  ServiceSettingsInput,
+  BranchInput,
+  InvitationInput,
+  MemberUpdateInput,
+} from './inputs.ts';
 
 const INVITATION_DAYS = 7;
 /** Letters and digits that cannot be mistaken for one another when read aloud or typed. */
 const CODE_ALPHABET = 'ABCDEFGHJKLMNPQRSTUVWXYZ23456789';
 
 export function userAnswer(user: UserRecord) {
-  return { id: user.id, email: user.email, name: user.name, phone: user.phone, isPlatformAdmin: user.isPlatformAdmin, isPlatformSales: user.isPlatformSales };
+  return {
+    id: user.id,
+    email: user.email,
+    name: user.name,
+    phone: user.phone,
+    isPlatformAdmin: user.isPlatformAdmin,
+    isPlatformSales: user.isPlatformSales,
+  };
 }
 
 export function me(store: Store, user: UserRecord) {
@@ -43,11 +57,14 @@ export function closeAccount(store: Store, user: UserRecord, actor: UserRecord) 
     if (membership.userId !== user.id || membership.endedAt) continue;
     membership.endedAt = at;
     if (membership.role !== 'owner') continue;
-    const otherOwner = store.state.memberships.some((m) => m.shopId === membership.shopId && m.role === 'owner' && !m.endedAt && m.userId !== user.id);
+    const otherOwner = store.state.memberships.some(
+      (m) => m.shopId === membership.shopId && m.role === 'owner' && !m.endedAt && m.userId !== user.id,
+    );
     const shop = store.state.shops.find((s) => s.id === membership.shopId);
     if (shop && !otherOwner && !shop.deletedAt) shop.deletedAt = at;
   }
-  for (const session of store.state.authSessions) if (session.userId === user.id && !session.revokedAt) session.revokedAt = at;
+  for (const session of store.state.authSessions)
+    if (session.userId === user.id && !session.revokedAt) session.revokedAt = at;
   audit(store, 'user.delete_request', { actorId: actor.id, targetUserId: user.id, changes: {} });
 }
 
@@ -66,14 +83,32 @@ export function createShop(store: Store, user: UserRecord, input: CreateShopInpu
   };
   store.state.shops.push(shop);
   const branchId = store.newId();
-  store.state.branches.push({ id: branchId, shopId: shop.id, name: input.branchName, phone: null, address: null, closed: false, createdAt: at });
-  store.state.memberships.push({ id: store.newId(), shopId: shop.id, userId: user.id, role: 'owner', branchIds: [branchId], createdAt: at, endedAt: null });
+  store.state.branches.push({
+    id: branchId,
+    shopId: shop.id,
+    name: input.branchName,
+    phone: null,
+    address: null,
+    closed: false,
+    createdAt: at,
+  });
+  store.state.memberships.push({
+    id: store.newId(),
+    shopId: shop.id,
+    userId: user.id,
+    role: 'owner',
+    branchIds: [branchId],
+    createdAt: at,
+    endedAt: null,
+  });
   return { shop: { id: shop.id } };
 }
 
 export function acceptInvitation(store: Store, user: UserRecord, code: string) {
   const now = store.nowIso();
-  const invitation = store.state.invitations.find((i) => i.code === code && !i.usedAt && !i.cancelledAt && i.expiresAt > now);
+  const invitation = store.state.invitations.find(
+    (i) => i.code === code && !i.usedAt && !i.cancelledAt && i.expiresAt > now,
+  );
   const shop = invitation ? store.state.shops.find((s) => s.id === invitation.shopId) : undefined;
   if (!invitation || !shop || shop.deletedAt) fail('invitation_invalid');
   if (activeMembership(store, user.id, shop.id)) fail('already_member');
@@ -94,8 +129,20 @@ export function acceptInvitation(store: Store, user: UserRecord, code: string) {
 export function shopAnswer(scope: ShopScope) {
   const { shop } = scope;
   return {
-    shop: { id: shop.id, name: shop.name, modules: shop.modules, repairWarrantyDays: shop.repairWarrantyDays, pickupDays: shop.pickupDays },
-    branches: scope.branches.map((b) => ({ id: b.id, name: b.name, phone: b.phone, address: b.address, closed: b.closed })),
+    shop: {
+      id: shop.id,
+      name: shop.name,
+      modules: shop.modules,
+      repairWarrantyDays: shop.repairWarrantyDays,
+      pickupDays: shop.pickupDays,
+    },
+    branches: scope.branches.map((b) => ({
+      id: b.id,
+      name: b.name,
+      phone: b.phone,
+      address: b.address,
+      closed: b.closed,
+    })),
     branchCount: shopBranches(scope.store, shop.id).filter((b) => !b.closed).length,
     viewOnly: scope.viewOnly,
   };
@@ -106,7 +153,9 @@ export function noteAdminView(scope: ShopScope) {
   if (scope.membership || !isPlatformUser(scope.user)) return;
   const { store } = scope;
   const hourAgo = new Date(store.now().getTime() - 3_600_000).toISOString();
-  const recent = store.state.audit.some((a) => a.kind === 'shop.admin_view' && a.actorId === scope.user.id && a.shopId === scope.shop.id && a.at > hourAgo);
+  const recent = store.state.audit.some(
+    (a) => a.kind === 'shop.admin_view' && a.actorId === scope.user.id && a.shopId === scope.shop.id && a.at > hourAgo,
+  );
   if (!recent) {
     audit(store, 'shop.admin_view', { actorId: scope.user.id, shopId: scope.shop.id, changes: {} });
     // A read that writes: keep the file copy in step.
@@ -123,7 +172,15 @@ export function updateShopSettings(scope: ShopScope, input: ServiceSettingsInput
 
 export function addBranch(scope: ShopScope, input: BranchInput) {
   requireRole(scope, 'owner');
-  const branch = { id: scope.store.newId(), shopId: scope.shop.id, name: input.name, phone: input.phone ?? null, address: input.address ?? null, closed: false, createdAt: scope.store.nowIso() };
+  const branch = {
+    id: scope.store.newId(),
+    shopId: scope.shop.id,
+    name: input.name,
+    phone: input.phone ?? null,
+    address: input.address ?? null,
+    closed: false,
+    createdAt: scope.store.nowIso(),
+  };
   scope.store.state.branches.push(branch);
   scope.branches.push(branch);
 }
@@ -205,10 +262,13 @@ export function createInvitation(scope: ShopScope, input: InvitationInput) {
 
 export function cancelInvitation(scope: ShopScope, invitationId: string) {
   requireRole(scope, 'owner', 'manager');
-  const invitation = scope.store.state.invitations.find((i) => i.id === invitationId && i.shopId === scope.shop.id && !i.cancelledAt && !i.usedAt);
+  const invitation = scope.store.state.invitations.find(
+    (i) => i.id === invitationId && i.shopId === scope.shop.id && !i.cancelledAt && !i.usedAt,
+  );
   if (!invitation) notFound();
   const managed = managedBranchIds(scope);
-  if (scope.role === 'manager' && (invitation.role !== 'staff' || !invitation.branchIds.every((id) => managed.has(id)))) fail('forbidden');
+  if (scope.role === 'manager' && (invitation.role !== 'staff' || !invitation.branchIds.every((id) => managed.has(id))))
+    fail('forbidden');
   invitation.cancelledAt = scope.store.nowIso();
 }
 
@@ -235,12 +295,15 @@ export function listMembers(scope: ShopScope) {
 /** Who may change whom: never oneself or the owner; the owner anyone else; a manager the staff whose branches are all his. */
 function editableMember(scope: ShopScope, memberId: string): MembershipRecord {
   requireRole(scope, 'owner', 'manager');
-  const member = scope.store.state.memberships.find((m) => m.id === memberId && m.shopId === scope.shop.id && !m.endedAt);
+  const member = scope.store.state.memberships.find(
+    (m) => m.id === memberId && m.shopId === scope.shop.id && !m.endedAt,
+  );
   if (!member) notFound();
   if (member.userId === scope.user.id || member.role === 'owner') fail('forbidden', { reason: 'not editable' });
   if (scope.role === 'manager') {
     const mine = managedBranchIds(scope);
-    if (member.role !== 'staff' || !member.branchIds.every((id) => mine.has(id))) fail('forbidden', { reason: 'not editable' });
+    if (member.role !== 'staff' || !member.branchIds.every((id) => mine.has(id)))
+      fail('forbidden', { reason: 'not editable' });
   }
   return member;
 }
@@ -253,7 +316,8 @@ export function updateMember(scope: ShopScope, memberId: string, input: MemberUp
   }
   if (input.branchIds !== undefined) {
     const shopIds = new Set(shopBranches(scope.store, scope.shop.id).map((b) => b.id));
-    if (input.branchIds.some((id) => !shopIds.has(id))) fail('validation_failed', { issues: [{ path: ['branchIds'], message: 'unknown branch' }] });
+    if (input.branchIds.some((id) => !shopIds.has(id)))
+      fail('validation_failed', { issues: [{ path: ['branchIds'], message: 'unknown branch' }] });
     if (scope.role === 'manager') {
       const mine = managedBranchIds(scope);
       if (input.branchIds.some((id) => !mine.has(id))) fail('forbidden', { reason: 'branch not available' });

@@ -88,7 +88,9 @@ export class PrintCounterSockets {
       },
       (error: unknown) => {
         const status = error instanceof Refusal ? error.status : 500;
-        socket.end(`HTTP/1.1 ${status} ${STATUS_CODES[status] ?? ''}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`);
+        socket.end(
+          `HTTP/1.1 ${status} ${STATUS_CODES[status] ?? ''}\r\nConnection: close\r\nContent-Length: 0\r\n\r\n`,
+        );
       },
     );
   };
@@ -108,7 +110,9 @@ export class PrintCounterSockets {
   private async user(token: string): Promise<UserRecord> {
     const claims = await this.signer.verify(token, this.store.now());
     const { state } = this.store;
-    const session = claims ? state.authSessions.find((s) => s.id === claims.sessionId && s.userId === claims.sub && !s.revokedAt) : undefined;
+    const session = claims
+      ? state.authSessions.find((s) => s.id === claims.sessionId && s.userId === claims.sub && !s.revokedAt)
+      : undefined;
     const user = session ? state.users.find((u) => u.id === session.userId) : undefined;
     if (!user || user.deletionRequestedAt) refuse(401);
     return user;
@@ -146,12 +150,19 @@ export class PrintCounterSockets {
     const name = trimmedOrNull(query.get('name'), 80);
     const os = query.get('os');
     const problem = query.get('problem');
-    if (!UUID.test(branchId) || !UUID.test(deviceId) || name === null || (os !== 'windows' && os !== 'mac')) refuse(400);
+    if (!UUID.test(branchId) || !UUID.test(deviceId) || name === null || (os !== 'windows' && os !== 'mac'))
+      refuse(400);
     if (problem !== null && !PROBLEMS.has(problem)) refuse(400);
     const printer = trimmedOrNull(query.get('printer'), 120);
 
     await this.authorize(token, shopId, branchId.toLowerCase());
-    return { token, shopId, branchId: branchId.toLowerCase(), deviceId: deviceId.toLowerCase(), status: { printer, problem } };
+    return {
+      token,
+      shopId,
+      branchId: branchId.toLowerCase(),
+      deviceId: deviceId.toLowerCase(),
+      status: { printer, problem },
+    };
   }
 
   private counter(shopId: string, branchId: string): PrintCounterRecord | undefined {
@@ -229,7 +240,9 @@ export class PrintCounterSockets {
     if (!this.connections.delete(connection)) return;
     const counter = this.counter(connection.shopId, connection.branchId);
     if (!this.holds(connection, counter)) return;
-    const stillOpen = [...this.connections].some((c) => c.shopId === connection.shopId && c.branchId === connection.branchId && c.deviceId === connection.deviceId);
+    const stillOpen = [...this.connections].some(
+      (c) => c.shopId === connection.shopId && c.branchId === connection.branchId && c.deviceId === connection.deviceId,
+    );
     if (stillOpen) return;
     counter.online = false;
     this.store.changed();
@@ -264,6 +277,8 @@ export class PrintCounterSockets {
   }
 
   private waitingJobs(shopId: string, branchId: string): boolean {
-    return this.store.state.printJobs.some((j) => j.shopId === shopId && j.branchId === branchId && !j.finishedAt && !j.claimedAt);
+    return this.store.state.printJobs.some(
+      (j) => j.shopId === shopId && j.branchId === branchId && !j.finishedAt && !j.claimedAt,
+    );
   }
 }

@@ -103,7 +103,8 @@ export function readStateFile(file: string): State | null {
     throw error;
   }
   const parsed = JSON.parse(text) as Partial<State>;
-  if (parsed.version !== 1) throw new Error(`${file}: not a data file of this stand-in (version ${String(parsed.version)})`);
+  if (parsed.version !== 1)
+    throw new Error(`${file}: not a data file of this stand-in (version ${String(parsed.version)})`);
   // Tolerate files written before a collection existed.
   return { ...emptyState(), ...parsed } as State;
 }

@@ -12,9 +12,7 @@ import { errorBody } from '../http/errors.ts';
  */
 
 type Action =
-  | { kind: 'delay'; ms: number }
-  | { kind: 'fail'; status: number; code: string; details?: unknown }
-  | { kind: 'drop' };
+  { kind: 'delay'; ms: number } | { kind: 'fail'; status: number; code: string; details?: unknown } | { kind: 'drop' };
 
 interface Rule {
   method: string | null;
@@ -58,7 +56,12 @@ export class TestHooks {
   }
 
   pending() {
-    return this.rules.map((r) => ({ method: r.method, pattern: r.pattern.source, remaining: r.remaining, action: r.action }));
+    return this.rules.map((r) => ({
+      method: r.method,
+      pattern: r.pattern.source,
+      remaining: r.remaining,
+      action: r.action,
+    }));
   }
 }
 
@@ -103,7 +106,12 @@ export function testRoutes(store: Store, hooks: TestHooks, resetState: () => Sta
   app.post('/delay-next', async (c) => {
     const input = ruleInput.extend({ ms: z.number().int().min(0).max(120_000) }).safeParse(await c.req.json());
     if (!input.success) return c.json(errorBody('validation_failed', { issues: input.error.issues }), 400);
-    hooks.add({ method: input.data.method ?? null, pattern: pathPattern(input.data.path), remaining: input.data.times, action: { kind: 'delay', ms: input.data.ms } });
+    hooks.add({
+      method: input.data.method ?? null,
+      pattern: pathPattern(input.data.path),
+      remaining: input.data.times,
+      action: { kind: 'delay', ms: input.data.ms },
+    });
     return c.json({ ok: true });
   });
 

@@ -1,10 +1,6 @@
 import { Hono, type Context } from 'hono';
 import { z } from 'zod';
-import {
-  adminShopSorts,
-  adminUserFilters,
-  adminUserSorts,
-} from '../../../../apps/desktop/domain/enums.ts';
+import { adminShopSorts, adminUserFilters, adminUserSorts } from '../../../../apps/desktop/domain/enums.ts';
 import {
   apiRoutes,
   checkRequest,
@@ -65,7 +61,9 @@ export interface Call<R> {
 type LooseAnswers = 'listStock' | 'getItem' | 'updateItem';
 
 type Handlers = {
-  [K in keyof ApiRoutes]: (call: Call<ApiRoutes[K]>) => (K extends LooseAnswers ? unknown : AnswerOf<ApiRoutes[K]>) | Response | Promise<Response> | void;
+  [K in keyof ApiRoutes]: (
+    call: Call<ApiRoutes[K]>,
+  ) => (K extends LooseAnswers ? unknown : AnswerOf<ApiRoutes[K]>) | Response | Promise<Response> | void;
 };
 
 function refuse(issues: { path: (string | number)[]; message: string }[]): never {
@@ -97,14 +95,20 @@ function answer(c: Context, result: unknown) {
 /** Requests that are not in the contract module: the back-office lists, the own-models list and the phone print queue. */
 const ownModelsQuery = object({ q: searchText(60).default(''), offset: offset() });
 const adminShopsQuery = object({ q: searchText(80).optional(), sort: code(adminShopSorts).optional() });
-const adminUsersQuery = object({ q: searchText(80).optional(), filter: code(adminUserFilters).optional(), sort: code(adminUserSorts).optional() });
+const adminUsersQuery = object({
+  q: searchText(80).optional(),
+  filter: code(adminUserFilters).optional(),
+  sort: code(adminUserSorts).optional(),
+});
 const auditQuery = object({ before: uuid().optional() });
 const salesBody = object({ isSales: z.boolean() });
 const printDevice = object({
   id: uuid(),
   name: trimmedText(1, 80),
   os: code(['windows', 'mac'] as const),
-  printer: trimmedText(0, 120).nullable().transform((value) => (value ? value : null)),
+  printer: trimmedText(0, 120)
+    .nullable()
+    .transform((value) => (value ? value : null)),
 });
 const takeCounterBody = object({ branchId: uuid(), device: printDevice });
 const releaseCounterBody = object({ branchId: uuid(), deviceId: uuid() });
@@ -120,7 +124,9 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
   app.use('*', async (c, next) => {
     const token = bearer(c.req.header('authorization'));
     const claims = token ? await signer.verify(token, store.now()) : null;
-    const session = claims ? store.state.authSessions.find((s) => s.id === claims.sessionId && s.userId === claims.sub && !s.revokedAt) : undefined;
+    const session = claims
+      ? store.state.authSessions.find((s) => s.id === claims.sessionId && s.userId === claims.sub && !s.revokedAt)
+      : undefined;
     const user = session ? store.state.users.find((u) => u.id === session.userId) : undefined;
     if (!user) throw new ApiFailure('unauthorized', 401);
     if (user.deletionRequestedAt) throw new ApiFailure('account_deleted', 401);
@@ -129,7 +135,10 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
     await next();
   });
   // Keys are kept per signed-in caller: the same key from two people is two writes.
-  app.use('*', idempotency(store, (c) => (c as Context<Env>).get('user').id));
+  app.use(
+    '*',
+    idempotency(store, (c) => (c as Context<Env>).get('user').id),
+  );
 
   function scopeOf(c: Context<Env>, user: UserRecord): ShopScope {
     const shopId = c.req.param('shopId');
@@ -148,7 +157,14 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
       const query = route.query ? parse(route.query, c.req.query()) : undefined;
       const schema = bodySchema ?? route.body;
       const body = schema ? parse(schema, await readJson(c)) : undefined;
-      const result = await handler({ c, user, params: c.req.param() as Record<string, string>, body, query, shop } as Call<R>);
+      const result = await handler({
+        c,
+        user,
+        params: c.req.param() as Record<string, string>,
+        body,
+        query,
+        shop,
+      } as Call<R>);
       return answer(c, result);
     });
   }
@@ -208,19 +224,35 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
     // Repairs and device models
     listRepairs: ({ shop, query }) => repairs.listRepairs(shop(), query, page),
     createRepair: ({ shop, body }) => ({ repair: repairs.repairAnswer(store, repairs.createRepair(shop(), body)) }),
-    getRepair: ({ shop, params }) => ({ repair: repairs.repairAnswer(store, repairs.findRepair(shop(), params.repairId!)) }),
-    editRepair: ({ shop, params, body }) => ({ repair: repairs.repairAnswer(store, repairs.editRepair(shop(), params.repairId!, body)) }),
+    getRepair: ({ shop, params }) => ({
+      repair: repairs.repairAnswer(store, repairs.findRepair(shop(), params.repairId!)),
+    }),
+    editRepair: ({ shop, params, body }) => ({
+      repair: repairs.repairAnswer(store, repairs.editRepair(shop(), params.repairId!, body)),
+    }),
     changeRepairStatus: ({ shop, params, body }) => {
       const { repair, eventId } = repairs.changeStatus(shop(), params.repairId!, body);
       return { repair: repairs.repairAnswer(store, repair), eventId };
     },
-    undoRepairStatus: ({ shop, params, body }) => ({ repair: repairs.repairAnswer(store, repairs.undoStatus(shop(), params.repairId!, body.eventId)) }),
-    addRepairPart: ({ shop, params, body }) => ({ repair: repairs.repairAnswer(store, repairs.addPart(shop(), params.repairId!, body)) }),
-    removeRepairPart: ({ shop, params }) => ({ repair: repairs.repairAnswer(store, repairs.removePart(shop(), params.repairId!, params.partId!)) }),
-    addRepairPayment: ({ shop, params, body }) => ({ repair: repairs.repairAnswer(store, repairs.takeRepairPayment(shop(), params.repairId!, body)) }),
-    deliverRepair: ({ shop, params, body }) => ({ repair: repairs.repairAnswer(store, repairs.deliverRepair(shop(), params.repairId!, body)) }),
+    undoRepairStatus: ({ shop, params, body }) => ({
+      repair: repairs.repairAnswer(store, repairs.undoStatus(shop(), params.repairId!, body.eventId)),
+    }),
+    addRepairPart: ({ shop, params, body }) => ({
+      repair: repairs.repairAnswer(store, repairs.addPart(shop(), params.repairId!, body)),
+    }),
+    removeRepairPart: ({ shop, params }) => ({
+      repair: repairs.repairAnswer(store, repairs.removePart(shop(), params.repairId!, params.partId!)),
+    }),
+    addRepairPayment: ({ shop, params, body }) => ({
+      repair: repairs.repairAnswer(store, repairs.takeRepairPayment(shop(), params.repairId!, body)),
+    }),
+    deliverRepair: ({ shop, params, body }) => ({
+      repair: repairs.repairAnswer(store, repairs.deliverRepair(shop(), params.repairId!, body)),
+    }),
     getRepairPasscode: ({ shop, params }) => repairs.repairPasscode(shop(), params.repairId!),
-    renewTrackCode: ({ shop, params }) => ({ repair: repairs.repairAnswer(store, repairs.renewTrackCode(shop(), params.repairId!)) }),
+    renewTrackCode: ({ shop, params }) => ({
+      repair: repairs.repairAnswer(store, repairs.renewTrackCode(shop(), params.repairId!)),
+    }),
     voidPayment: ({ shop, params, body }) => {
       contacts.voidPayment(shop(), params.paymentId!, body.reason);
     },
@@ -253,7 +285,9 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
     },
     listMoneyEntries: ({ shop, query }) => money.listMoneyEntries(shop(), query, page),
     listMoneyCategories: ({ shop, query }) => money.moneyCategories(shop(), query.kind),
-    createMoneyEntry: ({ shop, body }) => ({ entry: money.moneyEntryAnswer(shop(), money.createMoneyEntry(shop(), body)) }),
+    createMoneyEntry: ({ shop, body }) => ({
+      entry: money.moneyEntryAnswer(shop(), money.createMoneyEntry(shop(), body)),
+    }),
     voidMoneyEntry: ({ shop, params, body }) => {
       money.voidMoneyEntry(shop(), params.id!, body.reason);
     },
@@ -273,10 +307,15 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
       return items.itemDetail(shop(), item);
     },
     listProducts: ({ shop, query }) => products.listProducts(shop(), query, page),
-    createProduct: ({ shop, body }) => ({ product: products.productAnswer(shop(), products.createProduct(shop(), body)) }),
+    createProduct: ({ shop, body }) => ({
+      product: products.productAnswer(shop(), products.createProduct(shop(), body)),
+    }),
     getProduct: ({ shop, params }) => products.productDetail(shop(), params.productId!),
-    updateProduct: ({ shop, params, body }) => ({ product: products.productAnswer(shop(), products.updateProduct(shop(), params.productId!, body)) }),
-    listProductMovements: ({ shop, params, query }) => products.productMovements(shop(), params.productId!, query.offset, page),
+    updateProduct: ({ shop, params, body }) => ({
+      product: products.productAnswer(shop(), products.updateProduct(shop(), params.productId!, body)),
+    }),
+    listProductMovements: ({ shop, params, query }) =>
+      products.productMovements(shop(), params.productId!, query.offset, page),
     archiveProduct: ({ shop, params }) => {
       products.archiveProduct(shop(), params.productId!, true);
     },
@@ -327,7 +366,11 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
 
   // Fixed routes first, so that "/models/own" or "/products/by-barcode" are never read as an id.
   const entries = Object.entries(apiRoutes) as [keyof ApiRoutes, ApiRoute][];
-  entries.sort(([, a], [, b]) => b.path.split('/').filter((s) => !s.startsWith(':')).length - a.path.split('/').filter((s) => !s.startsWith(':')).length);
+  entries.sort(
+    ([, a], [, b]) =>
+      b.path.split('/').filter((s) => !s.startsWith(':')).length -
+      a.path.split('/').filter((s) => !s.startsWith(':')).length,
+  );
   for (const [name, route] of entries) {
     // The "future day" rule of a money entry reads this stand-in's clock, which tests may pin.
     const schema = name === 'createMoneyEntry' ? makeMoneyEntrySchema(() => store.now()) : undefined;
@@ -374,7 +417,8 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
   });
 
   // The phone print queue over HTTP; its live side is the print-counter socket (src/sockets).
-  const shopScope = (c: Context<Env>) => openShop(store, c.get('user'), c.req.param('shopId')!, c.req.header('x-branch-id'), c.req.method !== 'GET');
+  const shopScope = (c: Context<Env>) =>
+    openShop(store, c.get('user'), c.req.param('shopId')!, c.req.header('x-branch-id'), c.req.method !== 'GET');
   app.get('/shops/:shopId/print-counters', (c) => c.json(print.listCounters(shopScope(c))));
   app.post('/shops/:shopId/print-counters/take', async (c) => {
     const scope = shopScope(c);
@@ -415,7 +459,12 @@ function lookupItem(scope: ShopScope, identifier: string) {
     .sort((a, b) => b.createdAt.localeCompare(a.createdAt))
     .map((r) => repairs.repairListRow(store, r));
   return {
-    item: { id: item.id, device: items.deviceText(store, item), category: item.category, warranty: items.runningWarranty(store, item) },
+    item: {
+      id: item.id,
+      device: items.deviceText(store, item),
+      category: item.category,
+      warranty: items.runningWarranty(store, item),
+    },
     repairs: tickets,
   };
 }
@@ -423,7 +472,8 @@ function lookupItem(scope: ShopScope, identifier: string) {
 function listStock(scope: ShopScope, query: CleanQueryOf<ApiRoutes['listStock']>, pageSize: number) {
   const { store } = scope;
   const branchIds = query.branchId ? new Set([query.branchId]) : scope.scopeBranchIds;
-  if (query.branchId && !scope.branches.some((b) => b.id === query.branchId)) fail('forbidden', { reason: 'branch not available' });
+  if (query.branchId && !scope.branches.some((b) => b.id === query.branchId))
+    fail('forbidden', { reason: 'branch not available' });
   let rows = store.state.items.filter((i) => i.shopId === scope.shop.id && branchIds.has(i.branchId));
   switch (query.filter) {
     case 'stock':
@@ -443,7 +493,9 @@ function listStock(scope: ShopScope, query: CleanQueryOf<ApiRoutes['listStock']>
       });
       break;
     case 'all':
-      rows = rows.filter((i) => i.ownership !== 'customer' || store.state.purchases.some((p) => p.lines.some((l) => l.itemId === i.id)));
+      rows = rows.filter(
+        (i) => i.ownership !== 'customer' || store.state.purchases.some((p) => p.lines.some((l) => l.itemId === i.id)),
+      );
       break;
   }
   if (query.category) rows = rows.filter((i) => i.category === query.category);
@@ -465,7 +517,11 @@ function listStock(scope: ShopScope, query: CleanQueryOf<ApiRoutes['listStock']>
   } else {
     rows.sort((a, b) => {
       if (sort === 'priceDesc') return (b.listPrice ?? -1) - (a.listPrice ?? -1) || since(b).localeCompare(since(a));
-      if (sort === 'priceAsc') return (a.listPrice ?? Number.MAX_SAFE_INTEGER) - (b.listPrice ?? Number.MAX_SAFE_INTEGER) || since(b).localeCompare(since(a));
+      if (sort === 'priceAsc')
+        return (
+          (a.listPrice ?? Number.MAX_SAFE_INTEGER) - (b.listPrice ?? Number.MAX_SAFE_INTEGER) ||
+          since(b).localeCompare(since(a))
+        );
       const order = since(a).localeCompare(since(b)) || a.id.localeCompare(b.id);
       return sort === 'oldest' ? order : -order;
     });
@@ -473,4 +529,3 @@ function listStock(scope: ShopScope, query: CleanQueryOf<ApiRoutes['listStock']>
   const { rows: slice, next } = pageOf(rows, query.offset, pageSize);
   return { items: slice.map((i) => items.stockRow(store, i)), next };
 }
-

@@ -18,7 +18,7 @@ std::optional<std::string> optional_text(const Json* v);  // missing or null -> 
 std::uint8_t byte(const Json& v);                         // expected u8
 std::vector<std::uint8_t> bytes(const Json& v);           // a sequence of u8
 std::uint32_t u32(const Json& v);
-double number(const Json& v);                             // expected f64
-bool boolean(const Json& v);                              // expected a boolean
+double number(const Json& v);  // expected f64
+bool boolean(const Json& v);   // expected a boolean
 
 }  // namespace ulmora::decode

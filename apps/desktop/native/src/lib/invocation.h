@@ -65,7 +65,7 @@ struct Invocation {
   std::string window = "main";  // label of the calling window
   std::string origin;           // origin of the calling page, e.g. "ulmora://localhost"
   Responder responder;
-  Channel::Sink channel_sink;   // how channel messages reach the page
+  Channel::Sink channel_sink;     // how channel messages reach the page
   ShellControl* shell = nullptr;  // the calling window; null without one (tests, the command-line harness)
 };
 

@@ -136,8 +136,8 @@ class LazyFunction<R(Args..., ...) noexcept> final : public LazyLibrary::Symbol 
 // library's own declaration, so a changed header cannot go unnoticed. The
 // declaration's attributes (printf-style format checks) do not carry over to
 // the signature, which the compiler would otherwise point out each time.
-#define ULMORA_LAZY_FUNCTION(library, name)                            \
-  _Pragma("GCC diagnostic push")                                       \
-  _Pragma("GCC diagnostic ignored \"-Wignored-attributes\"")          \
-  const ::ulmora::LazyFunction<decltype(::name)> name{library, #name}; \
+#define ULMORA_LAZY_FUNCTION(library, name)                                                 \
+  _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Wignored-attributes\"") \
+      const ::ulmora::LazyFunction<decltype(::name)>                                        \
+          name{library, #name};                                                             \
   _Pragma("GCC diagnostic pop") static_assert(true)

@@ -83,8 +83,10 @@ TEST_F(DispatcherTest, ArgumentErrorTexts) {
   } cases[] = {
       {"secure_get", "{}", "invalid args `key` for command `secure_get`: command secure_get missing required key key"},
       {"secure_get", "[]", "invalid args `key` for command `secure_get`: command secure_get missing required key key"},
-      {"secure_get", R"({"key":5})", "invalid args `key` for command `secure_get`: invalid type: integer `5`, expected a string"},
-      {"secure_get", R"({"key":null})", "invalid args `key` for command `secure_get`: invalid type: unit value, expected a string"},
+      {"secure_get", R"({"key":5})",
+       "invalid args `key` for command `secure_get`: invalid type: integer `5`, expected a string"},
+      {"secure_get", R"({"key":null})",
+       "invalid args `key` for command `secure_get`: invalid type: unit value, expected a string"},
       {"secure_get", R"({"key":"a","key":"b"})", "invalid args `key` for command `secure_get`: duplicate field `key`"},
       {"save_download", R"({"name":"a.xlsx","data":[1,256]})",
        "invalid args `data` for command `save_download`: invalid value: integer `256`, expected u8"},

@@ -1,5 +1,5 @@
-#include "lib/decode.h"
 #include "lib/json.h"
+#include "lib/decode.h"
 
 #include <gtest/gtest.h>
 

@@ -37,7 +37,8 @@ async function pooledStandIn(): Promise<{ url: string; stop(): Promise<void> } |
   if (!pool || !slot) return null;
   const response = await fetch(`${pool}/slots/${slot}`, { method: 'POST' });
   const body = (await response.json()) as { url?: string; error?: string };
-  if (!response.ok || !body.url) throw new Error(`the stand-in pool gave no stand-in: ${body.error ?? response.status}`);
+  if (!response.ok || !body.url)
+    throw new Error(`the stand-in pool gave no stand-in: ${body.error ?? response.status}`);
   // Kept for the next file of the slot; the pool ends it with the run.
   return { url: body.url, stop: async () => undefined };
 }
@@ -58,20 +59,37 @@ async function ownStandIn(): Promise<{ url: string; stop(): Promise<void> }> {
 export interface RunningStandIn {
   url: string;
   /** Calls the stand-in as the signed-in user. */
-  call(method: string, path: string, body?: unknown, headers?: Record<string, string>): Promise<{ status: number; body: any }>;
+  call(
+    method: string,
+    path: string,
+    body?: unknown,
+    headers?: Record<string, string>,
+  ): Promise<{ status: number; body: any }>;
   /** Back to the demo data, no test rules pending. */
   reset(): Promise<void>;
   /** Signs another demo account in; later resets keep it. */
   signInAs(account: keyof typeof ACCOUNTS): Promise<void>;
   /** Makes the next matching request(s) fail or be cut off. */
-  failNext(rule: { path: string; method?: string; status?: number; code?: string; details?: unknown; drop?: boolean; times?: number }): Promise<void>;
+  failNext(rule: {
+    path: string;
+    method?: string;
+    status?: number;
+    code?: string;
+    details?: unknown;
+    drop?: boolean;
+    times?: number;
+  }): Promise<void>;
   /** Holds the next matching request(s) back before they are handled. */
   delayNext(rule: { path: string; method?: string; ms: number; times?: number }): Promise<void>;
   stop(): Promise<void>;
 }
 
 async function post(url: string, body: unknown, headers: Record<string, string> = {}) {
-  const response = await fetch(url, { method: 'POST', headers: { 'content-type': 'application/json', ...headers }, body: JSON.stringify(body) });
+  const response = await fetch(url, {
+    method: 'POST',
+    headers: { 'content-type': 'application/json', ...headers },
+    body: JSON.stringify(body),
+  });
   const text = await response.text();
   return { status: response.status, body: text ? JSON.parse(text) : null };
 }

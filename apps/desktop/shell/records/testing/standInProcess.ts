@@ -87,7 +87,11 @@ async function launchOnce(): Promise<StandInProcess> {
   clearTimeout(timer);
   if (outcome !== 'up') {
     await stop();
-    throw new Error(outcome === 'exited' ? `the stand-in stopped at start:\n${output()}` : `the stand-in did not come up at ${url}:\n${output()}`);
+    throw new Error(
+      outcome === 'exited'
+        ? `the stand-in stopped at start:\n${output()}`
+        : `the stand-in did not come up at ${url}:\n${output()}`,
+    );
   }
   return { url, alive, output, stop };
 }
