@@ -4,6 +4,7 @@
  * field messages of the sign-up, reset and profile forms.
  */
 import { labelTable, lookup } from './lookup';
+import { freezeTexts } from './texts/types';
 
 const RATE_LIMITED = 'Çok fazla deneme yaptınız. Biraz bekleyip tekrar deneyin.';
 const ACCOUNT_EXISTS = 'Bu e-postayla bir hesap zaten var. Giriş yapmayı deneyin.';
@@ -172,7 +173,7 @@ export function authErrorMessage(error: unknown): string | undefined {
 }
 
 /** Field messages of the sign-up, password-reset and profile forms. */
-export const signUpMessages = {
+export const signUpMessages = freezeTexts({
   invalidName: 'Adınızı ve soyadınızı girin.',
   invalidEmail: INVALID_EMAIL,
   weakPassword: WEAK_PASSWORD,
@@ -180,4 +181,4 @@ export const signUpMessages = {
   invalidPhone: 'Geçerli bir telefon numarası girin (ör. 0532 111 22 33).',
   codeInvalid: CODE_INVALID,
   confirmationRequired: CONFIRMATION_PENDING,
-} as const;
+} as const);

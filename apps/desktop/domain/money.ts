@@ -6,6 +6,7 @@
 import type { LedgerEntry } from './contract/entities';
 import { paymentMethodLabels, type PaymentDirection, type PaymentMethod } from './enums';
 import { lookup } from './lookup';
+import { freezeTexts } from './texts/types';
 
 /** Kuruş as the clerk reads it: "₺" and tr-TR digits, decimals only when there are kuruş. */
 export function formatMoney(kurus: number): string {
@@ -34,7 +35,7 @@ export function parseMoney(text: string): number | null {
   return Number.isSafeInteger(kurus) ? kurus : null;
 }
 
-export const ledgerTexts = {
+export const ledgerTexts = freezeTexts({
   title: 'Hesap hareketleri',
   empty: 'Henüz hesap hareketi yok.',
   sale: 'Satış',
@@ -56,7 +57,7 @@ export const ledgerTexts = {
   owes: (amount: string) => `${amount} borçlu`,
   creditor: (amount: string) => `${amount} alacaklı`,
   noDebt: 'Borcu yok',
-} as const;
+} as const);
 
 type LedgerFields = Pick<
   LedgerEntry,

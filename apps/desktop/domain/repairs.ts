@@ -9,6 +9,7 @@ import { formatPromise, istanbulToday } from './dates';
 import { isOneOf } from './lookup';
 import { formatMoney } from './money';
 import { repairStatuses, type RepairStatus } from './enums';
+import { freezeTexts } from './texts/types';
 
 /** The price fields a ticket may carry; null and absent both mean "not set". */
 type PriceFields = Partial<Pick<Repair, 'finalPrice' | 'approvedPrice' | 'estimate'>>;
@@ -145,7 +146,7 @@ export function repairStatusMessage(repair: MessageRepair, shopName: string, pic
   return customerStatusMessage(repair.status, fields);
 }
 
-export const trackingLinkTexts = {
+export const trackingLinkTexts = freezeTexts({
   tile: 'Takip Linki',
   title: 'Takip linki',
   hint: 'Müşteri bu linkten servis durumunu görür. Fiyat ve telefon numarası görünmez.',
@@ -162,4 +163,4 @@ export const trackingLinkTexts = {
   openFailed: 'Link açılamadı. Kopyalayıp tarayıcıda açın.',
   renewConfirm: 'Eski link çalışmaz olacak. Yenilensin mi?',
   renewed: 'Yeni link oluşturuldu',
-} as const;
+} as const);

@@ -21,6 +21,9 @@ import {
   stockFilters,
   stockSorts,
 } from '../enums';
+import { apiErrorMessages, authErrorMessages, signUpMessages } from '../errors';
+import { ledgerTexts } from '../money';
+import { trackingLinkTexts } from '../repairs';
 import * as texts from './index';
 import type { TextTable } from './types';
 
@@ -67,7 +70,7 @@ const tables: ReadonlyArray<[name: string, table: TextTable, entries: number, re
   ['appTexts', appTexts, 91],
   ['repairActionTexts', repairActionTexts, 64],
   ['newRepairTexts', newRepairTexts, 95],
-  ['printTexts', printTexts, 59],
+  ['printTexts', printTexts, 60],
   ['modelTexts', modelTexts, 17],
   ['deviceTexts', deviceTexts, 139],
   ['productTexts', productTexts, 94],
@@ -112,11 +115,27 @@ describe('text tables', () => {
     expect(countEntries(table, references)).toBe(entries);
   });
 
-  it.each(tables)('%s is frozen, groups included', (_name, table) => {
-    expect(Object.isFrozen(table)).toBe(true);
-    for (const value of Object.values(table)) {
-      if (typeof value === 'object') expect(Object.isFrozen(value)).toBe(true);
-    }
+  // Every table the screens read, also those kept beside their code.
+  const everyTable: ReadonlyArray<[name: string, table: object]> = [
+    ...tables.map(([name, table]): [string, object] => [name, table]),
+    ['repairTexts', texts.repairTexts],
+    ['ledgerTexts', ledgerTexts],
+    ['trackingLinkTexts', trackingLinkTexts],
+    ['signUpMessages', signUpMessages],
+    ['apiErrorMessages', apiErrorMessages],
+    ['authErrorMessages', authErrorMessages],
+  ];
+
+  it.each(everyTable)('%s is frozen, groups and lists included', (name, table) => {
+    const visit = (path: string, value: object) => {
+      expect(Object.isFrozen(value), path).toBe(true);
+      for (const [key, member] of Object.entries(value))
+        if (member !== null && typeof member === 'object') visit(`${path}.${key}`, member as object);
+    };
+    visit(name, table);
+    expect(() => {
+      (table as Record<string, unknown>).title = 'changed';
+    }).toThrow(TypeError);
   });
 
   it.each(tables)('%s holds only non-empty texts, functions and lists, one level of groups deep', (_name, table) => {
