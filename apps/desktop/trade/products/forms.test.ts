@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { productTexts } from '../../domain';
 import {
   adjustError,
   adjustValue,
@@ -80,12 +81,29 @@ describe('stock adjustment value', () => {
     ['delta', '1,5', null, '-100.000 ile 100.000 arası, 0 dışında bir tam sayı girin (ör. -2 veya 3).'],
     ['delta', '-100001', null, '-100.000 ile 100.000 arası, 0 dışında bir tam sayı girin (ör. -2 veya 3).'],
     ['delta', '-', null, null],
+    ['delta', '+', null, null],
     ['count', '', null, null],
     ['delta', 'abc', null, '-100.000 ile 100.000 arası, 0 dışında bir tam sayı girin (ör. -2 veya 3).'],
+    ['count', ' 100000 ', 100_000, null],
+    ['count', '007', 7, null],
+    ['count', '-0', 0, null],
+    ['delta', '+3', 3, null],
+    ['delta', '-100000', -100_000, null],
   ] as const)('%s %j reads %j', (mode, text, value, error) => {
     expect(adjustValue(mode, text)).toBe(value);
     expect(adjustError(mode, text)).toBe(error);
   });
+
+  // What `Number` reads as a number but a clerk never writes as a count.
+  it.each(['0x10', '1e3', '0b11', '0o7', '1_000', 'Infinity', '1.0', '2,0', '1 0', '1.000', '--2', '+-2', '٣'])(
+    '%j is no whole number in either mode',
+    (text) => {
+      for (const mode of ['count', 'delta'] as const) {
+        expect(adjustValue(mode, text)).toBeNull();
+        expect(adjustError(mode, text)).toBe(mode === 'count' ? productTexts.badCount : productTexts.badDelta);
+      }
+    },
+  );
 });
 
 describe('scanned texts', () => {

@@ -58,19 +58,27 @@ export function productFormBody(
 
 const MAX_ADJUST = 100_000;
 
+/**
+ * A whole number as a clerk writes it: digits with an optional sign, nothing
+ * else. `Number` alone would also take "0x10", "1e3", "0b11" or "1_0".
+ */
+const WHOLE_NUMBER = /^[-+]?[0-9]+$/;
+
 /** The adjustment value as a whole number, or null when it does not fit the mode. */
 export function adjustValue(mode: StockAdjustMode, text: string): number | null {
-  if (text.trim() === '') return null;
-  const value = Number(text.trim().replace(',', '.'));
-  if (!Number.isInteger(value) || Math.abs(value) > MAX_ADJUST) return null;
+  const trimmed = text.trim();
+  if (!WHOLE_NUMBER.test(trimmed)) return null;
+  // "-0" is 0, not negative zero, so it is sent as "0".
+  const value = Number(trimmed) || 0;
+  if (Math.abs(value) > MAX_ADJUST) return null;
   if (mode === 'count' ? value < 0 : value === 0) return null;
   return value;
 }
 
-/** The field's error: none while blank or a lone "-" (still being typed), else when the value does not fit. */
+/** The field's error: none while blank or a lone sign (still being typed), else when the value does not fit. */
 export function adjustError(mode: StockAdjustMode, text: string): string | null {
   const trimmed = text.trim();
-  if (trimmed === '' || trimmed === '-' || adjustValue(mode, text) !== null) return null;
+  if (trimmed === '' || trimmed === '-' || trimmed === '+' || adjustValue(mode, text) !== null) return null;
   return mode === 'count' ? productTexts.badCount : productTexts.badDelta;
 }
 
