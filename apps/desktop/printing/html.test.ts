@@ -120,6 +120,8 @@ describe('record texts print as text on both documents', () => {
   const hostile = '<img src=x onerror="alert(1)"> & \'Ali\'';
   const repair: ReceiptRepair = {
     ...full,
+    // The API's answer is not checked: a ticket number may come as any text.
+    ticketNo: `${hostile} no` as unknown as number,
     contact: { name: hostile, phone: '+905321112233' },
     device: `${hostile} device`,
     identifiers: [{ kind: 'serial', value: `${hostile} sn` }],
@@ -137,7 +139,13 @@ describe('record texts print as text on both documents', () => {
     const doc = parse(html);
     expect(doc.querySelector('img, [onerror]')).toBeNull();
     const text = doc.body.textContent!;
-    for (const part of ['', ' device', ' shop']) expect(text).toContain(hostile + part);
+    for (const part of ['', ' device', ' shop', ' no']) expect(text).toContain(hostile + part);
+  });
+
+  it.each(documents)('the %s prints the ticket number as text where the number goes', (name, html) => {
+    const doc = parse(html);
+    const number = doc.querySelector(name === 'label' ? '.ticket' : '.no')!.textContent;
+    expect(number).toBe(`${name === 'label' ? '' : 'Fiş '}#${hostile} no`);
   });
 
   it('the receipt shows every field of the record as typed', () => {
@@ -173,6 +181,12 @@ describe('repairLabelHtml', () => {
 
   it('carries the repair QR payload', () => {
     expect(decodeQr(label(full).querySelector('.qr')!.innerHTML)).toBe(`ULMORA:R:${REPAIR_ID}`);
+  });
+
+  it('is refused for a ticket whose id is not a UUID, as the ZPL label is', () => {
+    expect(() => repairLabelHtml({ ...full, id: `${REPAIR_ID}"><img src=x>` }, 'Tekno GSM')).toThrow(
+      'Kaydın kimliği geçersiz; bu kaydın etiketi basılamaz.',
+    );
   });
 });
 

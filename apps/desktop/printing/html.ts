@@ -4,19 +4,20 @@ import {
   formatMoney,
   formatPhone,
   formatPromise,
-  repairQrPayload,
   SHOP_TIME_ZONE,
   trackingUrl,
   type Repair,
 } from '../domain';
-import { faultsSummary, labelDate, repairFaultLabels, type LabelRepair } from './zpl';
+import { faultsSummary, labelDate, labelQrPayload, repairFaultLabels, type LabelRepair } from './zpl';
 
 /**
  * The two printable documents of a repair ticket, each one complete HTML
  * page as text: the 50 x 30 mm label for printers without ZPL, and the A4
- * intake receipt that the customer signs and keeps. Every text that comes
- * from a record goes through `escapeHtml`, so a customer named "<b>" prints
- * as those three characters.
+ * intake receipt that the customer signs and keeps. Every value that comes
+ * from a record goes through `escapeHtml`, the ticket number included (the
+ * API's answer is not checked to be a number), so a customer named "<b>"
+ * prints as those three characters: the documents are printed from inside
+ * the program's own page.
  */
 
 /** The fixed texts of the intake receipt. */
@@ -143,9 +144,9 @@ body { font-family: ${FONTS}; color: #000; background: #fff; overflow: hidden; }
 export function repairLabelHtml(repair: LabelRepair, shopName: string): string {
   const faults = faultsSummary(repairFaultLabels(repair));
   const body = `<div class="label">
-<div class="qr">${qrSvg(repairQrPayload(repair.id))}</div>
+<div class="qr">${qrSvg(labelQrPayload(repair.id))}</div>
 <div class="info">
-<div class="top"><span class="ticket">#${repair.ticketNo}</span><span class="day">${escapeHtml(labelDate(repair.createdAt))}</span></div>
+<div class="top"><span class="ticket">#${escapeHtml(String(repair.ticketNo))}</span><span class="day">${escapeHtml(labelDate(repair.createdAt))}</span></div>
 <div class="customer">${escapeHtml(repair.contact.name)}</div>
 <div class="device">${escapeHtml(repair.device)}</div>
 ${faults === '' ? '' : `<div class="faults">${escapeHtml(faults)}</div>\n`}<div class="shop">${escapeHtml(shopName)}</div>
@@ -238,7 +239,7 @@ export function repairReceiptHtml(repair: ReceiptRepair, shop: ReceiptShop): str
     .join('\n');
   const body = `<header class="receipt-head">
 <div><h1>${escapeHtml(shop.name)}</h1><div class="branch">${escapeHtml(shop.branch)}</div></div>
-<div class="right"><div class="no">${escapeHtml(t.ticket)} #${repair.ticketNo}</div><div class="when">${escapeHtml(receiptDateTime(repair.createdAt))}</div></div>
+<div class="right"><div class="no">${escapeHtml(`${t.ticket} #${repair.ticketNo}`)}</div><div class="when">${escapeHtml(receiptDateTime(repair.createdAt))}</div></div>
 </header>
 <table class="facts"><tbody>
 ${table}

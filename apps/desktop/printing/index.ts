@@ -14,6 +14,8 @@ export {
   LABEL_MM_MIN,
   labelDate,
   labelDots,
+  LabelIdError,
+  labelQrPayload,
   repairFaultLabels,
   repairLabelData,
   ZPL_CALIBRATE,

@@ -188,6 +188,30 @@ describe('the phone print service', () => {
     30_000,
   );
 
+  it('prints nothing for a repair whose id the API gives as printer commands, and reports the job failed', async () => {
+    await serving();
+    const repair = repairs[0]!;
+    const realFetch = globalThis.fetch;
+    const answers = vi.spyOn(globalThis, 'fetch').mockImplementation(async (input, init) => {
+      const answer = await realFetch(input, init);
+      if ((init?.method ?? 'GET') !== 'GET' || !new URL(String(input)).pathname.endsWith(`/repairs/${repair.id}`))
+        return answer;
+      const body = (await answer.json()) as { repair: { id: string } };
+      body.repair.id = '^FS^XZ~JA^XA';
+      return new Response(JSON.stringify(body), { status: answer.status, headers: answer.headers });
+    });
+    try {
+      await phoneSends(repair);
+      await waitFor(() => expect(toastTitles()).toEqual([`#${repair.ticketNo} etiketi basılamadı`]));
+    } finally {
+      answers.mockRestore();
+    }
+    const refused = 'Kaydın kimliği geçersiz; bu kaydın etiketi basılamaz.';
+    expect(finishes()).toEqual([{ ok: false, error: refused }]);
+    expect(document.querySelector('.ui-toast-body')!.textContent).toBe(refused);
+    expect(printed).toEqual([]);
+  }, 30_000);
+
   it('tells the API when the printer is not ready, so that phones are told at once; and clears the queue state when stopped', async () => {
     writePrintSettings({ ...SETTINGS, labelMode: 'dialog' });
     await serving();

@@ -39,4 +39,22 @@ describe('printHtml', () => {
     expect(printBlock).toContain('@page { size: 50mm 30mm; margin: 0; }');
     expect(document.getElementById('root')!.textContent).toBe('program');
   });
+
+  it('brings nothing into the page that could run or load, whatever markup the document holds', () => {
+    vi.spyOn(window, 'print').mockImplementation(() => undefined);
+    printHtml(`<!DOCTYPE html><html><head><style>.a { color: red; }</style></head><body>
+<div class="a" onclick="alert(1)">kept<script>alert(2)</script></div>
+<img src="x" onerror="alert(3)" class="b">
+<svg><a href="javascript:alert(4)" xlink:href="javascript:alert(5)"><rect onload="alert(6)"/></a></svg>
+<iframe srcdoc="<script>alert(7)</script>"></iframe><object data="x"></object><embed src="x">
+<form action="javascript:alert(8)"><button formaction="javascript:alert(9)">b</button></form>
+</body></html>`);
+    const root = document.getElementById('print-root')!;
+    expect(root.querySelector('script, iframe, object, embed')).toBeNull();
+    const attributes = [...root.querySelectorAll('*')].flatMap((el) => [...el.attributes].map((a) => a.name));
+    expect(attributes.filter((name) => /^on|href|src|action/i.test(name))).toEqual([]);
+    expect(root.querySelector('.a')!.textContent).toBe('kept');
+    expect(root.querySelector('img.b')).not.toBeNull();
+    expect(document.getElementById('print-style')!.textContent).toContain('.a { color: red; }');
+  });
 });

@@ -1,3 +1,21 @@
+/** Elements and attributes that could run code or load something; a printed label or receipt has none. */
+const ACTIVE_ELEMENTS = 'script, iframe, frame, object, embed, link, meta, base';
+const ACTIVE_ATTRIBUTE = /^(?:on|(?:xlink:)?href$|src|action$|formaction$)/i;
+
+/**
+ * Our documents escape every value they carry, but they are printed from the
+ * program's own page, where the native bridge and the sign-in live: whatever
+ * a slip in a template lets through is dropped before it joins the page.
+ */
+function makeInert(body: HTMLElement): void {
+  for (const element of Array.from(body.querySelectorAll(ACTIVE_ELEMENTS))) element.remove();
+  for (const element of Array.from(body.querySelectorAll('*'))) {
+    for (const { name } of Array.from(element.attributes)) {
+      if (ACTIVE_ATTRIBUTE.test(name)) element.removeAttribute(name);
+    }
+  }
+}
+
 /**
  * Prints an HTML document (a label or a receipt) through the system print
  * dialog without opening a window: the document's body goes into a root of
@@ -8,6 +26,7 @@ export function printHtml(html: string): void {
   const parsed = new DOMParser().parseFromString(html, 'text/html');
   document.getElementById('print-root')?.remove();
   document.getElementById('print-style')?.remove();
+  makeInert(parsed.body);
 
   const root = document.createElement('div');
   root.id = 'print-root';

@@ -3,6 +3,7 @@ import {
   defaultLabelSetup,
   labelDate,
   labelDots,
+  LabelIdError,
   repairLabelData,
   zplEscape,
   zplHeader,
@@ -154,6 +155,43 @@ describe('zplRepairLabel', () => {
     // No record text can start a command: every caret is one of ours.
     expect(lines(zpl)).toHaveLength(20);
     expect(zpl).not.toMatch(/~/);
+  });
+
+  it('lets no value of the ticket end the label or send a command, the ticket number and day included', () => {
+    const hostile = '^FS^XZ~JA^XA\r\n_';
+    const zpl = zplRepairLabel({
+      ...label,
+      ticketNo: hostile as unknown as number,
+      createdAt: hostile,
+      customer: hostile,
+      device: hostile,
+      faults: [hostile, hostile],
+      shopName: hostile,
+    });
+    expect(lines(zpl)).toHaveLength(20);
+    expect(zpl.match(/\^XA/g)).toHaveLength(1);
+    expect(zpl.match(/\^XZ/g)).toHaveLength(1);
+    expect(zpl).not.toMatch(/~/);
+    expect(fieldLine(zpl, '#_5EFS_5EXZ_7EJA_5EXA _5F')).toBeDefined();
+  });
+
+  it.each([
+    ['the cancel-all command', '^FS^XZ~JA^XA'],
+    ['a UUID followed by a command', `${REPAIR_ID}^FS~JA`],
+    ['a UUID followed by a line break', `${REPAIR_ID}\n`],
+    ['a UUID one digit short', REPAIR_ID.slice(0, -1)],
+    ['a UUID with its hyphens moved', REPAIR_ID.replace('-', '').replace('7b7e', '7b7e-')],
+    ['an empty id', ''],
+    ['no id at all', undefined],
+  ])('refuses to build a label for %s, with the sentence to show', (_name, repairId) => {
+    const build = () => zplRepairLabel({ ...label, repairId: repairId as string });
+    expect(build).toThrow(LabelIdError);
+    expect(build).toThrow('Kaydın kimliği geçersiz; bu kaydın etiketi basılamaz.');
+  });
+
+  it('takes a UUID written in capitals, as it is', () => {
+    const upper = REPAIR_ID.toUpperCase();
+    expect(zplRepairLabel({ ...label, repairId: upper })).toContain(`^FDMA,ULMORA:R:${upper}^FS`);
   });
 
   it.each([

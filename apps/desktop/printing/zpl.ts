@@ -1,4 +1,4 @@
-import { faultLabel, formatDay, repairQrPayload, type Repair } from '../domain';
+import { faultLabel, formatDay, printTexts, repairQrPayload, type Repair } from '../domain';
 
 /**
  * Repair labels in ZPL for label printers that take it raw (sent through the
@@ -55,6 +55,29 @@ export interface RepairLabel {
 export type LabelRepair = Pick<Repair, 'id' | 'ticketNo' | 'createdAt' | 'device' | 'faults'> & {
   contact: { name: string };
 };
+
+/** 8-4-4-4-12 hexadecimal digits, the only form of id a label's QR code carries. */
+const LABEL_ID = /^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$/i;
+
+/** A label was asked for a repair whose id is not a UUID; the message is the Turkish sentence to show. */
+export class LabelIdError extends Error {
+  override name = 'LabelIdError';
+  constructor() {
+    super(printTexts.badLabelId);
+  }
+}
+
+/**
+ * The QR payload of a label. The id comes from the API and goes into the
+ * printer's command stream as it is (the QR field carries no ^FH), so anything
+ * but a UUID is refused: an id holding "^XZ~JA" would end the label and send
+ * the printer a command of its own. The HTML label takes the same payload, so
+ * neither prints a code that does not lead back to its ticket.
+ */
+export function labelQrPayload(repairId: string): string {
+  if (typeof repairId !== 'string' || !LABEL_ID.test(repairId)) throw new LabelIdError();
+  return repairQrPayload(repairId);
+}
 
 /** A repair's faults, each code replaced by its label, custom texts unchanged. */
 export function repairFaultLabels(repair: { faults: readonly string[] }): string[] {
@@ -149,6 +172,7 @@ const QR_AT = { x: 8, y: 34 };
 const FONT_FLOOR = 12;
 
 export function zplRepairLabel(label: RepairLabel, setup: LabelSetup = defaultLabelSetup): string {
+  const qr = labelQrPayload(label.repairId);
   const { width, height } = labelDots(setup);
   const sx = width / LABEL_GRID.width;
   const sy = height / LABEL_GRID.height;
@@ -161,8 +185,7 @@ export function zplRepairLabel(label: RepairLabel, setup: LabelSetup = defaultLa
   const faults = faultsSummary(label.faults);
   return [
     ...zplHeader(setup),
-    // The QR data is an id with a fixed prefix: nothing in it needs escaping.
-    `^FO${r(QR_AT.x * sx)},${r(QR_AT.y * sy)}^BQN,2,${magnification}^FDMA,${repairQrPayload(label.repairId)}^FS`,
+    `^FO${r(QR_AT.x * sx)},${r(QR_AT.y * sy)}^BQN,2,${magnification}^FDMA,${qr}^FS`,
     field(TICKET, `#${label.ticketNo}`),
     field(DAY, labelDate(label.createdAt)),
     field(CUSTOMER, label.customer),

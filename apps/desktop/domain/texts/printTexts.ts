@@ -33,6 +33,7 @@ export const printTexts = freezeTexts({
   printed: 'Yazıcıya gönderildi.',
   calibrated: 'Kalibrasyon gönderildi.',
   needPrinter: 'Önce yazıcı ayarlarından bir etiket yazıcısı seçin.',
+  badLabelId: 'Kaydın kimliği geçersiz; bu kaydın etiketi basılamaz.',
   appOnly: 'Doğrudan yazdırma yalnızca masaüstü uygulamasında çalışır.',
   done: 'Tamam',
   queue: 'Telefondan yazdırma',

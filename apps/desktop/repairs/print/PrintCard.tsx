@@ -4,6 +4,7 @@ import { Button, Card } from '../../shell';
 import { usePrintShortcut } from '../shortcuts';
 import {
   isValidPrintTarget,
+  LabelIdError,
   PrinterSettingsDialog,
   printHtml,
   printRaw,
@@ -49,21 +50,28 @@ export function PrintCard({ r, shopName, branchName, pickupDays, children }: Pri
   );
 
   const printLabel = (current: PrintSettings) => {
-    if (current.labelMode === 'dialog') {
-      printHtml(repairLabelHtml(r, shopName));
-      return;
+    try {
+      if (current.labelMode === 'dialog') {
+        printHtml(repairLabelHtml(r, shopName));
+        return;
+      }
+      const target = current.target;
+      if (!isValidPrintTarget(target)) {
+        setStatus({ error: true, text: t.needPrinter });
+        setSettingsOpen(true);
+        return;
+      }
+      const label = zplRepairLabel(repairLabelData(r, shopName), current.setup);
+      setStatus({ error: false, text: t.printing });
+      printRaw(target, label).then(
+        () => mounted.current && setStatus({ error: false, text: t.printed }),
+        (reason: unknown) => mounted.current && setStatus({ error: true, text: rejectionText(reason) }),
+      );
+    } catch (error) {
+      // A ticket whose id cannot go on a label: said where the label would have printed.
+      if (!(error instanceof LabelIdError)) throw error;
+      setStatus({ error: true, text: error.message });
     }
-    const target = current.target;
-    if (!isValidPrintTarget(target)) {
-      setStatus({ error: true, text: t.needPrinter });
-      setSettingsOpen(true);
-      return;
-    }
-    setStatus({ error: false, text: t.printing });
-    printRaw(target, zplRepairLabel(repairLabelData(r, shopName), current.setup)).then(
-      () => mounted.current && setStatus({ error: false, text: t.printed }),
-      (reason: unknown) => mounted.current && setStatus({ error: true, text: rejectionText(reason) }),
-    );
   };
 
   // The shortcut always runs with the settings and ticket of the latest drawing.

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { repairStatusMessage, trackingUrl, type Repair } from '../../domain';
 import { defaultPrintSettings, writePrintSettings } from '../../printing';
@@ -7,6 +7,7 @@ import { sent } from '../../shell/records/testing/api';
 import { DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
 import { demoTicket, renderRepairs } from '../testing';
 import { COPIED_MS } from './NotifyButtons';
+import { PrintCard } from './PrintCard';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
@@ -96,6 +97,28 @@ describe('the print card', () => {
     expect(document.getElementById('print-root')!.textContent).toContain(`#${ticket.ticketNo}`);
     expect(within(printCard()).queryByRole('status')).toBeNull();
   });
+});
+
+describe('a ticket whose id is not a UUID', () => {
+  it.each(['zpl', 'dialog'] as const)(
+    'gets no %s label: the card says why where the label would print',
+    async (labelMode) => {
+      const ticket = await demoTicket(api, 'open ticket', (r) => !r.deliveredAt);
+      writePrintSettings({ ...defaultPrintSettings, labelMode, target: { kind: 'network', host: '127.0.0.9' } });
+      const invoke = desktopBridge(async () => null);
+      const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
+      render(
+        <PrintCard r={{ ...ticket, id: '^FS^XZ~JA^XA' }} shopName="Tekno GSM" branchName="Merkez" pickupDays={15} />,
+      );
+      fireEvent.click(within(printCard()).getByRole('button', { name: 'Etiket bas' }));
+      const status = within(printCard()).getByRole('status');
+      expect(status.textContent).toBe('Kaydın kimliği geçersiz; bu kaydın etiketi basılamaz.');
+      expect(status.className).toContain('ui-form-error');
+      expect(invoke.mock.calls.filter(([command]) => command === 'print_raw')).toEqual([]);
+      expect(print).not.toHaveBeenCalled();
+      expect(document.getElementById('print-root')).toBeNull();
+    },
+  );
 });
 
 describe('the tracking link and the customer message', () => {
