@@ -1,10 +1,13 @@
 import { describe, expect, it } from 'vitest';
+import { MAX_MONEY_ENTRY } from './contract/contacts';
 import type { LedgerEntry } from './contract/entities';
+import { MAX_MONEY } from './contract/fields';
 import {
   balanceText,
   formatMoney,
   ledgerEntryReference,
   ledgerEntryTitle,
+  moneyBoundError,
   newPaymentChoice,
   parseMoney,
   paymentsFromChoice,
@@ -59,10 +62,36 @@ describe('formatMoney', () => {
     expect(formatMoney(kurus)).toBe(text);
   });
 
+  it.each([NaN, Infinity, -Infinity, undefined as unknown as number, '12' as unknown as number])(
+    'shows %j, which is no amount, as it came',
+    (value) => {
+      expect(formatMoney(value)).toBe(String(value));
+    },
+  );
+
   it('reads back what it writes', () => {
     for (const kurus of [0, 5, 150, 99_999, 100_000, 123_456, 100_000_099]) {
       expect(parseMoney(formatMoney(kurus).slice(1))).toBe(kurus);
     }
+  });
+});
+
+describe('moneyBoundError', () => {
+  it.each<[number | null | undefined, number | undefined, string | undefined]>([
+    [10_000_000_000, undefined, undefined],
+    [10_000_000_001, undefined, 'Tutar en fazla ₺100.000.000 olabilir.'],
+    [MAX_MONEY_ENTRY, MAX_MONEY_ENTRY, undefined],
+    [MAX_MONEY_ENTRY + 1, MAX_MONEY_ENTRY, 'Tutar en fazla ₺10.000.000 olabilir.'],
+    [0, undefined, undefined],
+    [null, undefined, undefined],
+    [undefined, 5, undefined],
+  ])('%j kuruş against %j', (kurus, max, error) => {
+    expect(moneyBoundError(kurus, max)).toBe(error);
+  });
+
+  it('uses the contract’s bound of prices and payments', () => {
+    expect(moneyBoundError(MAX_MONEY)).toBeUndefined();
+    expect(moneyBoundError(parseMoney('100.000.000,01'))).toBe('Tutar en fazla ₺100.000.000 olabilir.');
   });
 });
 

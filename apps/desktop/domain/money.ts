@@ -4,12 +4,19 @@
  * payment picker's state into payments and splits a price against what was paid.
  */
 import type { LedgerEntry } from './contract/entities';
+import { MAX_MONEY } from './contract/fields';
 import { paymentMethodLabels, type PaymentDirection, type PaymentMethod } from './enums';
 import { lookup } from './lookup';
+import { appTexts } from './texts/appTexts';
 import { freezeTexts } from './texts/types';
 
-/** Kuruş as the clerk reads it: "₺" and tr-TR digits, decimals only when there are kuruş. */
+/**
+ * Kuruş as the clerk reads it: "₺" and tr-TR digits, decimals only when there
+ * are kuruş. A value that is no finite number is shown as it came, as the day
+ * formatters show an unreadable day, rather than as "₺NaN,NaN".
+ */
 export function formatMoney(kurus: number): string {
+  if (typeof kurus !== 'number' || !Number.isFinite(kurus)) return String(kurus);
   const amount = Math.round(kurus);
   const sign = amount < 0 ? '-' : '';
   const absolute = Math.abs(amount);
@@ -33,6 +40,15 @@ export function parseMoney(text: string): number | null {
   // Whole kuruş in integers: 0,29 is 29 kuruş, never 28.999….
   const kurus = Number(match[1]) * 100 + Number((match[2] ?? '0').padEnd(2, '0'));
   return Number.isSafeInteger(kurus) ? kurus : null;
+}
+
+/**
+ * The error of a money field whose typed amount lies above what the field may
+ * hold (prices and payments `MAX_MONEY`, money entries their own bound),
+ * naming the bound; nothing for an amount within it or one that did not read.
+ */
+export function moneyBoundError(kurus: number | null | undefined, max: number = MAX_MONEY): string | undefined {
+  return typeof kurus === 'number' && kurus > max ? appTexts.common.amountTooLarge(formatMoney(max)) : undefined;
 }
 
 export const ledgerTexts = freezeTexts({

@@ -16,6 +16,8 @@ export const appTexts = freezeTexts({
     cancel: 'Vazgeç',
     save: 'Kaydet',
     done: 'Tamam',
+    // Under a money field whose amount is above what the field may hold; the bound comes formatted.
+    amountTooLarge: (max: string) => `Tutar en fazla ${max} olabilir.`,
   },
   auth: {
     tagline: 'Telefoncu ve teknik servis yönetimi',
