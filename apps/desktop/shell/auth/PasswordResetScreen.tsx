@@ -13,10 +13,11 @@ import { validateReset, type Problems, type ResetField } from './validate';
  * Resets a forgotten password with a one-time code sent by e-mail. Checking
  * the code signs the user in; the recovering flag keeps this screen up until
  * the new password is saved, and a retry after a failed save does not use
- * the code again.
+ * the code again. The flag lives in the page only, so a note kept beside the
+ * session says the same across a reload (see `markResetPending`).
  */
 export function PasswordResetScreen({ session }: { session: Session | null }) {
-  const { client, signOut } = useAuth();
+  const { client, signOut, markResetPending, clearResetPending } = useAuth();
   const { setRecovering } = useRecovery();
   const navigate = useNavigate();
   const [params] = useSearchParams();
@@ -60,8 +61,19 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
     setRecovering(true);
     try {
       if (!session) {
+        // Noted before the code opens a session, so that a reload or a closed
+        // window before the new password is saved signs that session out.
+        try {
+          await markResetPending();
+        } catch (failure) {
+          setBusy(false);
+          setRecovering(false);
+          setError(authFailureText(failure));
+          return;
+        }
         const { error: failure } = await client.verifyOtp({ email: input.email, token: input.code, type: 'recovery' });
         if (failure) {
+          await clearResetPending().catch(() => undefined);
           setBusy(false);
           setRecovering(false);
           setError(authFailureText(failure));
@@ -69,11 +81,14 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
         }
       }
       const { error: failure } = await client.updateUser({ password: input.password });
-      setBusy(false);
       if (failure) {
+        setBusy(false);
         setError(authFailureText(failure));
         return;
       }
+      // A note that cannot be removed costs one sign-in at the next start, nothing more.
+      await clearResetPending().catch(() => undefined);
+      setBusy(false);
       setRecovering(false);
       void navigate('/');
     } catch (failure) {
@@ -83,7 +98,8 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
   };
 
   const back = () => {
-    if (session) void signOut();
+    // The note goes only once the session is gone, so that nothing ending the page in between keeps the session.
+    void (session ? signOut() : Promise.resolve()).then(clearResetPending).catch(() => undefined);
     setRecovering(false);
     void navigate('/');
   };

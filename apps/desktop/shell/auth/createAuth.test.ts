@@ -1,5 +1,5 @@
-import { describe, expect, it } from 'vitest';
-import { createAuth } from './createAuth';
+import { describe, expect, it, vi } from 'vitest';
+import { createAuth, RESET_PENDING_KEY } from './createAuth';
 import type { SessionStorage } from './sessionStorage';
 
 function memoryStorage(): SessionStorage & { data: Map<string, string> } {
@@ -94,5 +94,101 @@ describe('session kept by the sign-in client', () => {
     await auth.signOut();
     expect(seen.some((url) => url.includes('/logout?scope=global'))).toBe(true);
     expect(storage.data.size).toBe(0);
+  });
+});
+
+describe('a password reset whose new password is not saved yet', () => {
+  /** A service that opens a session for the reset code and records who signs out. */
+  function resetService() {
+    const logouts: string[] = [];
+    const fetch = (async (input: RequestInfo | URL, init?: RequestInit) => {
+      const url = String(input);
+      if (url.includes('/verify') || url.includes('/token')) return tokenAnswer();
+      if (url.includes('/logout')) {
+        logouts.push(`${new URL(url).search} ${new Headers(init?.headers).get('authorization')}`);
+        return new Response(null, { status: 204 });
+      }
+      return new Response('{}', { status: 404 });
+    }) as typeof globalThis.fetch;
+    return { fetch, logouts };
+  }
+
+  const start = (storage: SessionStorage, fetch: typeof globalThis.fetch) =>
+    createAuth({
+      supabaseUrl: 'http://127.0.0.1:8787',
+      supabaseKey: 'sb_publishable_0123456789abcdefghijklmnopqrstu',
+      storage,
+      fetch,
+    });
+
+  /** The code was checked (a session is stored) and the page ended before the new password was saved. */
+  async function codeChecked() {
+    const storage = memoryStorage();
+    const service = resetService();
+    const auth = start(storage, service.fetch);
+    await auth.markResetPending();
+    const { error } = await auth.client.verifyOtp({ email: 'a@b.co', token: '123456', type: 'recovery' });
+    expect(error).toBeNull();
+    expect(storage.data.get(RESET_PENDING_KEY)).toBe('1');
+    expect(storage.data.has('sb-127-auth-token')).toBe(true);
+    return { storage, service, auth };
+  }
+
+  it('is signed out when the program starts again: no session, nothing kept, and the service ends that session', async () => {
+    const { storage, service } = await codeChecked();
+    const restarted = start(storage, service.fetch);
+    const events: Array<string | null> = [];
+    const stop = restarted.onSessionChange((session) => events.push(session?.access_token ?? null));
+    expect(await restarted.getSession()).toBeNull();
+    stop();
+    expect(events).not.toContain('access-1');
+    expect([...storage.data.keys()]).toEqual([]);
+    await vi.waitFor(() => expect(service.logouts).toEqual(['?scope=local Bearer access-1']));
+  });
+
+  it('keeps the session once the new password is saved', async () => {
+    const { storage, service, auth } = await codeChecked();
+    await auth.clearResetPending();
+    expect(storage.data.has(RESET_PENDING_KEY)).toBe(false);
+    const restarted = start(storage, service.fetch);
+    expect((await restarted.getSession())?.access_token).toBe('access-1');
+    expect(service.logouts).toEqual([]);
+  });
+
+  it('counts a note that cannot be read as there', async () => {
+    const { storage, service } = await codeChecked();
+    const failing: SessionStorage = {
+      ...storage,
+      getItem: (key) => {
+        if (key === RESET_PENDING_KEY) throw new Error('credential store unavailable');
+        return storage.getItem(key);
+      },
+    };
+    expect(await start(failing, service.fetch).getSession()).toBeNull();
+    expect(storage.data.has('sb-127-auth-token')).toBe(false);
+  });
+
+  it('lets a note without a session go, asking the service nothing', async () => {
+    const storage = memoryStorage();
+    const service = resetService();
+    storage.data.set(RESET_PENDING_KEY, '1');
+    expect(await start(storage, service.fetch).getSession()).toBeNull();
+    expect(storage.data.size).toBe(0);
+    expect(service.logouts).toEqual([]);
+  });
+
+  it('refuses to start a reset whose note cannot be kept', async () => {
+    const storage = memoryStorage();
+    const auth = start(
+      {
+        ...storage,
+        setItem: (key, value) => {
+          if (key === RESET_PENDING_KEY) return Promise.reject('bad chunk count');
+          storage.setItem(key, value);
+        },
+      },
+      resetService().fetch,
+    );
+    await expect(auth.markResetPending()).rejects.toBe('bad chunk count');
   });
 });
