@@ -21,24 +21,42 @@ export class AppConfigError extends Error {
   override name = 'AppConfigError';
 }
 
-function httpUrl(value: unknown): string | null {
+function parsedHttpUrl(value: unknown): URL | null {
   if (typeof value !== 'string') return null;
   try {
     const url = new URL(value.trim());
-    if (url.protocol !== 'https:' && url.protocol !== 'http:') return null;
-    return value.trim().replace(/\/+$/, '');
+    return url.protocol === 'https:' || url.protocol === 'http:' ? url : null;
   } catch {
     return null;
   }
 }
 
+function httpUrl(value: unknown): string | null {
+  return parsedHttpUrl(value) ? (value as string).trim().replace(/\/+$/, '') : null;
+}
+
+/**
+ * The API address is an origin: the client puts "/v1/…" after it, so a path
+ * would double up ("/v1/v1/…") and a query or fragment would swallow the
+ * route. A bare "/" is no path. Credentials in the address are refused too:
+ * they are no part of an origin and would sit in the script in the clear.
+ */
+function originUrl(value: unknown): string | null {
+  const url = parsedHttpUrl(value);
+  if (!url || url.username !== '' || url.password !== '') return null;
+  if (url.pathname !== '/' || url.search !== '' || url.hash !== '') return null;
+  // Also "?" or "#" with nothing after them, which the parsed URL does not keep.
+  if (/[?#]/.test(value as string)) return null;
+  return url.origin;
+}
+
 /** Checks the build-time values; throws a developer-facing error when one is missing or invalid. */
 export function parseAppConfig(env: Record<string, unknown>): AppConfig {
-  const apiUrl = httpUrl(env['VITE_API_URL']);
+  const apiUrl = originUrl(env['VITE_API_URL']);
   const supabaseUrl = httpUrl(env['VITE_SUPABASE_URL']);
   const key = typeof env['VITE_SUPABASE_KEY'] === 'string' ? env['VITE_SUPABASE_KEY'].trim() : '';
   const bad = [
-    apiUrl === null ? 'VITE_API_URL (an http(s) URL)' : null,
+    apiUrl === null ? 'VITE_API_URL (an http(s) origin: no path, query or fragment)' : null,
     supabaseUrl === null ? 'VITE_SUPABASE_URL (an http(s) URL)' : null,
     PUBLISHABLE_KEY.test(key) ? null : 'VITE_SUPABASE_KEY (sb_publishable_ and 31 characters)',
   ].filter((name): name is string => name !== null);
@@ -51,7 +69,25 @@ export function parseAppConfig(env: Record<string, unknown>): AppConfig {
   return { apiUrl, supabaseUrl, supabaseKey: key };
 }
 
-export const appConfig: AppConfig = parseAppConfig(import.meta.env);
+/**
+ * Checks the build-time values as the script loads. On a failure nothing is
+ * mounted, so the loading view that index.html carries in #root is cleared
+ * (it would spin for ever) and the developer's message goes to the console as
+ * the script's uncaught error.
+ */
+export function loadAppConfig(
+  env: Record<string, unknown>,
+  page: Document | undefined = globalThis.document,
+): AppConfig {
+  try {
+    return parseAppConfig(env);
+  } catch (error) {
+    page?.getElementById('root')?.replaceChildren();
+    throw error;
+  }
+}
+
+export const appConfig: AppConfig = loadAppConfig(import.meta.env);
 
 /** The program's version, sent with every API request; the native configuration carries the same. */
 export const APP_VERSION: string = packageJson.version;
