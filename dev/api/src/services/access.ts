@@ -11,10 +11,16 @@ export interface ShopScope {
   store: Store;
   user: UserRecord;
   shop: ShopRecord;
-  /** The caller's role; a platform user viewing a shop acts as `owner`, read-only. */
+  /**
+   * The caller's role. A platform administrator looking into a shop reads what
+   * its owner reads, so he counts as `owner` for reads; he is no owner for
+   * writes (`viewOnly`) or for what goes to the owner alone (`platformView`).
+   */
   role: Role;
   membership: MembershipRecord | null;
   viewOnly: boolean;
+  /** A platform administrator looking into a shop he is no member of: his reads of personal data are audited. */
+  platformView: boolean;
   /** The shop's branches this caller may use (closed ones included). */
   branches: BranchRecord[];
   /** The branches the request is about: the one named by x-branch-id, else all of `branches`. */
@@ -48,8 +54,10 @@ export function openShop(
   const shop = store.state.shops.find((s) => s.id === shopId);
   if (!shop) fail('shop_not_found');
   const membership = activeMembership(store, user.id, shopId);
-  if (!membership && !isPlatformUser(user)) fail('forbidden');
-  if (shop.deletedAt && !isPlatformUser(user)) fail('shop_deleted');
+  // Only administrators look into shops that are not theirs; the sales team
+  // works from the back-office lists and reads none of a shop's records.
+  if (!membership && !user.isPlatformAdmin) fail('forbidden');
+  if (shop.deletedAt && !user.isPlatformAdmin) fail('shop_deleted');
   const all = shopBranches(store, shopId);
   const viewOnly = !membership || !!shop.deletedAt;
   const role: Role = membership ? membership.role : 'owner';
@@ -66,7 +74,18 @@ export function openShop(
     selectedBranchId = branch.id;
   }
   const scopeBranchIds = new Set(selectedBranchId ? [selectedBranchId] : branches.map((b) => b.id));
-  return { store, user, shop, role, membership, viewOnly, branches, scopeBranchIds, selectedBranchId };
+  return {
+    store,
+    user,
+    shop,
+    role,
+    membership,
+    viewOnly,
+    platformView: !membership,
+    branches,
+    scopeBranchIds,
+    selectedBranchId,
+  };
 }
 
 export function requireRole(scope: ShopScope, ...roles: Role[]) {

@@ -1,4 +1,5 @@
 import type { Store } from '../store/store.ts';
+import type { ShopScope } from './access.ts';
 
 /** Records what platform staff and users did to shops and accounts. */
 export function audit(
@@ -20,4 +21,17 @@ export function audit(
     shopId: event.shopId ?? null,
     at: store.nowIso(),
   });
+}
+
+/**
+ * A platform administrator looking into a shop read its people's personal data
+ * (a national id, a device passcode, the export): every such read is written
+ * to the audit log, as a look into the shop that names what was read. The
+ * shop's own members read theirs without a trace.
+ */
+export function notePersonalRead(scope: ShopScope, read: Record<string, string>) {
+  if (!scope.platformView) return;
+  audit(scope.store, 'shop.admin_view', { actorId: scope.user.id, shopId: scope.shop.id, changes: read });
+  // A read that writes: reads run outside the write transaction, so the file copy is told here.
+  scope.store.changed();
 }

@@ -1,6 +1,7 @@
 import { fail } from '../http/errors.ts';
 import type { ContactRecord, PaymentRecord } from '../store/types.ts';
 import { requireRole, usableBranch, type ShopScope } from './access.ts';
+import { notePersonalRead } from './audit.ts';
 import { deviceText, runningWarranty } from './items.ts';
 import { balances, ledgerByContact } from './ledger.ts';
 import { repairListRow } from './repairs.ts';
@@ -166,6 +167,7 @@ export function contactLedger(scope: ShopScope, contactId: string, offset: numbe
 export function contactNationalId(scope: ShopScope, contactId: string) {
   const contact = findContact(scope, contactId);
   if (!contact.nationalId) notFound();
+  notePersonalRead(scope, { read: 'national_id', contactId: contact.id });
   return { nationalId: contact.nationalId };
 }
 

@@ -9,6 +9,7 @@ import type {
   SaleRecord,
 } from '../store/types.ts';
 import { branchName, canSee, inScope, usableBranch, userName, type ShopScope } from './access.ts';
+import { notePersonalRead } from './audit.ts';
 import { findContact } from './contacts.ts';
 import { classifyStatus } from './edevlet.ts';
 import { createUnit, deviceText, findItem } from './items.ts';
@@ -492,6 +493,7 @@ export function purchaseNationalId(scope: ShopScope, purchaseId: string) {
     purchase.nationalId ??
     (purchase.contactId ? scope.store.state.contacts.find((c) => c.id === purchase.contactId)?.nationalId : null);
   if (!nationalId) notFound();
+  notePersonalRead(scope, { read: 'national_id', purchaseId: purchase.id });
   return { nationalId };
 }
 

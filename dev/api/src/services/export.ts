@@ -8,7 +8,9 @@ import {
 } from '../../../../apps/desktop/domain/enums.ts';
 import { formatPhone } from '../../../../apps/desktop/domain/identifiers.ts';
 import { deviceTexts } from '../../../../apps/desktop/domain/texts/deviceTexts.ts';
+import { fail } from '../http/errors.ts';
 import { branchName, inScope, requireRole, type ShopScope } from './access.ts';
+import { notePersonalRead } from './audit.ts';
 import { deviceText } from './items.ts';
 import { balances } from './ledger.ts';
 
@@ -128,6 +130,9 @@ function recordSheet<T extends DatedRecord>(
 
 export async function buildWorkbook(scope: ShopScope, options: ExportOptions): Promise<Uint8Array> {
   requireRole(scope, 'owner');
+  // Sellers' national ids go to the shop's owner alone; an administrator
+  // looking into the shop reads as its owner but is not one.
+  if (options.nationalIds && scope.platformView) fail('forbidden', { reason: 'national ids go to the owner alone' });
   const { store } = scope;
   const { state } = store;
   const shopId = scope.shop.id;
@@ -305,7 +310,10 @@ export async function buildWorkbook(scope: ShopScope, options: ExportOptions): P
     },
   );
 
-  return new Uint8Array(await workbook.xlsx.writeBuffer());
+  const bytes = new Uint8Array(await workbook.xlsx.writeBuffer());
+  // The workbook holds the shop's people's names, phones and e-mails.
+  notePersonalRead(scope, { read: 'export' });
+  return bytes;
 }
 
 function newest<T extends { createdAt: string; id: string }>(rows: T[]): T[] {

@@ -4,6 +4,7 @@ import { fail } from '../http/errors.ts';
 import type { Store } from '../store/store.ts';
 import type { PasscodeValue, PaymentRecord, RepairRecord } from '../store/types.ts';
 import { canSee, inScope, userName, usableBranch, type ShopScope } from './access.ts';
+import { notePersonalRead } from './audit.ts';
 import { findContact } from './contacts.ts';
 import { createUnit, deviceText, findItem } from './items.ts';
 import { addDays, digits, istanbulToday, matchesWords, notFound, page, sum } from './util.ts';
@@ -460,5 +461,6 @@ export function renewTrackCode(scope: ShopScope, repairId: string) {
 export function repairPasscode(scope: ShopScope, repairId: string) {
   const repair = findRepair(scope, repairId);
   if (!repair.passcode) notFound();
+  notePersonalRead(scope, { read: 'passcode', repairId: repair.id });
   return { kind: repair.passcode.kind, value: repair.passcode.value };
 }

@@ -1,8 +1,8 @@
 import { randomInt } from 'node:crypto';
 import { fail } from '../http/errors.ts';
 import type { Store } from '../store/store.ts';
-import type { MembershipRecord, Role, ShopRecord, UserRecord } from '../store/types.ts';
-import { activeMembership, isPlatformUser, requireRole, shopBranches, type ShopScope } from './access.ts';
+import type { InvitationRecord, MembershipRecord, Role, ShopRecord, UserRecord } from '../store/types.ts';
+import { activeMembership, requireRole, shopBranches, type ShopScope } from './access.ts';
 import { audit } from './audit.ts';
 import { notFound } from './util.ts';
 import type {
@@ -148,9 +148,9 @@ export function shopAnswer(scope: ShopScope) {
   };
 }
 
-/** A platform user looking into a shop leaves a trace in the audit log (once an hour per shop). */
+/** A platform administrator looking into a shop leaves a trace in the audit log (once an hour per shop). */
 export function noteAdminView(scope: ShopScope) {
-  if (scope.membership || !isPlatformUser(scope.user)) return;
+  if (!scope.platformView) return;
   const { store } = scope;
   const hourAgo = new Date(store.now().getTime() - 3_600_000).toISOString();
   const recent = store.state.audit.some(
@@ -221,13 +221,23 @@ function managedBranchIds(scope: ShopScope): Set<string> {
   return new Set(scope.branches.map((b) => b.id));
 }
 
+/**
+ * Whether the caller may see, hand out and cancel an invitation: the owner
+ * every one; a manager the staff codes of his own branches, never a code
+ * that makes its bearer a manager.
+ */
+function managesInvitation(scope: ShopScope, invitation: InvitationRecord): boolean {
+  if (scope.role === 'owner') return true;
+  const managed = managedBranchIds(scope);
+  return invitation.role === 'staff' && invitation.branchIds.every((id) => managed.has(id));
+}
+
 export function listInvitations(scope: ShopScope) {
   requireRole(scope, 'owner', 'manager');
   const now = scope.store.nowIso();
-  const managed = managedBranchIds(scope);
   const invitations = scope.store.state.invitations
     .filter((i) => i.shopId === scope.shop.id && !i.usedAt && !i.cancelledAt && i.expiresAt > now)
-    .filter((i) => scope.role === 'owner' || i.branchIds.every((id) => managed.has(id)))
+    .filter((i) => managesInvitation(scope, i))
     .sort((a, b) => b.createdAt.localeCompare(a.createdAt))
     .map((i) => ({ id: i.id, code: i.code, role: i.role, branchIds: i.branchIds, expiresAt: i.expiresAt }));
   return { invitations };
@@ -266,9 +276,7 @@ export function cancelInvitation(scope: ShopScope, invitationId: string) {
     (i) => i.id === invitationId && i.shopId === scope.shop.id && !i.cancelledAt && !i.usedAt,
   );
   if (!invitation) notFound();
-  const managed = managedBranchIds(scope);
-  if (scope.role === 'manager' && (invitation.role !== 'staff' || !invitation.branchIds.every((id) => managed.has(id))))
-    fail('forbidden');
+  if (!managesInvitation(scope, invitation)) fail('forbidden');
   invitation.cancelledAt = scope.store.nowIso();
 }
 
