@@ -69,3 +69,29 @@ describe('who may change whom in the team, enforced by the API', () => {
     expect(answer.status).toBe(status);
   });
 });
+
+describe('the pending invitations a manager is shown', () => {
+  it('holds only staff codes of his own branches, each of which he may cancel; the owner sees every code', async () => {
+    const s = standIn();
+    const owner = await as(s, 'owner');
+    const invite = async (role: 'manager' | 'staff', branchIds: string[]) =>
+      (await owner.post(shop('/invitations'), { role, branchIds })).body.code as string;
+    const managerCode = await invite('manager', [BESIKTAS]);
+    const staffHere = await invite('staff', [BESIKTAS]);
+    const staffBoth = await invite('staff', [MERKEZ, BESIKTAS]);
+
+    type Row = { id: string; code: string; role: string };
+    const manager = await as(s, 'manager');
+    const listed = (await manager.get(shop('/invitations'))).body.invitations as Row[];
+    // The demo's own code is staff for Merkez, which is not his.
+    expect(listed.map((i) => [i.code, i.role])).toEqual([[staffHere, 'staff']]);
+    expect((await manager.delete(shop(`/invitations/${listed[0]!.id}`))).status).toBe(204);
+
+    const all = (await owner.get(shop('/invitations'))).body.invitations as Row[];
+    expect(all.map((i) => i.code).sort()).toEqual([managerCode, staffBoth, 'TEKNO826'].sort());
+    const byCode = (code: string) => all.find((i) => i.code === code)!.id;
+    // What he is not shown he cannot cancel either.
+    for (const code of [managerCode, staffBoth])
+      expect((await manager.delete(shop(`/invitations/${byCode(code)}`))).status).toBe(403);
+  });
+});
