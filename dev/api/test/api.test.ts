@@ -37,6 +37,45 @@ describe('request validation', () => {
     expect(s.store.state.contacts.length).toBe(before);
   });
 
+  it('stores no national id that fails the check digits, on any road that carries one', async () => {
+    const s = standIn();
+    const api = await as(s, 'owner');
+    const contact = await newContact(api, 'Kimlik Deneme', '0532 765 43 21');
+    // A device purchase whose every other field passes its type.
+    const purchase = {
+      branchId: MERKEZ,
+      seller: 'person',
+      item: {
+        modelId: '7d1e2f3a-5b6c-4d7e-9f80-a1b2c3d4e5f6',
+        category: 'phone',
+        attributes: { storageGb: 128, color: 'Siyah' },
+        identifiers: [{ kind: 'imei', value: '356938035643809' }],
+      },
+      details: { condition: 'light_scratches' },
+      price: 2_000_000,
+      payments: [{ amount: 2_000_000, method: 'cash' }],
+    };
+    const stored = () =>
+      JSON.stringify([
+        s.store.state.contacts.map((c) => c.nationalId),
+        s.store.state.purchases.map((p) => p.nationalId),
+      ]);
+    const before = stored();
+    // A valid number with its last digit changed, one beginning with 0, and one digit short.
+    for (const nationalId of ['10000000147', '01000000146', '1000000014']) {
+      const answers = [
+        await api.post(shop('/contacts'), { name: 'Yeni Kişi', phone: '0532 765 43 22', nationalId }),
+        await api.patch(shop(`/contacts/${contact}`), { name: 'Kimlik Deneme', phone: '0532 765 43 21', nationalId }),
+        await api.post(shop('/purchases'), { ...purchase, nationalId }),
+      ];
+      for (const answer of answers) {
+        expect(answer.status).toBe(400);
+        expect(answer.body.error.details.issues).toEqual([{ path: ['nationalId'], message: 'invalid national id' }]);
+      }
+    }
+    expect(stored()).toBe(before);
+  });
+
   it('a sale with one bad line moves no stock at all', async () => {
     const s = standIn();
     const api = await as(s, 'owner');

@@ -192,6 +192,32 @@ describe('the platform back-office', () => {
     expect(second.next).toBeNull();
   });
 
+  it.each([
+    // 20:59 UTC is 23:59 in Istanbul: its today is still the 13th.
+    ['2026-12-13T20:59:00Z', '2026-12-13', 204],
+    ['2026-12-13T20:59:00Z', '2026-12-14', 400],
+    // 21:00 UTC is already the 14th in Istanbul, whatever the zone of the machine.
+    ['2026-12-13T21:00:00Z', '2026-12-14', 204],
+    ['2026-12-13T21:00:00Z', '2027-01-01', 400],
+  ])('at %s the finance book takes an entry dated %s with %i', async (now, day, status) => {
+    const s = standIn();
+    s.store.setNow(new Date(now));
+    const admin = await as(s, 'admin');
+    const entries = s.store.state.financeEntries.length;
+    const answer = await admin.post('/v1/admin/finance/entries', {
+      kind: 'expense',
+      name: 'Alan adı',
+      amount: 1_000,
+      currency: 'TRY',
+      day,
+    });
+    expect(answer.status).toBe(status);
+    if (status === 400) {
+      expect(answer.body.error.details.issues).toEqual([{ path: ['day'], message: 'future day' }]);
+      expect(s.store.state.financeEntries.length).toBe(entries);
+    }
+  });
+
   it('the finance book converts dollars, keeps its own entries apart and refuses without a rate', async () => {
     const s = standIn();
     const admin = await as(s, 'admin');

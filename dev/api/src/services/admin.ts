@@ -6,6 +6,7 @@ import { audit } from './audit.ts';
 import { closeAccount } from './shops.ts';
 import { addDays, fold, istanbulToday, notFound, sum } from './util.ts';
 import type { FinanceEntryInput, FinanceSnapshotInput } from './inputs.ts';
+import { financeEntrySchema } from '../../../../apps/desktop/domain/contract/index.ts';
 import type {
   AuditEvent,
   PlatformShop,
@@ -285,6 +286,18 @@ export function financeMonth(store: Store, month: string, usdRateKurus: number |
     .map(entryAnswer);
   const snapshot = store.state.financeSnapshots.find((s) => s.period === month) ?? null;
   return { months, entries, snapshot };
+}
+
+/**
+ * The body of a new finance-book entry: the contract's type, and no day after
+ * today in Istanbul by this stand-in's clock (which tests may pin). The page
+ * offers no later day; a request that names one is refused whole.
+ */
+export function financeEntryBody(clock: () => Date) {
+  return financeEntrySchema.superRefine((entry, ctx) => {
+    if (typeof entry.day === 'string' && entry.day > istanbulToday(clock()))
+      ctx.addIssue({ code: 'custom', message: 'future day', path: ['day'] });
+  });
 }
 
 export function addFinanceEntry(store: Store, input: FinanceEntryInput, usdRateKurus: number | null) {

@@ -372,8 +372,14 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
       a.path.split('/').filter((s) => !s.startsWith(':')).length,
   );
   for (const [name, route] of entries) {
-    // The "future day" rule of a money entry reads this stand-in's clock, which tests may pin.
-    const schema = name === 'createMoneyEntry' ? makeMoneyEntrySchema(() => store.now()) : undefined;
+    // The "future day" rules of a money entry and of a finance-book entry read this stand-in's clock, which tests may pin.
+    const clock = () => store.now();
+    const schema =
+      name === 'createMoneyEntry'
+        ? makeMoneyEntrySchema(clock)
+        : name === 'addFinanceEntry'
+          ? admin.financeEntryBody(clock)
+          : undefined;
     mount(route, handlers[name] as (call: Call<ApiRoute>) => unknown, schema);
   }
 
