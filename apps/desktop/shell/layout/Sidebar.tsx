@@ -8,7 +8,7 @@ import { useShellPlugins } from '../routes/screens';
 import { useReadyShop } from '../shop/ActiveShopProvider';
 import { useTheme, type ThemePref } from '../theme/ThemeProvider';
 import { UpdateNotice } from '../update/UpdateNotice';
-import { Badge, Button, FormError } from '../ui';
+import { Badge, Button, FormError, radioOption } from '../ui';
 import { HistoryButtons } from './HistoryButtons';
 import { SidebarResizer } from './SidebarResizer';
 import { useSidebarWidth } from './useSidebarWidth';
@@ -126,12 +126,17 @@ function ThemeSwitch() {
     ['light', t.light],
     ['dark', t.dark],
   ];
+  const radio = radioOption(
+    options.map(([value]) => value),
+    pref,
+    setPref,
+  );
   return (
     <div className="sidebar-setting">
       <span id="theme-switch-label">{t.title}</span>
       <div role="radiogroup" aria-labelledby="theme-switch-label" className="sidebar-segment">
         {options.map(([value, label]) => (
-          <button key={value} type="button" role="radio" aria-checked={pref === value} onClick={() => setPref(value)}>
+          <button key={value} type="button" {...radio(value)} onClick={() => setPref(value)}>
             {label}
           </button>
         ))}

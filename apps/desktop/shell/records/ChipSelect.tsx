@@ -1,4 +1,5 @@
 import { useId, type ReactNode } from 'react';
+import { radioOption } from '../ui';
 import './records.css';
 
 export interface ChipOption<V extends string | number> {
@@ -14,10 +15,20 @@ export interface ChipSelectProps<V extends string | number> {
 }
 
 /** A captioned group of chips; `after` comes under the chips. */
-export function ChipsField({ label, children, after }: { label: string; children: ReactNode; after?: ReactNode }) {
+export function ChipsField({
+  label,
+  children,
+  after,
+  role = 'group',
+}: {
+  label: string;
+  children: ReactNode;
+  after?: ReactNode;
+  role?: 'group' | 'radiogroup';
+}) {
   const captionId = useId();
   return (
-    <div className="rec-chips-field" role="group" aria-labelledby={captionId}>
+    <div className="rec-chips-field" role={role} aria-labelledby={captionId}>
       <span className="ui-field-caption" id={captionId}>
         {label}
       </span>
@@ -27,16 +38,21 @@ export function ChipsField({ label, children, after }: { label: string; children
   );
 }
 
-/** One chip per option; the chosen one is pressed and a click chooses. */
+/** One chip per option, a radio group: the chosen one is checked, a click or an arrow key chooses. */
 export function ChipSelect<V extends string | number>({ label, options, value, onChange }: ChipSelectProps<V>) {
+  const radio = radioOption(
+    options.map((option) => option.value),
+    value,
+    onChange,
+  );
   return (
-    <ChipsField label={label}>
+    <ChipsField label={label} role="radiogroup">
       {options.map((option) => (
         <button
           key={String(option.value)}
           type="button"
           className="rec-chip"
-          aria-pressed={option.value === value}
+          {...radio(option.value)}
           onClick={() => onChange(option.value)}
         >
           {option.label}

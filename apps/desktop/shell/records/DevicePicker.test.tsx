@@ -196,23 +196,23 @@ describe('NewDeviceFields', () => {
     renderInShop(() => <PickerHarness />);
     await chooseModel('iphone 13 pro', /Apple iPhone 13 Pro/);
     expect(await screen.findByText('Apple iPhone 13 Pro · 128 GB')).toBeTruthy();
-    const storage = screen.getByRole('group', { name: 'Hafıza' });
+    const storage = screen.getByRole('radiogroup', { name: 'Hafıza' });
     expect(
       within(storage)
-        .getAllByRole('button')
+        .getAllByRole('radio')
         .map((b) => b.textContent),
     ).toEqual(['128 GB', '256 GB', '512 GB', '1 TB']);
-    expect(within(storage).getByRole('button', { name: '128 GB' }).getAttribute('aria-pressed')).toBe('true');
-    fireEvent.click(within(storage).getByRole('button', { name: '1 TB' }));
+    expect(within(storage).getByRole('radio', { name: '128 GB' }).getAttribute('aria-checked')).toBe('true');
+    fireEvent.click(within(storage).getByRole('radio', { name: '1 TB' }));
     expect(screen.getByText('Apple iPhone 13 Pro · 1024 GB')).toBeTruthy();
 
-    const colours = screen.getByRole('group', { name: 'Renk' });
-    const chips = within(colours).getAllByRole('button');
+    const colours = screen.getByRole('radiogroup', { name: 'Renk' });
+    const chips = within(colours).getAllByRole('radio');
     expect(chips.at(-1)!.textContent).toBe('Diğer');
     fireEvent.click(chips[0]!);
     expect(screen.getByText(`Apple iPhone 13 Pro · 1024 GB · ${chips[0]!.textContent}`)).toBeTruthy();
     expect(screen.queryByRole('textbox', { name: 'Renk yaz' })).toBeNull();
-    fireEvent.click(within(colours).getByRole('button', { name: 'Diğer' }));
+    fireEvent.click(within(colours).getByRole('radio', { name: 'Diğer' }));
     expect(screen.getByText('Apple iPhone 13 Pro · 1024 GB')).toBeTruthy();
     fireEvent.change(screen.getByRole('textbox', { name: 'Renk yaz' }), { target: { value: ' Yeşil ' } });
     expect(screen.getByText('Apple iPhone 13 Pro · 1024 GB · Yeşil')).toBeTruthy();
@@ -234,7 +234,7 @@ describe('NewDeviceFields', () => {
     renderInShop(() => <PickerHarness />);
     await chooseModel('reeder', /Reeder P13 Blue Max/);
     expect(await screen.findByText('Reeder P13 Blue Max')).toBeTruthy();
-    expect(screen.queryByRole('group', { name: 'Hafıza' })).toBeNull();
+    expect(screen.queryByRole('radiogroup', { name: 'Hafıza' })).toBeNull();
     const colour = screen.getByLabelText('Renk') as HTMLInputElement;
     expect(colour.placeholder).toBe('Renk yaz');
     fireEvent.change(colour, { target: { value: '   ' } });

@@ -88,7 +88,7 @@ describe('ChipMultiSelect', () => {
 });
 
 describe('ChipSelect', () => {
-  it('presses the chosen chip and chooses on click', () => {
+  it('checks the chosen chip and chooses on click', () => {
     function One() {
       const [value, setValue] = useState<number | null>(256);
       return (
@@ -101,10 +101,10 @@ describe('ChipSelect', () => {
       );
     }
     render(<One />);
-    const group = screen.getByRole('group', { name: 'Hafıza' });
-    expect(within(group).getByRole('button', { name: '256 GB' }).getAttribute('aria-pressed')).toBe('true');
-    fireEvent.click(within(group).getByRole('button', { name: '128 GB' }));
-    expect(within(group).getByRole('button', { name: '128 GB' }).getAttribute('aria-pressed')).toBe('true');
-    expect(within(group).getByRole('button', { name: '256 GB' }).getAttribute('aria-pressed')).toBe('false');
+    const group = screen.getByRole('radiogroup', { name: 'Hafıza' });
+    expect(within(group).getByRole('radio', { name: '256 GB' }).getAttribute('aria-checked')).toBe('true');
+    fireEvent.click(within(group).getByRole('radio', { name: '128 GB' }));
+    expect(within(group).getByRole('radio', { name: '128 GB' }).getAttribute('aria-checked')).toBe('true');
+    expect(within(group).getByRole('radio', { name: '256 GB' }).getAttribute('aria-checked')).toBe('false');
   });
 });

@@ -26,15 +26,31 @@ export function Dialog({ open, onClose, title, children, wide }: DialogProps) {
 
   useLayoutEffect(() => {
     const dialog = ref.current;
-    if (!dialog) return;
-    if (open && !dialog.open) {
+    if (!dialog || !open) {
+      setShown(false);
+      return;
+    }
+    // The control that opened the dialog gets the focus back when it closes,
+    // so a keyboard user goes on from where he was instead of from the page's top.
+    const opener = document.activeElement;
+    if (!dialog.open) {
       if (typeof dialog.showModal === 'function') dialog.showModal();
       else dialog.setAttribute('open', '');
-    } else if (!open && dialog.open) {
-      if (typeof dialog.close === 'function') dialog.close();
-      else dialog.removeAttribute('open');
     }
-    setShown(open);
+    setShown(true);
+    // Runs when `open` turns false and when the owner unmounts the dialog while open.
+    return () => {
+      const focused = document.activeElement;
+      const focusInside = focused === null || focused === document.body || dialog.contains(focused);
+      // Closed first: while the modal is shown, everything outside it is inert and cannot take the focus.
+      if (dialog.open) {
+        if (typeof dialog.close === 'function') dialog.close();
+        else dialog.removeAttribute('open');
+      }
+      if (focusInside && opener instanceof HTMLElement && opener !== document.body && opener.isConnected) {
+        opener.focus();
+      }
+    };
   }, [open]);
 
   useEffect(() => {

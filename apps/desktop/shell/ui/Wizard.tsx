@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { useId, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { Button } from './form';
 
 export type StepState = 'done' | 'todo' | 'warn' | 'bad' | 'wait' | 'skip';
@@ -80,6 +80,45 @@ export function scrollToStep(lineId: string): void {
   document.getElementById(stepId)?.scrollIntoView({ behavior: 'smooth', block: 'start' });
 }
 
+/** What a clerk fills in a step: fields, the tab stop of a radio group, and choice chips. */
+const FIELDS = [
+  'input:not([type="hidden"]):not(:disabled)',
+  'select:not(:disabled)',
+  'textarea:not(:disabled)',
+  '[role="radio"][tabindex="0"]:not(:disabled)',
+  'button[aria-pressed]:not(:disabled)',
+].join(', ');
+
+/** Focuses the first field of the first of these steps that has one; false when none has. */
+export function focusFirstField(stepIds: readonly string[]): boolean {
+  for (const id of stepIds) {
+    const field = document.getElementById(id)?.querySelector<HTMLElement>(FIELDS);
+    if (field) {
+      field.focus();
+      return true;
+    }
+  }
+  return false;
+}
+
+/**
+ * After a pick in a wizard (a customer, a model) the control that made it is
+ * usually replaced, and the focus falls to the page. Whenever `key` changes
+ * and the focus has fallen so, it moves to the first field of the first of
+ * `next` (step ids) that has one. A focus that is still somewhere is left
+ * where it is.
+ */
+export function useFocusAfterPick(key: string, next: readonly string[]): void {
+  const last = useRef(key);
+  useLayoutEffect(() => {
+    if (last.current === key) return;
+    last.current = key;
+    const focused = document.activeElement;
+    if (focused !== null && focused !== document.body) return;
+    focusFirstField(next);
+  });
+}
+
 export function SummaryPanel({
   title,
   lines,
@@ -97,9 +136,12 @@ export function SummaryPanel({
   action: { label: ReactNode; title?: string; disabled?: boolean; onClick(): void };
   secondary?: { label: ReactNode; onClick(): void };
 }) {
+  const titleId = useId();
   return (
-    <aside className="ui-card ui-summary">
-      <h2 className="ui-card-title">{title}</h2>
+    <aside className="ui-card ui-summary" aria-labelledby={titleId}>
+      <h2 className="ui-card-title" id={titleId}>
+        {title}
+      </h2>
       <div className="ui-summary-lines">
         {lines.map((line, index) => (
           <button key={line.id} type="button" className="ui-summary-line" onClick={() => scrollToStep(line.id)}>

@@ -1,5 +1,6 @@
 import { useId, type ButtonHTMLAttributes, type InputHTMLAttributes, type ReactNode } from 'react';
 import type { ListSearch } from './hooks';
+import { radioOption } from './radioGroup';
 
 type ButtonKind = 'primary' | 'second' | 'ghost';
 
@@ -54,7 +55,7 @@ export interface ChoiceOption<V extends string> {
   label: ReactNode;
 }
 
-/** A radio group of pill-shaped buttons. */
+/** A radio group of pill-shaped buttons: one Tab stop, the arrow keys choose. */
 export function ChoiceGroup<V extends string>({
   label,
   options,
@@ -69,6 +70,11 @@ export function ChoiceGroup<V extends string>({
   disabled?: boolean;
 }) {
   const captionId = useId();
+  const radio = radioOption(
+    options.map((option) => option.value),
+    value,
+    onChange,
+  );
   return (
     <div className="ui-choice">
       {label ? (
@@ -81,8 +87,7 @@ export function ChoiceGroup<V extends string>({
           <button
             key={option.value}
             type="button"
-            role="radio"
-            aria-checked={option.value === value}
+            {...radio(option.value)}
             className="ui-pill-choice"
             disabled={disabled}
             onClick={() => onChange(option.value)}

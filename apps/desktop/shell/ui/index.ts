@@ -14,6 +14,8 @@ export { FilterBar, FilterToggle, PillSelect, pillFace } from './FilterBar';
 export type { PillOption } from './FilterBar';
 export {
   SummaryPanel,
+  focusFirstField,
+  useFocusAfterPick,
   WizardLayout,
   WizardPage,
   WizardStep,
@@ -23,6 +25,7 @@ export {
 } from './Wizard';
 export type { StepState, SummaryLine } from './Wizard';
 export { TabButtons } from './TabButtons';
+export { radioOption } from './radioGroup';
 export { ToastStack, dismissToast, showToast, useToasts, TOAST_ERROR_MS, TOAST_SUCCESS_MS } from './toasts';
 export type { Toast, ToastInput } from './toasts';
 export { dealListTexts } from './dealListTexts';

@@ -5,9 +5,10 @@ import { createMemoryRouter, Link, RouterProvider } from 'react-router';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { Dialog } from './Dialog';
 import { PillSelect, pillFace } from './FilterBar';
+import { ChoiceGroup } from './form';
 import { useDebounced, useTypeToFocus } from './hooks';
 import { UnsavedChangesGuard } from './UnsavedChangesGuard';
-import { SummaryPanel } from './Wizard';
+import { SummaryPanel, useFocusAfterPick } from './Wizard';
 
 beforeAll(() => {
   // jsdom has the dialog element but not its modal methods.
@@ -43,6 +44,176 @@ describe('Dialog', () => {
     rerender(<Dialog open onClose={onClose} title="T" children={<p>İçerik</p>} />);
     fireEvent.click(screen.getByRole('button', { name: 'Kapat', hidden: true }));
     expect(onClose).toHaveBeenCalledOnce();
+  });
+});
+
+describe('Dialog focus', () => {
+  /** An opener and its dialog, mounted always (closed by `open`) or only while open. */
+  function Opener({ mountedOnlyWhileOpen }: { mountedOnlyWhileOpen: boolean }) {
+    const [open, setOpen] = useState(false);
+    const [openerShown, setOpenerShown] = useState(true);
+    const dialog = (
+      <Dialog open={open} onClose={() => setOpen(false)} title="Ödeme al">
+        <input aria-label="Tutar" autoFocus />
+        <button type="button" onClick={() => setOpenerShown(false)}>
+          Açanı kaldır
+        </button>
+      </Dialog>
+    );
+    return (
+      <>
+        {openerShown ? (
+          <button type="button" onClick={() => setOpen(true)}>
+            Ödeme al
+          </button>
+        ) : null}
+        <button type="button">Başka</button>
+        {mountedOnlyWhileOpen ? (open ? dialog : null) : dialog}
+      </>
+    );
+  }
+
+  const escape = () =>
+    act(() => {
+      fireEvent(screen.getByRole('dialog', { hidden: true }), new Event('cancel', { cancelable: true }));
+    });
+
+  it.each([
+    ['closed by its owner', false],
+    ['unmounted by its owner', true],
+  ])('gives the focus back to the control that opened it when %s', (_name, mountedOnlyWhileOpen) => {
+    render(<Opener mountedOnlyWhileOpen={mountedOnlyWhileOpen} />);
+    const opener = screen.getByRole('button', { name: 'Ödeme al' });
+    opener.focus();
+    fireEvent.click(opener);
+    expect(document.activeElement).toBe(screen.getByRole('textbox', { name: 'Tutar', hidden: true }));
+    escape();
+    expect(screen.queryByRole('textbox', { name: 'Tutar', hidden: true })).toBeNull();
+    expect(document.activeElement).toBe(opener);
+  });
+
+  it('leaves the focus alone when the opener is gone', () => {
+    render(<Opener mountedOnlyWhileOpen={false} />);
+    const opener = screen.getByRole('button', { name: 'Ödeme al' });
+    opener.focus();
+    fireEvent.click(opener);
+    fireEvent.click(screen.getByRole('button', { name: 'Açanı kaldır', hidden: true }));
+    escape();
+    expect(opener.isConnected).toBe(false);
+    expect(document.activeElement).toBe(document.body);
+  });
+});
+
+describe('ChoiceGroup keyboard', () => {
+  function Group({ initial, disabled }: { initial: 'a' | 'b' | 'c' | null; disabled?: boolean }) {
+    const [value, setValue] = useState(initial);
+    return (
+      <ChoiceGroup
+        label="Şube"
+        options={[
+          { value: 'a', label: 'Merkez' },
+          { value: 'b', label: 'Kadıköy' },
+          { value: 'c', label: 'Üsküdar' },
+        ]}
+        value={value}
+        onChange={setValue}
+        disabled={disabled}
+      />
+    );
+  }
+  const radio = (name: string) => screen.getByRole('radio', { name });
+  const tabStops = () =>
+    screen
+      .getAllByRole('radio')
+      .filter((r) => r.tabIndex === 0)
+      .map((r) => r.textContent);
+
+  it('is one Tab stop: the checked option, else the first', () => {
+    const { unmount } = render(<Group initial="b" />);
+    expect(screen.getByRole('radiogroup', { name: 'Şube' })).toBeTruthy();
+    expect(tabStops()).toEqual(['Kadıköy']);
+    unmount();
+    render(<Group initial={null} />);
+    expect(tabStops()).toEqual(['Merkez']);
+  });
+
+  it.each([
+    ['ArrowRight', 'Kadıköy', 'Üsküdar'],
+    ['ArrowDown', 'Kadıköy', 'Üsküdar'],
+    ['ArrowLeft', 'Kadıköy', 'Merkez'],
+    ['ArrowUp', 'Kadıköy', 'Merkez'],
+    ['ArrowRight', 'Üsküdar', 'Merkez'],
+    ['ArrowLeft', 'Merkez', 'Üsküdar'],
+    ['Home', 'Üsküdar', 'Merkez'],
+    ['End', 'Merkez', 'Üsküdar'],
+  ])('%s from %s moves to and chooses %s', (key, from, to) => {
+    const values: Record<string, 'a' | 'b' | 'c'> = { Merkez: 'a', Kadıköy: 'b', Üsküdar: 'c' };
+    render(<Group initial={values[from]!} />);
+    radio(from).focus();
+    fireEvent.keyDown(radio(from), { key });
+    expect(document.activeElement).toBe(radio(to));
+    expect(radio(to).getAttribute('aria-checked')).toBe('true');
+    expect(radio(from).getAttribute('aria-checked')).toBe('false');
+    expect(tabStops()).toEqual([to]);
+  });
+
+  it('leaves Alt with an arrow (history) and other keys alone', () => {
+    render(<Group initial="b" />);
+    for (const init of [{ key: 'ArrowLeft', altKey: true }, { key: 'ArrowRight', ctrlKey: true }, { key: 'a' }]) {
+      const event = new KeyboardEvent('keydown', { ...init, bubbles: true, cancelable: true });
+      radio('Kadıköy').dispatchEvent(event);
+      expect(event.defaultPrevented).toBe(false);
+    }
+    expect(radio('Kadıköy').getAttribute('aria-checked')).toBe('true');
+  });
+});
+
+describe('useFocusAfterPick', () => {
+  /** A picker whose chosen row is replaced by the next step's fields, as in the wizards. */
+  function Wizard() {
+    const [picked, setPicked] = useState<string | null>(null);
+    useFocusAfterPick(picked ?? '', ['step-device', 'step-faults']);
+    return (
+      <>
+        <section id="step-customer">
+          {picked ? (
+            <p>{picked}</p>
+          ) : (
+            <button type="button" onClick={() => setPicked('Ayşe')}>
+              Ayşe
+            </button>
+          )}
+          <button type="button" onClick={() => setPicked('Ali')}>
+            Ali
+          </button>
+        </section>
+        <section id="step-device">
+          <button type="button">Değiştir</button>
+          <input aria-label="Model ara" disabled={picked === null} />
+        </section>
+        <section id="step-faults">
+          <button type="button" aria-pressed="false">
+            Ekran kırık
+          </button>
+        </section>
+      </>
+    );
+  }
+
+  it('moves a focus that fell with the replaced row to the next step’s first field', () => {
+    render(<Wizard />);
+    const row = screen.getByRole('button', { name: 'Ayşe' });
+    row.focus();
+    fireEvent.click(row);
+    expect(document.activeElement).toBe(screen.getByRole('textbox', { name: 'Model ara' }));
+  });
+
+  it('leaves a focus that is still somewhere where it is', () => {
+    render(<Wizard />);
+    const other = screen.getByRole('button', { name: 'Ali' });
+    other.focus();
+    fireEvent.click(other);
+    expect(document.activeElement).toBe(other);
   });
 });
 
