@@ -6,7 +6,7 @@ import { freezeTexts, type TextTable } from './types';
  */
 export const newRepairTexts = freezeTexts({
   title: 'Yeni servis kaydı',
-  branch: 'Şube',
+  branch: 'Şube seçin.',
   customer: 'Müşteri',
   customerSearch: 'İsim veya telefonla ara',
   noCustomers: 'Bu aramada müşteri bulunamadı.',

@@ -4,7 +4,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { formatMoney, type Repair } from '../../domain';
 import { amountText } from '../../shell/records/amountText';
 import { sent } from '../../shell/records/testing/api';
-import { startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
 import { demoTicket, renderRepairs } from '../testing';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
@@ -155,5 +155,41 @@ describe('the status flow', () => {
     expect(screen.getByRole('button', { name: 'WhatsApp ile gönder' })).toBeTruthy();
     expect(screen.queryByRole('button', { name: 'Ödeme al' })).toBeNull();
     expect(screen.queryByRole('button', { name: '+ Parça ekle' })).toBeNull();
+  });
+});
+
+describe('opening a ticket', () => {
+  /** The list's rows, once the list has answered. */
+  const listRows = () =>
+    waitFor(() => {
+      const rows = [...document.querySelectorAll<HTMLAnchorElement>('a.repair-row')];
+      expect(rows.length).toBeGreaterThan(1);
+      return rows;
+    });
+  const ticketNoOf = (row: HTMLElement) => row.querySelector('.repair-row-no')!.textContent!;
+
+  it('moves the focus from the row to the ticket’s heading, so the next Tab reaches the ticket', async () => {
+    renderRepairs('/repairs');
+    const [row] = await listRows();
+    row!.focus();
+    fireEvent.click(row!);
+    const heading = await screen.findByRole('heading', { level: 2, name: new RegExp(`^${ticketNoOf(row!)} · `) });
+    await waitFor(() => expect(document.activeElement).toBe(heading));
+    expect(heading.tabIndex).toBe(-1);
+  });
+
+  it('leaves the focus in the search box when the clerk types there while the ticket loads', async () => {
+    renderRepairs('/repairs');
+    const [, row] = await listRows();
+    const id = row!.getAttribute('href')!.split('/').at(-1)!;
+    await api.delayNext({ path: `/v1/shops/${DEMO_SHOP}/repairs/${id}`, method: 'GET', ms: 800 });
+    row!.focus();
+    fireEvent.click(row!);
+    const search = screen.getByRole('searchbox', { name: 'Fiş no, IMEI, müşteri ara' });
+    search.focus();
+    fireEvent.keyDown(search, { key: 'a' });
+    fireEvent.change(search, { target: { value: 'a' } });
+    await screen.findByRole('heading', { level: 2, name: new RegExp(`^${ticketNoOf(row!)} · `) }, { timeout: 5_000 });
+    expect(document.activeElement).toBe(search);
   });
 });

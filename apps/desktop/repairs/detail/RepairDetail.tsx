@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from 'react';
 import { useNavigate } from 'react-router';
 import { formatDate, repairTexts as t, trackingLinkTexts, type Repair } from '../../domain';
 import {
@@ -33,6 +33,7 @@ export function RepairDetail({ id }: { id: string }) {
   const shop = useReadyShop();
   const ticket = useRepair(shop.shopId, id);
   const shopAnswer = useShop(shop.shopId);
+  const heading = useFocusWhenShown(ticket.isSuccess);
 
   if (ticket.isPending) return <LoadingView />;
   if (ticket.isError) return <ErrorView message={errorText(ticket.error)} onRetry={() => void ticket.refetch()} />;
@@ -40,6 +41,7 @@ export function RepairDetail({ id }: { id: string }) {
   const settings = shopAnswer.data?.shop;
   return (
     <TicketPane
+      headingRef={heading}
       r={ticket.data.repair}
       pickupDays={settings?.pickupDays ?? DEFAULT_PICKUP_DAYS}
       warrantyDays={settings?.repairWarrantyDays ?? DEFAULT_WARRANTY_DAYS}
@@ -47,7 +49,46 @@ export function RepairDetail({ id }: { id: string }) {
   );
 }
 
-function TicketPane({ r, pickupDays, warrantyDays }: { r: Repair; pickupDays: number; warrantyDays: number }) {
+/**
+ * The pane is mounted for each opened ticket (by a click, Enter or a scan).
+ * Once its ticket shows, the focus goes to its heading, so the next Tab
+ * reaches the ticket's own controls instead of the list's remaining rows;
+ * unless the clerk has typed or moved the focus since, while it loaded.
+ */
+function useFocusWhenShown(shown: boolean): RefObject<HTMLHeadingElement | null> {
+  const heading = useRef<HTMLHeadingElement>(null);
+  const pending = useRef(true);
+  useEffect(() => {
+    if (!pending.current) return;
+    const cancel = () => {
+      pending.current = false;
+    };
+    document.addEventListener('keydown', cancel, true);
+    document.addEventListener('focusin', cancel, true);
+    return () => {
+      document.removeEventListener('keydown', cancel, true);
+      document.removeEventListener('focusin', cancel, true);
+    };
+  }, []);
+  useLayoutEffect(() => {
+    if (!shown || !pending.current) return;
+    pending.current = false;
+    heading.current?.focus();
+  }, [shown]);
+  return heading;
+}
+
+function TicketPane({
+  headingRef,
+  r,
+  pickupDays,
+  warrantyDays,
+}: {
+  headingRef: RefObject<HTMLHeadingElement | null>;
+  r: Repair;
+  pickupDays: number;
+  warrantyDays: number;
+}) {
   const shop = useReadyShop();
   const block = useBlocked();
   const navigate = useNavigate();
@@ -59,7 +100,7 @@ function TicketPane({ r, pickupDays, warrantyDays }: { r: Repair; pickupDays: nu
     <article className="rp-detail" aria-label={`#${r.ticketNo}`}>
       <header className="rp-detail-head">
         <div className="rp-detail-title">
-          <h2>
+          <h2 ref={headingRef} tabIndex={-1}>
             <span className="mono">#{r.ticketNo}</span>
             {` · ${r.device}`}
           </h2>

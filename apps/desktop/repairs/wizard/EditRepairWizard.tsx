@@ -14,6 +14,7 @@ import {
   WizardSteps,
   errorText,
   useBlocked,
+  useFocusAfterPick,
   useReadyShop,
   type StepState,
 } from '../../shell';
@@ -43,7 +44,7 @@ import {
   type StepErrors,
 } from './repairForm';
 import { useSubmitShortcut } from '../shortcuts';
-import { FaultsStep, RepairTermsStep } from './steps';
+import { FaultsStep, RepairTermsStep, pickFocusKey, stepsAfterPick } from './steps';
 
 /** `/repairs/:id/edit`: loads the ticket, then its edit wizard. */
 export function EditRepairScreen({ id }: { id: string }) {
@@ -129,6 +130,10 @@ export function EditRepairWizard({ shopId, r }: { shopId: string; r: Repair }) {
   const dirty = !saved && JSON.stringify({ form, contactId: contact.id, device, handover }) !== JSON.stringify(start);
   const error = summaryError ?? (update.error ? errorText(update.error) : null);
   const showHandoverErrors = handoverChecked || handover !== start.handover;
+  useFocusAfterPick(
+    `${contact.id}|${changingContact}|${device ? pickFocusKey(device) : 'kept'}`,
+    device ? stepsAfterPick(device) : ['step-faults', 'step-terms'],
+  );
 
   return (
     <WizardPage title={rt.editTitle(r.ticketNo)}>

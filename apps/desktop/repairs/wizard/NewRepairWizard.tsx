@@ -13,7 +13,9 @@ import {
   WizardSteps,
   branchStepSummary,
   errorText,
+  showToast,
   useBlocked,
+  useFocusAfterPick,
   useFormBranch,
   useReadyShop,
   type StepState,
@@ -41,7 +43,7 @@ import {
   type StepErrors,
 } from './repairForm';
 import { useSubmitShortcut } from '../shortcuts';
-import { FaultsStep, RepairTermsStep } from './steps';
+import { FaultsStep, RepairTermsStep, pickFocusKey, stepsAfterPick } from './steps';
 
 const EMPTY_FORM = JSON.stringify(newRepairForm());
 
@@ -110,7 +112,13 @@ export function NewRepairWizard() {
     const body = repairCreateBody(branch.branchId, contact.id, pick, form, covered);
     if (!body) return setSummaryError(t.needModel);
     setSummaryError(null);
-    create.mutate(body, { onSuccess: (answer) => setCreatedId(answer.repair.id) });
+    create.mutate(body, {
+      onSuccess: ({ repair }) => {
+        // Read out by the notices' live region; the focus goes to the opened ticket's heading.
+        showToast({ ok: true, title: t.title, body: `#${repair.ticketNo} · ${repair.device}` });
+        setCreatedId(repair.id);
+      },
+    });
   };
   useSubmitShortcut(submit);
 
@@ -127,6 +135,7 @@ export function NewRepairWizard() {
   const dirty =
     createdId === null && ((contact !== null && contact.id !== askedContact) || JSON.stringify(form) !== EMPTY_FORM);
   const stepOf = (id: string): StepState => lines.find((l) => l.id === id)?.state ?? 'todo';
+  useFocusAfterPick(`${contact?.id ?? ''}|${pickFocusKey(pick)}`, stepsAfterPick(pick));
 
   return (
     <WizardPage title={t.title}>

@@ -7,10 +7,24 @@ import {
   type AccessoryCode,
   type FaultCode,
 } from '../../domain';
-import { ChipMultiSelect } from '../../shell/records';
+import { ChipMultiSelect, type DevicePick } from '../../shell/records';
 import { LockInput } from '../passcode/LockInput';
 import { DeliveryPromisePicker } from '../promise/DeliveryPromisePicker';
 import type { RepairForm, StepErrors } from './repairForm';
+
+/** What of a device pick moves the focus on when it changes: its kind and the unit or model chosen. */
+export function pickFocusKey(pick: DevicePick): string {
+  return pick.kind === 'existing' ? `unit:${pick.itemId}` : `model:${pick.model?.id ?? ''}`;
+}
+
+/**
+ * Where the clerk goes on after a pick: a known unit needs nothing more, so
+ * its faults come next; a new device still needs its model, storage, colour
+ * or identifiers.
+ */
+export function stepsAfterPick(pick: DevicePick): string[] {
+  return pick.kind === 'existing' ? ['step-faults', 'step-terms'] : ['step-device', 'step-faults'];
+}
 
 export interface StepProps {
   category: string;

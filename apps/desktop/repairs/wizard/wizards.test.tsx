@@ -1,9 +1,11 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ContactAnswer, ContactListItem } from '../../domain';
 import { sent } from '../../shell/records/testing/api';
+import { settledResult } from '../../shell/records/testing/results';
 import { DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { ToastStack, resetToastsForTests } from '../../shell/ui/toasts';
 import { demoTicket, renderRepairs } from '../testing';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
@@ -103,6 +105,49 @@ describe('the intake wizard', () => {
     const question = await screen.findByRole('dialog', { name: 'Kaydedilmemiş bilgiler var' });
     fireEvent.click(within(question).getByRole('button', { name: 'Çık, bilgiler silinsin' }));
     await waitFor(() => expect(view.path()).toBe('/repairs'));
+  });
+
+  it('takes the focus on to what comes next after each pick, asks for the branch in a sentence and reads out the opened ticket', async () => {
+    resetToastsForTests();
+    const view = renderRepairs('/repairs/new');
+    render(<ToastStack />);
+    await screen.findByRole('heading', { name: 'Yeni servis kaydı' });
+    const inStep = (id: string) => document.getElementById(id)!.contains(document.activeElement);
+
+    // A picked row is replaced by the pick; the focus goes on to the device step.
+    fireEvent.change(await screen.findByRole('searchbox', { name: 'İsim veya telefonla ara' }), {
+      target: { value: 'ayşe' },
+    });
+    const customer = await settledResult(/Ayşe Çelik/, /ayşe/i);
+    customer.focus();
+    fireEvent.click(customer);
+    await waitFor(() => expect(inStep('step-device')).toBe(true));
+
+    fireEvent.change(screen.getByRole('searchbox', { name: /Model ara/ }), { target: { value: 'iphone 13 pro' } });
+    const model = await settledResult(/Apple iPhone 13 Pro/, /iphone 13 pro/i);
+    model.focus();
+    fireEvent.click(model);
+    const storage = await screen.findByRole('radiogroup', { name: 'Hafıza' });
+    await waitFor(() => expect(document.activeElement).toBe(within(storage).getByRole('radio', { name: '128 GB' })));
+    fireEvent.keyDown(document.activeElement!, { key: 'ArrowRight' });
+    expect(document.activeElement).toBe(within(storage).getByRole('radio', { name: '256 GB' }));
+    expect(within(summary()).getByText('Apple iPhone 13 Pro · 256 GB')).toBeTruthy();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Ekran kırık' }));
+    fireEvent.keyDown(window, { key: 'Enter', ctrlKey: true });
+    expect(await within(summary()).findByText('Şube seçin.')).toBeTruthy();
+    expect(creates()).toEqual([]);
+
+    fireEvent.click(screen.getByRole('radio', { name: 'Merkez' }));
+    fireEvent.keyDown(window, { key: 'Enter', ctrlKey: true });
+    await waitFor(() => expect(view.path()).toMatch(/^\/repairs\/[0-9a-f-]{36}$/));
+    const heading = await screen.findByRole('heading', { name: /^#\d+ · Apple iPhone 13 Pro/ });
+    const ticketNo = heading.textContent!.split(' · ')[0]!;
+    await waitFor(() => expect(document.activeElement).toBe(heading));
+    // The notices' live region reads the new ticket out.
+    const notices = screen.getByRole('status');
+    expect(within(notices).getByText('Yeni servis kaydı')).toBeTruthy();
+    expect(within(notices).getByText(`${ticketNo} · Apple iPhone 13 Pro · 256 GB`)).toBeTruthy();
   });
 
   it('holds a ticket without a customer or a device back with the summary’s reason', async () => {
