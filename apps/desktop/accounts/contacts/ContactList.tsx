@@ -2,9 +2,11 @@ import { useState } from 'react';
 import { Link, useNavigate } from 'react-router';
 import {
   balanceText,
+  contactListQuerySchema,
   contactSorts,
   contactTexts,
   formatPhone,
+  searchLimit,
   type ContactListItem,
   type ContactSort,
 } from '../../domain';
@@ -17,7 +19,7 @@ import { newContactPath, readContactSort, writeContactSort } from './contactRule
 export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: string | undefined }) {
   const shop = useReadyShop();
   const navigate = useNavigate();
-  const search = useListSearch(formOpen);
+  const search = useListSearch(searchLimit(contactListQuerySchema), formOpen);
   const settled = search.q;
   const [sort, setSort] = useState<ContactSort>(readContactSort);
   const contacts = useContacts(shop.shopId, settled, sort);

@@ -254,9 +254,31 @@ export function offset() {
     .default(0);
 }
 
+/** The limit of each search text kind made by `searchText`, found again by `searchLimit`. */
+const searchLimits = new WeakMap<z.ZodType, number>();
+
 /** A search text of a list: trimmed, limited. */
 export function searchText(max: number) {
-  return trimmedText(0, max);
+  const kind = trimmedText(0, max);
+  searchLimits.set(kind, max);
+  return kind;
+}
+
+/**
+ * The most characters (UTF-16 code units, after trimming) that a list query
+ * takes in its search text `q`, read from the query's own type, so that a
+ * search box sends no more than the API accepts.
+ */
+export function searchLimit(query: z.ZodObject<{ q: z.ZodType }>): number {
+  let kind: z.ZodType | undefined = query.shape.q;
+  while (kind) {
+    const limit = searchLimits.get(kind);
+    if (limit !== undefined) return limit;
+    // Optional, default and transformed kinds wrap the search text.
+    const def = kind.def as { innerType?: z.ZodType; in?: z.ZodType };
+    kind = def.innerType ?? def.in;
+  }
+  throw new Error('the query has no search text');
 }
 
 // Composite kinds

@@ -3,9 +3,11 @@ import { useNavigate, useSearchParams } from 'react-router';
 import {
   isOneOf,
   repairDueFilters,
+  repairListQuerySchema,
   repairSorts,
   repairTexts as t,
   repairViews,
+  searchLimit,
   type RepairDueFilter,
   type RepairSort,
   type RepairView,
@@ -45,7 +47,7 @@ export function RepairList() {
     return isOneOf(repairDueFilters, asked) ? asked : null;
   });
   const [sort, setSort] = useState<RepairSort>('newest');
-  const search = useListSearch();
+  const search = useListSearch(searchLimit(repairListQuerySchema));
   const { setText, q } = search;
   const searching = q !== '';
 

@@ -6,8 +6,10 @@ import {
   deviceModelUpdateSchema,
   lookup,
   modelCategories,
+  modelSearchQuerySchema,
   modelTexts as t,
   newRepairTexts,
+  searchLimit,
   stockTexts,
   type DeviceCategory,
   type OwnDeviceModel,
@@ -46,7 +48,8 @@ export default function ModelsScreen() {
   const block = useBlocked();
   const navigate = useNavigate();
   const { id } = useParams();
-  const search = useListSearch();
+  // The own models have no query type of their own; they take the catalogue search's text.
+  const search = useListSearch(searchLimit(modelSearchQuerySchema));
   const { text, q } = search;
   const [adding, setAdding] = useState(false);
   useNewShortcut(() => setAdding(true), block.blocked);

@@ -1,14 +1,26 @@
 import { QueryClient } from '@tanstack/react-query';
+import { isApiError } from '../api/apiError';
 
 /**
- * The page's one query cache: a failed query is retried once, shown queries
- * refetch when the window regains focus, answers are stale at once unless a
- * feature says otherwise, and mutations are never repeated.
+ * Whether a failed query is worth one more try: a request that never got an
+ * answer or that the server failed on may pass the second time; one the API
+ * refused (an answer in the 400s) would only be refused again.
+ */
+export function retryOnce(failureCount: number, error: unknown): boolean {
+  if (failureCount >= 1) return false;
+  return !(isApiError(error) && error.status >= 400 && error.status < 500);
+}
+
+/**
+ * The page's one query cache: a failed query is retried once (unless the API
+ * refused it), shown queries refetch when the window regains focus, answers
+ * are stale at once unless a feature says otherwise, and mutations are never
+ * repeated.
  */
 export function createQueryClient(): QueryClient {
   return new QueryClient({
     defaultOptions: {
-      queries: { retry: 1, refetchOnWindowFocus: true, staleTime: 0 },
+      queries: { retry: retryOnce, refetchOnWindowFocus: true, staleTime: 0 },
       mutations: { retry: false },
     },
   });

@@ -47,16 +47,32 @@ export function useTypeToFocus(searchBox: RefObject<HTMLInputElement | null>, di
 }
 
 /**
- * A list's search box: the typed text, the trimmed text once typing has
- * paused, and the box's ref, which a printable key typed elsewhere focuses
- * (unless `disabled`, as while a form covers the list).
+ * What a search box sends for its text: trimmed, then at most `limit`
+ * characters (UTF-16 code units, as the API counts them), so a long paste
+ * searches its beginning instead of being refused. A cut never splits a
+ * character made of two code units.
  */
-export function useListSearch(disabled = false) {
+export function searchQuery(text: string, limit: number): string {
+  let q = text.trim();
+  if (q.length <= limit) return q;
+  q = q.slice(0, limit);
+  if (/[\uD800-\uDBFF]$/.test(q)) q = q.slice(0, -1);
+  return q.trimEnd();
+}
+
+/**
+ * A list's search box: the typed text, the search it sends once typing has
+ * paused (trimmed and cut to the operation's `limit`, `searchLimit` of its
+ * query type), and the box's ref, which a printable key typed elsewhere
+ * focuses (unless `disabled`, as while a form covers the list). The box keeps
+ * all that was typed or scanned, so Enter's scanner rules still see it whole.
+ */
+export function useListSearch(limit: number, disabled = false) {
   const box = useRef<HTMLInputElement>(null);
   const [text, setText] = useState('');
-  const q = useDebounced(text.trim(), 300);
+  const q = useDebounced(searchQuery(text, limit), 300);
   useTypeToFocus(box, disabled);
-  return { box, text, setText, q };
+  return { box, text, setText, q, limit };
 }
 
 export type ListSearch = ReturnType<typeof useListSearch>;

@@ -8,7 +8,7 @@ export { ConfirmDialog, Dialog } from './Dialog';
 export type { ConfirmDialogProps, DialogProps } from './Dialog';
 export * from './icons';
 export { UnsavedChangesGuard } from './UnsavedChangesGuard';
-export { useDebounced, useLeaveAfterSave, useListSearch, useTypeToFocus } from './hooks';
+export { searchQuery, useDebounced, useLeaveAfterSave, useListSearch, useTypeToFocus } from './hooks';
 export type { ListSearch } from './hooks';
 export { FilterBar, FilterToggle, PillSelect, pillFace } from './FilterBar';
 export type { PillOption } from './FilterBar';

@@ -1,10 +1,12 @@
 import { useState, type KeyboardEvent } from 'react';
 import {
+  dealListQuerySchema,
   dealSorts,
   formatDay,
   formatMoney,
   productTexts,
   deviceTexts,
+  searchLimit,
   type Deal,
   type DealKind,
   type DealSort,
@@ -28,7 +30,7 @@ import { useDeals } from './api';
 /** Sales or purchases, newest first by default; a scanned IMEI becomes the search. */
 export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: string | null }) {
   const shop = useReadyShop();
-  const search = useListSearch();
+  const search = useListSearch(searchLimit(dealListQuerySchema));
   const { text, setText, q } = search;
   const [sort, setSort] = useState<DealSort>('newest');
   const list = useDeals(shop.shopId, kind, q, sort);

@@ -3,8 +3,10 @@ import { useNavigate } from 'react-router';
 import {
   formatMoney,
   productCategoryLabel,
+  productListQuerySchema,
   productSorts,
   productTexts,
+  searchLimit,
   stockTexts,
   type Product,
   type ProductCategory,
@@ -38,7 +40,7 @@ export function ProductList({
   const shop = useReadyShop();
   const navigate = useNavigate();
   const guard = useWriteGuard();
-  const search = useListSearch();
+  const search = useListSearch(searchLimit(productListQuerySchema));
   const { text, setText, q } = search;
   const [category, setCategory] = useState<ProductCategory | ''>('');
   const [archived, setArchived] = useState(false);
@@ -119,7 +121,9 @@ export function ProductList({
       ) : (
         <div className="trade-rows" aria-busy={list.isPlaceholderData || list.isPending}>
           {!archived ? (
-            <Button kind="second" className="trade-new-row" {...guard} onClick={() => onNew(newProductInitial(q))}>
+            // The box as it is at the click, not the last search: a barcode
+            // scanned a moment ago has not been searched yet.
+            <Button kind="second" className="trade-new-row" {...guard} onClick={() => onNew(newProductInitial(text))}>
               {`+ ${newLabel}`}
             </Button>
           ) : null}

@@ -62,6 +62,20 @@ describe('product list', () => {
     expect((within(dialog).getByLabelText('Ürün adı') as HTMLInputElement).value).toBe(fields.name);
   });
 
+  it('makes the new product from what the box holds at the click, even before its search has run', async () => {
+    renderTradeRoute('/stock/products');
+    const box = await searchBox();
+    fireEvent.change(box, { target: { value: 'yeni kordon' } });
+    await screen.findByRole('button', { name: '+ "yeni kordon" adıyla yeni ürün' }, { timeout: 3000 });
+    // A scanner types the barcode and Enter; the clerk clicks at once.
+    fireEvent.change(box, { target: { value: '8699999999999' } });
+    fireEvent.keyDown(box, { key: 'Enter' });
+    fireEvent.click(screen.getByRole('button', { name: /^\+ / }));
+    const dialog = await screen.findByRole('dialog', { name: 'Yeni ürün' });
+    expect((within(dialog).getByLabelText('Barkod') as HTMLInputElement).value).toBe('8699999999999');
+    expect((within(dialog).getByLabelText('Ürün adı') as HTMLInputElement).value).toBe('');
+  });
+
   it('with a branch chosen in the sidebar offers opening stock there alone, and creates the product with it', async () => {
     localStorage.setItem(`ulmora.activeBranch.${DEMO_SHOP}`, DEMO_MERKEZ);
     const view = renderTradeRoute('/stock/products');

@@ -6,7 +6,9 @@ import {
   extractImeis,
   formatMoney,
   lookup,
+  searchLimit,
   stockFilters,
+  stockListQuerySchema,
   stockSorts,
   stockTexts,
   type DeviceCategory,
@@ -21,6 +23,7 @@ import {
   MoreButton,
   PillSelect,
   SearchBox,
+  searchQuery,
   useListSearch,
   useReadyShop,
   type BadgeTone,
@@ -44,7 +47,7 @@ export function scanSearchValue(text: string): string {
 export function DeviceList({ selectedId }: { selectedId: string | null }) {
   const shop = useReadyShop();
   const navigate = useNavigate();
-  const search = useListSearch();
+  const search = useListSearch(searchLimit(stockListQuerySchema));
   const { text, setText, q } = search;
   const [filter, setFilter] = useState<StockFilter>('stock');
   const [category, setCategory] = useState<DeviceCategory | ''>('');
@@ -65,7 +68,7 @@ export function DeviceList({ selectedId }: { selectedId: string | null }) {
     const value = scanSearchValue(text);
     if (value === '') return;
     try {
-      const found = await fetchStock(shop.shopId, { q: value, filter: 'all' });
+      const found = await fetchStock(shop.shopId, { q: searchQuery(value, search.limit), filter: 'all' });
       if (found.items.length === 1) {
         setText('');
         void navigate(`/stock/devices/${found.items[0]!.id}`);

@@ -1,0 +1,39 @@
+import { describe, expect, it } from 'vitest';
+import { ApiError } from '../api/apiError';
+import { createQueryClient, retryOnce } from './queryClient';
+
+describe('the query cache', () => {
+  it.each([
+    ['no answer', new ApiError(0, 'network'), true],
+    ['a server failure', new ApiError(500, 'internal'), true],
+    ['a refusal of the request', new ApiError(400, 'validation_failed'), false],
+    ['a refusal of access', new ApiError(403, 'forbidden'), false],
+    ['a record that is not there', new ApiError(404, 'not_found'), false],
+    ['a failure outside the API client', new TypeError('Failed to fetch'), true],
+  ])('after %s tries once more, and only once', (_what, error, again) => {
+    expect(retryOnce(0, error)).toBe(again);
+    expect(retryOnce(1, error)).toBe(false);
+  });
+
+  it('sends a refused query once, a failed one twice', async () => {
+    const client = createQueryClient();
+    client.setDefaultOptions({ queries: { ...client.getDefaultOptions().queries, retryDelay: 0 } });
+    for (const [error, calls] of [
+      [new ApiError(400, 'validation_failed'), 1],
+      [new ApiError(503, 'internal'), 2],
+    ] as const) {
+      let sent = 0;
+      await expect(
+        client.fetchQuery({
+          queryKey: ['contacts', error.code],
+          queryFn: () => {
+            sent += 1;
+            return Promise.reject(error);
+          },
+          retry: client.getDefaultOptions().queries?.retry,
+        }),
+      ).rejects.toBe(error);
+      expect(sent).toBe(calls);
+    }
+  });
+});
