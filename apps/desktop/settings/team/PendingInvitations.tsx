@@ -3,9 +3,9 @@ import { inviteTexts, roleLabels, type Invitation } from '../../domain';
 import { Button, Card, ConfirmDialog, errorText, FormError, useReadyShop } from '../../shell';
 import { CopyButton } from './CopyButton';
 import { useCancelInvitation, useInvitations } from './queries';
-import { invitationDaysLeft } from './teamRules';
+import { canManageInvitation, invitationDaysLeft } from './teamRules';
 
-/** The codes not yet used, with their share message and a way to cancel each. */
+/** The codes not yet used that the viewer may hand out, with their share message and a way to cancel each. */
 export function PendingInvitations() {
   const shop = useReadyShop();
   const invitations = useInvitations(shop.shopId);
@@ -25,7 +25,9 @@ export function PendingInvitations() {
     return [roleLabels[invitation.role], branches, days].filter(Boolean).join(' · ');
   };
 
-  const list = invitations.data?.invitations;
+  // A code is shown only to who may share and cancel it: its text alone lets anyone join.
+  const viewer = { role: shop.role, branchIds: shop.branches.map((b) => b.id) };
+  const list = invitations.data?.invitations.filter((invitation) => canManageInvitation(viewer, invitation));
   return (
     <Card title={inviteTexts.pending}>
       {invitations.isError ? <FormError>{errorText(invitations.error)}</FormError> : null}

@@ -2,6 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { MemberRole } from '../../domain';
 import {
   canEditMember,
+  canManageInvitation,
   invitationDaysLeft,
   memberBranchLine,
   memberUpdate,
@@ -98,5 +99,18 @@ describe('days left of an invitation', () => {
     [7 * 24, 7],
   ])('expiring %s hours after the load leaves %s days', (hours, days) => {
     expect(invitationDaysLeft(after(hours), loadedAt)).toBe(days);
+  });
+});
+
+describe('which invitations the viewer hands out and cancels', () => {
+  it.each<[string, Viewer, 'manager' | 'staff', string[], boolean]>([
+    ['the owner, a manager code', owner, 'manager', [C], true],
+    ['the owner, a staff code', owner, 'staff', [A, C], true],
+    ['a manager, a staff code of his branches', manager, 'staff', [A, B], true],
+    ['a manager, a staff code partly elsewhere', manager, 'staff', [A, C], false],
+    ['a manager, a manager code of his branch', manager, 'manager', [A], false],
+    ['staff, a staff code of his branch', staff, 'staff', [A], false],
+  ])('%s: %s', (_, viewer, role, branchIds, may) => {
+    expect(canManageInvitation(viewer, { role, branchIds })).toBe(may);
   });
 });

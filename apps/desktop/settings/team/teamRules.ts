@@ -1,4 +1,4 @@
-import { DAY_MS, teamTexts, type AssignableRole, type Member, type MemberRole } from '../../domain';
+import { DAY_MS, teamTexts, type AssignableRole, type Invitation, type Member, type MemberRole } from '../../domain';
 import type { BadgeTone } from '../../shell';
 
 /** Who is looking at the team: his role, his user id and the branches the shop answer lists for him. */
@@ -83,6 +83,20 @@ export function memberUpdate(
     branchIds.length !== member.branchIds.length || branchIds.some((id) => !member.branchIds.includes(id));
   if (!roleChanged && !listChanged) return null;
   return viewer.role === 'owner' && roleChanged ? { role, branchIds } : { branchIds };
+}
+
+/**
+ * Whether the viewer may hand out and cancel an invitation: the owner every
+ * one; a manager the staff codes of his own branches, never a code that makes
+ * its bearer a manager; staff none.
+ */
+export function canManageInvitation(
+  viewer: Pick<Viewer, 'role' | 'branchIds'>,
+  invitation: Pick<Invitation, 'role' | 'branchIds'>,
+): boolean {
+  if (viewer.role === 'owner') return true;
+  if (viewer.role !== 'manager' || invitation.role !== 'staff') return false;
+  return invitation.branchIds.every((id) => viewer.branchIds.includes(id));
 }
 
 /**

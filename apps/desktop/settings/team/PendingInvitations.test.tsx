@@ -1,0 +1,59 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { sent } from '../../shell/records/testing/api';
+import {
+  DEMO_BESIKTAS,
+  DEMO_MERKEZ,
+  DEMO_SHOP,
+  startStandIn,
+  type RunningStandIn,
+} from '../../shell/records/testing/standIn';
+import { actAs, callAs, renderAt } from '../testing';
+import { TeamSettings } from './TeamSettings';
+
+vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
+
+/** The pending invitations as a manager sees them, against the stand-in over loopback HTTP. */
+
+let api: RunningStandIn;
+beforeAll(async () => {
+  api = await startStandIn();
+}, 60_000);
+afterAll(() => api.stop());
+beforeEach(async () => {
+  await api.reset();
+  sent.length = 0;
+  localStorage.clear();
+});
+afterEach(cleanup);
+
+const invite = async (role: 'manager' | 'staff', branchIds: string[]) =>
+  (await callAs('owner', 'POST', `/v1/shops/${DEMO_SHOP}/invitations`, { role, branchIds })).body.code as string;
+
+describe('a manager’s pending invitations', () => {
+  it('hold only the staff codes of his own branches, each with its copy and cancel', async () => {
+    const managerCode = await invite('manager', [DEMO_BESIKTAS]);
+    const otherBranches = await invite('staff', [DEMO_MERKEZ, DEMO_BESIKTAS]);
+    const his = await invite('staff', [DEMO_BESIKTAS]);
+
+    await actAs('manager');
+    renderAt('/settings/team', '/settings', TeamSettings);
+    const pending = (await screen.findByRole('heading', { name: 'Bekleyen davetler' })).parentElement!;
+    const row = (await within(pending).findByText(his)).closest('li')!;
+    expect(within(pending).getAllByRole('listitem')).toHaveLength(1);
+    // Neither the owner's manager code, nor a code reaching past his branches, nor the demo's Merkez code.
+    for (const code of [managerCode, otherBranches, 'TEKNO826']) expect(within(pending).queryByText(code)).toBeNull();
+    expect(
+      within(row)
+        .getAllByRole('button')
+        .map((b) => b.textContent),
+    ).toEqual(['Kopyala', 'İptal et']);
+
+    fireEvent.click(within(row).getByRole('button', { name: 'İptal et' }));
+    const dialog = await screen.findByRole('dialog', { name: 'İptal et' });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'İptal et' }));
+    await waitFor(() => expect(within(pending).getByText('Bekleyen davet yok.')).toBeTruthy());
+    expect(sent.filter((r) => r.method === 'DELETE')).toHaveLength(1);
+  });
+});
