@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { Link, useNavigate, useSearchParams } from 'react-router';
 import { appTexts, forgotPasswordSchema, signUpMessages } from '../../domain';
 import { Button, FormError, TextField } from '../ui';
@@ -17,7 +17,7 @@ import { validateReset, type Problems, type ResetField } from './validate';
  * session says the same across a reload (see `markResetPending`).
  */
 export function PasswordResetScreen({ session }: { session: Session | null }) {
-  const { client, signOut, markResetPending, clearResetPending } = useAuth();
+  const { client, signOut, markResetPending, clearResetPending, takeInterruptedReset } = useAuth();
   const { setRecovering } = useRecovery();
   const navigate = useNavigate();
   const [params] = useSearchParams();
@@ -29,6 +29,14 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
   const t = appTexts.auth;
+
+  // A reset that a reload (or a closed window) interrupted was signed out as
+  // the page started; like any sign-out, that leads to the sign-in screen.
+  useEffect(() => {
+    void takeInterruptedReset().then((interrupted) => {
+      if (interrupted) void navigate('/', { replace: true });
+    });
+  }, [takeInterruptedReset, navigate]);
 
   const sendCode = async () => {
     if (busy) return;

@@ -144,6 +144,9 @@ describe('a password reset whose new password is not saved yet', () => {
     expect(events).not.toContain('access-1');
     expect([...storage.data.keys()]).toEqual([]);
     await vi.waitFor(() => expect(service.logouts).toEqual(['?scope=local Bearer access-1']));
+    // Told once, so that the page goes back to the sign-in screen once.
+    expect(await restarted.takeInterruptedReset()).toBe(true);
+    expect(await restarted.takeInterruptedReset()).toBe(false);
   });
 
   it('keeps the session once the new password is saved', async () => {
@@ -153,6 +156,7 @@ describe('a password reset whose new password is not saved yet', () => {
     const restarted = start(storage, service.fetch);
     expect((await restarted.getSession())?.access_token).toBe('access-1');
     expect(service.logouts).toEqual([]);
+    expect(await restarted.takeInterruptedReset()).toBe(false);
   });
 
   it('counts a note that cannot be read as there', async () => {

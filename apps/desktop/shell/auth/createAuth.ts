@@ -25,6 +25,8 @@ export interface AuthService {
   markResetPending(): Promise<void>;
   /** The new password is saved, or the reset given up: the session may stay. */
   clearResetPending(): Promise<void>;
+  /** True once, when this start ended a reset left half-way: the page goes back to the sign-in screen. */
+  takeInterruptedReset(): Promise<boolean>;
 }
 
 /**
@@ -78,11 +80,13 @@ export function createAuth(deps: AuthDeps): AuthService {
   async function settlePendingReset(): Promise<void> {
     const pending = await attempt(() => kept.getItem(RESET_PENDING_KEY)).catch(() => 'unreadable');
     if (pending === null) return;
+    interrupted = true;
     const token = storedAccessToken(await attempt(() => kept.getItem(storageKey)).catch(() => null));
     await attempt(() => kept.removeItem(storageKey)).catch(() => undefined);
     await attempt(() => kept.removeItem(RESET_PENDING_KEY)).catch(() => undefined);
     if (token) void attempt(() => client.admin.signOut(token, 'local')).catch(() => undefined);
   }
+  let interrupted = false;
   let settled: Promise<void> | null = null;
   const settle = () => (settled ??= settlePendingReset());
 
@@ -168,6 +172,12 @@ export function createAuth(deps: AuthDeps): AuthService {
     async clearResetPending() {
       await settle();
       await attempt(() => kept.removeItem(RESET_PENDING_KEY));
+    },
+    async takeInterruptedReset() {
+      await settle();
+      const was = interrupted;
+      interrupted = false;
+      return was;
     },
   };
 }

@@ -1,0 +1,76 @@
+import type { Route } from '@playwright/test';
+import { apiUrl, demo, expect, signInToShop, test } from '../support/standIn';
+
+/**
+ * A label and a receipt are printed from inside the program's page, where the
+ * sign-in lives. Whatever the API answers for a ticket (a ticket number that
+ * is no number, a customer named like markup) must print as text and run
+ * nothing.
+ */
+
+const SHOP = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81';
+const HOSTILE = '<img src=x onerror="window.__hostileRan = true">';
+
+/** A ticket of the demo shop, read from the stand-in as the owner. */
+async function demoTicket(): Promise<{ id: string }> {
+  const signIn = await fetch(`${apiUrl}/auth/v1/token?grant_type=password`, {
+    method: 'POST',
+    headers: { apikey: 'sb_publishable_ulmora_local_demo_key_notsecret', 'content-type': 'application/json' },
+    body: JSON.stringify({ email: demo.owner.email, password: demo.owner.password }),
+  });
+  const { access_token } = (await signIn.json()) as { access_token: string };
+  const list = await fetch(`${apiUrl}/v1/shops/${SHOP}/repairs`, {
+    headers: { authorization: `Bearer ${access_token}`, 'x-desktop-version': '0.1.2' },
+  });
+  const { repairs } = (await list.json()) as { repairs: Array<{ id: string }> };
+  return repairs[0]!;
+}
+
+type Ticket = { id: string; ticketNo: unknown; contact?: { name: string } };
+
+/** Answers as the API would, except that this ticket comes with a hostile number and customer. */
+function hostileAnswers(id: string) {
+  const spoil = (ticket: Ticket) => {
+    if (ticket.id !== id) return;
+    ticket.ticketNo = `${HOSTILE}7`;
+    // The list's rows carry no contact; the ticket itself does.
+    if (ticket.contact) ticket.contact.name = `${HOSTILE} Ayşe`;
+  };
+  return async (route: Route) => {
+    const response = await route.fetch();
+    const body = (await response.json()) as { repair?: Ticket; repairs?: Ticket[] };
+    if (body.repair) spoil(body.repair);
+    body.repairs?.forEach(spoil);
+    await route.fulfill({ response, json: body });
+  };
+}
+
+test('a hostile ticket number and customer name print as text on the label and the receipt', async ({ page }) => {
+  await page.addInitScript(() => {
+    const w = window as unknown as { printed: number };
+    w.printed = 0;
+    window.print = () => void (w.printed += 1);
+    localStorage.setItem('ulmora.print', JSON.stringify({ labelMode: 'dialog', target: null, serveQueue: false }));
+  });
+  const ticket = await demoTicket();
+  await page.route(`${apiUrl}/v1/shops/*/repairs**`, hostileAnswers(ticket.id));
+  await signInToShop(page, demo.owner);
+  await page.goto(`/repairs/${ticket.id}`);
+  await expect(page.getByRole('heading', { name: new RegExp(`^#${HOSTILE.slice(0, 10)}`) })).toBeVisible();
+
+  const printed = () => page.evaluate(() => (window as unknown as { printed: number }).printed);
+  const root = page.locator('#print-root');
+  await page.getByRole('button', { name: 'Etiket bas' }).click();
+  await expect.poll(printed).toBe(1);
+  await expect(root.locator('.ticket')).toHaveText(`#${HOSTILE}7`);
+  await expect(root.locator('.customer')).toHaveText(`${HOSTILE} Ayşe`);
+
+  await page.getByRole('button', { name: 'Servis formu' }).click();
+  await expect.poll(printed).toBe(2);
+  await expect(root.locator('.no')).toHaveText(`Fiş #${HOSTILE}7`);
+  await expect(root.locator('.facts td').first()).toContainText(`${HOSTILE} Ayşe`);
+
+  // Nothing of the markup became an element of the page, so no handler of it can run.
+  await expect(page.locator('img, [onerror]')).toHaveCount(0);
+  expect(await page.evaluate(() => (window as unknown as { __hostileRan?: boolean }).__hostileRan)).toBeUndefined();
+});
