@@ -24,10 +24,10 @@ export function audit(
 }
 
 /**
- * A platform administrator looking into a shop read its people's personal data
- * (a national id, a device passcode, the export): every such read is written
- * to the audit log, as a look into the shop that names what was read. The
- * shop's own members read theirs without a trace.
+ * Every read of a shop's personal data (a national id, a device passcode, the
+ * export) by a platform administrator looking into the shop is written to the
+ * audit log, as a look into the shop that names what was read. The shop's own
+ * members read theirs without a trace.
  */
 export function notePersonalRead(scope: ShopScope, read: Record<string, string>) {
   if (!scope.platformView) return;
