@@ -108,7 +108,7 @@ describe('ChoiceGroup keyboard', () => {
   function Group({ initial, disabled }: { initial: 'a' | 'b' | 'c' | null; disabled?: boolean }) {
     const [value, setValue] = useState(initial);
     return (
-      <ChoiceGroup
+      <ChoiceGroup<'a' | 'b' | 'c'>
         label="Şube"
         options={[
           { value: 'a', label: 'Merkez' },
