@@ -40,6 +40,8 @@ export function SettingsScreen() {
           path={(section) => `/settings/${section}`}
         />
         <div className="set-content">
+          {/* The section's name as its heading, so its cards do not skip a level under the page title. */}
+          <h2 className="visually-hidden">{settingsTexts.sections[shown]}</h2>
           <div className={shown === 'team' ? 'set-column set-column-wide' : 'set-column'}>
             <Section key={shown} />
           </div>

@@ -27,7 +27,7 @@ export function ProfitAndSourcesCards({ report }: { report: AnalyticsReport }) {
     <div className="acc-an-wide">
       <section className="ui-card acc-an-card">
         <header className="acc-an-head">
-          <h3 className="ui-card-title">{analyticsTexts.profit}</h3>
+          <h2 className="ui-card-title">{analyticsTexts.profit}</h2>
           <span className="muted">{analyticsTexts.rangeSub[range]}</span>
         </header>
         <strong className={net < 0 ? 'acc-an-net acc-loss' : 'acc-an-net'}>{formatMoney(net)}</strong>
@@ -44,7 +44,7 @@ export function ProfitAndSourcesCards({ report }: { report: AnalyticsReport }) {
       </section>
       <section className="ui-card acc-an-card">
         <header className="acc-an-head">
-          <h3 className="ui-card-title">{analyticsTexts.sources}</h3>
+          <h2 className="ui-card-title">{analyticsTexts.sources}</h2>
           <span className="muted">
             {selectedStart ? periodLabel(range, selectedStart) : analyticsTexts.sourcesSub[range]}
           </span>

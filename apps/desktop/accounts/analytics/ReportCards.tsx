@@ -19,7 +19,7 @@ function ReportCard({
   return (
     <section className={wide ? 'ui-card acc-an-card acc-an-span' : 'ui-card acc-an-card'}>
       <header className="acc-an-head">
-        <h3 className="ui-card-title">{title}</h3>
+        <h2 className="ui-card-title">{title}</h2>
         {sub ? <span className="muted">{sub}</span> : null}
       </header>
       {children}
@@ -56,7 +56,7 @@ export function RepairsCard({ repairs }: { repairs: AnalyticsReport['repairs'] }
         <p className="muted">{analyticsTexts.noRepairs}</p>
       ) : rows.length > 0 ? (
         <>
-          <h4 className="acc-an-sub">{analyticsTexts.faults}</h4>
+          <h3 className="acc-an-sub">{analyticsTexts.faults}</h3>
           <HorizontalBars rows={rows} />
         </>
       ) : null}
@@ -84,7 +84,7 @@ export function TradeCard({ trade }: { trade: AnalyticsReport['trade'] }) {
           sub={analyticsTexts.daysToSellSub}
         />
       </div>
-      <h4 className="acc-an-sub">{analyticsTexts.topModels}</h4>
+      <h3 className="acc-an-sub">{analyticsTexts.topModels}</h3>
       {trade.topModels.length === 0 ? (
         <p className="muted">{analyticsTexts.noSales}</p>
       ) : (
@@ -122,7 +122,7 @@ export function ReceivablesCard({ receivables }: { receivables: AnalyticsReport[
           />
           {receivables.top.length > 0 ? (
             <>
-              <h4 className="acc-an-sub">{analyticsTexts.topDebtors}</h4>
+              <h3 className="acc-an-sub">{analyticsTexts.topDebtors}</h3>
               <div className="acc-an-debtors">
                 {receivables.top.map((debtor) => (
                   <button

@@ -185,7 +185,7 @@ export function DueRepairs({ kind, view }: { kind: 'overdue' | 'today'; view: Re
   return (
     <section className="ui-card acc-due-card">
       <header className="acc-due-head">
-        <h3 className="ui-card-title">{kind === 'overdue' ? summaryTexts.overdue : summaryTexts.dueToday}</h3>
+        <h2 className="ui-card-title">{kind === 'overdue' ? summaryTexts.overdue : summaryTexts.dueToday}</h2>
         {view.count > view.repairs.length ? <Link to={path}>{summaryTexts.seeAll(view.count)}</Link> : null}
       </header>
       {view.repairs.length === 0 ? (

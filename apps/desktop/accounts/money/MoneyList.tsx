@@ -73,10 +73,10 @@ export function MoneyList({ kind, category, sort, onCategory, onSort, entries, o
       <nav className="acc-rows" aria-busy={entries.isFetching || undefined}>
         {moneyListItems(rows, months, sort).map((item) =>
           item.type === 'month' ? (
-            <h3 key={`m:${item.month}`} className="acc-month">
+            <h2 key={`m:${item.month}`} className="acc-month">
               <span>{item.title}</span>
               {item.totals ? <span className="muted acc-month-totals">{item.totals}</span> : null}
-            </h3>
+            </h2>
           ) : (
             <MoneyRow key={item.entry.id} entry={item.entry} open={item.entry.id === openId} showBranch={showBranch} />
           ),

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { MoneyEntry } from '../../domain';
+import { moneyCategoryLabel, type MoneyEntry } from '../../domain';
 import { sent } from '../../shell/records/testing/api';
 import { DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
 import { renderScreen } from '../testing/screen';
@@ -109,7 +109,8 @@ describe('one entry', () => {
     open(`/money/${income.id}?kind=expense`);
     expect(await screen.findByText('Bu kayıt listede yok. Filtreyi değiştirip tekrar seçin.')).toBeTruthy();
     fireEvent.click(screen.getByRole('tab', { name: 'Tümü' }));
-    expect(await screen.findByRole('heading', { level: 2 })).toBeTruthy();
+    const title = moneyCategoryLabel(income.kind, income.category, income.customCategory);
+    expect(await screen.findByRole('heading', { level: 2, name: title })).toBeTruthy();
   });
 
   it('voids an entry with a reason; it stays in the list struck through', async () => {

@@ -31,6 +31,7 @@ export function SignInScreen() {
 
   return (
     <AuthCard sub={t.tagline} onSubmit={() => void submit()}>
+      <h1 className="visually-hidden">{t.signIn}</h1>
       <TextField label={t.email} type="email" autoComplete="username" autoFocus value={email} onChange={setEmail} />
       <TextField
         label={t.password}
