@@ -174,6 +174,19 @@ describe('paymentsFromChoice', () => {
     ['mixed texts all empty', mixed('', '', ''), 50_000, []],
     ['one unreadable mixed text', mixed('100', 'x', '50'), 50_000, null],
     ['mixed zeros', mixed('0', '0,00', '   '), 50_000, []],
+    [
+      'mixed amounts each within the bound of a payment',
+      mixed('100.000.000', '50.000.000', ''),
+      15_000_000_000,
+      [
+        { method: 'cash', amount: 10_000_000_000 },
+        { method: 'card', amount: 5_000_000_000 },
+      ],
+    ],
+    ['a mixed amount above the bound of a payment', mixed('100.000.000,01', '', ''), 50_000, null],
+    ['a single amount above the bound of a payment', choice({ mode: 'cash', single: '100000001' }), 50_000, null],
+    ['a total above the bound of a payment, paid in one', choice({ mode: 'card' }), 10_000_000_001, null],
+    ['a total above the bound of a payment, on account', choice({ mode: 'credit' }), 10_000_000_001, []],
   ])('%s', (_, given, total, payments) => {
     expect(paymentsFromChoice(given, total)).toEqual(payments);
   });

@@ -151,12 +151,20 @@ export function newPaymentChoice(): PaymentChoice {
 
 const MIXED_ORDER: readonly PaymentMethod[] = ['cash', 'card', 'transfer'];
 
-/** An empty field counts as no money rather than as unreadable. */
-const readAmount = (text: string): number | null => parseMoney(text.trim() === '' ? '0' : text);
+/**
+ * An empty field counts as no money rather than as unreadable; an amount
+ * above what one payment may carry counts as unreadable, since no request
+ * could carry it.
+ */
+function readAmount(text: string): number | null {
+  const kurus = parseMoney(text.trim() === '' ? '0' : text);
+  return kurus !== null && kurus <= MAX_MONEY ? kurus : null;
+}
 
 /**
  * The payments a choice makes toward a total, or null when a typed amount
- * cannot be read. Whatever stays unpaid goes on the other party's account.
+ * cannot be read or is above the bound of a payment (so is a total above it
+ * paid in one). Whatever stays unpaid goes on the other party's account.
  */
 export function paymentsFromChoice(choice: PaymentChoice, total: number): PaymentLine[] | null {
   if (choice.mode === 'credit') return [];
@@ -169,7 +177,7 @@ export function paymentsFromChoice(choice: PaymentChoice, total: number): Paymen
     }
     return payments;
   }
-  const amount = choice.single === undefined ? total : readAmount(choice.single);
+  const amount = choice.single === undefined ? (total <= MAX_MONEY ? total : null) : readAmount(choice.single);
   if (amount === null) return null;
   return amount > 0 ? [{ method: choice.mode, amount }] : [];
 }

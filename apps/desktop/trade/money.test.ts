@@ -1,6 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import { newPaymentChoice, type PaymentChoice } from '../domain';
-import { moneyInputText, purchaseCostText, tradeSettlement } from './money';
+import {
+  amountError,
+  moneyInputText,
+  optionalAmount,
+  positiveAmount,
+  purchaseCostText,
+  tradeSettlement,
+} from './money';
 
 const mixed = (cash: string, card: string, transfer = ''): PaymentChoice => ({
   mode: 'mixed',
@@ -22,6 +29,26 @@ describe('amount texts', () => {
     [0, ''],
     [1250, '12,5'],
   ])('purchaseCostText(%j) is %j', (kurus, text) => expect(purchaseCostText(kurus)).toBe(text));
+});
+
+describe('typed prices', () => {
+  const invalid = 'Geçerli bir tutar girin.';
+  const tooLarge = 'Tutar en fazla ₺100.000.000 olabilir.';
+  it.each<[string, string | undefined, number | null, string | undefined, number | null | undefined]>([
+    // text, error, positiveAmount, error when optional, optionalAmount
+    ['12,5', undefined, 1250, undefined, 1250],
+    ['0', invalid, null, undefined, 0],
+    ['', invalid, null, undefined, null],
+    ['abc', invalid, null, invalid, undefined],
+    ['100.000.000', undefined, 10_000_000_000, undefined, 10_000_000_000],
+    ['100.000.000,01', tooLarge, null, tooLarge, undefined],
+    ['999999999999', tooLarge, null, tooLarge, undefined],
+  ])('%j', (text, error, positive, optionalError, optional) => {
+    expect(amountError(text)).toBe(error);
+    expect(positiveAmount(text)).toBe(positive);
+    expect(amountError(text, { optional: true })).toBe(optionalError);
+    expect(optionalAmount(text)).toBe(optional);
+  });
 });
 
 describe('tradeSettlement', () => {
@@ -75,6 +102,20 @@ describe('tradeSettlement', () => {
       100000,
       false,
       { payments: null, creditWithoutParty: false, overpaid: 0 },
+    ],
+    [
+      'a total above the bound of one payment, paid at once',
+      newPaymentChoice(),
+      15_000_000_000,
+      true,
+      { payments: null, creditWithoutParty: false, overpaid: 0 },
+    ],
+    [
+      'the same total split within the bound',
+      mixed('100.000.000', '50.000.000'),
+      15_000_000_000,
+      false,
+      { paid: 15_000_000_000, creditWithoutParty: false, overpaid: 0 },
     ],
   ] as const)('%s', (_, choice, total, hasParty, expected) => {
     expect(tradeSettlement(choice as PaymentChoice, total, hasParty)).toMatchObject(expected);

@@ -7,8 +7,10 @@
 import {
   deviceTexts,
   formatMoney,
+  moneyBoundError,
   parseMoney,
   paymentsFromChoice,
+  stockTexts,
   type PaymentChoice,
   type PaymentLine,
 } from '../domain';
@@ -25,16 +27,27 @@ export function purchaseCostText(lastCost: number | null | undefined): string {
   return lastCost ? amountText(lastCost) : '';
 }
 
-/** A typed price above 0, or null. */
-export function positiveAmount(text: string): number | null {
+/**
+ * Why a typed price cannot be sent, said at its field, or nothing: it does
+ * not read (or is 0 where a price must be above it), or it is above what a
+ * price may be, which the text names. A blank optional price is fine.
+ */
+export function amountError(text: string, { optional = false } = {}): string | undefined {
+  if (optional && text.trim() === '') return undefined;
   const amount = parseMoney(text);
-  return amount !== null && amount > 0 ? amount : null;
+  if (amount === null || (!optional && amount === 0)) return stockTexts.invalidAmount;
+  return moneyBoundError(amount);
 }
 
-/** A typed optional amount: blank gives null, unreadable gives undefined. */
+/** A typed price above 0 and within the bound of a price, or null. */
+export function positiveAmount(text: string): number | null {
+  return amountError(text) === undefined ? parseMoney(text) : null;
+}
+
+/** A typed optional amount: blank gives null, unreadable or above the bound of a price gives undefined. */
 export function optionalAmount(text: string): number | null | undefined {
   if (text.trim() === '') return null;
-  return parseMoney(text) ?? undefined;
+  return amountError(text, { optional: true }) === undefined ? (parseMoney(text) ?? undefined) : undefined;
 }
 
 export interface TradeSettlement {

@@ -123,7 +123,6 @@ export function DeliverDialog({ shopId, r, defaultWarranty, onClose }: DeliverDi
           <div className="rp-settle">
             <PaymentPicker owed={owed} value={state.choice} credit={credit} onChange={(choice) => set({ choice })} />
             {figures.tooMuch ? <p className="ui-field-error">{t.takingTooMuch}</p> : null}
-            {figures.payments === null ? <p className="ui-field-error">{t.invalidAmount}</p> : null}
           </div>
         ) : null}
         {credit > 0 && state.choice.mode !== 'mixed' ? (

@@ -1,5 +1,7 @@
 import {
   formatMoney,
+  moneyBoundError,
+  parseMoney,
   paymentMethodLabels,
   paymentMethods,
   repairActionTexts as t,
@@ -32,12 +34,25 @@ export interface PaymentPickerProps {
 }
 
 /**
+ * Why a typed amount cannot be paid, said at its field: it does not read, or
+ * it is more than one payment may carry. An empty field is no money.
+ */
+function amountError(text: string): string | undefined {
+  if (text.trim() === '') return undefined;
+  const kurus = parseMoney(text);
+  return kurus === null ? t.invalidAmount : moneyBoundError(kurus);
+}
+
+/**
  * How the owed amount is paid: one method with the amount received, on
  * account ("Veresiye"), or amounts per method. The feature turns the choice
- * into payments with `paymentsFromChoice`.
+ * into payments with `paymentsFromChoice`, which refuses exactly the amounts
+ * whose fields show an error here.
  */
 export function PaymentPicker({ owed, value, onChange, credit, labels, disabled }: PaymentPickerProps) {
   const creditLabel = labels?.credit ?? t.onCredit;
+  // Until the clerk types an amount, the whole owed amount is what is paid.
+  const received = value.single ?? amountText(owed);
   const modes: Array<{ value: Exclude<PaymentChoiceMode, 'mixed'>; label: string }> = [
     ...paymentMethods.map((method) => ({ value: method, label: paymentMethodLabels[method] })),
     { value: 'credit', label: creditLabel },
@@ -60,6 +75,7 @@ export function PaymentPicker({ owed, value, onChange, credit, labels, disabled 
                 placeholder="0"
                 autoComplete="off"
                 value={value.mixed[method]}
+                error={amountError(value.mixed[method])}
                 disabled={disabled}
                 onChange={(text) => onChange({ ...value, mixed: { ...value.mixed, [method]: text } })}
               />
@@ -92,7 +108,8 @@ export function PaymentPicker({ owed, value, onChange, credit, labels, disabled 
               label={labels?.received ?? t.received}
               inputMode="decimal"
               autoComplete="off"
-              value={value.single ?? amountText(owed)}
+              value={received}
+              error={amountError(received)}
               disabled={disabled}
               onChange={(text) => onChange({ ...value, single: text })}
             />

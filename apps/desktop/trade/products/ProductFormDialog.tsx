@@ -12,7 +12,7 @@ import { Button, Dialog, FormError, TextField, errorText, useFormBranch, useRead
 import { moneyInputText } from '../money';
 import { TextAreaField } from '../ui';
 import { useSaveProduct } from './api';
-import { productFormBody, type ProductFormState } from './forms';
+import { productFormBody, type ProductAmountField, type ProductFormState } from './forms';
 
 // Offering order without usage counts: by Turkish label, "other" last.
 const CATEGORY_ORDER = sortProductCategories({});
@@ -82,7 +82,9 @@ function ProductForm({
     opening: {},
     unitCost: '',
   }));
-  const [error, setError] = useState<string | null>(null);
+  // A failing amount check is shown under its field, any other under the form.
+  const [error, setError] = useState<{ text: string; field?: ProductAmountField } | null>(null);
+  const fieldError = (field: ProductAmountField) => (error?.field === field ? error.text : undefined);
   const change = (patch: Partial<ProductFormState>) => {
     setForm((current) => ({ ...current, ...patch }));
     setError(null);
@@ -92,7 +94,7 @@ function ProductForm({
     if (form.name.trim() === '' || save.isPending) return;
     const result = productFormBody(form, product === null);
     if ('error' in result) {
-      setError(result.error);
+      setError({ text: result.error, field: result.field });
       return;
     }
     save.mutate(result.body, { onSuccess: (answer) => onSaved(answer.product) });
@@ -141,12 +143,14 @@ function ProductForm({
           inputMode="decimal"
           value={form.list}
           onChange={(list) => change({ list })}
+          error={fieldError('list')}
         />
         <TextField
           label={productTexts.minPrice}
           inputMode="decimal"
           value={form.min}
           onChange={(min) => change({ min })}
+          error={fieldError('min')}
         />
       </div>
       <p className="trade-hint">{stockTexts.minPriceHint}</p>
@@ -174,11 +178,12 @@ function ProductForm({
               inputMode="decimal"
               value={form.unitCost}
               onChange={(unitCost) => change({ unitCost })}
+              error={fieldError('unitCost')}
             />
           </div>
         </fieldset>
       ) : null}
-      <FormError>{error ?? (save.isError ? errorText(save.error) : null)}</FormError>
+      <FormError>{error && !error.field ? error.text : save.isError ? errorText(save.error) : null}</FormError>
       <div className="ui-dialog-actions">
         <Button kind="second" disabled={save.isPending} onClick={onCancel}>
           {stockTexts.cancel}

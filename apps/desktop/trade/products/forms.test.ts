@@ -9,6 +9,8 @@ import {
   type ProductFormState,
 } from './forms';
 
+const TOO_LARGE = 'Tutar en fazla ₺100.000.000 olabilir.';
+
 const form = (over: Partial<ProductFormState> = {}): ProductFormState => ({
   name: '  Şarj kablosu ',
   barcode: ' 869 000 ',
@@ -36,17 +38,31 @@ describe('productFormBody', () => {
   });
 
   it.each([
-    ['a blank list price', form({ list: '' }), true, 'Geçerli bir tutar girin.'],
-    ['an unreadable lowest price', form({ min: 'abc' }), true, 'Geçerli bir tutar girin.'],
-    ['an unreadable unit cost', form({ unitCost: '1,234' }), true, 'Geçerli bir tutar girin.'],
+    ['a blank list price', form({ list: '' }), true, 'Geçerli bir tutar girin.', 'list'],
+    ['an unreadable lowest price', form({ min: 'abc' }), true, 'Geçerli bir tutar girin.', 'min'],
+    ['an unreadable unit cost', form({ unitCost: '1,234' }), true, 'Geçerli bir tutar girin.', 'unitCost'],
+    ['a list price above the bound', form({ list: '100000000,01' }), false, TOO_LARGE, 'list'],
+    ['a lowest price above the bound', form({ min: '200.000.000' }), false, TOO_LARGE, 'min'],
+    ['a unit cost above the bound', form({ unitCost: '100.000.001' }), true, TOO_LARGE, 'unitCost'],
     [
       'opening stock without a unit cost',
       form({ opening: { a: '5' } }),
       true,
       'Açılış stoğu için birim maliyeti girin.',
+      undefined,
     ],
-  ])('stops on %s', (_, state, isNew, error) => {
-    expect(productFormBody(state, isNew)).toEqual({ error });
+  ])('stops on %s', (_, state, isNew, error, field) => {
+    expect(productFormBody(state, isNew)).toEqual(field ? { error, field } : { error });
+  });
+
+  it('takes prices up to the bound, 0 included', () => {
+    expect(productFormBody(form({ list: '100.000.000', min: '0' }), false)).toMatchObject({
+      body: { listPrice: 10_000_000_000, minPrice: 0 },
+    });
+  });
+
+  it('leaves the unit cost of an edit unread, as it sends no opening', () => {
+    expect(productFormBody(form({ unitCost: 'abc' }), false)).toHaveProperty('body');
   });
 
   it('needs no unit cost for quantities of 0 and then sends no opening', () => {

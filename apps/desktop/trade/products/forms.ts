@@ -7,7 +7,7 @@ import {
   type ProductCreateInput,
   type StockAdjustMode,
 } from '../../domain';
-import { optionalAmount } from '../money';
+import { amountError, optionalAmount } from '../money';
 
 export interface ProductFormState {
   name: string;
@@ -21,20 +21,29 @@ export interface ProductFormState {
   unitCost: string;
 }
 
+/** The amount fields of the product form, which a failing amount check names. */
+export type ProductAmountField = 'list' | 'min' | 'unitCost';
+
 /**
- * The product body of the form, or the first failing check's text: the list
- * price must parse, a typed lowest price and unit cost too, and any opening
+ * The product body of the form, or the first failing check's text with the
+ * amount field it concerns: the list price must parse, a typed lowest price
+ * and unit cost too, each within the bound of a price, and any opening
  * quantity above 0 needs a unit cost. An edit sends no opening stock.
  */
 export function productFormBody(
   form: ProductFormState,
   isNew: boolean,
-): { body: ProductCreateInput } | { error: string } {
-  const listPrice = parseMoney(form.list);
-  const minPrice = optionalAmount(form.min);
+): { body: ProductCreateInput } | { error: string; field?: ProductAmountField } {
+  const fieldErrors: Array<[ProductAmountField, string | undefined]> = [
+    ['list', form.list.trim() === '' ? stockTexts.invalidAmount : amountError(form.list, { optional: true })],
+    ['min', amountError(form.min, { optional: true })],
+    ['unitCost', isNew ? amountError(form.unitCost, { optional: true }) : undefined],
+  ];
+  const failed = fieldErrors.find(([, error]) => error !== undefined);
+  if (failed) return { error: failed[1]!, field: failed[0] };
+  const listPrice = parseMoney(form.list)!;
+  const minPrice = optionalAmount(form.min) ?? null;
   const unitCost = optionalAmount(form.unitCost);
-  if (listPrice === null || minPrice === undefined || (isNew && unitCost === undefined))
-    return { error: stockTexts.invalidAmount };
   const openingLines = isNew
     ? Object.entries(form.opening)
         .map(([branchId, qty]) => ({ branchId, quantity: qty.trim() === '' ? 0 : Number(qty) }))

@@ -203,4 +203,42 @@ describe('device purchase: seller and payment', () => {
     await waitFor(() => expect(view.path()).toMatch(/^\/stock\/devices\//));
     expect(purchasePosts()[0]!.body).toMatchObject({ nationalId: '10000000146', payments: [], price: 100000 });
   });
+
+  it('without a seller takes only a price within the bound and paid in full, and says so on the page', async () => {
+    const errorOf = (field: HTMLElement) =>
+      document.getElementById(field.getAttribute('aria-describedby') ?? '')?.textContent ?? null;
+    const sellerBad = () =>
+      within(summary())
+        .getByRole('button', { name: /Satıcı/ })
+        .querySelector('.ui-step-bad') !== null;
+    const view = renderTradeRoute('/deals/purchase/new');
+    await goOnWithoutSeller();
+    await pickDevice();
+    expect(await screen.findByText(/e-Devlet cevap vermedi/)).toBeTruthy();
+    fillDetailsAndPrice('100.000.000,01');
+    await waitFor(() => expect(saveButton().disabled).toBe(false));
+    fireEvent.click(saveButton());
+    const buy = screen.getByRole('textbox', { name: 'Alış fiyatı' });
+    expect(errorOf(buy)).toBe('Tutar en fazla ₺100.000.000 olabilir.');
+
+    fireEvent.change(buy, { target: { value: '1000' } });
+    fireEvent.change(screen.getByRole('textbox', { name: 'Ödenen' }), { target: { value: '400' } });
+    expect(screen.getByText('Borç kalacaksa satıcı seçin.')).toBeTruthy();
+    expect(sellerBad()).toBe(true);
+    fireEvent.click(saveButton());
+    expect(screen.getAllByText('Borç kalacaksa satıcı seçin.')).toHaveLength(1);
+    fireEvent.click(screen.getByRole('radio', { name: 'Cariye' }));
+    expect(screen.getByText('Borç kalacaksa satıcı seçin.')).toBeTruthy();
+    fireEvent.click(saveButton());
+    expect(purchasePosts()).toHaveLength(0);
+
+    fireEvent.click(screen.getByRole('radio', { name: 'Nakit' }));
+    fireEvent.change(screen.getByRole('textbox', { name: 'Ödenen' }), { target: { value: '1000' } });
+    expect(screen.queryByText('Borç kalacaksa satıcı seçin.')).toBeNull();
+    expect(sellerBad()).toBe(false);
+    fireEvent.click(saveButton());
+    await waitFor(() => expect(view.path()).toMatch(/^\/stock\/devices\//));
+    expect(purchasePosts()).toHaveLength(1);
+    expect(purchasePosts()[0]!.body).toMatchObject({ price: 100000, payments: [{ method: 'cash', amount: 100000 }] });
+  });
 });

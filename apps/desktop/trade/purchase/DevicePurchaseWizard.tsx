@@ -8,6 +8,7 @@ import {
   newPaymentChoice,
   parseMoney,
   paymentsFromChoice,
+  productTexts,
 } from '../../domain';
 import {
   BranchStepBar,
@@ -48,6 +49,7 @@ import { useItem } from '../stock/api';
 import { newDeviceDetailsForm, validateDeviceDetails, type DetailsErrors, type DeviceDetailsForm } from './details';
 import { DeviceDetailsStep } from './DeviceDetailsStep';
 import {
+  creditWithoutSeller,
   currentMarks,
   devicePurchaseBody,
   hasStolenResult,
@@ -171,13 +173,21 @@ export function DevicePurchaseWizard() {
 
   const save = () => {
     const detailCheck = validateDeviceDetails(details, category ?? 'other', imeis);
-    const priceCheck = validatePurchasePrice(price);
+    const priceCheck = validatePurchasePrice(price, seller !== null);
     setDetailErrors('errors' in detailCheck ? detailCheck.errors : {});
     setPriceErrors('errors' in priceCheck ? priceCheck.errors : {});
     const typedId = seller && sellerContact.data && !nationalIdTail ? nationalIdValue(nationalId) : { invalid: false };
     setNationalIdInvalid(typedId.invalid);
     if (saveDisabled || typedId.invalid || !branch.branchId) return;
-    const body = devicePurchaseBody({ device, category, imeis, details, price, nationalId: typedId.value });
+    const body = devicePurchaseBody({
+      device,
+      category,
+      imeis,
+      details,
+      price,
+      nationalId: typedId.value,
+      withSeller: seller !== null,
+    });
     if (!body) return;
     create.mutate(
       { ...body, branchId: branch.branchId, ...(seller ? { contactId: seller.id } : {}) },
@@ -293,7 +303,7 @@ export function DevicePurchaseWizard() {
           </WizardStep>
 
           <WizardStep id="step-price" n={5} title={deviceTexts.priceTitle} state={stateOf('step-price')}>
-            <PriceStep value={price} onChange={changePrice} errors={priceErrors} />
+            <PriceStep value={price} onChange={changePrice} errors={priceErrors} noSeller={noSeller} />
           </WizardStep>
         </WizardSteps>
 
@@ -342,14 +352,22 @@ export function PriceStep({
   value,
   onChange,
   errors,
+  noSeller = false,
 }: {
   value: PurchasePriceForm;
   onChange(form: PurchasePriceForm): void;
   errors: PriceErrors;
+  /** The clerk goes on without a seller, so the price must be paid in full. */
+  noSeller?: boolean;
 }) {
   const buy = positiveAmount(value.buy);
-  const paid =
-    buy !== null ? (paymentsFromChoice(value.choice, buy) ?? []).reduce((sum, payment) => sum + payment.amount, 0) : 0;
+  const payments = buy !== null ? paymentsFromChoice(value.choice, buy) : null;
+  const paid = (payments ?? []).reduce((sum, payment) => sum + payment.amount, 0);
+  // An amount that does not read is named at its field by the picker; the line below says the rest.
+  const paymentError =
+    buy !== null && payments === null
+      ? undefined
+      : (errors.payment ?? (noSeller && creditWithoutSeller(value, false) ? productTexts.sellerForCredit : undefined));
   return (
     <div className="trade-form">
       <div className="trade-field-row">
@@ -385,7 +403,7 @@ export function PriceStep({
           labels={{ owed: deviceTexts.toPay, received: deviceTexts.paidOut, credit: deviceTexts.owedToSeller }}
         />
       ) : null}
-      <FormError>{errors.payment}</FormError>
+      <FormError>{paymentError}</FormError>
     </div>
   );
 }

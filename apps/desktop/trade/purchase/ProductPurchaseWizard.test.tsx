@@ -69,6 +69,34 @@ describe('product purchase', () => {
     });
   });
 
+  it('says at the field why a paid amount or a unit cost cannot be sent', async () => {
+    const products = (await api.call('GET', `/v1/shops/${DEMO_SHOP}/products?sort=nameAsc`)).body.products as Array<{
+      name: string;
+      barcode: string;
+    }>;
+    renderTradeRoute('/deals/purchase/products');
+    fireEvent.click(await screen.findByRole('radio', { name: 'Beşiktaş' }));
+    await scan(products[0]!.barcode);
+    const row = (await screen.findByText(products[0]!.name)).closest('tr') as HTMLElement;
+    fireEvent.change(within(row).getByRole('textbox', { name: 'Birim maliyet' }), { target: { value: '12,50' } });
+
+    const paid = screen.getByRole('textbox', { name: 'Ödenen' });
+    fireEvent.change(paid, { target: { value: '12,5,0' } });
+    expect(paid.getAttribute('aria-invalid')).toBe('true');
+    expect(document.getElementById(paid.getAttribute('aria-describedby')!)!.textContent).toBe(
+      'Geçerli bir tutar girin.',
+    );
+    expect(saveButton().disabled).toBe(true);
+
+    fireEvent.change(within(row).getByRole('textbox', { name: 'Birim maliyet' }), {
+      target: { value: '100.000.001' },
+    });
+    expect(within(row).getByText('Tutar en fazla ₺100.000.000 olabilir.')).toBeTruthy();
+    expect(within(summary()).getByText('Tutar en fazla ₺100.000.000 olabilir.')).toBeTruthy();
+    expect(saveButton().disabled).toBe(true);
+    expect(sent.some((r) => r.method === 'POST' && r.url.pathname.endsWith('/purchases/products'))).toBe(false);
+  });
+
   it('offers a new product for an unknown barcode of 13 digits and buys it once saved', async () => {
     renderTradeRoute('/deals/purchase/products');
     fireEvent.click(await screen.findByRole('radio', { name: 'Beşiktaş' }));

@@ -29,6 +29,7 @@ import {
 import { ContactPicker, PaymentPicker, type PickedContact } from '../../shell/records';
 import { useDealWrite } from '../dealWrites';
 import {
+  amountError,
   partyStepState,
   paymentStepState,
   paymentSummaryValue,
@@ -84,7 +85,7 @@ export function ProductPurchaseWizard() {
 
   let note: string | undefined;
   if (lines.length === 0) note = productTexts.emptyLines;
-  else if (!valid) note = deviceTexts.invalidAmount;
+  else if (!valid) note = lines.map((line) => amountError(line.cost)).find(Boolean) ?? deviceTexts.invalidAmount;
   else note = settlementNote(settlement, productTexts.sellerForCredit);
 
   const canSave = !blocked.blocked && branch.branchId !== null && settles(settlement) && !create.isPending;
@@ -175,12 +176,12 @@ export function PurchaseLines({ lines, onChange, onRemove }: PurchaseLinesProps)
         const qty = Number(line.qty) || 0;
         const lineTotal = purchaseLineTotal(line);
         const costBad = positiveAmount(line.cost) === null;
-        const costError = line.cost.trim() !== '' && costBad;
+        const costError = line.cost.trim() !== '' ? amountError(line.cost) : undefined;
         return (
           <tr key={line.id}>
             <td>
               <strong>{line.name}</strong>
-              {costError ? <p className="trade-note trade-note-danger">{deviceTexts.invalidAmount}</p> : null}
+              {costError ? <p className="trade-note trade-note-danger">{costError}</p> : null}
             </td>
             <td>
               <QtyStepper

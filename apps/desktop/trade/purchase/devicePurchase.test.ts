@@ -4,6 +4,7 @@ import { newDevicePick, newModelPick } from '../../shell/records/devicePick';
 import type { EdevletMark } from '../edevlet/useImeiChecks';
 import { newDeviceDetailsForm, type DeviceDetailsForm } from './details';
 import {
+  creditWithoutSeller,
   devicePurchaseBody,
   edevletFields,
   nationalIdValue,
@@ -13,6 +14,7 @@ import {
   type PurchaseStepInput,
 } from './devicePurchase';
 
+const TOO_LARGE = 'Tutar en fazla ₺100.000.000 olabilir.';
 const A = '356938035643809';
 const B = '490154203237518';
 const price = (over: Partial<PurchasePriceForm> = {}): PurchasePriceForm => ({
@@ -52,8 +54,43 @@ describe('validatePurchasePrice', () => {
       price({ choice: { mode: 'mixed', mixed: { cash: 'x', card: '', transfer: '' } } }),
       { payment: 'Geçerli bir tutar girin.' },
     ],
+    ['a buying price above the bound', price({ buy: '100.000.000,01' }), { buy: TOO_LARGE }],
+    ['a lowest price above the bound', price({ min: '999999999' }), { min: TOO_LARGE }],
   ])('reports %s', (_, form, errors) => {
     expect(validatePurchasePrice(form)).toEqual({ errors });
+  });
+
+  it('takes a buying price at the bound', () => {
+    expect(validatePurchasePrice(price({ buy: '100.000.000' }))).toMatchObject({
+      price: { price: 10_000_000_000, payments: [{ method: 'cash', amount: 10_000_000_000 }] },
+    });
+  });
+
+  it.each<[string, PaymentChoice, boolean]>([
+    ['a part paid', cash('400'), true],
+    ['all on account', { ...newPaymentChoice(), mode: 'credit' }, true],
+    ['the whole price paid', cash('1000'), false],
+    ['the whole price paid by default', newPaymentChoice(), false],
+  ])('without a seller, %s %s the seller', (_, choice, needsSeller) => {
+    const form = price({ choice });
+    expect(creditWithoutSeller(form, false)).toBe(needsSeller);
+    expect(creditWithoutSeller(form, true)).toBe(false);
+    expect(validatePurchasePrice(form, false)).toEqual(
+      needsSeller ? { errors: { payment: 'Borç kalacaksa satıcı seçin.' } } : validatePurchasePrice(form, true),
+    );
+    const lines = purchaseStepStates({
+      seller: null,
+      noSeller: true,
+      nationalIdInvalid: false,
+      device: newDevicePick(),
+      category: null,
+      imeis: [],
+      marks: [],
+      pending: false,
+      details: newDeviceDetailsForm(),
+      price: form,
+    });
+    expect(lines[0]).toMatchObject({ id: 'step-seller', state: needsSeller ? 'bad' : 'done' });
   });
 });
 
@@ -108,6 +145,9 @@ describe('devicePurchaseBody', () => {
     expect(devicePurchaseBody({ ...base, device: newDevicePick() })).toBeNull();
     expect(devicePurchaseBody({ ...base, details: newDeviceDetailsForm() })).toBeNull();
     expect(devicePurchaseBody({ ...base, price: price({ buy: '' }) })).toBeNull();
+    // Without a seller the rest of a part payment has nobody to stand on.
+    expect(devicePurchaseBody({ ...base, price: price({ choice: cash('400') }), withSeller: false })).toBeNull();
+    expect(devicePurchaseBody({ ...base, price: price({ choice: cash('400') }) })).not.toBeNull();
   });
 
   it('puts the list and lowest prices into the details and the marks of the current IMEIs only', () => {

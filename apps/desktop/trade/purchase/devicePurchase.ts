@@ -11,6 +11,7 @@ import {
   formatMoney,
   isValidNationalId,
   paymentsFromChoice,
+  productTexts,
   stockTexts,
   worstEdevletResult,
   type DeviceCategory,
@@ -23,7 +24,7 @@ import type { StepState, SummaryLine } from '../../shell';
 import type { DevicePick } from '../../shell/records';
 import { devicePickLabel, devicePickToRequest } from '../../shell/records/devicePick';
 import type { EdevletMark } from '../edevlet/useImeiChecks';
-import { optionalAmount, positiveAmount } from '../money';
+import { amountError, optionalAmount, positiveAmount } from '../money';
 import { validateDeviceDetails, type DeviceDetailsForm } from './details';
 
 export interface PurchasePriceForm {
@@ -43,15 +44,29 @@ export interface PurchasePrice {
   payments: PaymentLine[];
 }
 
-/** The buying price with its payments, or the errors of the price step. */
-export function validatePurchasePrice(form: PurchasePriceForm): { errors: PriceErrors } | { price: PurchasePrice } {
+/** What the payments leave on account while no seller is picked to carry it. */
+export function creditWithoutSeller(form: PurchasePriceForm, withSeller: boolean): boolean {
+  const price = positiveAmount(form.buy);
+  if (withSeller || price === null) return false;
+  const payments = paymentsFromChoice(form.choice, price);
+  return payments !== null && payments.reduce((sum, payment) => sum + payment.amount, 0) < price;
+}
+
+/**
+ * The buying price with its payments, or the errors of the price step. A
+ * purchase without a seller must be paid in full: nobody would carry the rest.
+ */
+export function validatePurchasePrice(
+  form: PurchasePriceForm,
+  withSeller = true,
+): { errors: PriceErrors } | { price: PurchasePrice } {
   const errors: PriceErrors = {};
   const price = positiveAmount(form.buy);
-  if (price === null) errors.buy = stockTexts.invalidAmount;
+  if (price === null) errors.buy = amountError(form.buy) ?? stockTexts.invalidAmount;
   const listPrice = optionalAmount(form.list);
-  if (listPrice === undefined) errors.list = stockTexts.invalidAmount;
+  if (listPrice === undefined) errors.list = amountError(form.list, { optional: true }) ?? stockTexts.invalidAmount;
   const minPrice = optionalAmount(form.min);
-  if (minPrice === undefined) errors.min = stockTexts.invalidAmount;
+  if (minPrice === undefined) errors.min = amountError(form.min, { optional: true }) ?? stockTexts.invalidAmount;
   let payments: PaymentLine[] | null = null;
   if (price !== null) {
     payments = paymentsFromChoice(form.choice, price);
@@ -60,6 +75,7 @@ export function validatePurchasePrice(form: PurchasePriceForm): { errors: PriceE
     } else {
       const paid = payments.reduce((sum, payment) => sum + payment.amount, 0);
       if (paid > price) errors.payment = deviceTexts.overpaid(formatMoney(paid - price));
+      else if (creditWithoutSeller(form, withSeller)) errors.payment = productTexts.sellerForCredit;
     }
   }
   if (Object.keys(errors).length > 0 || price === null || payments === null) return { errors };
@@ -105,6 +121,8 @@ export interface PurchaseDraft {
   price: PurchasePriceForm;
   /** The valid national identity number to send, if any. */
   nationalId?: string;
+  /** A seller is picked; without one the price must be paid in full. Taken as true when not given. */
+  withSeller?: boolean;
 }
 
 /** The purchase body without branch and seller, or null while the device, the details or the price are incomplete. */
@@ -112,7 +130,7 @@ export function devicePurchaseBody(draft: PurchaseDraft): Omit<DevicePurchaseInp
   const item = devicePickToRequest(draft.device);
   if (!item) return null;
   const details = validateDeviceDetails(draft.details, draft.category ?? 'other', draft.imeis);
-  const price = validatePurchasePrice(draft.price);
+  const price = validatePurchasePrice(draft.price, draft.withSeller ?? true);
   if ('errors' in details || 'errors' in price) return null;
   const { price: buy, listPrice, minPrice, payments } = price.price;
   const body: Omit<DevicePurchaseInput, 'branchId' | 'contactId'> = {
@@ -159,7 +177,13 @@ export function purchaseStepStates(input: PurchaseStepInput): SummaryLine[] {
   const { kind, condition } = input.details;
   const agreed = kind !== null && condition !== null && (kind === 'new') === (condition === 'new');
   const buy = positiveAmount(input.price.buy);
-  const sellerState: StepState = input.nationalIdInvalid ? 'bad' : input.seller || input.noSeller ? 'done' : 'todo';
+  // Going on without a seller is bad while the price leaves something on an account nobody carries.
+  const sellerState: StepState =
+    input.nationalIdInvalid || (input.noSeller && creditWithoutSeller(input.price, false))
+      ? 'bad'
+      : input.seller || input.noSeller
+        ? 'done'
+        : 'todo';
   return [
     {
       id: 'step-seller',

@@ -1,5 +1,5 @@
 import { dealWizardTexts, deviceTexts, formatDate, formatMoney, productTexts, warrantyDayPresets } from '../../domain';
-import { positiveAmount } from '../money';
+import { amountError, positiveAmount } from '../money';
 import { LinesTable, LineAmountInput, QtyStepper, RemoveLineButton } from '../ui';
 import { basketLineUnits, priceWarning, type BasketLine } from './basket';
 
@@ -34,8 +34,8 @@ export function basketLineNotes(line: BasketLine): Array<{ text: string; tone?: 
   if (line.kind === 'device' && line.simLock)
     notes.push({ text: deviceTexts.lockNotice(line.simLock.until ? formatDate(line.simLock.until) : null) });
   const warning = priceWarning(line);
-  if (line.price.trim() !== '' && positiveAmount(line.price) === null)
-    notes.push({ text: deviceTexts.invalidAmount, tone: 'danger' });
+  const priceError = line.price.trim() !== '' ? amountError(line.price) : undefined;
+  if (priceError) notes.push({ text: priceError, tone: 'danger' });
   else if (warning === 'below_cost') notes.push({ text: productTexts.belowCost, tone: 'danger' });
   else if (warning === 'below_min' && line.minPrice !== null)
     notes.push({ text: productTexts.belowMinWarn(formatMoney(line.minPrice)), tone: 'notice' });

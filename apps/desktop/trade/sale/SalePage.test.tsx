@@ -113,6 +113,44 @@ describe('sale wizard: payments against the basket total', () => {
   });
 });
 
+describe('sale wizard: amounts that cannot be sent', () => {
+  /** The error text that a field names as its description. */
+  const errorOf = (field: HTMLElement) =>
+    document.getElementById(field.getAttribute('aria-describedby') ?? '')?.textContent ?? null;
+  const paymentStepBad = () =>
+    within(summary()).getByRole('button', { name: /Ödeme/ }).querySelector('.ui-step-bad') !== null;
+
+  it('says at the payment field why an amount cannot be paid, and at the line why a price is too large', async () => {
+    const unit = await unitIn('stock');
+    renderTradeRoute(`/deals/sale/new?itemId=${unit.id}`);
+    await setPrice('1000');
+
+    const received = screen.getByRole('textbox', { name: 'Alınan tutar (₺)' });
+    fireEvent.change(received, { target: { value: '1,2,3' } });
+    expect(received.getAttribute('aria-invalid')).toBe('true');
+    expect(errorOf(received)).toBe('Geçerli bir tutar girin.');
+    expect(paymentStepBad()).toBe(true);
+    expect(saveButton().disabled).toBe(true);
+
+    fireEvent.click(screen.getByRole('button', { name: 'Birden fazla yöntemle öde' }));
+    const cash = screen.getByRole('textbox', { name: 'Nakit' });
+    fireEvent.change(cash, { target: { value: '100.000.000,01' } });
+    expect(errorOf(cash)).toBe('Tutar en fazla ₺100.000.000 olabilir.');
+    expect(errorOf(screen.getByRole('textbox', { name: 'Kart' }))).toBeNull();
+    expect(saveButton().disabled).toBe(true);
+    fireEvent.change(cash, { target: { value: '1000' } });
+    expect(errorOf(cash)).toBeNull();
+    expect(paymentStepBad()).toBe(false);
+    expect(saveButton().disabled).toBe(false);
+
+    await setPrice('100.000.000,01');
+    expect(screen.getByRole('textbox', { name: 'Satış fiyatı' }).getAttribute('aria-invalid')).toBe('true');
+    expect(screen.getAllByText('Tutar en fazla ₺100.000.000 olabilir.')).toHaveLength(2); // the line and the summary
+    expect(saveButton().disabled).toBe(true);
+    expect(salePosts()).toHaveLength(0);
+  });
+});
+
 describe('sale wizard: entry and basket', () => {
   it('opens a sold unit with its branch fixed and an empty basket', async () => {
     const unit = await unitIn('sold');

@@ -35,6 +35,7 @@ import {
 import { ContactPicker, PaymentPicker, type PickedContact } from '../../shell/records';
 import { useDealWrite } from '../dealWrites';
 import {
+  amountError,
   partyStepState,
   paymentStepState,
   paymentSummaryValue,
@@ -180,7 +181,7 @@ function SaleWizard({
   let note: string | undefined;
   if (!branchId) note = appTexts.shop.whichBranch;
   else if (lines.length === 0) note = productTexts.basketEmpty;
-  else if (pricesBad) note = deviceTexts.invalidAmount;
+  else if (pricesBad) note = lines.map((line) => amountError(line.price)).find(Boolean) ?? deviceTexts.invalidAmount;
   else note = settlementNote(settlement, productTexts.buyerForCredit);
 
   const canSave = !blocked.blocked && branchId !== null && settles(settlement) && !create.isPending;

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { deviceConditions, deviceTexts, stockTexts, type DeviceCondition, type Item } from '../../domain';
 import { Button, Dialog, FormError, TextField, errorText, useReadyShop } from '../../shell';
-import { moneyInputText, optionalAmount } from '../money';
+import { amountError, moneyInputText, optionalAmount } from '../money';
 import { ConditionRadio, TextAreaField } from '../ui';
 import { useUpdateItem } from './api';
 
@@ -38,16 +38,20 @@ function EditItemForm({
   const [min, setMin] = useState(moneyInputText(item.minPrice));
   const [condition, setCondition] = useState<DeviceCondition | null>(item.condition ?? null);
   const [note, setNote] = useState(item.note ?? '');
-  const [amountError, setAmountError] = useState(false);
+  const [errors, setErrors] = useState<{ list?: string; min?: string }>({});
 
   const save = () => {
+    const listError = amountError(list, { optional: true });
+    const minError = amountError(min, { optional: true });
+    // A price that does not read is reported under the list price; one above the bound under its own field.
+    const found =
+      listError === stockTexts.invalidAmount || minError === stockTexts.invalidAmount
+        ? { list: stockTexts.invalidAmount }
+        : { list: listError, min: minError };
+    setErrors(found);
     const listPrice = optionalAmount(list);
     const minPrice = optionalAmount(min);
-    if (listPrice === undefined || minPrice === undefined) {
-      setAmountError(true);
-      return;
-    }
-    setAmountError(false);
+    if (found.list || found.min || listPrice === undefined || minPrice === undefined) return;
     const trimmed = note.trim();
     update.mutate(
       { listPrice, minPrice, ...(condition ? { condition } : {}), note: trimmed === '' ? null : trimmed },
@@ -76,9 +80,9 @@ function EditItemForm({
           value={list}
           onChange={(text) => {
             setList(text);
-            setAmountError(false);
+            setErrors({});
           }}
-          error={amountError ? stockTexts.invalidAmount : undefined}
+          error={errors.list}
         />
         <TextField
           label={deviceTexts.minPrice}
@@ -86,8 +90,9 @@ function EditItemForm({
           value={min}
           onChange={(text) => {
             setMin(text);
-            setAmountError(false);
+            setErrors({});
           }}
+          error={errors.min}
         />
       </div>
       <p className="trade-hint">{stockTexts.minPriceHint}</p>

@@ -119,6 +119,15 @@ describe('device detail', () => {
     expect(within(dialog).getByText('Geçerli bir tutar girin.')).toBeTruthy();
     expect(sent.some((r) => r.method === 'PATCH')).toBe(false);
 
+    // A price above the bound is named under its own field.
+    const minPrice = within(dialog).getByLabelText('Minimum satış fiyatı');
+    fireEvent.change(minPrice, { target: { value: '100.000.000,01' } });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
+    expect(minPrice.getAttribute('aria-invalid')).toBe('true');
+    expect(listPrice.getAttribute('aria-invalid')).toBeNull();
+    expect(within(dialog).getByText('Tutar en fazla ₺100.000.000 olabilir.')).toBeTruthy();
+    expect(sent.some((r) => r.method === 'PATCH')).toBe(false);
+
     fireEvent.change(within(dialog).getByLabelText('Minimum satış fiyatı'), { target: { value: '' } });
     fireEvent.change(listPrice, { target: { value: '25.000,50' } });
     fireEvent.change(within(dialog).getByLabelText('Not'), { target: { value: '   ' } });
