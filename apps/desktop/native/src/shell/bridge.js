@@ -18,23 +18,43 @@
     return String(error);
   }
 
+  // The host answers every call with one text, {"ok":value} or {"err":text},
+  // which arrives as the message of the reply's error; null for anything
+  // else.
+  function answerOf(error) {
+    if (!error || typeof error.message !== 'string') return null;
+    var answer;
+    try {
+      answer = JSON.parse(error.message);
+    } catch (notAnAnswer) {
+      return null;
+    }
+    if (answer === null || typeof answer !== 'object') return null;
+    if (Object.prototype.hasOwnProperty.call(answer, 'ok')) return { ok: true, value: answer.ok };
+    if (Object.prototype.hasOwnProperty.call(answer, 'err')) return { ok: false, value: answer.err };
+    return null;
+  }
+
   // Resolves with the command's JSON answer; rejects with its plain text,
   // never an Error object, as the page's callers expect.
   function invoke(command, args) {
+    var name = String(command);
     var message;
     try {
-      message = JSON.stringify([key, String(command), args === undefined ? {} : args]);
+      message = JSON.stringify([key, name, args === undefined ? {} : args]);
     } catch (error) {
       return Promise.reject(textOf(error));
     }
     return post(message).then(
-      function (reply) {
-        var answer = JSON.parse(reply);
-        if (Object.prototype.hasOwnProperty.call(answer, 'ok')) return answer.ok;
-        throw answer.err;
+      function () {
+        // WebKit settles a message the host let go of without an answer.
+        throw 'the host gave no answer to ' + name;
       },
       function (error) {
-        throw textOf(error);
+        var answer = answerOf(error);
+        if (!answer) throw textOf(error);
+        if (answer.ok) return answer.value;
+        throw answer.value;
       },
     );
   }

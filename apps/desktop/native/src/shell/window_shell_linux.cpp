@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace ulmora::shell {
 
@@ -34,6 +36,43 @@ void on_main_thread(std::function<void()> fn) {
       heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
+// The whole text of a page message, NUL characters included; "" when it
+// cannot be read (a string WebKit cannot convert).
+std::string message_text(JSCValue* value) {
+  std::string text;
+  if (GBytes* bytes = jsc_value_to_string_as_bytes(value)) {
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    if (data) text.assign(data, size);
+    g_bytes_unref(bytes);
+  }
+  return text;
+}
+
+// Where the answer to one page message goes. The answer travels as text
+// only, through the reply's error channel, and the page's bridge reads the
+// envelope back into a value or a rejection. WebKit reads a reply *value*
+// through a JavaScript context of its own, which it drops and makes anew
+// after ten idle seconds; a value made in any other context (a context of
+// the host's, or the message's once WebKit has replaced it) is read across
+// two JavaScript machines and corrupts the allocator after some thousands of
+// calls. A text belongs to no context, so no answer can.
+//
+// The sink owns one reference to the reply, taken here on the main thread;
+// the last copy of the sink gives it back on the main thread, so an answer
+// that never comes still lets WebKit settle the page's promise.
+Responder::Sink reply_sink(WebKitScriptMessageReply* reply) {
+  std::shared_ptr<WebKitScriptMessageReply> owned(
+      webkit_script_message_reply_ref(reply),
+      [](WebKitScriptMessageReply* r) { on_main_thread([r] { webkit_script_message_reply_unref(r); }); });
+  return [owned](bool ok, Json answer) {
+    std::string text = reply_text(ok, answer);
+    on_main_thread([owned, text = std::move(text)] {
+      webkit_script_message_reply_return_error_message(owned.get(), text.c_str());
+    });
+  };
+}
+
 bool has_render_node() {
   glob_t found{};
   bool any = glob("/dev/dri/renderD*", 0, nullptr, &found) == 0 && found.gl_pathc > 0;
@@ -48,10 +87,6 @@ class GtkShell final : public WindowShell {
         hooks_(std::move(hooks)),
         invoke_key_(new_invoke_key()),
         software_only_(software_only) {}
-
-  ~GtkShell() override {
-    if (reply_context_) g_object_unref(reply_context_);
-  }
 
   int run() override {
     try {
@@ -246,24 +281,13 @@ class GtkShell final : public WindowShell {
       return TRUE;
     }
     const auto arrived = std::chrono::steady_clock::now();
-    gchar* text = jsc_value_to_string(value);
-    PageMessage message = parse_page_message(text, self->invoke_key_);
-    g_free(text);
+    PageMessage message = parse_page_message(message_text(value), self->invoke_key_);
     if (self->hooks_.bridge_trace) self->arrivals_.push_back({arrived, message.command});
     if (message.kind == PageMessage::Kind::foreign) {
       g_printerr("ulmora: dropped a bridge message without this start's invoke key\n");
       return TRUE;
     }
-    webkit_script_message_reply_ref(reply);
-    Responder responder([self, reply](bool ok, Json answer) {
-      std::string text = reply_text(ok, answer);
-      on_main_thread([self, reply, text = std::move(text)] {
-        JSCValue* result = jsc_value_new_string(self->reply_context(), text.c_str());
-        webkit_script_message_reply_return_value(reply, result);
-        g_object_unref(result);
-        webkit_script_message_reply_unref(reply);
-      });
-    });
+    Responder responder(reply_sink(reply));
     if (message.kind == PageMessage::Kind::malformed) {
       responder.reject(message.error);
       return TRUE;
@@ -298,11 +322,6 @@ class GtkShell final : public WindowShell {
     }
     std::printf("ULMORA-BRIDGE-TRACE %s\n", trace.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
     std::fflush(stdout);
-  }
-
-  JSCContext* reply_context() {
-    if (!reply_context_) reply_context_ = jsc_context_new();
-    return reply_context_;
   }
 
   // --- staying on the program's own origin -----------------------------------
@@ -430,7 +449,6 @@ class GtkShell final : public WindowShell {
   WebKitWebContext* context_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GtkWidget* window_ = nullptr;
-  JSCContext* reply_context_ = nullptr;
   int exit_code_ = 0;
   bool quitting_ = false;
   const bool software_only_;

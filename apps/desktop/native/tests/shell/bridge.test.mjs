@@ -32,7 +32,9 @@ function page(answer) {
   return { bridge: window.__ULMORA__, window, sent, logged, run: (code) => vm.runInContext(code, context) };
 }
 
-const hostReply = (envelope) => () => Promise.resolve(JSON.stringify(envelope));
+// The host answers through the reply's error channel: WebKit rejects the
+// post with an Error whose message is the envelope's text.
+const hostReply = (envelope) => () => Promise.reject(new Error(JSON.stringify(envelope)));
 
 test('invoke sends key, command and arguments and resolves with the answer', async () => {
   const p = page(hostReply({ ok: { status: 200, body: 'ş' } }));
@@ -44,9 +46,14 @@ test('invoke sends key, command and arguments and resolves with the answer', asy
   assert.deepEqual(JSON.parse(p.sent[1]), ['test-key', 'computer_name', {}]);
 });
 
-test('null answers resolve as null', async () => {
-  const p = page(hostReply({ ok: null }));
-  assert.equal(await p.bridge.invoke('secure_set', { key: 'k', value: 'v' }), null);
+test('null, false and empty answers resolve as themselves', async () => {
+  for (const value of [null, false, 0, '', []]) {
+    const p = page(hostReply({ ok: value }));
+    assert.equal(JSON.stringify(await p.bridge.invoke('secure_set', { key: 'k', value: 'v' })), JSON.stringify(value));
+  }
+  // A rejection text that looks like an envelope stays a text.
+  const p = page(hostReply({ err: '{"ok":1}' }));
+  await assert.rejects(p.bridge.invoke('secure_get', {}), (error) => error === '{"ok":1}');
 });
 
 test('rejections are plain texts, never Error objects', async () => {
@@ -54,6 +61,10 @@ test('rejections are plain texts, never Error objects', async () => {
     ['a host rejection', hostReply({ err: 'Yazıcı çevrimdışı.' }), 'Yazıcı çevrimdışı.'],
     ['a failed post', () => Promise.reject(new Error('handler went away')), 'handler went away'],
     ['a failed post with a text', () => Promise.reject('gone'), 'gone'],
+    ['an error that is JSON but no answer', () => Promise.reject(new Error('{"x":1}')), '{"x":1}'],
+    ['an error that is a JSON text', () => Promise.reject(new Error('"ok"')), '"ok"'],
+    ['a message the host let go of', () => Promise.resolve(undefined), 'the host gave no answer to print_raw'],
+    ['a value WebKit made up', () => Promise.resolve('{"ok":1}'), 'the host gave no answer to print_raw'],
   ];
   for (const [name, answer, text] of cases) {
     const p = page(answer);
