@@ -1,5 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import {
+  moneyBoundError,
   paymentMethodLabels,
   paymentMethods,
   parseMoney,
@@ -119,6 +120,11 @@ export function TakePaymentDialog({
     const kurus = parseMoney(amount);
     if (kurus === null || kurus === 0) {
       setAmountError(t.invalidAmount);
+      return;
+    }
+    const tooLarge = moneyBoundError(kurus);
+    if (tooLarge) {
+      setAmountError(tooLarge);
       return;
     }
     const sent = onSubmit({ amount: kurus, method }, key, chosenBranch);

@@ -57,6 +57,19 @@ describe('TakePaymentDialog', () => {
     expect(screen.queryByText('Geçerli bir tutar girin.')).toBeNull();
   });
 
+  it('refuses an amount above what one payment may carry, naming the bound under the field', () => {
+    const onSubmit = vi.fn();
+    render(<Dialog onSubmit={onSubmit} />);
+    fireEvent.change(amountField(), { target: { value: '100.000.000,01' } });
+    fireEvent.click(submitButton());
+    expect(screen.getByText('Tutar en fazla ₺100.000.000 olabilir.')).toBeTruthy();
+    expect(amountField().getAttribute('aria-invalid')).toBe('true');
+    expect(onSubmit).not.toHaveBeenCalled();
+    fireEvent.change(amountField(), { target: { value: '100.000.000' } });
+    fireEvent.click(submitButton());
+    expect(onSubmit.mock.calls[0]![0]).toEqual({ amount: 10_000_000_000, method: 'cash' });
+  });
+
   it('submits the amount in kuruş and the method with one key for every attempt of this opening', () => {
     const onSubmit = vi.fn();
     const { unmount } = render(<Dialog title="Tahsilat" suggested={12_300} onSubmit={onSubmit} />);
@@ -298,6 +311,33 @@ describe('PaymentPicker', () => {
     fireEvent.click(screen.getByRole('radio', { name: 'Veresiye' }));
     expect(screen.queryByLabelText('Alınan tutar (₺)')).toBeNull();
     expect(payments()).toEqual([]);
+  });
+
+  it('says at each field why its amount cannot be paid, and makes no payments of it', () => {
+    const errorOf = (label: string) => {
+      const field = screen.getByLabelText(label);
+      return document.getElementById(field.getAttribute('aria-describedby') ?? '')?.textContent ?? null;
+    };
+    // A total above what one payment carries cannot be paid at once.
+    render(<PickerHarness owed={15_000_000_000} />);
+    expect(errorOf('Alınan tutar (₺)')).toBe('Tutar en fazla ₺100.000.000 olabilir.');
+    expect(payments()).toBeNull();
+    fireEvent.change(screen.getByLabelText('Alınan tutar (₺)'), { target: { value: '1,2,3' } });
+    expect(errorOf('Alınan tutar (₺)')).toBe('Geçerli bir tutar girin.');
+    fireEvent.change(screen.getByLabelText('Alınan tutar (₺)'), { target: { value: '' } });
+    expect(errorOf('Alınan tutar (₺)')).toBeNull();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Birden fazla yöntemle öde' }));
+    fireEvent.change(screen.getByLabelText('Nakit'), { target: { value: '100.000.000' } });
+    fireEvent.change(screen.getByLabelText('Kart'), { target: { value: '50.000.000' } });
+    expect(['Nakit', 'Kart', 'Havale/EFT'].map(errorOf)).toEqual([null, null, null]);
+    expect(payments()).toEqual([
+      { method: 'cash', amount: 10_000_000_000 },
+      { method: 'card', amount: 5_000_000_000 },
+    ]);
+    fireEvent.change(screen.getByLabelText('Havale/EFT'), { target: { value: 'x' } });
+    expect(errorOf('Havale/EFT')).toBe('Geçerli bir tutar girin.');
+    expect(payments()).toBeNull();
   });
 
   it('splits over several methods, shows what goes on the account, and turns back to cash', () => {
