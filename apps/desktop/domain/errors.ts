@@ -28,6 +28,8 @@ export const apiErrorCodes = [
   'app_outdated',
   'account_deleted',
   'last_branch',
+  // A new record, payment or print job for a branch that has been closed.
+  'branch_closed',
   'internal',
   'contact_exists',
   'contact_has_open_repairs',
@@ -75,6 +77,7 @@ export const apiErrorMessages = labelTable<ApiErrorCode>({
   app_outdated: 'Uygulamanın bu sürümü artık desteklenmiyor. Devam etmek için uygulamayı güncelleyin.',
   account_deleted: 'Bu hesap silindi.',
   last_branch: 'Açık en az bir şube kalmalı.',
+  branch_closed: 'Bu şube kapatılmış; burada yeni kayıt açılamaz. Başka bir şube seçin.',
   internal: 'Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.',
 
   contact_exists: 'Bu telefon numarasıyla kayıtlı bir kişi var.',

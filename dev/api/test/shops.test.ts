@@ -42,7 +42,7 @@ describe('shops, branches and invitations', () => {
       method: 'cash',
       branchId: BESIKTAS,
     });
-    expect(refused.body.error.code).toBe('validation_failed');
+    expect(refused.body.error.code).toBe('branch_closed');
     expect((await api.post(shop(`/branches/${BESIKTAS}/reopen`))).body.branchCount).toBe(2);
   });
 

@@ -22,6 +22,7 @@ describe('selectedBranch', () => {
     ['the remembered branch of several', [b('1'), b('2')], '2', '2'],
     ['all branches for a remembered "all"', [b('1'), b('2')], 'all', null],
     ['all branches when the remembered one is gone', [b('1'), b('2')], 'x', null],
+    ['all branches when the remembered one is closed', [b('1'), { ...b('2'), closed: true }], '2', null],
     ['all branches when nothing is remembered', [b('1'), b('2')], null, null],
     ['nothing without branches', [], '1', null],
   ])('gives %s', (_name, branches, remembered, expected) => {

@@ -10,14 +10,15 @@ export function activeMembership<M extends { shopId: string }>(
 
 /**
  * The selected branch: the only one when there is one, else the remembered
- * one when it still exists; null means all branches.
+ * one when it still exists and is open; null means all branches. Work is
+ * booked to the selected branch, and a closed one takes no new records.
  */
-export function selectedBranch<B extends { id: string }>(
+export function selectedBranch<B extends { id: string; closed: boolean }>(
   branches: readonly B[],
   rememberedBranchId: string | null,
 ): B | null {
   if (branches.length === 1) return branches[0] ?? null;
-  return branches.find((b) => b.id === rememberedBranchId) ?? null;
+  return branches.find((b) => b.id === rememberedBranchId && !b.closed) ?? null;
 }
 
 export interface EnabledModules {

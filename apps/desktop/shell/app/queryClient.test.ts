@@ -36,4 +36,16 @@ describe('the query cache', () => {
       expect(sent).toBe(calls);
     }
   });
+
+  it('loads the shop again when a write is refused for a closed branch', async () => {
+    const client = createQueryClient();
+    client.setQueryData(['shop', 's1'], { branches: [] });
+    client.setQueryData(['contacts', 's1'], { contacts: [] });
+    const refused = client.getMutationCache().build(client, {
+      mutationFn: () => Promise.reject(new ApiError(409, 'branch_closed')),
+    });
+    await expect(refused.execute(undefined)).rejects.toMatchObject({ code: 'branch_closed' });
+    expect(client.getQueryState(['shop', 's1'])?.isInvalidated).toBe(true);
+    expect(client.getQueryState(['contacts', 's1'])?.isInvalidated).toBe(false);
+  });
 });

@@ -1,4 +1,4 @@
-import { QueryClient } from '@tanstack/react-query';
+import { MutationCache, QueryClient } from '@tanstack/react-query';
 import { isApiError } from '../api/apiError';
 
 /**
@@ -18,10 +18,21 @@ export function retryOnce(failureCount: number, error: unknown): boolean {
  * repeated.
  */
 export function createQueryClient(): QueryClient {
-  return new QueryClient({
+  const client: QueryClient = new QueryClient({
+    mutationCache: new MutationCache({
+      onError(error) {
+        // The branch was closed since the shop was loaded (on another
+        // computer, say): load the shop again, so that no picker and not the
+        // sidebar offers it any longer.
+        if (isApiError(error) && error.code === 'branch_closed') {
+          void client.invalidateQueries({ queryKey: ['shop'] });
+        }
+      },
+    }),
     defaultOptions: {
       queries: { retry: retryOnce, refetchOnWindowFocus: true, staleTime: 0 },
       mutations: { retry: false },
     },
   });
+  return client;
 }

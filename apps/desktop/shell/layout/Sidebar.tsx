@@ -85,11 +85,14 @@ function BranchSelect() {
         onChange={(event) => shop.pickBranch(event.target.value === 'all' ? null : event.target.value)}
       >
         <option value="all">{appTexts.shop.allBranches}</option>
-        {shop.branches.map((b) => (
-          <option key={b.id} value={b.id}>
-            {b.name}
-          </option>
-        ))}
+        {/* Work is booked where the sidebar points, so a closed branch is not offered; "all" still shows its records. */}
+        {shop.branches
+          .filter((b) => !b.closed)
+          .map((b) => (
+            <option key={b.id} value={b.id}>
+              {b.name}
+            </option>
+          ))}
       </select>
     </label>
   );

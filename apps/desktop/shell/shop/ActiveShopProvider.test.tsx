@@ -177,6 +177,23 @@ describe('the branch', () => {
     const { result } = renderShop(useActiveShop);
     expect((await ready(result)).branch).toBeNull();
   });
+
+  it('a closed branch, stored or chosen before it was closed, means all branches and sends no header', async () => {
+    window.localStorage.setItem(`ulmora.activeBranch.${A}`, 'b3');
+    const { result } = renderShop(useShopWithList);
+    await waitFor(() => expect(result.current.list.isSuccess).toBe(true));
+    expect((result.current.shop as Extract<ActiveShopState, { status: 'ready' }>).branch).toBeNull();
+
+    act(() => (result.current.shop as Extract<ActiveShopState, { status: 'ready' }>).pickBranch('b2'));
+    await waitFor(() => expect(fetchesOf(`/v1/shops/${A}/repairs`)).toHaveLength(2));
+    expect(fetchesOf(`/v1/shops/${A}/repairs`)[1]?.headers['x-branch-id']).toBe('b2');
+    // Beşiktaş is closed (here, or on another computer) and the shop is loaded again.
+    answers[`/v1/shops/${A}`] = () => ok(shopAnswer(A, 'Tekno GSM', [merkez, { ...besiktas, closed: true }, kapali]));
+    await act(() => client.invalidateQueries({ queryKey: ['shop', A] }));
+    await waitFor(() => expect(fetchesOf(`/v1/shops/${A}/repairs`)).toHaveLength(3));
+    expect(fetchesOf(`/v1/shops/${A}/repairs`)[2]?.headers).not.toHaveProperty('x-branch-id');
+    expect((result.current.shop as Extract<ActiveShopState, { status: 'ready' }>).branch).toBeNull();
+  });
 });
 
 describe('picking a shop', () => {
@@ -209,6 +226,31 @@ describe('picking a shop', () => {
     await act(() => expect(result.current.pick(B)).rejects.toMatchObject({ code: 'network' }));
     expect((result.current.state as { shopId?: string }).shopId).toBe(A);
     expect(window.localStorage.getItem('ulmora.activeShop')).toBeNull();
+  });
+});
+
+describe('the first shop of a user who had none', () => {
+  it('stays "none" when the new shop fails to load, and is ready once a second pick loads it', async () => {
+    const C = '0d000000-0000-4000-8000-00000000000d';
+    answers['/v1/me'] = () => ok({ user, memberships: [] });
+    const { result } = renderShop(() => ({ state: useActiveShop(), pick: usePickShop() }));
+    await waitFor(() => expect(result.current.state.status).toBe('none'));
+
+    // The shop was made; the user's answer lists it, but the shop itself does not load.
+    answers['/v1/me'] = () => ok({ user, memberships: [{ shopId: C, shopName: 'Yeni Dükkân', role: 'owner' }] });
+    answers[`/v1/shops/${C}`] = () => {
+      throw new TypeError('Failed to fetch');
+    };
+    await act(() => expect(result.current.pick(C)).rejects.toMatchObject({ code: 'network' }));
+    // The user's answer, asked for at the same time, may come after the failure.
+    await act(() => new Promise((settle) => setTimeout(settle, 50)));
+    expect(fetchesOf('/v1/me')).toHaveLength(2);
+    expect(result.current.state.status).toBe('none');
+
+    answers[`/v1/shops/${C}`] = () => ok(shopAnswer(C, 'Yeni Dükkân', [merkez]));
+    await act(() => result.current.pick(C));
+    await waitFor(() => expect(result.current.state).toMatchObject({ status: 'ready', shopId: C }));
+    expect(window.localStorage.getItem('ulmora.activeShop')).toBe(C);
   });
 });
 

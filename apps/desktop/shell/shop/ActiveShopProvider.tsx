@@ -1,9 +1,9 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
-import { appTexts, type Branch, type Membership, type MemberRole, type PlatformRole } from '../../domain';
-import { setBranchHeader } from '../api/api';
+import { apiRoutes, appTexts, type Branch, type Membership, type MemberRole, type PlatformRole } from '../../domain';
 import { activeMembership, enabledModules, selectedBranch, type EnabledModules } from '../api/choices';
-import { meQuery, shopQuery, useMe, useShop } from '../api/queries';
+import { apiClient, callApi, setBranchHeader } from '../api/api';
+import { shellKeys, shopQuery, useMe, useShop } from '../api/queries';
 import { readLocal, writeLocal } from '../storage';
 import { ACTIVE_SHOP_KEY, ALL_BRANCHES, activeBranchKey } from './keys';
 
@@ -102,7 +102,12 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
 
   const pickShop = useCallback(
     async (id: string) => {
-      await Promise.all([queryClient.fetchQuery(shopQuery(id)), queryClient.fetchQuery(meQuery())]);
+      // Both at once, but the user's new list of shops goes into the cache
+      // only with the shop's answer: a failed load then leaves everything as
+      // it was (the onboarding form of a user who had no shop stays on screen
+      // with its message, instead of turning into the failed shop's error).
+      const [, me] = await Promise.all([queryClient.fetchQuery(shopQuery(id)), callApi(apiClient(apiRoutes.getMe))]);
+      queryClient.setQueryData(shellKeys.me(), me);
       setRememberedShop(id);
       writeLocal(ACTIVE_SHOP_KEY, id);
     },

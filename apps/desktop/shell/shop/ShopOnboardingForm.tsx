@@ -41,9 +41,12 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
   const [code, setCode] = useState('');
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
+  // The shop created or joined whose loading failed: a second press loads it
+  // again instead of creating a second shop (or joining twice).
+  const [made, setMade] = useState<string | null>(null);
   const t = appTexts.shop;
 
-  const complete = mode === 'create' ? name.trim() !== '' && modules.length > 0 : code.length === 8;
+  const complete = made !== null || (mode === 'create' ? name.trim() !== '' && modules.length > 0 : code.length === 8);
 
   const toggle = (module: ShopModule, on: boolean) =>
     setModules((previous) => shopModules.filter((m) => (m === module ? on : previous.includes(m))));
@@ -54,7 +57,9 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
     setError('');
     let shopId: string;
     try {
-      if (mode === 'create') {
+      if (made !== null) {
+        shopId = made;
+      } else if (mode === 'create') {
         const answer = await createShop.mutateAsync({
           name,
           businessType,
@@ -75,6 +80,7 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
       setBusy(false);
       adding?.done();
     } catch {
+      setMade(shopId);
       setError(appTexts.common.network);
       setBusy(false);
     }
@@ -82,63 +88,66 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
 
   return (
     <AuthCard wide title={adding ? t.addTitle : t.onboardingTitle} onSubmit={() => void submit()}>
-      <ChoiceGroup<Mode>
-        options={[
-          { value: 'create', label: t.create },
-          { value: 'join', label: t.join },
-        ]}
-        value={mode}
-        onChange={(next) => {
-          setMode(next);
-          setError('');
-        }}
-      />
-      {mode === 'create' ? (
-        <>
+      {/* Once the shop exists, what was typed is what it was made with. */}
+      <fieldset className="onboarding-fields" disabled={made !== null}>
+        <ChoiceGroup<Mode>
+          options={[
+            { value: 'create', label: t.create },
+            { value: 'join', label: t.join },
+          ]}
+          value={mode}
+          onChange={(next) => {
+            setMode(next);
+            setError('');
+          }}
+        />
+        {mode === 'create' ? (
+          <>
+            <TextField
+              label={t.shopName}
+              required
+              autoFocus
+              placeholder={t.shopNamePlaceholder}
+              value={name}
+              onChange={setName}
+            />
+            <ChoiceGroup<BusinessType>
+              label={t.businessType}
+              options={businessTypes.map((value) => ({ value, label: businessTypeLabels[value] }))}
+              value={businessType}
+              onChange={setBusinessType}
+            />
+            <fieldset className="onboarding-modules">
+              <legend className="ui-field-caption">{t.modulesQuestion}</legend>
+              {shopModules.map((module) => (
+                <ToggleCard
+                  key={module}
+                  title={moduleLabels[module]}
+                  sub={moduleDescriptions[module]}
+                  on={modules.includes(module)}
+                  onChange={(on) => toggle(module, on)}
+                />
+              ))}
+              <p className={modules.length === 0 ? 'ui-form-error' : 'muted'}>
+                {modules.length === 0 ? t.atLeastOne : t.modulesHint}
+              </p>
+            </fieldset>
+          </>
+        ) : (
           <TextField
-            label={t.shopName}
+            label={t.inviteCode}
             required
             autoFocus
-            placeholder={t.shopNamePlaceholder}
-            value={name}
-            onChange={setName}
+            mono
+            maxLength={8}
+            autoComplete="off"
+            spellCheck={false}
+            placeholder={t.inviteCodeHint}
+            value={code}
+            onChange={(value) => setCode(inviteCase(value).slice(0, 8))}
           />
-          <ChoiceGroup<BusinessType>
-            label={t.businessType}
-            options={businessTypes.map((value) => ({ value, label: businessTypeLabels[value] }))}
-            value={businessType}
-            onChange={setBusinessType}
-          />
-          <fieldset className="onboarding-modules">
-            <legend className="ui-field-caption">{t.modulesQuestion}</legend>
-            {shopModules.map((module) => (
-              <ToggleCard
-                key={module}
-                title={moduleLabels[module]}
-                sub={moduleDescriptions[module]}
-                on={modules.includes(module)}
-                onChange={(on) => toggle(module, on)}
-              />
-            ))}
-            <p className={modules.length === 0 ? 'ui-form-error' : 'muted'}>
-              {modules.length === 0 ? t.atLeastOne : t.modulesHint}
-            </p>
-          </fieldset>
-        </>
-      ) : (
-        <TextField
-          label={t.inviteCode}
-          required
-          autoFocus
-          mono
-          maxLength={8}
-          autoComplete="off"
-          spellCheck={false}
-          placeholder={t.inviteCodeHint}
-          value={code}
-          onChange={(value) => setCode(inviteCase(value).slice(0, 8))}
-        />
-      )}
+        )}
+      </fieldset>
       <FormError>{error}</FormError>
       <Button type="submit" disabled={busy || !complete}>
         {mode === 'create' ? t.create : t.joinButton}

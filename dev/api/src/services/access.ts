@@ -100,8 +100,7 @@ export function usableBranch(scope: ShopScope, branchId: string, forNew = true):
       fail('forbidden', { reason: 'branch not available' });
     fail('validation_failed', { issues: [{ path: ['branchId'], message: 'unknown branch' }] });
   }
-  if (forNew && branch.closed)
-    fail('validation_failed', { issues: [{ path: ['branchId'], message: 'branch closed' }] });
+  if (forNew && branch.closed) fail('branch_closed');
   return branch;
 }
 
