@@ -90,11 +90,11 @@ test('a new customer from the picker pays once although the first answer is lost
   page.on('request', (request) => {
     if (isPayment(request)) keys.push(request.headers()['idempotency-key'] ?? '');
   });
-  for (const event of ['requestfinished', 'requestfailed'] as const) {
-    page.on(event, (request) => {
-      if (isPayment(request)) settled += 1;
-    });
-  }
+  const onSettled = (request: Request) => {
+    if (isPayment(request)) settled += 1;
+  };
+  page.on('requestfinished', onSettled);
+  page.on('requestfailed', onSettled);
   let lost = false;
   await page.route(/\/contacts\/[^/]+\/payments$/, async (route) => {
     if (route.request().method() !== 'POST' || lost) return route.fallback();
