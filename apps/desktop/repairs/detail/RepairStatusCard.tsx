@@ -1,6 +1,7 @@
 import { useState, type FormEvent, type KeyboardEvent, type ReactNode } from 'react';
 import {
   appTexts,
+  moneyBoundError,
   parseMoney,
   repairActionTexts as t,
   repairStatusLabels,
@@ -170,7 +171,10 @@ export function StatusChangeForm({ r, to, pending, error, onCancel, onSubmit }: 
     r.estimate !== null && r.estimate !== undefined ? amountText(r.estimate) : '',
   );
   const [note, setNote] = useState('');
-  const price = quoted ? parseMoney(quote) : null;
+  const typedPrice = quoted ? parseMoney(quote) : null;
+  // A quote above the money bound is named under its field, never sent.
+  const quoteError = moneyBoundError(typedPrice);
+  const price = quoteError ? null : typedPrice;
   const ready = !pending && (!quoted || price !== null);
 
   const submit = (event: FormEvent) => {
@@ -197,6 +201,7 @@ export function StatusChangeForm({ r, to, pending, error, onCancel, onSubmit }: 
           autoComplete="off"
           value={quote}
           onChange={setQuote}
+          error={quoteError}
         />
       ) : null}
       <TextField

@@ -1,6 +1,8 @@
 import { useState, type FormEvent } from 'react';
 import {
   formatMoney,
+  moneyBoundError,
+  parseMoney,
   paymentMethodLabels,
   paymentMethods,
   repairActionTexts as t,
@@ -77,7 +79,11 @@ export function DeliverDialog({ shopId, r, defaultWarranty, onClose }: DeliverDi
             inputMode="decimal"
             autoComplete="off"
             value={state.finalText}
-            error={figures.finalPrice === null ? t.invalidAmount : undefined}
+            error={
+              figures.finalPrice === null
+                ? (moneyBoundError(parseMoney(state.finalText)) ?? t.invalidAmount)
+                : undefined
+            }
             onChange={(finalText) => set({ finalText })}
           />
           {state.outcome === 'repaired' ? (

@@ -1,5 +1,12 @@
 import { useState, type FormEvent } from 'react';
-import { formatMoney, parseMoney, repairActionTexts as a, repairTexts as t, type Repair } from '../../domain';
+import {
+  formatMoney,
+  moneyBoundError,
+  parseMoney,
+  repairActionTexts as a,
+  repairTexts as t,
+  type Repair,
+} from '../../domain';
 import { Button, Card, Dialog, FormError, KeyValue, TextField, errorText, useWriteGuard } from '../../shell';
 import { useAddPart, useRemovePart } from '../api/repairWrites';
 import { partCost, priceRow } from './deliverForm';
@@ -80,7 +87,8 @@ export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; r
   const [qty, setQty] = useState('1');
   const [cost, setCost] = useState('');
   const unitCost = cost.trim() === '' ? undefined : parseMoney(cost);
-  const costBad = unitCost === null;
+  const costError = unitCost === null ? a.invalidAmount : moneyBoundError(unitCost);
+  const costBad = costError !== undefined;
   const ready = name.trim() !== '' && !costBad && !add.isPending;
 
   const submit = (event: FormEvent) => {
@@ -123,7 +131,7 @@ export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; r
             inputMode="decimal"
             autoComplete="off"
             value={cost}
-            error={costBad ? a.invalidAmount : undefined}
+            error={costError}
             onChange={setCost}
           />
         </div>

@@ -84,6 +84,13 @@ describe('settling ₺1.000 with ₺300 paid', () => {
     expect(deliverBody(r, s)?.payments).toEqual([]);
   });
 
+  it('holds the handover back while the final price is above the money bound', () => {
+    const s = state(r, { finalText: '100.000.000,01' });
+    expect([deliverFigures(r, s).finalPrice, deliverFigures(r, s).canSubmit]).toEqual([null, false]);
+    expect(deliverBody(r, s)).toBeNull();
+    expect(deliverFigures(r, state(r, { finalText: '100.000.000' })).finalPrice).toBe(10_000_000_000);
+  });
+
   it('holds the handover back while a mixed amount does not read', () => {
     const s = state(r, { choice: { mode: 'mixed', mixed: { cash: '200', card: '1,2,3', transfer: '' } } });
     expect(deliverFigures(r, s).payments).toBeNull();

@@ -5,6 +5,7 @@
  */
 import {
   effectivePrice,
+  MAX_MONEY,
   newPaymentChoice,
   parseMoney,
   paymentsFromChoice,
@@ -64,7 +65,7 @@ export function warrantyInput(text: string): string {
 }
 
 export interface DeliverFigures {
-  /** The final price, or null while its text does not read. */
+  /** The final price, or null while its text does not read or is above the money bound. */
   finalPrice: number | null;
   /** Paid before the handover. */
   paid: number;
@@ -77,7 +78,8 @@ export interface DeliverFigures {
 }
 
 export function deliverFigures(r: PricedTicket, state: DeliverState): DeliverFigures {
-  const finalPrice = parseMoney(state.finalText.trim() === '' ? '0' : state.finalText);
+  const typed = parseMoney(state.finalText.trim() === '' ? '0' : state.finalText);
+  const finalPrice = typed !== null && typed <= MAX_MONEY ? typed : null;
   const paid = r.paid;
   const owed = finalPrice === null ? 0 : Math.max(finalPrice - paid, 0);
   const refunding = finalPrice !== null && paid > finalPrice;

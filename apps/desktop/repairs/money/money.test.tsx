@@ -144,6 +144,11 @@ describe('the parts card', () => {
     });
     expect(within(dialog).getByText('Geçerli bir tutar girin.')).toBeTruthy();
     expect(add.disabled).toBe(true);
+    fireEvent.change(within(dialog).getByRole('textbox', { name: 'Birim maliyet (₺)' }), {
+      target: { value: '100.000.000,01' },
+    });
+    expect(within(dialog).getByText('Tutar en fazla ₺100.000.000 olabilir.')).toBeTruthy();
+    expect(add.disabled).toBe(true);
     fireEvent.change(within(dialog).getByRole('textbox', { name: 'Birim maliyet (₺)' }), { target: { value: '' } });
     fireEvent.click(add);
     await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Parça ekle' })).toBeNull());

@@ -1,6 +1,13 @@
 import { useEffect, useState, type ReactNode } from 'react';
 import { useNavigate } from 'react-router';
-import { formatPhone, newRepairTexts as t, repairTexts as rt, type Repair } from '../../domain';
+import {
+  formatPhone,
+  moneyBoundError,
+  newRepairTexts as t,
+  parseMoney,
+  repairTexts as rt,
+  type Repair,
+} from '../../domain';
 import {
   Button,
   ErrorView,
@@ -192,7 +199,7 @@ export function EditRepairWizard({ shopId, r }: { shopId: string; r: Repair }) {
             id="step-terms"
             n={4}
             title={t.stepTerms}
-            state={errors.lock || errors.delivery || errors.range ? 'bad' : termsState(lines)}
+            state={errors.lock || errors.delivery || errors.range || errors.estimate ? 'bad' : termsState(lines)}
           >
             {category ? (
               <RepairTermsStep
@@ -220,7 +227,11 @@ export function EditRepairWizard({ shopId, r }: { shopId: string; r: Repair }) {
                     inputMode="decimal"
                     autoComplete="off"
                     value={handover.finalText}
-                    error={showHandoverErrors && handoverErrors.final ? rt.invalidAmount : undefined}
+                    error={
+                      showHandoverErrors && handoverErrors.final
+                        ? (moneyBoundError(parseMoney(handover.finalText)) ?? rt.invalidAmount)
+                        : undefined
+                    }
                     onChange={(finalText) => setHandover((h) => ({ ...h, finalText }))}
                   />
                   {r.status === 'delivered' ? (

@@ -181,7 +181,7 @@ export function NewRepairWizard() {
             id="step-terms"
             n={4}
             title={t.stepTerms}
-            state={errors.lock || errors.delivery || errors.range ? 'bad' : termsState(lines)}
+            state={errors.lock || errors.delivery || errors.range || errors.estimate ? 'bad' : termsState(lines)}
           >
             {category ? (
               <RepairTermsStep category={category} value={form} onChange={edit} errors={errors} />

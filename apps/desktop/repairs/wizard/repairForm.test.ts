@@ -143,6 +143,21 @@ describe('the form check', () => {
     ['a pattern of three dots', 'phone', { passcode: { kind: 'pattern', value: '1-2-3' } }, { lock: true }, true],
     ['an empty lock is no lock', 'phone', { passcode: { kind: 'pin', value: '' } }, {}, false],
     [
+      'an estimate above the money bound',
+      'phone',
+      { estimate: '100.000.000,01' },
+      { estimate: 'Tutar en fazla ₺100.000.000 olabilir.' },
+      true,
+    ],
+    [
+      'the top of a range above the money bound',
+      'phone',
+      { range: true, estimate: '100', estimateMax: '200.000.000' },
+      { estimate: 'Tutar en fazla ₺100.000.000 olabilir.' },
+      true,
+    ],
+    ['an estimate at the money bound', 'phone', { estimate: '100.000.000' }, {}, false],
+    [
       'a lock the category does not allow is not checked',
       'smartwatch',
       { faults: ['battery'], passcode: { kind: 'pattern', value: '1' } },
@@ -330,6 +345,12 @@ describe('the edit wizard', () => {
       'an unread price',
       { status: 'delivered', deliveredAt: 'x' },
       { finalText: '1,2,3', warrantyText: '90' },
+      { final: true, warranty: false },
+    ],
+    [
+      'a price above the money bound',
+      { status: 'delivered', deliveredAt: 'x' },
+      { finalText: '100.000.000,01', warrantyText: '90' },
       { final: true, warranty: false },
     ],
     [

@@ -10,6 +10,7 @@ import {
   faultsFor,
   formatMoney,
   isOneOf,
+  moneyBoundError,
   newRepairTexts as t,
   parseMoney,
   passcodeKindsFor,
@@ -104,6 +105,8 @@ export function repairFormErrors(category: string | null, form: RepairForm): Rep
 export interface StepErrors {
   faults?: string;
   range?: string;
+  /** An estimate above what a price may be, naming the bound. */
+  estimate?: string;
   delivery?: string;
   lock?: boolean;
 }
@@ -116,7 +119,12 @@ export function repairFormCheck(category: string | null, form: RepairForm): { er
   if (flags.range) errors.range = t.invalidRange;
   if (flags.delivery) errors.delivery = t.invalidWindow;
   if (flags.lock) errors.lock = true;
-  return { errors, blocks: flags.faults || flags.range || flags.delivery || flags.lock };
+  // A typed estimate above the money bound would be refused as a whole: name the bound instead.
+  const tooLarge =
+    moneyBoundError(parseMoney(form.estimate)) ??
+    (form.range ? moneyBoundError(parseMoney(form.estimateMax)) : undefined);
+  if (tooLarge) errors.estimate = tooLarge;
+  return { errors, blocks: flags.faults || flags.range || flags.delivery || flags.lock || tooLarge !== undefined };
 }
 
 type IntakeFields = Omit<RepairCreateInput, 'branchId' | 'contactId' | 'item' | 'warrantyOfRepairId'>;
@@ -219,8 +227,9 @@ export function deliveryFormErrors(
   handover: HandoverForm,
 ): { final: boolean; warranty: boolean } {
   const warranty = /^[0-9]+$/.test(handover.warrantyText) ? Number(handover.warrantyText) : NaN;
+  const final = readFinal(handover.finalText);
   return {
-    final: Boolean(r.deliveredAt) && readFinal(handover.finalText) === null,
+    final: Boolean(r.deliveredAt) && (final === null || moneyBoundError(final) !== undefined),
     warranty: r.status === 'delivered' && !(warranty >= 0 && warranty <= 730),
   };
 }

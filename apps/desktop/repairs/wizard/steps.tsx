@@ -3,7 +3,9 @@ import {
   accessoryLabels,
   faultLabels,
   faultsFor,
+  moneyBoundError,
   newRepairTexts as t,
+  parseMoney,
   type AccessoryCode,
   type FaultCode,
 } from '../../domain';
@@ -108,6 +110,7 @@ export function RepairTermsStep({
             inputMode="decimal"
             placeholder="0"
             aria-label={t.estimate}
+            aria-invalid={errors.estimate && moneyBoundError(parseMoney(value.estimate)) ? true : undefined}
             autoComplete="off"
             value={value.estimate}
             onChange={(event) => onChange({ estimate: event.target.value })}
@@ -118,14 +121,16 @@ export function RepairTermsStep({
               inputMode="decimal"
               placeholder={t.estimateMax}
               aria-label={t.estimateMax}
-              aria-invalid={errors.range ? true : undefined}
+              aria-invalid={
+                errors.range || (errors.estimate && moneyBoundError(parseMoney(value.estimateMax))) ? true : undefined
+              }
               autoComplete="off"
               value={value.estimateMax}
               onChange={(event) => onChange({ estimateMax: event.target.value })}
             />
           ) : null}
         </div>
-        {errors.range ? <p className="ui-field-error">{errors.range}</p> : null}
+        {errors.range || errors.estimate ? <p className="ui-field-error">{errors.range ?? errors.estimate}</p> : null}
       </div>
       <label className="ui-field">
         <span className="ui-field-caption">{t.note}</span>
