@@ -74,3 +74,24 @@ test('a closed branch is not offered in the sidebar, a stored choice of it falls
   await expect(branch).toHaveValue('all');
   await expect(branch.locator('option')).toHaveText(['Tüm şubeler', 'Merkez']);
 });
+
+test("a reload keeps a platform administrator's view of a shop until he ends it", async ({ page }) => {
+  await callApi(demo.admin, 'POST', '/v1/shops', { name: 'Yönetim', businessType: 'phone' });
+  await signIn(page, demo.admin);
+  await page.goto(`/admin/shops/${DEMO_SHOP}`);
+  await page.getByRole('button', { name: 'İşletmenin içini görüntüle' }).click();
+  const stop = sidebar(page).getByRole('button', { name: 'Görüntülemeyi bitir' });
+  await expect(stop).toBeVisible();
+  await page.goto('/contacts');
+  await page.reload();
+  await expect(stop).toBeVisible();
+  await expect(sidebar(page)).toContainText('Tekno GSM');
+  await expect(page.getByRole('heading', { name: 'Kişiler' })).toBeVisible();
+
+  await stop.click();
+  await expect(page).toHaveURL(new RegExp(`/admin/shops/${DEMO_SHOP}$`));
+  await page.reload();
+  await expect(sidebar(page).getByRole('combobox', { name: 'İşletme değiştir' }).locator('option:checked')).toHaveText(
+    'Yönetim',
+  );
+});

@@ -50,6 +50,7 @@ const ok = (body: unknown) =>
 
 beforeEach(() => {
   window.localStorage.clear();
+  window.sessionStorage.clear();
   requests = [];
   answers = {
     '/v1/me': () =>
@@ -282,6 +283,46 @@ describe('viewing a shop as a platform user', () => {
     });
     await act(() => (result.current as Extract<ActiveShopState, { status: 'ready' }>).viewShop(null));
     expect(await ready(result)).toMatchObject({ shopId: A, viewing: null, role: 'staff', viewOnly: false });
+  });
+
+  it('keeps the view across a reload for the user who started it, and ends it with the sign-out', async () => {
+    const first = renderShop(useActiveShop);
+    const own = await ready(first.result);
+    await act(() => own.viewShop(V));
+    const kept = window.sessionStorage.getItem('ulmora.viewing');
+    expect(kept).toContain(V);
+
+    // A reload: the page goes without unmounting anything; the window's session storage stays.
+    first.unmount();
+    expect(window.sessionStorage.getItem('ulmora.viewing')).toBeNull();
+    window.sessionStorage.setItem('ulmora.viewing', kept!);
+    const reloaded = renderShop(useActiveShop);
+    expect(await ready(reloaded.result)).toMatchObject({ shopId: V, viewing: V, viewOnly: true, role: 'owner' });
+    expect(fetchesOf(`/v1/shops/${A}`)).toHaveLength(1);
+    reloaded.unmount();
+
+    // Another user signs in in the same window: the view was not his.
+    window.sessionStorage.setItem('ulmora.viewing', kept!);
+    answers['/v1/me'] = () =>
+      ok({
+        user: { ...user, id: 'u2', isPlatformAdmin: true },
+        memberships: [{ shopId: A, shopName: 'Tekno GSM', role: 'staff' }],
+      });
+    const other = renderShop(useActiveShop);
+    expect(await ready(other.result)).toMatchObject({ shopId: A, viewing: null });
+    await waitFor(() => expect(window.sessionStorage.getItem('ulmora.viewing')).toBeNull());
+  });
+
+  it('leaves a kept view that the API now refuses for the own shop', async () => {
+    window.sessionStorage.setItem('ulmora.viewing', JSON.stringify({ userId: user.id, shopId: V }));
+    answers[`/v1/shops/${V}`] = () =>
+      new Response('{"error":{"code":"shop_not_found"}}', {
+        status: 404,
+        headers: { 'content-type': 'application/json' },
+      });
+    const { result } = renderShop(useActiveShop);
+    await waitFor(() => expect(result.current).toMatchObject({ status: 'ready', shopId: A, viewing: null }));
+    expect(fetchesOf(`/v1/shops/${V}`)).toHaveLength(1);
   });
 
   it('disables every write control with the view-only text as its tooltip, under the banner', async () => {

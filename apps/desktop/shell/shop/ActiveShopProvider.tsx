@@ -3,9 +3,11 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useRef, use
 import { apiRoutes, appTexts, type Branch, type Membership, type MemberRole, type PlatformRole } from '../../domain';
 import { activeMembership, enabledModules, selectedBranch, type EnabledModules } from '../api/choices';
 import { apiClient, callApi, setBranchHeader } from '../api/api';
+import { isApiError } from '../api/apiError';
 import { shellKeys, shopQuery, useMe, useShop } from '../api/queries';
 import { readLocal, writeLocal } from '../storage';
 import { ACTIVE_SHOP_KEY, ALL_BRANCHES, activeBranchKey } from './keys';
+import { readView, writeView, type StoredView } from './viewing';
 
 export interface ReadyShop {
   status: 'ready';
@@ -53,12 +55,17 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
   const queryClient = useQueryClient();
   const me = useMe();
   const [rememberedShop, setRememberedShop] = useState(() => readLocal(ACTIVE_SHOP_KEY));
-  const [viewing, setViewing] = useState<string | null>(null);
+  // The view of a platform user, with whose view it is: a view kept across a
+  // reload counts only for the user who started it.
+  const [view, setView] = useState<StoredView | null>(readView);
   // Branch choices made in this run, by shop; null stands for all branches.
   const [branchChoices, setBranchChoices] = useState<ReadonlyMap<string, string | null>>(new Map());
 
   const memberships = useMemo(() => me.data?.memberships ?? [], [me.data]);
   const own = activeMembership(memberships, rememberedShop);
+  const user = me.data?.user;
+  const platformUser = !!user && (user.isPlatformAdmin || user.isPlatformSales);
+  const viewing = view !== null && platformUser && view.userId === user.id ? view.shopId : null;
   const working: Membership | undefined = viewing !== null ? { shopId: viewing, shopName: '', role: 'owner' } : own;
   const shopId = working?.shopId;
   const shop = useShop(shopId);
@@ -114,14 +121,26 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
     [queryClient],
   );
 
+  const userId = user?.id;
   const viewShop = useCallback(
     async (id: string | null) => {
       const target = id ?? own?.shopId;
       if (target !== undefined) await queryClient.fetchQuery(shopQuery(target));
-      setViewing(id);
+      setView(id === null || userId === undefined ? null : { userId, shopId: id });
     },
-    [queryClient, own?.shopId],
+    [queryClient, own?.shopId, userId],
   );
+
+  // Kept for a reload of this window; signing out (the provider goes) ends it.
+  useEffect(() => writeView(view), [view]);
+  useEffect(() => () => writeView(null), []);
+  // A kept view of someone else, or of a shop that can no longer be viewed
+  // (the API refuses it), gives way to the user's own shop rather than
+  // leaving an error with nothing to go back to.
+  const viewRefused = viewing !== null && shop.isError && isApiError(shop.error) && shop.error.status >= 400;
+  useEffect(() => {
+    if (me.data && view !== null && (viewing === null || viewRefused)) setView(null);
+  }, [me.data, view, viewing, viewRefused]);
 
   const pickBranch = useCallback(
     (id: string | null) => {
@@ -132,7 +151,6 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
     [shopId],
   );
 
-  const user = me.data?.user;
   const answer = shop.data;
   const state = useMemo<ActiveShopState>(() => {
     if (me.data && !working) return { status: 'none' };
