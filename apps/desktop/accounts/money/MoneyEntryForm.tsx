@@ -26,7 +26,7 @@ import {
 } from '../../shell';
 import { DateField } from '../../shell/calendar';
 import { accountMarks } from '../texts';
-import { amountInvalid, checkMoneyForm, existingOwnName, type CategoryPick } from './moneyForm';
+import { amountInvalid, amountTooLarge, checkMoneyForm, existingOwnName, type CategoryPick } from './moneyForm';
 import { useCreateMoneyEntry, useMoneyCategories } from './queries';
 
 const NOTE_MAX = 500;
@@ -108,7 +108,7 @@ export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryForm
           placeholder="0"
           value={amount}
           onChange={setAmount}
-          error={amountInvalid(amount) ? repairActionTexts.invalidAmount : null}
+          error={amountInvalid(amount) ? repairActionTexts.invalidAmount : (amountTooLarge(amount) ?? null)}
         />
         <div className="acc-chips-field" role="group" aria-labelledby={categoryCaption}>
           <span className="ui-field-caption ui-required" id={categoryCaption}>
@@ -166,7 +166,7 @@ export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryForm
         <TextField label={moneyTexts.note} maxLength={NOTE_MAX} value={note} onChange={setNote} />
         <FormError>{create.isError ? errorText(create.error) : null}</FormError>
         <div className="acc-actions ui-row-wrap acc-form-foot">
-          {!check.ok && touched && check.missingAmountOrCategory ? (
+          {!check.ok && touched && check.missingAmountOrCategory && !amountTooLarge(amount) ? (
             <span className="muted acc-push-left">{moneyTexts.required}</span>
           ) : null}
           <Button kind="second" disabled={sending} onClick={onClose}>

@@ -1,6 +1,13 @@
 import { describe, expect, it } from 'vitest';
 import { makeMoneyEntrySchema } from '../../domain';
-import { amountInvalid, checkMoneyForm, existingOwnName, moneyRequest, type MoneyFormState } from './moneyForm';
+import {
+  amountInvalid,
+  amountTooLarge,
+  checkMoneyForm,
+  existingOwnName,
+  moneyRequest,
+  type MoneyFormState,
+} from './moneyForm';
 
 const BRANCH = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e82';
 // 21:30 UTC on 7 March is already 8 March in Istanbul.
@@ -32,6 +39,15 @@ describe('the amount field', () => {
     ['0,01', false],
   ])('%j shows the error: %s', (text, invalid) => {
     expect(amountInvalid(text)).toBe(invalid);
+  });
+
+  it('names the bound of a money entry, a tenth of that of a payment', () => {
+    expect(amountTooLarge('10.000.000')).toBeUndefined();
+    expect(amountTooLarge('10.000.000,01')).toBe('Tutar en fazla ₺10.000.000 olabilir.');
+    expect(amountTooLarge('abc')).toBeUndefined();
+    const check = checkMoneyForm(form({ amount: '10.000.000,01' }), schema);
+    expect(check).toEqual({ ok: false, missingAmountOrCategory: true });
+    expect(checkMoneyForm(form({ amount: '10.000.000' }), schema).ok).toBe(true);
   });
 });
 

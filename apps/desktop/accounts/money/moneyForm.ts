@@ -2,6 +2,8 @@ import {
   checkRequest,
   collapseSpaces,
   CUSTOM_MONEY_CATEGORY,
+  MAX_MONEY_ENTRY,
+  moneyBoundError,
   moneyEntrySchema,
   parseMoney,
   type MoneyEntryInput,
@@ -29,6 +31,11 @@ export function amountInvalid(text: string): boolean {
   if (text.trim() === '') return false;
   const kurus = parseMoney(text);
   return kurus === null || kurus === 0;
+}
+
+/** The error of a typed amount above what a money entry may be, naming the bound; nothing otherwise. */
+export function amountTooLarge(text: string): string | undefined {
+  return moneyBoundError(parseMoney(text), MAX_MONEY_ENTRY);
 }
 
 /** The request as the form stands; what is missing stays missing, for the contract to refuse. */
