@@ -1,5 +1,5 @@
 import { queryOptions, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
-import type { Branch, PrintCounter, PrintJob } from '../domain';
+import { apiRoutes, type Branch, type PrintCounter, type PrintCounterDevice, type PrintJob } from '../domain';
 import {
   apiClient,
   callApi,
@@ -15,7 +15,6 @@ import {
   setPrintQueueState,
   thisDeviceId,
   usePrintSettings,
-  type PrintCounterDevice,
   type PrintSettings,
 } from './settings';
 
@@ -37,12 +36,7 @@ export const PRINT_STATUS_POLL = 4_000;
 export const printCountersQuery = (shopId: string) =>
   queryOptions({
     queryKey: printingKeys.counters(shopId),
-    queryFn: async () =>
-      (
-        await callApi<{ counters: PrintCounter[] }>(
-          apiClient('GET /v1/shops/:shopId/print-counters', { param: { shopId } }),
-        )
-      ).counters,
+    queryFn: async () => (await callApi(apiClient(apiRoutes.listPrintCounters, { param: { shopId } }))).counters,
   });
 
 /** The computers that hold the print counters of the shop's branches. */
@@ -71,9 +65,7 @@ export function takeCounter(
   branchId: string,
   device: PrintCounterDevice,
 ): Promise<{ counter: PrintCounter }> {
-  return callApi<{ counter: PrintCounter }>(
-    apiClient('POST /v1/shops/:shopId/print-counters/take', { param: { shopId }, json: { branchId, device } }),
-  );
+  return callApi(apiClient(apiRoutes.takePrintCounter, { param: { shopId }, json: { branchId, device } }));
 }
 
 /** Makes this computer the printer of a branch's phone labels. */
@@ -94,7 +86,7 @@ export async function releaseCounter(shopId: string, branchId: string): Promise<
   setPrintQueueState({ ...getPrintQueueState(), counter: null, mine: null });
   try {
     await callApi(
-      apiClient('POST /v1/shops/:shopId/print-counters/release', {
+      apiClient(apiRoutes.releasePrintCounter, {
         param: { shopId },
         json: { branchId, deviceId: thisDeviceId() },
       }),
@@ -110,9 +102,7 @@ export async function claimPrintJob(
   branchId: string,
   device: PrintCounterDevice,
 ): Promise<PrintJob | null> {
-  const answer = await callApi<{ job: PrintJob | null }>(
-    apiClient('POST /v1/shops/:shopId/print-jobs/claim', { param: { shopId }, json: { branchId, device } }),
-  );
+  const answer = await callApi(apiClient(apiRoutes.claimPrintJob, { param: { shopId }, json: { branchId, device } }));
   return answer?.job ?? null;
 }
 
@@ -122,9 +112,7 @@ export async function finishPrintJob(
   jobId: string,
   result: { ok: true } | { ok: false; error: string },
 ): Promise<void> {
-  await callApi(
-    apiClient('POST /v1/shops/:shopId/print-jobs/:jobId/finish', { param: { shopId, jobId }, json: result }),
-  );
+  await callApi(apiClient(apiRoutes.finishPrintJob, { param: { shopId, jobId }, json: result }));
 }
 
 /** The branch this computer serves among the open ones: the chosen one, else the only one. */

@@ -1,5 +1,5 @@
 import { useSyncExternalStore } from 'react';
-import { isOneOf, printTexts, type PrintCounter } from '../domain';
+import { isOneOf, printTexts, type PrintCounter, type PrintCounterDevice } from '../domain';
 import { computerName, deviceOs, readLocal, writeLocal, type PrintTarget } from '../shell';
 import { defaultLabelSetup, LABEL_MM_MAX, LABEL_MM_MIN, type LabelSetup } from './zpl';
 
@@ -171,13 +171,8 @@ export function resetDeviceIdForTests(): void {
   deviceId = null;
 }
 
-/** This computer as the print-counter calls describe it. */
-export interface PrintCounterDevice {
-  id: string;
-  name: string;
-  os: 'windows' | 'mac';
-  printer: string | null;
-}
+/** This computer as the print-counter calls describe it; the type is the contract's. */
+export type { PrintCounterDevice };
 
 /** The first `max` characters (whole characters, never half of one). */
 function cut(text: string, max: number): string {

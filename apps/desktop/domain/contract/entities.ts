@@ -682,6 +682,18 @@ export interface PlatformUserAnswer {
   shops: PlatformUserShop[];
 }
 
+/** GET /v1/admin/summary. */
+export interface AdminSummaryAnswer {
+  users: { total: number; newThisWeek: number };
+}
+
+/** GET /v1/admin/audit: one page of events, newest first. */
+export interface AuditPage {
+  events: AuditEvent[];
+  /** The cursor of the following page; absent or null on the last. */
+  next?: string | null;
+}
+
 // The platform operator's finance book
 
 /** One month of the finance book: lira sides in kuruş, dollar sides in cents. */

@@ -4,5 +4,6 @@ export * from './contacts';
 export * from './repairs';
 export * from './trade';
 export * from './platform';
+export * from './printing';
 export * from './entities';
 export * from './routes';

@@ -1,14 +1,41 @@
 import { describe, expect, it } from 'vitest';
 import { notificationKinds } from '../enums';
 import {
+  adminShopListQuerySchema,
+  adminUserListQuerySchema,
+  auditQuerySchema,
   financeEntrySchema,
   financeMonthQuerySchema,
   financeSnapshotSchema,
   notificationKindsSchema,
   notificationPayloadSchema,
   pushTokenSchema,
+  salesRoleSchema,
 } from './platform';
-import { ID_A, ID_B, issuesOf } from './testing';
+import { clean, ID_A, ID_B, issuesOf } from './testing';
+
+describe('back-office lists and actions', () => {
+  it.each([
+    [adminShopListQuerySchema, { q: '  Tekno ', sort: 'activity', extra: '1' }, { q: 'Tekno', sort: 'activity' }],
+    [adminShopListQuerySchema, {}, {}],
+    [adminUserListQuerySchema, { filter: 'no_shop', sort: 'oldest' }, { filter: 'no_shop', sort: 'oldest' }],
+    [auditQuerySchema, { before: ID_A }, { before: ID_A }],
+    [salesRoleSchema, { isSales: false }, { isSales: false }],
+  ] as const)('%#: cleans %j', (schema, input, cleaned) => {
+    expect(clean(schema, input)).toEqual(cleaned);
+  });
+
+  it.each([
+    [adminShopListQuerySchema, { q: 'x'.repeat(81) }, ['q: too long']],
+    [adminShopListQuerySchema, { sort: 'oldest' }, ['sort: unknown code']],
+    [adminUserListQuerySchema, { filter: 'admins' }, ['filter: unknown code']],
+    [auditQuerySchema, { before: 'page-2' }, ['before: invalid uuid']],
+    [salesRoleSchema, { isSales: 'true' }, ['isSales: expected true or false']],
+    [salesRoleSchema, {}, ['isSales: required']],
+  ] as const)('%#: refuses %j', (schema, input, issues) => {
+    expect(issuesOf(schema, input)).toEqual(issues);
+  });
+});
 
 describe('finance book', () => {
   it.each([

@@ -1,11 +1,40 @@
 /**
- * Request types of the platform's own finance book (kept by platform staff in
- * the back-office) and of the phones' push notifications. The desktop program
- * sends no notification requests; they are here because the API accepts them.
+ * Request types of the platform back-office (the lists of every shop and
+ * user, the sales-team switch, the audit log and the operator's own finance
+ * book, kept by platform staff) and of the phones' push notifications. The
+ * desktop program sends no notification requests; they are here because the
+ * API accepts them.
  */
 import type { z } from 'zod';
-import { financeCurrencies, notificationKinds } from '../enums';
-import { code, day, integer, list, month, object, text, trimmedText, uuid } from './fields';
+import { adminShopSorts, adminUserFilters, adminUserSorts, financeCurrencies, notificationKinds } from '../enums';
+import { code, day, flag, integer, list, month, object, searchText, text, trimmedText, uuid } from './fields';
+
+/** Query of GET /v1/admin/shops; the search box sends its text only when it holds something. */
+export const adminShopListQuerySchema = object({
+  q: searchText(80).optional(),
+  sort: code(adminShopSorts).optional(),
+});
+export type AdminShopListQuery = z.input<typeof adminShopListQuerySchema>;
+
+/** Query of GET /v1/admin/users. */
+export const adminUserListQuerySchema = object({
+  q: searchText(80).optional(),
+  filter: code(adminUserFilters).optional(),
+  sort: code(adminUserSorts).optional(),
+});
+export type AdminUserListQuery = z.input<typeof adminUserListQuerySchema>;
+
+/** Query of GET /v1/admin/audit: from the second page on, the `next` cursor of the page before. */
+export const auditQuerySchema = object({
+  before: uuid().optional(),
+});
+export type AuditQuery = z.input<typeof auditQuerySchema>;
+
+/** Body of PUT /v1/admin/users/:userId/sales. */
+export const salesRoleSchema = object({
+  isSales: flag(),
+});
+export type SalesRoleInput = z.input<typeof salesRoleSchema>;
 
 export const financeEntryKinds = ['expense', 'income'] as const;
 export type FinanceEntryKind = (typeof financeEntryKinds)[number];

@@ -263,3 +263,10 @@ export const modelSearchQuerySchema = object({
   offset: offset(),
 });
 export type ModelSearchQuery = z.input<typeof modelSearchQuerySchema>;
+
+/** Query of GET .../models/own: the shop's own models; the search text is sent even when empty. */
+export const ownModelListQuerySchema = object({
+  q: searchText(60).default(''),
+  offset: offset(),
+});
+export type OwnModelListQuery = z.input<typeof ownModelListQuerySchema>;

@@ -31,7 +31,9 @@ import {
   voidReasonSchema,
 } from './contacts';
 import type {
+  AdminSummaryAnswer,
   AnalyticsReport,
+  AuditPage,
   Contact,
   ContactAnswer,
   ContactListAnswer,
@@ -53,6 +55,11 @@ import type {
   MovementListAnswer,
   OwnModelListAnswer,
   Passcode,
+  PlatformShop,
+  PlatformUser,
+  PlatformUserAnswer,
+  PrintCounter,
+  PrintJob,
   Product,
   ProductAnswer,
   ProductListAnswer,
@@ -63,12 +70,28 @@ import type {
   StockListAnswer,
   User,
 } from './entities';
-import { financeEntrySchema, financeMonthQuerySchema, financeSnapshotSchema } from './platform';
+import {
+  adminShopListQuerySchema,
+  adminUserListQuerySchema,
+  auditQuerySchema,
+  financeEntrySchema,
+  financeMonthQuerySchema,
+  financeSnapshotSchema,
+  salesRoleSchema,
+} from './platform';
+import {
+  claimJobSchema,
+  createPrintJobSchema,
+  finishJobSchema,
+  releaseCounterSchema,
+  takeCounterSchema,
+} from './printing';
 import {
   deliverSchema,
   deviceModelSchema,
   itemLookupQuerySchema,
   modelSearchQuerySchema,
+  ownModelListQuerySchema,
   repairCreateSchema,
   repairEditSchema,
   repairListQuerySchema,
@@ -190,8 +213,7 @@ export const apiRoutes = {
   lookupItem: route<ItemLookupAnswer>()('GET', `${SHOP}/items/lookup`, { query: itemLookupQuerySchema }),
   searchModels: route<ModelListAnswer>()('GET', `${SHOP}/models`, { query: modelSearchQuerySchema }),
   createModel: route<{ model: DeviceModel }>()('POST', `${SHOP}/models`, { body: deviceModelSchema }),
-  /** The shop's own models; the client sends q and offset as plain text. */
-  listOwnModels: route<OwnModelListAnswer>()('GET', `${SHOP}/models/own`),
+  listOwnModels: route<OwnModelListAnswer>()('GET', `${SHOP}/models/own`, { query: ownModelListQuerySchema }),
   updateModel: route()('PATCH', `${SHOP}/models/:modelId`, { body: deviceModelSchema }),
   deleteModel: route()('DELETE', `${SHOP}/models/:modelId`),
   listModelCategories: route<{ categories: DeviceCategory[] }>()('GET', `${SHOP}/models/categories`),
@@ -255,6 +277,27 @@ export const apiRoutes = {
   voidPurchase: route()('POST', `${SHOP}/purchases/:purchaseId/void`, { body: voidReasonSchema }),
   getPurchaseNationalId: route<{ nationalId: string }>()('GET', `${SHOP}/purchases/:purchaseId/national-id`),
   recordImeiCheck: route<ImeiCheck>()('POST', `${SHOP}/imei-checks`, { body: imeiCheckSchema }),
+
+  // The phone print queue over HTTP (its live side is the print-counter socket)
+  listPrintCounters: route<{ counters: PrintCounter[] }>()('GET', `${SHOP}/print-counters`),
+  takePrintCounter: route<{ counter: PrintCounter }>()('POST', `${SHOP}/print-counters/take`, {
+    body: takeCounterSchema,
+  }),
+  releasePrintCounter: route()('POST', `${SHOP}/print-counters/release`, { body: releaseCounterSchema }),
+  createPrintJob: route<{ job: PrintJob }>()('POST', `${SHOP}/print-jobs`, { body: createPrintJobSchema }),
+  claimPrintJob: route<{ job: PrintJob | null }>()('POST', `${SHOP}/print-jobs/claim`, { body: claimJobSchema }),
+  finishPrintJob: route()('POST', `${SHOP}/print-jobs/:jobId/finish`, { body: finishJobSchema }),
+
+  // The platform back-office: every shop and user (the sales team reads them too)
+  listAdminShops: route<{ shops: PlatformShop[] }>()('GET', '/v1/admin/shops', { query: adminShopListQuerySchema }),
+  getAdminShop: route<{ shop: PlatformShop }>()('GET', '/v1/admin/shops/:shopId'),
+  deleteAdminShop: route<{ shop: PlatformShop }>()('POST', '/v1/admin/shops/:shopId/delete'),
+  listAdminUsers: route<{ users: PlatformUser[] }>()('GET', '/v1/admin/users', { query: adminUserListQuerySchema }),
+  getAdminUser: route<PlatformUserAnswer>()('GET', '/v1/admin/users/:userId'),
+  setAdminUserSales: route<PlatformUserAnswer>()('PUT', '/v1/admin/users/:userId/sales', { body: salesRoleSchema }),
+  deleteAdminUser: route<PlatformUserAnswer>()('POST', '/v1/admin/users/:userId/delete'),
+  getAdminSummary: route<AdminSummaryAnswer>()('GET', '/v1/admin/summary'),
+  getAuditLog: route<AuditPage>()('GET', '/v1/admin/audit', { query: auditQuerySchema }),
 
   // The platform operator's finance book (answer shapes are the back-office screen's)
   getFinanceMonth: route<FinanceMonthAnswer>()('GET', '/v1/admin/finance', { query: financeMonthQuerySchema }),

@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { z } from 'zod';
 import { contactListQuerySchema } from './contacts';
 import { searchLimit } from './fields';
-import { modelSearchQuerySchema, repairListQuerySchema } from './repairs';
+import { adminShopListQuerySchema, adminUserListQuerySchema } from './platform';
+import { modelSearchQuerySchema, ownModelListQuerySchema, repairListQuerySchema } from './repairs';
 import { dealListQuerySchema, productListQuerySchema, stockListQuerySchema } from './trade';
 import { issuesOf } from './testing';
 
@@ -16,6 +17,9 @@ describe('the search limit of a list query', () => {
     ['stock', stockListQuerySchema, 60],
     ['deals', dealListQuerySchema, 80],
     ['models', modelSearchQuerySchema, 60],
+    ['own models', ownModelListQuerySchema, 60],
+    ['platform shops', adminShopListQuerySchema, 80],
+    ['platform users', adminUserListQuerySchema, 80],
   ] as const)('%s: is what the query type itself accepts, and one more is refused', (_name, schema, limit) => {
     const query = schema as unknown as z.ZodObject<{ q: z.ZodType }>;
     expect(searchLimit(query)).toBe(limit);

@@ -4,12 +4,9 @@
  * text that uses it, so a change refreshes nearly every record.
  */
 import { keepPreviousData, useInfiniteQuery, useMutation, useQueryClient } from '@tanstack/react-query';
-import { apiRoutes, type DeviceModelInput, type OwnModelListAnswer } from '../../domain';
+import { apiRoutes, type DeviceModelInput } from '../../domain';
 import { apiClient, callApi } from '../../shell';
 import { invalidateModelQueries } from '../../shell/records';
-
-/** The own-models list has no query type in the contract; q and offset go out as text. */
-const OWN_MODELS = `GET ${apiRoutes.listOwnModels.path}` as 'GET /v1/shops/:shopId/models/own';
 
 export const shopModelKeys = {
   list: (shopId: string, q: string) => ['shop-models', shopId, q] as const,
@@ -20,9 +17,7 @@ export function useShopModels(shopId: string, q: string) {
   return useInfiniteQuery({
     queryKey: shopModelKeys.list(shopId, q),
     queryFn: ({ pageParam }) =>
-      callApi<OwnModelListAnswer>(
-        apiClient(OWN_MODELS, { param: { shopId }, query: { q, offset: String(pageParam) } }),
-      ),
+      callApi(apiClient(apiRoutes.listOwnModels, { param: { shopId }, query: { q, offset: pageParam } })),
     initialPageParam: 0,
     getNextPageParam: (last) => (typeof last.next === 'number' ? last.next : undefined),
     placeholderData: keepPreviousData,

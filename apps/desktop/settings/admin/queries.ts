@@ -11,11 +11,8 @@ import {
   type AdminShopSort,
   type AdminUserFilter,
   type AdminUserSort,
-  type AuditEvent,
   type FinanceEntryInput,
   type FinanceSnapshotInput,
-  type PlatformShop,
-  type PlatformUser,
   type PlatformUserAnswer,
 } from '../../domain';
 import { apiClient, callApi } from '../../shell';
@@ -34,36 +31,13 @@ export const adminKeys = {
   allFinance: () => ['admin-finance'] as const,
 };
 
-export interface AdminSummaryAnswer {
-  users: { total: number; newThisWeek: number };
-}
-
-export interface AuditPage {
-  events: AuditEvent[];
-  /** The cursor of the following page; absent or null on the last. */
-  next?: string | null;
-}
-
-// The back-office operations are the screens' own; the client sends only what they show.
-const route = {
-  shops: 'GET /v1/admin/shops',
-  shop: 'GET /v1/admin/shops/:shopId',
-  deleteShop: 'POST /v1/admin/shops/:shopId/delete',
-  users: 'GET /v1/admin/users',
-  user: 'GET /v1/admin/users/:userId',
-  sales: 'PUT /v1/admin/users/:userId/sales',
-  deleteUser: 'POST /v1/admin/users/:userId/delete',
-  summary: 'GET /v1/admin/summary',
-  audit: 'GET /v1/admin/audit',
-} as const;
-
 /** A text query is sent only when it has something in it. */
 const orNothing = (text: string) => (text === '' ? undefined : text);
 
 export const adminShopsQuery = (q: string, sort: AdminShopSort) =>
   queryOptions({
     queryKey: adminKeys.shops(q, sort),
-    queryFn: () => callApi<{ shops: PlatformShop[] }>(apiClient(route.shops, { query: { q: orNothing(q), sort } })),
+    queryFn: () => callApi(apiClient(apiRoutes.listAdminShops, { query: { q: orNothing(q), sort } })),
   });
 
 /** The shop list keeps showing the previous rows while another search or sort loads. */
@@ -74,15 +48,14 @@ export function useAdminShops(q: string, sort: AdminShopSort) {
 export function useAdminShop(shopId: string) {
   return useQuery({
     queryKey: adminKeys.shop(shopId),
-    queryFn: () => callApi<{ shop: PlatformShop }>(apiClient(route.shop, { param: { shopId } })),
+    queryFn: () => callApi(apiClient(apiRoutes.getAdminShop, { param: { shopId } })),
   });
 }
 
 export function useAdminUsers(q: string, filter: AdminUserFilter, sort: AdminUserSort) {
   return useQuery({
     queryKey: adminKeys.users(q, filter, sort),
-    queryFn: () =>
-      callApi<{ users: PlatformUser[] }>(apiClient(route.users, { query: { q: orNothing(q), filter, sort } })),
+    queryFn: () => callApi(apiClient(apiRoutes.listAdminUsers, { query: { q: orNothing(q), filter, sort } })),
     placeholderData: keepPreviousData,
   });
 }
@@ -90,21 +63,21 @@ export function useAdminUsers(q: string, filter: AdminUserFilter, sort: AdminUse
 export function useAdminUser(userId: string) {
   return useQuery({
     queryKey: adminKeys.user(userId),
-    queryFn: () => callApi<PlatformUserAnswer>(apiClient(route.user, { param: { userId } })),
+    queryFn: () => callApi(apiClient(apiRoutes.getAdminUser, { param: { userId } })),
   });
 }
 
 export function useAdminSummary() {
   return useQuery({
     queryKey: adminKeys.summary(),
-    queryFn: () => callApi<AdminSummaryAnswer>(apiClient(route.summary)),
+    queryFn: () => callApi(apiClient(apiRoutes.getAdminSummary)),
   });
 }
 
 export function useDeleteShop(shopId: string) {
   const queryClient = useQueryClient();
   return useMutation({
-    mutationFn: () => callApi<{ shop: PlatformShop }>(apiClient(route.deleteShop, { param: { shopId } })),
+    mutationFn: () => callApi(apiClient(apiRoutes.deleteAdminShop, { param: { shopId } })),
     onSuccess: (answer) => {
       queryClient.setQueryData(adminKeys.shop(shopId), answer);
       void queryClient.invalidateQueries({ queryKey: adminKeys.allShops() });
@@ -127,19 +100,19 @@ function useUserWrite<V>(userId: string, send: (variables: V) => Promise<Platfor
 
 export function useSetSalesRole(userId: string) {
   return useUserWrite(userId, (isSales: boolean) =>
-    callApi<PlatformUserAnswer>(apiClient(route.sales, { param: { userId }, json: { isSales } })),
+    callApi(apiClient(apiRoutes.setAdminUserSales, { param: { userId }, json: { isSales } })),
   );
 }
 
 export function useDeleteUser(userId: string) {
-  return useUserWrite(userId, () => callApi<PlatformUserAnswer>(apiClient(route.deleteUser, { param: { userId } })));
+  return useUserWrite(userId, () => callApi(apiClient(apiRoutes.deleteAdminUser, { param: { userId } })));
 }
 
 /** The audit log, one page at a time: each further page asks for the events before the last cursor. */
 export function useAuditLog() {
   return useInfiniteQuery({
     queryKey: adminKeys.audit(),
-    queryFn: ({ pageParam }) => callApi<AuditPage>(apiClient(route.audit, { query: { before: pageParam } })),
+    queryFn: ({ pageParam }) => callApi(apiClient(apiRoutes.getAuditLog, { query: { before: pageParam } })),
     initialPageParam: undefined as string | undefined,
     getNextPageParam: (last) => last.next ?? undefined,
   });

@@ -5,7 +5,7 @@ import { isPlatformUser, shopBranches } from './access.ts';
 import { audit } from './audit.ts';
 import { closeAccount } from './shops.ts';
 import { addDays, fold, istanbulToday, notFound, sum } from './util.ts';
-import type { FinanceEntryInput, FinanceSnapshotInput } from './inputs.ts';
+import type { AdminShopListQuery, AdminUserListQuery, FinanceEntryInput, FinanceSnapshotInput } from './inputs.ts';
 import { financeEntrySchema } from '../../../../apps/desktop/domain/contract/index.ts';
 import type {
   AuditEvent,
@@ -64,7 +64,7 @@ export function platformShop(store: Store, shop: ShopRecord): PlatformShop {
   };
 }
 
-export function adminShops(store: Store, query: { q?: string; sort?: 'newest' | 'activity' | 'nameAsc' }) {
+export function adminShops(store: Store, query: AdminShopListQuery) {
   let rows = store.state.shops.map((s) => platformShop(store, s));
   if (query.q) {
     const q = fold(query.q);
@@ -115,14 +115,7 @@ export function platformUser(store: Store, user: UserRecord): PlatformUser {
   };
 }
 
-export function adminUsers(
-  store: Store,
-  query: {
-    q?: string;
-    filter?: 'all' | 'no_shop' | 'sales' | 'deleted';
-    sort?: 'newest' | 'oldest' | 'activity' | 'nameAsc';
-  },
-) {
+export function adminUsers(store: Store, query: AdminUserListQuery) {
   let rows = store.state.users.map((u) => platformUser(store, u));
   const filter = query.filter ?? 'all';
   if (filter === 'no_shop') rows = rows.filter((u) => u.shops === 0 && !u.deletionRequestedAt);

@@ -1,10 +1,14 @@
 import type { z } from 'zod';
 import type {
   accountPaymentSchema,
+  adminShopListQuerySchema,
+  adminUserListQuerySchema,
   branchSchema,
+  claimJobSchema,
   contactListQuerySchema,
   contactSchema,
   contactUpdateSchema,
+  createPrintJobSchema,
   createShopSchema,
   dealListQuerySchema,
   dealPaymentSchema,
@@ -15,18 +19,22 @@ import type {
   deviceRefSchema,
   financeEntrySchema,
   financeSnapshotSchema,
+  finishJobSchema,
   imeiCheckSchema,
   invitationSchema,
   memberUpdateSchema,
   moneyEntryListQuerySchema,
   moneyEntrySchema,
   newUnitSchema,
+  ownModelListQuerySchema,
   paymentSchema,
+  printCounterDeviceSchema,
   productCreateSchema,
   productListQuerySchema,
   productPurchaseSchema,
   productUpdateSchema,
   profileSchema,
+  releaseCounterSchema,
   repairCreateSchema,
   repairEditSchema,
   repairIntakeSchema,
@@ -35,6 +43,7 @@ import type {
   serviceSettingsSchema,
   statusChangeSchema,
   stockAdjustSchema,
+  takeCounterSchema,
 } from '../../../../apps/desktop/domain/contract/index.ts';
 
 /**
@@ -58,6 +67,7 @@ export type MoneyEntryInput = z.output<typeof moneyEntrySchema>;
 export type MoneyEntryListQuery = z.output<typeof moneyEntryListQuerySchema>;
 
 export type DeviceModelInput = z.output<typeof deviceModelSchema>;
+export type OwnModelListQuery = z.output<typeof ownModelListQuerySchema>;
 export type NewUnitInput = z.output<typeof newUnitSchema>;
 export type DeviceRef = z.output<typeof deviceRefSchema>;
 export type RepairIntake = z.output<typeof repairIntakeSchema>;
@@ -81,3 +91,12 @@ export type StockAdjustInput = z.output<typeof stockAdjustSchema>;
 
 export type FinanceEntryInput = z.output<typeof financeEntrySchema>;
 export type FinanceSnapshotInput = z.output<typeof financeSnapshotSchema>;
+export type AdminShopListQuery = z.output<typeof adminShopListQuerySchema>;
+export type AdminUserListQuery = z.output<typeof adminUserListQuerySchema>;
+
+export type PrintCounterDevice = z.output<typeof printCounterDeviceSchema>;
+export type TakeCounterInput = z.output<typeof takeCounterSchema>;
+export type ReleaseCounterInput = z.output<typeof releaseCounterSchema>;
+export type CreatePrintJobInput = z.output<typeof createPrintJobSchema>;
+export type ClaimJobInput = z.output<typeof claimJobSchema>;
+export type FinishJobInput = z.output<typeof finishJobSchema>;

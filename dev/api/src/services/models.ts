@@ -3,7 +3,7 @@ import { fail } from '../http/errors.ts';
 import type { DeviceModelRecord } from '../store/types.ts';
 import type { ShopScope } from './access.ts';
 import { fold, notFound, page } from './util.ts';
-import type { DeviceModelInput } from './inputs.ts';
+import type { DeviceModelInput, OwnModelListQuery } from './inputs.ts';
 
 const trCollator = new Intl.Collator('tr-TR');
 
@@ -74,7 +74,7 @@ export function createModel(scope: ShopScope, input: DeviceModelInput) {
   return modelAnswer(model);
 }
 
-export function ownModels(scope: ShopScope, query: { q: string; offset: number }, pageSize: number) {
+export function ownModels(scope: ShopScope, query: OwnModelListQuery, pageSize: number) {
   const rows = scope.store.state.models
     .filter((m) => m.shopId === scope.shop.id)
     .filter((m) => !query.q || fold(`${m.brand} ${m.name}`).includes(fold(query.q)))

@@ -4,6 +4,13 @@ import type { Store } from '../store/store.ts';
 import type { PrintCounterRecord } from '../store/types.ts';
 import { usableBranch, userName, type ShopScope } from './access.ts';
 import { findRepair } from './repairs.ts';
+import type {
+  ClaimJobInput,
+  CreatePrintJobInput,
+  FinishJobInput,
+  ReleaseCounterInput,
+  TakeCounterInput,
+} from './inputs.ts';
 
 /**
  * The phone print queue's HTTP side: which computer holds each branch's
@@ -11,13 +18,6 @@ import { findRepair } from './repairs.ts';
  * finishing of them. The live link (who is online, the job signal) is the
  * print-counter socket's; it reads and writes `online` and `problem`.
  */
-
-export interface PrintCounterDevice {
-  id: string;
-  name: string;
-  os: 'windows' | 'mac';
-  printer: string | null;
-}
 
 /** A claimed job that is not finished within this time may be claimed again. */
 const CLAIM_LEASE_MS = 2 * 60_000;
@@ -48,7 +48,7 @@ export function listCounters(scope: ShopScope) {
   };
 }
 
-export function takeCounter(scope: ShopScope, bus: Bus, input: { branchId: string; device: PrintCounterDevice }) {
+export function takeCounter(scope: ShopScope, bus: Bus, input: TakeCounterInput) {
   const branch = usableBranch(scope, input.branchId);
   const counter: PrintCounterRecord = {
     shopId: scope.shop.id,
@@ -71,7 +71,7 @@ export function takeCounter(scope: ShopScope, bus: Bus, input: { branchId: strin
   return { counter: counterAnswer(scope, counter) };
 }
 
-export function releaseCounter(scope: ShopScope, bus: Bus, input: { branchId: string; deviceId: string }) {
+export function releaseCounter(scope: ShopScope, bus: Bus, input: ReleaseCounterInput) {
   const { state } = scope.store;
   const before = state.printCounters.length;
   state.printCounters = state.printCounters.filter(
@@ -82,7 +82,7 @@ export function releaseCounter(scope: ShopScope, bus: Bus, input: { branchId: st
 }
 
 /** A phone asks for a repair label; refused at once when no computer of the branch can print it. */
-export function createPrintJob(scope: ShopScope, bus: Bus, input: { repairId: string }) {
+export function createPrintJob(scope: ShopScope, bus: Bus, input: CreatePrintJobInput) {
   const repair = findRepair(scope, input.repairId);
   const counter = scope.store.state.printCounters.find(
     (c) => c.shopId === scope.shop.id && c.branchId === repair.branchId,
@@ -108,7 +108,7 @@ export function createPrintJob(scope: ShopScope, bus: Bus, input: { repairId: st
   return { job: { id: job.id, repairId: job.repairId } };
 }
 
-export function claimJob(scope: ShopScope, input: { branchId: string; device: PrintCounterDevice }) {
+export function claimJob(scope: ShopScope, input: ClaimJobInput) {
   const branch = usableBranch(scope, input.branchId, false);
   const counter = scope.store.state.printCounters.find((c) => c.shopId === scope.shop.id && c.branchId === branch.id);
   // Only the computer that holds the counter prints the branch's jobs.
@@ -129,7 +129,7 @@ export function claimJob(scope: ShopScope, input: { branchId: string; device: Pr
   return { job: { id: job.id, repairId: job.repairId } };
 }
 
-export function finishJob(scope: ShopScope, jobId: string, input: { ok: boolean; error?: string }) {
+export function finishJob(scope: ShopScope, jobId: string, input: FinishJobInput) {
   const job = scope.store.state.printJobs.find((j) => j.id === jobId && j.shopId === scope.shop.id);
   if (!job || job.finishedAt || !job.claimedAt) fail('print_job_closed');
   job.finishedAt = scope.store.nowIso();

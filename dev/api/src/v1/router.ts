@@ -1,22 +1,17 @@
 import { Hono, type Context } from 'hono';
-import { z } from 'zod';
-import { adminShopSorts, adminUserFilters, adminUserSorts } from '../../../../apps/desktop/domain/enums.ts';
+import type { z } from 'zod';
 import {
   apiRoutes,
   checkRequest,
-  code,
   makeMoneyEntrySchema,
-  object,
-  offset,
-  searchText,
-  trimmedText,
-  uuid,
   type ApiRoute,
+  type ApiRouteName,
   type ApiRoutes,
   type CleanBodyOf,
   type CleanQueryOf,
   type AnswerOf,
 } from '../../../../apps/desktop/domain/contract/index.ts';
+import { digitsOnly, normalizeSerial } from '../../../../apps/desktop/domain/identifiers.ts';
 import { bearer } from '../auth/routes.ts';
 import type { TokenSigner } from '../auth/tokens.ts';
 import type { Bus } from '../bus.ts';
@@ -92,29 +87,11 @@ function answer(c: Context, result: unknown) {
   return c.json(result as object);
 }
 
-/** Requests that are not in the contract module: the back-office lists, the own-models list and the phone print queue. */
-const ownModelsQuery = object({ q: searchText(60).default(''), offset: offset() });
-const adminShopsQuery = object({ q: searchText(80).optional(), sort: code(adminShopSorts).optional() });
-const adminUsersQuery = object({
-  q: searchText(80).optional(),
-  filter: code(adminUserFilters).optional(),
-  sort: code(adminUserSorts).optional(),
-});
-const auditQuery = object({ before: uuid().optional() });
-const salesBody = object({ isSales: z.boolean() });
-const printDevice = object({
-  id: uuid(),
-  name: trimmedText(1, 80),
-  os: code(['windows', 'mac'] as const),
-  printer: trimmedText(0, 120)
-    .nullable()
-    .transform((value) => (value ? value : null)),
-});
-const takeCounterBody = object({ branchId: uuid(), device: printDevice });
-const releaseCounterBody = object({ branchId: uuid(), deviceId: uuid() });
-const claimBody = object({ branchId: uuid(), device: printDevice });
-const finishBody = object({ ok: z.boolean(), error: trimmedText(0, 300).optional() });
-const createJobBody = object({ repairId: uuid(), kind: code(['repair_label'] as const).default('repair_label') });
+/**
+ * Who may call a back-office route: the sales team reads the shop and user
+ * lists and details; everything else there is for administrators alone.
+ */
+const SALES_TEAM_READS = new Set<ApiRouteName>(['listAdminShops', 'getAdminShop', 'listAdminUsers', 'getAdminUser']);
 
 export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: AppOptions) {
   const app = new Hono<Env>();
@@ -146,14 +123,20 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
     return openShop(store, user, shopId, c.req.header('x-branch-id'), c.req.method !== 'GET');
   }
 
-  function mount<R extends ApiRoute>(route: R, handler: (call: Call<R>) => unknown, bodySchema?: z.ZodType) {
+  function mount<R extends ApiRoute>(
+    name: ApiRouteName,
+    route: R,
+    handler: (call: Call<R>) => unknown,
+    bodySchema?: z.ZodType,
+  ) {
     const path = route.path.slice('/v1'.length) || '/';
     app.on(route.method, path, async (c) => {
       const user = c.get('user');
       let scope: ShopScope | undefined;
       const shop = () => (scope ??= scopeOf(c, user));
-      // The shop is checked before the request: a stranger learns nothing from validation messages.
-      if (route.path.includes(':shopId')) shop();
+      // The shop, or the platform role, is checked before the request: a stranger learns nothing from validation messages.
+      if (route.path.startsWith('/v1/shops/:shopId')) shop();
+      if (route.path.startsWith('/v1/admin/')) admin.requirePlatform(user, !SALES_TEAM_READS.has(name));
       const query = route.query ? parse(route.query, c.req.query()) : undefined;
       const schema = bodySchema ?? route.body;
       const body = schema ? parse(schema, await readJson(c)) : undefined;
@@ -259,7 +242,7 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
     lookupItem: ({ shop, query }) => lookupItem(shop(), query.identifier),
     searchModels: ({ shop, query }) => models.searchModels(shop(), query, page),
     createModel: ({ shop, body }) => ({ model: models.createModel(shop(), body) }),
-    listOwnModels: ({ shop, c }) => models.ownModels(shop(), parse(ownModelsQuery, c.req.query()), page),
+    listOwnModels: ({ shop, query }) => models.ownModels(shop(), query, page),
     updateModel: ({ shop, params, body }) => {
       models.updateModel(shop(), params.modelId!, body);
     },
@@ -341,25 +324,39 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
     getPurchaseNationalId: ({ shop, params }) => deals.purchaseNationalId(shop(), params.purchaseId!),
     recordImeiCheck: ({ shop, body }) => deals.storeImeiCheck(shop(), body),
 
-    // The platform operator's finance book
-    getFinanceMonth: ({ user, query }) => {
-      admin.requirePlatform(user, true);
-      return admin.financeMonth(store, query.month, options.usdRateKurus);
+    // The phone print queue over HTTP; its live side is the print-counter socket (src/sockets).
+    listPrintCounters: ({ shop }) => print.listCounters(shop()),
+    takePrintCounter: ({ shop, body }) => print.takeCounter(shop(), bus, body),
+    releasePrintCounter: ({ shop, body }) => {
+      print.releaseCounter(shop(), bus, body);
     },
-    addFinanceEntry: ({ user, body }) => {
-      admin.requirePlatform(user, true);
+    createPrintJob: ({ shop, body }) => print.createPrintJob(shop(), bus, body),
+    claimPrintJob: ({ shop, body }) => print.claimJob(shop(), body),
+    finishPrintJob: ({ shop, params, body }) => {
+      print.finishJob(shop(), params.jobId!, body);
+    },
+
+    // The platform back-office (the platform role is checked in `mount`)
+    listAdminShops: ({ query }) => admin.adminShops(store, query),
+    getAdminShop: ({ params }) => admin.adminShop(store, params.shopId!),
+    deleteAdminShop: ({ user, params }) => admin.deleteShop(store, user, params.shopId!),
+    listAdminUsers: ({ query }) => admin.adminUsers(store, query),
+    getAdminUser: ({ params }) => admin.adminUser(store, params.userId!),
+    setAdminUserSales: ({ user, params, body }) => admin.setSales(store, user, params.userId!, body.isSales),
+    deleteAdminUser: ({ user, params }) => admin.deleteUser(store, user, params.userId!),
+    getAdminSummary: () => admin.adminSummary(store),
+    getAuditLog: ({ query }) => admin.auditLog(store, query.before),
+    getFinanceMonth: ({ query }) => admin.financeMonth(store, query.month, options.usdRateKurus),
+    addFinanceEntry: ({ body }) => {
       admin.addFinanceEntry(store, body, options.usdRateKurus);
     },
-    deleteFinanceEntry: ({ user, params }) => {
-      admin.requirePlatform(user, true);
+    deleteFinanceEntry: ({ params }) => {
       admin.deleteFinanceEntry(store, params.id!);
     },
-    saveFinanceSnapshot: ({ user, params, body }) => {
-      admin.requirePlatform(user, true);
+    saveFinanceSnapshot: ({ params, body }) => {
       admin.saveSnapshot(store, params.period!, body, options.usdRateKurus);
     },
-    deleteFinanceSnapshot: ({ user, params }) => {
-      admin.requirePlatform(user, true);
+    deleteFinanceSnapshot: ({ params }) => {
       admin.deleteSnapshot(store, params.period!);
     },
   };
@@ -380,85 +377,18 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
         : name === 'addFinanceEntry'
           ? admin.financeEntryBody(clock)
           : undefined;
-    mount(route, handlers[name] as (call: Call<ApiRoute>) => unknown, schema);
+    mount(name, route, handlers[name] as (call: Call<ApiRoute>) => unknown, schema);
   }
-
-  // Platform back-office lists and actions (their requests are the screens' own, not in the contract module).
-  app.get('/admin/summary', (c) => {
-    admin.requirePlatform(c.get('user'), true);
-    return c.json(admin.adminSummary(store));
-  });
-  app.get('/admin/audit', (c) => {
-    admin.requirePlatform(c.get('user'), true);
-    return c.json(admin.auditLog(store, parse(auditQuery, c.req.query()).before));
-  });
-  app.get('/admin/shops', (c) => {
-    admin.requirePlatform(c.get('user'), false);
-    return c.json(admin.adminShops(store, parse(adminShopsQuery, c.req.query())));
-  });
-  app.get('/admin/shops/:shopId', (c) => {
-    admin.requirePlatform(c.get('user'), false);
-    return c.json(admin.adminShop(store, c.req.param('shopId')));
-  });
-  app.post('/admin/shops/:shopId/delete', (c) => {
-    admin.requirePlatform(c.get('user'), true);
-    return c.json(admin.deleteShop(store, c.get('user'), c.req.param('shopId')));
-  });
-  app.get('/admin/users', (c) => {
-    admin.requirePlatform(c.get('user'), false);
-    return c.json(admin.adminUsers(store, parse(adminUsersQuery, c.req.query())));
-  });
-  app.get('/admin/users/:userId', (c) => {
-    admin.requirePlatform(c.get('user'), false);
-    return c.json(admin.adminUser(store, c.req.param('userId')));
-  });
-  app.put('/admin/users/:userId/sales', async (c) => {
-    admin.requirePlatform(c.get('user'), true);
-    const body = parse(salesBody, await readJson(c));
-    return c.json(admin.setSales(store, c.get('user'), c.req.param('userId'), body.isSales));
-  });
-  app.post('/admin/users/:userId/delete', (c) => {
-    admin.requirePlatform(c.get('user'), true);
-    return c.json(admin.deleteUser(store, c.get('user'), c.req.param('userId')));
-  });
-
-  // The phone print queue over HTTP; its live side is the print-counter socket (src/sockets).
-  const shopScope = (c: Context<Env>) =>
-    openShop(store, c.get('user'), c.req.param('shopId')!, c.req.header('x-branch-id'), c.req.method !== 'GET');
-  app.get('/shops/:shopId/print-counters', (c) => c.json(print.listCounters(shopScope(c))));
-  app.post('/shops/:shopId/print-counters/take', async (c) => {
-    const scope = shopScope(c);
-    return c.json(print.takeCounter(scope, bus, parse(takeCounterBody, await readJson(c))));
-  });
-  app.post('/shops/:shopId/print-counters/release', async (c) => {
-    const scope = shopScope(c);
-    print.releaseCounter(scope, bus, parse(releaseCounterBody, await readJson(c)));
-    return c.body(null, 204);
-  });
-  app.post('/shops/:shopId/print-jobs', async (c) => {
-    const scope = shopScope(c);
-    return c.json(print.createPrintJob(scope, bus, parse(createJobBody, await readJson(c))));
-  });
-  app.post('/shops/:shopId/print-jobs/claim', async (c) => {
-    const scope = shopScope(c);
-    return c.json(print.claimJob(scope, parse(claimBody, await readJson(c))));
-  });
-  app.post('/shops/:shopId/print-jobs/:jobId/finish', async (c) => {
-    const scope = shopScope(c);
-    print.finishJob(scope, c.req.param('jobId'), parse(finishBody, await readJson(c)));
-    return c.body(null, 204);
-  });
 
   return app;
 }
 
 function lookupItem(scope: ShopScope, identifier: string) {
   const { store } = scope;
-  const digitsOnly = identifier.replace(/\D/g, '');
-  const serial = identifier.replace(/\s+/g, '').toUpperCase();
+  const digits = digitsOnly(identifier);
   const item =
-    (digitsOnly.length === 15 ? items.itemByIdentifier(store, scope.shop.id, 'imei', digitsOnly) : undefined) ??
-    items.itemByIdentifier(store, scope.shop.id, 'serial', serial);
+    (digits.length === 15 ? items.itemByIdentifier(store, scope.shop.id, 'imei', digits) : undefined) ??
+    items.itemByIdentifier(store, scope.shop.id, 'serial', normalizeSerial(identifier));
   if (!item || !scope.branches.some((b) => b.id === item.branchId)) return { item: null, repairs: [] };
   const tickets = store.state.repairs
     .filter((r) => r.itemId === item.id)
