@@ -10,6 +10,7 @@ export * from './identifiers';
 export * from './names';
 export * from './dates';
 export * from './devices';
+export * from './edevlet';
 export * from './errors';
 export * from './money';
 export * from './repairs';

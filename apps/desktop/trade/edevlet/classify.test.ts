@@ -1,27 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { classifyEdevletStatus, edevletModelText } from './classify';
-
-describe('classifyEdevletStatus', () => {
-  it.each([
-    ['IMEI NUMARASI KAYITLI', 'registered'],
-    [' IMEI NUMARASI KAYITLI ', 'registered'],
-    ['İthalat Yoluyla Kaydedilen IMEI', 'registered'],
-    ['imalat yoluyla kaydedilen ımeı', 'registered'],
-    ['YOLCU BERABERİNDE KAYDEDİLEN CİHAZ', 'registered'],
-    ['ÇALINTI  OLARAK İHBAR EDİLEN IMEI', 'stolen'],
-    ['Kayıp IMEI', 'stolen'],
-    ['KAYITDIŞI OLDUĞU TESPİT EDİLEN IMEI', 'unregistered'],
-    ['KAYIT BULUNAMADI', 'unregistered'],
-    ['IMEI NUMARASI KAYITLI DEĞİL', 'unregistered'],
-    // The whole sentence must match: a full stop or a split word is no known phrase.
-    ['KAYIT BULUNAMADI.', null],
-    ['KAYIT DIŞI OLDUĞU TESPİT EDİLEN IMEI', null],
-    ['IMEI NUMARASI KAYITLI DEĞİL, ÇALINTI', null],
-    ['', null],
-  ] as const)('%j reads as %s', (text, result) => {
-    expect(classifyEdevletStatus(text)).toBe(result);
-  });
-});
+import { edevletModelText } from './classify';
 
 describe('edevletModelText', () => {
   it.each([

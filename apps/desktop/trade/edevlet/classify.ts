@@ -2,46 +2,8 @@
  * Reading the e-Devlet IMEI register's answer: its status sentence becomes a
  * result class, its brand and model text a short display text.
  */
-import type { EdevletResult } from '../../domain';
-
-// The phrases as they stand after `plainStatus`: no marks, upper case, single blanks.
-const STATUS_PHRASES: ReadonlyArray<readonly [EdevletResult, readonly string[]]> = [
-  [
-    'registered',
-    [
-      'IMEI NUMARASI KAYITLI',
-      'ITHALAT YOLUYLA KAYDEDILEN IMEI',
-      'IMALAT YOLUYLA KAYDEDILEN IMEI',
-      'YOLCU BERABERINDE KAYDEDILEN CIHAZ',
-    ],
-  ],
-  ['unregistered', ['KAYITDISI OLDUGU TESPIT EDILEN IMEI', 'KAYIT BULUNAMADI', 'IMEI NUMARASI KAYITLI DEGIL']],
-  ['stolen', ['CALINTI IMEI', 'KAYIP IMEI', 'CALINTI OLARAK IHBAR EDILEN IMEI', 'KAYIP OLARAK IHBAR EDILEN IMEI']],
-];
-
-/**
- * The sentence stripped of Turkish marks ("İ", "Ş", "Ğ", "Ç", "Ö", "Ü" lose
- * them, "ı" becomes "i"), upper-cased without a locale, trimmed and with its
- * runs of white space collapsed.
- */
-function plainStatus(text: string): string {
-  return text
-    .normalize('NFKD')
-    .replace(/[\u0300-\u036f]/g, '')
-    .replace(/ı/g, 'i')
-    .toUpperCase()
-    .trim()
-    .replace(/\s+/g, ' ');
-}
-
-/** The class of a register status sentence; null when it matches no known phrase as a whole. */
-export function classifyEdevletStatus(text: string): EdevletResult | null {
-  const plain = plainStatus(text);
-  for (const [result, phrases] of STATUS_PHRASES) {
-    if (phrases.includes(plain)) return result;
-  }
-  return null;
-}
+// The status sentence's class is the API's reading too, so it lives in the domain.
+export { classifyEdevletStatus } from '../../domain';
 
 const BLANK_OR_DASHES = /^[\s\-–—]*$/;
 // A comma that starts the next "Label:" (letters, Turkish ones included, and blanks).

@@ -1,4 +1,5 @@
 import { worstEdevletResult } from '../../../../apps/desktop/domain/devices.ts';
+import { classifyEdevletStatus } from '../../../../apps/desktop/domain/edevlet.ts';
 import { fail } from '../http/errors.ts';
 import type {
   ItemRecord,
@@ -11,7 +12,6 @@ import type {
 import { branchName, canSee, inScope, usableBranch, userName, type ShopScope } from './access.ts';
 import { notePersonalRead } from './audit.ts';
 import { findContact } from './contacts.ts';
-import { classifyStatus } from './edevlet.ts';
 import { createUnit, deviceText, findItem } from './items.ts';
 import { findProduct, levelOf, productAnswer, putStock, takeStock } from './products.ts';
 import { digits, matchesWords, notFound, page, sum } from './util.ts';
@@ -555,7 +555,7 @@ export function storeImeiCheck(scope: ShopScope, input: ImeiCheckInput) {
     model: input.model,
     source: input.source,
     providerDate: input.providerDate,
-    result: classifyStatus(input.statusText),
+    result: classifyEdevletStatus(input.statusText),
     checkedAt: scope.store.nowIso(),
     byUserId: scope.user.id,
   };
