@@ -7,7 +7,7 @@
 export { apiClient, apiHeaders, callApi, fetchWithTimeout, routeUrl, setBranchHeader } from './api/api';
 export { ApiError, isApiError } from './api/apiError';
 export { activeMembership, enabledModules, selectedBranch, type EnabledModules } from './api/choices';
-export { newIdempotencyKey, REQUEST_TIMEOUT_MS, type ApiResponse, type RouteRef } from './api/createApi';
+export { REQUEST_TIMEOUT_MS, type ApiResponse, type RouteRef } from './api/createApi';
 export { errorText } from './api/errorText';
 export { markAppOutdated, useAppOutdated } from './api/outdated';
 export { meQuery, shellKeys, shopQuery, useAcceptInvitation, useCreateShop, useMe, useShop } from './api/queries';

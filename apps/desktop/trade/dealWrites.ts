@@ -1,7 +1,7 @@
 import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
-import { IDEMPOTENCY_KEY_HEADER, apiRoutes, type AnswerOf, type BodyOf } from '../domain';
-import { apiClient, callApi, newIdempotencyKey, type ApiResponse } from '../shell';
+import { IDEMPOTENCY_KEY_HEADER, apiRoutes, newIdempotencyKey, type AnswerOf, type BodyOf } from '../domain';
+import { apiClient, callApi, type ApiResponse } from '../shell';
 import { invalidateStockQueries } from '../shell/records';
 
 /** The writes that record a sale or a purchase. */

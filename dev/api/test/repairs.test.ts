@@ -169,6 +169,22 @@ describe('a repair ticket from intake to delivery', () => {
     expect(lookup.body.repairs).toHaveLength(1);
   });
 
+  it('the lookup reads a typed IMEI as its digits and a serial without blanks, in any case', async () => {
+    const s = standIn();
+    const api = await as(s, 'owner');
+    const serialUnit = s.store.state.items.find(
+      (i) => i.shopId === SHOP && i.identifiers.some((x) => x.kind === 'serial'),
+    )!;
+    const serial = serialUnit.identifiers.find((x) => x.kind === 'serial')!.value;
+    const typed = `  ${serial.slice(0, 3).toLowerCase()} ${serial.slice(3)} `;
+    const bySerial = await api.get(shop(`/items/lookup?identifier=${encodeURIComponent(typed)}`));
+    expect(bySerial.body.item?.id).toBe(serialUnit.id);
+    await intake(api);
+    const spaced = `${IMEI.slice(0, 2)}-${IMEI.slice(2, 8)} ${IMEI.slice(8)}`;
+    const byImei = await api.get(shop(`/items/lookup?identifier=${encodeURIComponent(spaced)}`));
+    expect(byImei.body.item?.device).toBe('Apple iPhone 13 · 128 GB · Mavi');
+  });
+
   it('a warranty claim needs a delivered ticket of the same device whose warranty runs', async () => {
     const s = standIn();
     const api = await as(s, 'owner');

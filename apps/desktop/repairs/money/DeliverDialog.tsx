@@ -2,6 +2,7 @@ import { useState, type FormEvent } from 'react';
 import {
   formatMoney,
   moneyBoundError,
+  newIdempotencyKey,
   parseMoney,
   paymentMethodLabels,
   paymentMethods,
@@ -10,7 +11,7 @@ import {
   type PaymentMethod,
   type Repair,
 } from '../../domain';
-import { Button, ChoiceGroup, Dialog, FormError, TextField, errorText, newIdempotencyKey } from '../../shell';
+import { Button, ChoiceGroup, Dialog, FormError, TextField, errorText } from '../../shell';
 import { PaymentPicker } from '../../shell/records';
 import { useDeliverRepair } from '../api/repairWrites';
 import {

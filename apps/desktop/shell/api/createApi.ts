@@ -217,8 +217,3 @@ export function createApi(deps: ApiDeps): Api {
     branchHeader: () => branchId,
   };
 }
-
-/** A new random UUID (version 4) from the platform's cryptographic source. */
-export function newIdempotencyKey(): string {
-  return crypto.randomUUID();
-}

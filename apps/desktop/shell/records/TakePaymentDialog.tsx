@@ -1,13 +1,13 @@
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import {
   moneyBoundError,
+  newIdempotencyKey,
   paymentMethodLabels,
   paymentMethods,
   parseMoney,
   repairActionTexts as t,
   type PaymentMethod,
 } from '../../domain';
-import { newIdempotencyKey } from '../api/createApi';
 import { Button, ChoiceGroup, Dialog, FormError, TextField } from '../ui';
 import { amountText } from './amountText';
 import './records.css';

@@ -1,3 +1,4 @@
+import { digitsOnly } from '../../../../apps/desktop/domain/identifiers.ts';
 import { fail } from '../http/errors.ts';
 import type { Store } from '../store/store.ts';
 import type { FinanceEntryRecord, ShopRecord, UserRecord } from '../store/types.ts';
@@ -123,12 +124,12 @@ export function adminUsers(store: Store, query: AdminUserListQuery) {
   if (filter === 'deleted') rows = rows.filter((u) => u.deletionRequestedAt);
   if (query.q) {
     const q = fold(query.q);
-    const qDigits = query.q.replace(/\D/g, '');
+    const qDigits = digitsOnly(query.q);
     rows = rows.filter(
       (u) =>
         fold(u.name).includes(q) ||
         u.email.includes(q) ||
-        (qDigits.length >= 3 && (u.phone ?? '').replace(/\D/g, '').includes(qDigits)),
+        (qDigits.length >= 3 && digitsOnly(u.phone ?? '').includes(qDigits)),
     );
   }
   const sort = query.sort ?? 'newest';

@@ -1,3 +1,4 @@
+import { digitsOnly } from '../../../../apps/desktop/domain/identifiers.ts';
 import { fail } from '../http/errors.ts';
 import type { ContactRecord, PaymentRecord } from '../store/types.ts';
 import { requireRole, usableBranch, type ShopScope } from './access.ts';
@@ -5,7 +6,7 @@ import { notePersonalRead } from './audit.ts';
 import { deviceText, runningWarranty } from './items.ts';
 import { balances, ledgerByContact } from './ledger.ts';
 import { repairListRow } from './repairs.ts';
-import { digits, matchesWords, notFound, page } from './util.ts';
+import { matchesWords, notFound, page } from './util.ts';
 import type { ContactInput, ContactUpdateInput, ContactListQuery, AccountPaymentInput } from './inputs.ts';
 
 const trCollator = new Intl.Collator('tr-TR');
@@ -45,13 +46,13 @@ export function listContacts(scope: ShopScope, query: ContactListQuery, pageSize
   let rows = store.state.contacts.filter((c) => c.shopId === scope.shop.id && !c.deletedAt);
   if (query.q) {
     const q = query.q;
-    const qDigits = digits(q);
+    const qDigits = digitsOnly(q);
     rows = rows.filter(
       (c) =>
         matchesWords(q, c.name, c.email) ||
         (qDigits.length >= 3 &&
           c.phone !== null &&
-          (digits(c.phone).includes(qDigits) || `0${digits(c.phone).slice(2)}`.includes(qDigits))),
+          (digitsOnly(c.phone).includes(qDigits) || `0${digitsOnly(c.phone).slice(2)}`.includes(qDigits))),
     );
   }
   const balanceOf = (c: ContactRecord) => owed.get(c.id) ?? 0;

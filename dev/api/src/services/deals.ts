@@ -1,5 +1,6 @@
 import { worstEdevletResult } from '../../../../apps/desktop/domain/devices.ts';
 import { classifyEdevletStatus } from '../../../../apps/desktop/domain/edevlet.ts';
+import { digitsOnly } from '../../../../apps/desktop/domain/identifiers.ts';
 import { fail } from '../http/errors.ts';
 import type {
   ItemRecord,
@@ -14,7 +15,7 @@ import { notePersonalRead } from './audit.ts';
 import { findContact } from './contacts.ts';
 import { createUnit, deviceText, findItem } from './items.ts';
 import { findProduct, levelOf, productAnswer, putStock, takeStock } from './products.ts';
-import { digits, matchesWords, notFound, page, sum } from './util.ts';
+import { matchesWords, notFound, page, sum } from './util.ts';
 import type {
   DealPayment,
   SaleInput,
@@ -140,7 +141,7 @@ function checkEdevlet(scope: ShopScope, input: DevicePurchaseInput, imeis: strin
     // A stored query must be of this device, recent, and say what the mark says.
     if (
       !check ||
-      check.imei !== digits(mark.imei) ||
+      check.imei !== digitsOnly(mark.imei) ||
       !imeis.includes(check.imei) ||
       now - Date.parse(check.checkedAt) > IMEI_CHECK_VALID_MS ||
       (check.result !== null && check.result !== mark.result)
@@ -225,7 +226,7 @@ export function createDevicePurchase(scope: ShopScope, input: DevicePurchaseInpu
   });
   if (contact && input.nationalId && !contact.nationalId) contact.nationalId = input.nationalId;
   const marks = (input.edevletResults ?? []).map((m) => ({
-    imei: digits(m.imei),
+    imei: digitsOnly(m.imei),
     result: m.result,
     queryId: m.queryId ?? null,
   }));
@@ -520,7 +521,7 @@ export function listDeals(scope: ShopScope, query: DealListQuery, pageSize: numb
   let rows = deals;
   if (query.q) {
     const q = query.q;
-    const qDigits = digits(q);
+    const qDigits = digitsOnly(q);
     rows = rows.filter(({ record, row }) => {
       if (matchesWords(q, row.device, row.who)) return true;
       if (qDigits.length >= 4) {
@@ -550,7 +551,7 @@ export function storeImeiCheck(scope: ShopScope, input: ImeiCheckInput) {
     id: scope.store.newId(),
     shopId: scope.shop.id,
     branchId: branch.id,
-    imei: digits(input.imei),
+    imei: digitsOnly(input.imei),
     statusText: input.statusText,
     model: input.model,
     source: input.source,

@@ -1,5 +1,6 @@
 import { randomBytes } from 'node:crypto';
 import { passcodeKindsFor } from '../../../../apps/desktop/domain/devices.ts';
+import { digitsOnly, normalizeSerial } from '../../../../apps/desktop/domain/identifiers.ts';
 import { fail } from '../http/errors.ts';
 import type { Store } from '../store/store.ts';
 import type { PasscodeValue, PaymentRecord, RepairRecord } from '../store/types.ts';
@@ -7,7 +8,7 @@ import { canSee, inScope, userName, usableBranch, type ShopScope } from './acces
 import { notePersonalRead } from './audit.ts';
 import { findContact } from './contacts.ts';
 import { createUnit, deviceText, findItem } from './items.ts';
-import { addDays, digits, istanbulToday, matchesWords, notFound, page, sum } from './util.ts';
+import { addDays, istanbulToday, matchesWords, notFound, page, sum } from './util.ts';
 import type {
   DeliverInput,
   DeviceRef,
@@ -145,17 +146,16 @@ function matchesQuery(store: Store, r: RepairRecord, q: string): boolean {
   if (/^\d+$/.test(bare) && Number(bare) === r.ticketNo) return true;
   const item = store.state.items.find((i) => i.id === r.itemId);
   const contact = store.state.contacts.find((c) => c.id === r.contactId);
-  const qDigits = digits(q);
+  const qDigits = digitsOnly(q);
   if (qDigits.length >= 4) {
-    if (item?.identifiers.some((i) => digits(i.value).includes(qDigits))) return true;
+    if (item?.identifiers.some((i) => digitsOnly(i.value).includes(qDigits))) return true;
     if (
       contact?.phone &&
-      (digits(contact.phone).includes(qDigits) || `0${digits(contact.phone).slice(2)}`.includes(qDigits))
+      (digitsOnly(contact.phone).includes(qDigits) || `0${digitsOnly(contact.phone).slice(2)}`.includes(qDigits))
     )
       return true;
   }
-  if (item?.identifiers.some((i) => i.kind === 'serial' && i.value.includes(q.toUpperCase().replace(/\s+/g, ''))))
-    return true;
+  if (item?.identifiers.some((i) => i.kind === 'serial' && i.value.includes(normalizeSerial(q)))) return true;
   return matchesWords(q, contact?.name, item ? deviceText(store, item) : '', r.faultNote);
 }
 

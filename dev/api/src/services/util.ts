@@ -30,10 +30,6 @@ export function matchesWords(query: string, ...texts: (string | null | undefined
     .every((word) => haystack.includes(word));
 }
 
-export function digits(text: string) {
-  return text.replace(/\D/g, '');
-}
-
 /** The calendar day `days` after `day` (YYYY-MM-DD, negative goes back). */
 export function addDays(day: string, days: number): string {
   const at = new Date(`${day}T12:00:00Z`);

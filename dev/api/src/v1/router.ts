@@ -437,11 +437,11 @@ function listStock(scope: ShopScope, query: CleanQueryOf<ApiRoutes['listStock']>
   if (query.category) rows = rows.filter((i) => i.category === query.category);
   if (query.q) {
     const q = query.q;
-    const qDigits = q.replace(/\D/g, '');
+    const qDigits = digitsOnly(q);
     rows = rows.filter(
       (i) =>
         (qDigits.length >= 4 && i.identifiers.some((id) => id.value.includes(qDigits))) ||
-        i.identifiers.some((id) => id.kind === 'serial' && id.value === q.replace(/\s+/g, '').toUpperCase()) ||
+        i.identifiers.some((id) => id.kind === 'serial' && id.value === normalizeSerial(q)) ||
         matchesWords(q, items.deviceText(store, i), i.note),
     );
   }
