@@ -1,12 +1,14 @@
 import type { AnalyticsRange, MoneyEntryKind, MoneyEntrySort } from '../domain';
-import { contactKeys } from '../shell/records';
+import { contactKeys, contactListKeys, repairKeys, summaryKeys, type KeyFamily } from '../shell/records';
 
 /**
  * Query keys of the accounts screens, from general to specific, so that a
- * write refreshes a whole family by its first element.
+ * write refreshes a whole family by its first element. The home summary's
+ * family is shared with the trade and repair writes that move its figures.
  */
 export const ledgerKeys = {
   /** Under the contact's own key: every refresh of the contact refreshes its ledger too. */
+  all: contactKeys.all,
   ledger: (shopId: string, contactId: string) => [...contactKeys.detail(shopId, contactId), 'ledger'] as const,
 };
 
@@ -18,18 +20,32 @@ export interface MoneyFilters {
 }
 
 export const moneyKeys = {
-  all: (shopId: string) => ['money-entries', shopId] as const,
-  list: (shopId: string, filters: MoneyFilters) => ['money-entries', shopId, 'list', filters] as const,
-  categories: (shopId: string, kind: MoneyEntryKind) => ['money-entries', shopId, 'categories', kind] as const,
+  all: () => ['money-entries'] as const,
+  shop: (shopId: string) => [...moneyKeys.all(), shopId] as const,
+  list: (shopId: string, filters: MoneyFilters) => [...moneyKeys.shop(shopId), 'list', filters] as const,
+  categories: (shopId: string, kind: MoneyEntryKind) => [...moneyKeys.shop(shopId), 'categories', kind] as const,
 };
 
-export const reportKeys = {
-  summary: (shopId: string) => ['summary', shopId] as const,
-  daily: (shopId: string) => ['analytics', shopId] as const,
-  report: (shopId: string, range: AnalyticsRange) => ['analytics-report', shopId, range] as const,
+/** The daily net profit of the home screen's trend. */
+export const dailyKeys = {
+  all: () => ['analytics'] as const,
+  shop: (shopId: string) => [...dailyKeys.all(), shopId] as const,
 };
+
+/** The analytics report of a period. */
+export const analyticsKeys = {
+  all: () => ['analytics-report'] as const,
+  report: (shopId: string, range: AnalyticsRange) => [...analyticsKeys.all(), shopId, range] as const,
+};
+
+export { summaryKeys };
 
 /** What an account payment changes: the contact, its ledger, the lists, a repair's paid sum, the summary. */
-export const PAYMENT_FAMILIES = ['contact', 'contacts', 'repair', 'summary'] as const;
+export const PAYMENT_FAMILIES = [
+  contactKeys,
+  contactListKeys,
+  repairKeys,
+  summaryKeys,
+] as const satisfies readonly KeyFamily[];
 /** What a money entry changes. */
-export const MONEY_FAMILIES = ['money-entries', 'summary'] as const;
+export const MONEY_FAMILIES = [moneyKeys, summaryKeys] as const satisfies readonly KeyFamily[];

@@ -1,7 +1,7 @@
 import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type ContactUpdateInput } from '../../domain';
 import { apiClient, callApi, isApiError } from '../../shell';
-import { contactKeys } from '../../shell/records';
+import { contactKeys, contactListKeys, repairListKeys } from '../../shell/records';
 
 /** Saves a contact's edit; its lists, its card and the tickets that show its name are refreshed. */
 export function useUpdateContact(shopId: string, contactId: string) {
@@ -11,9 +11,9 @@ export function useUpdateContact(shopId: string, contactId: string) {
       callApi(apiClient(apiRoutes.updateContact, { param: { shopId, contactId }, json: input })),
     onSuccess: () =>
       Promise.all([
-        queryClient.invalidateQueries({ queryKey: contactKeys.lists(shopId) }),
+        queryClient.invalidateQueries({ queryKey: contactListKeys.lists(shopId) }),
         queryClient.invalidateQueries({ queryKey: contactKeys.detail(shopId, contactId) }),
-        queryClient.invalidateQueries({ queryKey: ['repairs'] }),
+        queryClient.invalidateQueries({ queryKey: repairListKeys.all() }),
       ]),
   });
 }
@@ -23,7 +23,7 @@ export function useDeleteContact(shopId: string, contactId: string) {
   const queryClient = useQueryClient();
   return useMutation({
     mutationFn: () => callApi(apiClient(apiRoutes.deleteContact, { param: { shopId, contactId } })),
-    onSuccess: () => queryClient.invalidateQueries({ queryKey: contactKeys.lists(shopId) }),
+    onSuccess: () => queryClient.invalidateQueries({ queryKey: contactListKeys.lists(shopId) }),
   });
 }
 

@@ -1,7 +1,7 @@
 import { useInfiniteQuery, useMutation, useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, IDEMPOTENCY_KEY_HEADER, type AccountPaymentInput, type LedgerAnswer } from '../../domain';
 import { apiClient, callApi } from '../../shell';
-import { refreshKeyRoots } from '../../shell/records';
+import { refreshFamilies } from '../../shell/records';
 import { ledgerKeys, PAYMENT_FAMILIES } from '../keys';
 
 /** One page of a contact's account movements, newest first. */
@@ -34,6 +34,6 @@ export function useContactPayment(shopId: string, contactId: string) {
           headers: { [IDEMPOTENCY_KEY_HEADER]: key },
         }),
       ),
-    onSuccess: () => refreshKeyRoots(queryClient, PAYMENT_FAMILIES),
+    onSuccess: () => refreshFamilies(queryClient, PAYMENT_FAMILIES),
   });
 }

@@ -7,7 +7,7 @@ import {
   type MoneyEntryListAnswer,
 } from '../../domain';
 import { apiClient, callApi } from '../../shell';
-import { refreshKeyRoots } from '../../shell/records';
+import { refreshFamilies } from '../../shell/records';
 import { MONEY_FAMILIES, moneyKeys, type MoneyFilters } from '../keys';
 
 /** One page of the cash book under the filters; kind and category go out only when set. */
@@ -53,7 +53,7 @@ export function useMoneyCategories(shopId: string, kind: MoneyEntryKind) {
 
 /** Everything a money entry changes: the cash book (with its categories) and the home summary. */
 export function invalidateMoneyQueries(queryClient: QueryClient): Promise<void> {
-  return refreshKeyRoots(queryClient, MONEY_FAMILIES);
+  return refreshFamilies(queryClient, MONEY_FAMILIES);
 }
 
 /** Records an entry; the key is the form's, the same for every attempt of one opening. */

@@ -6,11 +6,7 @@
 import { keepPreviousData, useInfiniteQuery, useMutation, useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type DeviceModelInput } from '../../domain';
 import { apiClient, callApi } from '../../shell';
-import { invalidateModelQueries } from '../../shell/records';
-
-export const shopModelKeys = {
-  list: (shopId: string, q: string) => ['shop-models', shopId, q] as const,
-};
+import { invalidateModelQueries, shopModelKeys } from '../../shell/records';
 
 /** The shop's own models matching the search (sent even when empty), page by page. */
 export function useShopModels(shopId: string, q: string) {

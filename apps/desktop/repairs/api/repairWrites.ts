@@ -6,7 +6,14 @@
  */
 import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { apiClient, callApi } from '../../shell';
-import { refreshKeyRoots, storeRepairAnswer } from '../../shell/records';
+import {
+  contactKeys,
+  contactListKeys,
+  refreshFamilies,
+  repairListKeys,
+  storeRepairAnswer,
+  summaryKeys,
+} from '../../shell/records';
 import {
   IDEMPOTENCY_KEY_HEADER,
   apiRoutes,
@@ -95,7 +102,7 @@ export function useCreateRepair(shopId: string) {
   return useMutation({
     mutationFn: (input: RepairCreateInput) =>
       callApi(apiClient(apiRoutes.createRepair, { param: { shopId }, json: input })),
-    onSuccess: () => refreshKeyRoots(queryClient, ['repairs', 'summary', 'contact', 'contacts']),
+    onSuccess: () => refreshFamilies(queryClient, [repairListKeys, summaryKeys, contactKeys, contactListKeys]),
   });
 }
 

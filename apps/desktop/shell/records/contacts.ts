@@ -8,7 +8,7 @@ import {
 } from '@tanstack/react-query';
 import { apiRoutes, type ContactAnswer, type ContactInput, type ContactSort } from '../../domain';
 import { apiClient, callApi } from '../api/api';
-import { contactKeys } from './keys';
+import { contactKeys, contactListKeys } from './keys';
 
 /** One contact with its balance, deals, devices and tickets. */
 export function fetchContact(shopId: string, contactId: string): Promise<ContactAnswer> {
@@ -34,7 +34,7 @@ export function useContact(shopId: string, contactId: string | null | undefined)
  */
 export function useContacts(shopId: string, search: string, sort?: ContactSort | null) {
   return useInfiniteQuery({
-    queryKey: contactKeys.list(shopId, search, sort ?? null),
+    queryKey: contactListKeys.list(shopId, search, sort ?? null),
     queryFn: ({ pageParam }) =>
       callApi(
         apiClient(apiRoutes.listContacts, {
@@ -54,7 +54,7 @@ export function useCreateContact(shopId: string) {
   return useMutation({
     mutationFn: (input: ContactInput) =>
       callApi(apiClient(apiRoutes.createContact, { param: { shopId }, json: input })),
-    onSuccess: () => queryClient.invalidateQueries({ queryKey: contactKeys.lists(shopId) }),
+    onSuccess: () => queryClient.invalidateQueries({ queryKey: contactListKeys.lists(shopId) }),
   });
 }
 

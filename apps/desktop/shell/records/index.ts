@@ -13,7 +13,29 @@ export {
   useCreateContact,
 } from './contacts';
 export { MODELS_STALE_MS, lookupItem, useCreateModel, useModels } from './models';
-export { MODEL_KEY_ROOTS, contactKeys, modelKeys } from './keys';
+export {
+  MODEL_CHANGE_FAMILIES,
+  NEW_MODEL_FAMILIES,
+  PAYMENT_VOID_FAMILIES,
+  REPAIR_WRITE_FAMILIES,
+  STOCK_WRITE_FAMILIES,
+  contactKeys,
+  contactListKeys,
+  dealKeys,
+  itemKeys,
+  modelCategoryKeys,
+  modelKeys,
+  movementKeys,
+  productKeys,
+  productListKeys,
+  refreshFamilies,
+  repairKeys,
+  repairListKeys,
+  shopModelKeys,
+  stockKeys,
+  summaryKeys,
+} from './keys';
+export type { KeyFamily, ProductListFilters } from './keys';
 export {
   devicePickCategory,
   devicePickLabel,
@@ -40,12 +62,7 @@ export { IdentifierFields, SERIAL_LOOKUP_WAIT_MS } from './IdentifierFields';
 export { ChipSelect } from './ChipSelect';
 export { ChipMultiSelect } from './ChipMultiSelect';
 export {
-  MODEL_CHANGE_ROOTS,
-  PAYMENT_VOID_ROOTS,
-  REPAIR_WRITE_ROOTS,
   invalidateModelQueries,
-  refreshKeyRoots,
-  repairKeys,
   repairQuery,
   repairsQuery,
   storeRepairAnswer,
@@ -56,4 +73,4 @@ export {
 export type { PaymentVoid, RepairFilters } from './repairQueries';
 export { RepairStatusBadge, repairStatusTones } from './repairStatus';
 export { RepairListRow } from './RepairListRow';
-export { STOCK_KEY_ROOTS, invalidateStockQueries, useInvalidateStockQueries } from './stockQueries';
+export { invalidateStockQueries, useInvalidateStockQueries } from './stockQueries';

@@ -1,23 +1,192 @@
-import type { ContactSort, DeviceCategory } from '../../domain';
+import type { QueryClient } from '@tanstack/react-query';
+import type {
+  ContactSort,
+  DealKind,
+  DealSort,
+  DeviceCategory,
+  ProductCategory,
+  ProductSort,
+  StockFilter,
+  StockSort,
+} from '../../domain';
+import type { RepairFilters } from './repairQueries';
 
 /**
- * Query keys of the records that several screens share, from general to
- * specific, so that a write can refresh a whole family by its prefix.
+ * A family of query keys: every key its factory makes begins with the one
+ * element that `all()` gives, so a write refreshes the whole family by that
+ * prefix. Refreshes that reach across features name families, never key
+ * texts: renaming a factory breaks the compile, and renaming a family's
+ * first element renames it for every refresh at once.
  */
+export interface KeyFamily {
+  all(): readonly [string];
+}
+
+/** Marks stale, and refetches where shown, every query of the given families. */
+export function refreshFamilies(queryClient: QueryClient, families: readonly KeyFamily[]): Promise<void> {
+  const roots = new Set<unknown>(families.map((family) => family.all()[0]));
+  return queryClient.invalidateQueries({ predicate: (query) => roots.has(query.queryKey[0]) });
+}
+
+// The families below are those that a write of more than one feature
+// refreshes; a family that only its own feature reads keeps its factory there.
+
+/** One contact with its balance, deals, devices, tickets and, beneath it, its ledger. */
 export const contactKeys = {
-  /** Every contact list of a shop, whatever its search and sort. */
-  lists: (shopId: string) => ['contacts', shopId] as const,
-  list: (shopId: string, search: string, sort: ContactSort | null) =>
-    ['contacts', shopId, search, 'pages', sort] as const,
-  detail: (shopId: string, contactId: string) => ['contact', shopId, contactId] as const,
+  all: () => ['contact'] as const,
+  detail: (shopId: string, contactId: string) => [...contactKeys.all(), shopId, contactId] as const,
 };
 
+/** The contact lists, by search and sort. */
+export const contactListKeys = {
+  all: () => ['contacts'] as const,
+  /** Every contact list of a shop, whatever its search and sort. */
+  lists: (shopId: string) => [...contactListKeys.all(), shopId] as const,
+  list: (shopId: string, search: string, sort: ContactSort | null) =>
+    [...contactListKeys.lists(shopId), search, 'pages', sort] as const,
+};
+
+/** Searches of the device-model catalogue. */
 export const modelKeys = {
-  /** Every model search of every shop. */
   all: () => ['models'] as const,
   search: (shopId: string, search: string, category: DeviceCategory | null) =>
-    ['models', shopId, search, category ?? 'all'] as const,
+    [...modelKeys.all(), shopId, search, category ?? 'all'] as const,
 };
 
-/** The first elements of the keys that a new device model makes stale. */
-export const MODEL_KEY_ROOTS = ['models', 'model-categories', 'shop-models'] as const;
+/** The shop's own device models, with how many records use each. */
+export const shopModelKeys = {
+  all: () => ['shop-models'] as const,
+  list: (shopId: string, q: string) => [...shopModelKeys.all(), shopId, q] as const,
+};
+
+/** The device categories that the shop's models use, for the stock filter. */
+export const modelCategoryKeys = {
+  all: () => ['model-categories'] as const,
+  shop: (shopId: string) => [...modelCategoryKeys.all(), shopId] as const,
+};
+
+/** One repair ticket. */
+export const repairKeys = {
+  all: () => ['repair'] as const,
+  detail: (shopId: string, repairId: string) => [...repairKeys.all(), shopId, repairId] as const,
+};
+
+/** The ticket lists, by filters. */
+export const repairListKeys = {
+  all: () => ['repairs'] as const,
+  /** Every ticket list of a shop, whatever its filters. */
+  lists: (shopId: string) => [...repairListKeys.all(), shopId] as const,
+  list: (shopId: string, filters: RepairFilters) => [...repairListKeys.lists(shopId), filters] as const,
+};
+
+/** The device stock lists. */
+export const stockKeys = {
+  all: () => ['stock'] as const,
+  list: (
+    shopId: string,
+    q: string,
+    category: DeviceCategory | null,
+    filter: StockFilter,
+    branchId: string | null,
+    sort: StockSort | null,
+  ) => [...stockKeys.all(), shopId, q, category, filter, branchId, sort] as const,
+};
+
+/** One device unit with its sales, purchases and tickets. */
+export const itemKeys = {
+  all: () => ['item'] as const,
+  detail: (shopId: string, itemId: string) => [...itemKeys.all(), shopId, itemId] as const,
+};
+
+/** Filters of a product list, the last element of its key. */
+export interface ProductListFilters {
+  category: ProductCategory | null;
+  archived: boolean;
+  sort: ProductSort | null;
+  inStock: boolean;
+  branchId: string | null;
+}
+
+/** The product lists. */
+export const productListKeys = {
+  all: () => ['products'] as const,
+  list: (shopId: string, q: string, filters: ProductListFilters) =>
+    [...productListKeys.all(), shopId, q, filters] as const,
+};
+
+/** One product with its levels per branch. */
+export const productKeys = {
+  all: () => ['product'] as const,
+  detail: (shopId: string, productId: string) => [...productKeys.all(), shopId, productId] as const,
+};
+
+/** A product's stock movements. */
+export const movementKeys = {
+  all: () => ['movements'] as const,
+  list: (shopId: string, productId: string) => [...movementKeys.all(), shopId, productId] as const,
+};
+
+/** The sale and purchase lists and details. */
+export const dealKeys = {
+  all: () => ['deal'] as const,
+  list: (shopId: string, kind: DealKind, q: string, sort: DealSort) =>
+    [...dealKeys.all(), shopId, 'list', kind, q, sort] as const,
+  detail: (shopId: string, kind: DealKind, dealId: string) => [...dealKeys.all(), shopId, kind, dealId] as const,
+};
+
+/** The home summary. */
+export const summaryKeys = {
+  all: () => ['summary'] as const,
+  shop: (shopId: string) => [...summaryKeys.all(), shopId] as const,
+};
+
+/** What a new device model makes stale: the catalogue, the own models and the categories in use. */
+export const NEW_MODEL_FAMILIES = [modelKeys, modelCategoryKeys, shopModelKeys] as const satisfies readonly KeyFamily[];
+
+/**
+ * What an own model's change or removal makes stale: every record that shows
+ * a device model's name, and the catalogue itself.
+ */
+export const MODEL_CHANGE_FAMILIES = [
+  modelKeys,
+  shopModelKeys,
+  modelCategoryKeys,
+  repairKeys,
+  repairListKeys,
+  contactKeys,
+  contactListKeys,
+  stockKeys,
+  itemKeys,
+  dealKeys,
+  summaryKeys,
+] as const satisfies readonly KeyFamily[];
+
+/**
+ * What a product, sale, purchase or void write makes stale: product lists,
+ * details and movements, the deal lists and details, the device stock and
+ * units, the home summary and the contacts whose balances and histories the
+ * deal moves.
+ */
+export const STOCK_WRITE_FAMILIES = [
+  productListKeys,
+  productKeys,
+  movementKeys,
+  dealKeys,
+  stockKeys,
+  itemKeys,
+  summaryKeys,
+  contactKeys,
+  contactListKeys,
+] as const satisfies readonly KeyFamily[];
+
+/** What a change of a ticket makes stale besides the ticket, whose answer is stored. */
+export const REPAIR_WRITE_FAMILIES = [repairListKeys, summaryKeys, contactKeys] as const satisfies readonly KeyFamily[];
+
+/** What a voided payment makes stale: the ticket or deal it belonged to and every balance. */
+export const PAYMENT_VOID_FAMILIES = [
+  repairKeys,
+  repairListKeys,
+  contactKeys,
+  contactListKeys,
+  summaryKeys,
+] as const satisfies readonly KeyFamily[];

@@ -1,7 +1,7 @@
 import { useInfiniteQuery, useMutation, useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type DeviceCategory, type DeviceModelInput, type ItemLookupAnswer } from '../../domain';
 import { apiClient, callApi } from '../api/api';
-import { MODEL_KEY_ROOTS, modelKeys } from './keys';
+import { NEW_MODEL_FAMILIES, modelKeys, refreshFamilies } from './keys';
 
 /** The device-model catalogue changes rarely: a search stays fresh for five minutes. */
 export const MODELS_STALE_MS = 300_000;
@@ -32,10 +32,7 @@ export function useCreateModel(shopId: string) {
   return useMutation({
     mutationFn: (input: DeviceModelInput) =>
       callApi(apiClient(apiRoutes.createModel, { param: { shopId }, json: input })),
-    onSuccess: () =>
-      queryClient.invalidateQueries({
-        predicate: (query) => (MODEL_KEY_ROOTS as readonly unknown[]).includes(query.queryKey[0]),
-      }),
+    onSuccess: () => refreshFamilies(queryClient, NEW_MODEL_FAMILIES),
   });
 }
 

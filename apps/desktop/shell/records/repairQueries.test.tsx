@@ -126,11 +126,12 @@ describe('invalidateModelQueries', () => {
       'contacts',
       'stock',
       'item',
-      'deals',
+      // The deal lists and details both live under "deal".
       'deal',
       'summary',
     ];
-    const kept = ['me', 'shop', 'products', 'movements', 'money-entries'];
+    // "deals" is the first element of no key at all.
+    const kept = ['me', 'shop', 'products', 'movements', 'money-entries', 'deals'];
     for (const root of [...stale, ...kept]) queryClient.setQueryData([root, DEMO_SHOP], { some: 'data' });
     await invalidateModelQueries(queryClient);
     const invalidated = queryClient

@@ -15,6 +15,14 @@ import {
 } from '@tanstack/react-query';
 import { apiRoutes, type Repair, type RepairDueFilter, type RepairListStatus, type RepairSort } from '../../domain';
 import { apiClient, callApi } from '../api/api';
+import {
+  MODEL_CHANGE_FAMILIES,
+  PAYMENT_VOID_FAMILIES,
+  REPAIR_WRITE_FAMILIES,
+  refreshFamilies,
+  repairKeys,
+  repairListKeys,
+} from './keys';
 import { fetchRepair } from './repairs';
 
 /** What a list of tickets is narrowed to; only the members that are set go out. */
@@ -26,25 +34,6 @@ export interface RepairFilters {
   due?: RepairDueFilter;
 }
 
-/** Keys of the repair queries, from general to specific. */
-export const repairKeys = {
-  /** Every ticket list of a shop, whatever its filters. */
-  lists: (shopId: string) => ['repairs', shopId] as const,
-  list: (shopId: string, filters: RepairFilters) => ['repairs', shopId, filters] as const,
-  detail: (shopId: string, repairId: string) => ['repair', shopId, repairId] as const,
-};
-
-/** Marks stale, and refetches where shown, every query whose key begins with one of the roots. */
-export function refreshKeyRoots(queryClient: QueryClient, roots: readonly string[]): Promise<void> {
-  return queryClient.invalidateQueries({ predicate: (query) => roots.includes(query.queryKey[0] as string) });
-}
-
-/** What a change of a ticket makes stale. */
-export const REPAIR_WRITE_ROOTS = ['repairs', 'summary', 'contact'] as const;
-
-/** What a voided payment makes stale: the ticket or deal it belonged to and every balance. */
-export const PAYMENT_VOID_ROOTS = ['repair', 'repairs', 'contact', 'contacts', 'summary'] as const;
-
 /**
  * After a write that answers the ticket: the answer becomes the cached
  * ticket, so the pane redraws from the server's figures, and the lists,
@@ -52,7 +41,7 @@ export const PAYMENT_VOID_ROOTS = ['repair', 'repairs', 'contact', 'contacts', '
  */
 export function storeRepairAnswer(queryClient: QueryClient, shopId: string, repair: Repair): Promise<void> {
   queryClient.setQueryData(repairKeys.detail(shopId, repair.id), { repair });
-  return refreshKeyRoots(queryClient, REPAIR_WRITE_ROOTS);
+  return refreshFamilies(queryClient, REPAIR_WRITE_FAMILIES);
 }
 
 function listQuery(filters: RepairFilters, offset: number) {
@@ -67,7 +56,7 @@ function listQuery(filters: RepairFilters, offset: number) {
 
 export const repairsQuery = (shopId: string, filters: RepairFilters) =>
   infiniteQueryOptions({
-    queryKey: repairKeys.list(shopId, filters),
+    queryKey: repairListKeys.list(shopId, filters),
     // The query's abort signal is not handed over: the client's own 15 s time-out needs the request without one.
     queryFn: ({ pageParam }) =>
       callApi(apiClient(apiRoutes.listRepairs, { param: { shopId }, query: listQuery(filters, pageParam) })),
@@ -112,30 +101,11 @@ export function useVoidPayment(shopId: string) {
         apiClient(apiRoutes.voidPayment, { param: { shopId, paymentId }, json: reason ? { reason } : {} }),
       );
     },
-    onSuccess: () => refreshKeyRoots(queryClient, PAYMENT_VOID_ROOTS),
+    onSuccess: () => refreshFamilies(queryClient, PAYMENT_VOID_FAMILIES),
   });
 }
 
-/**
- * The first elements of the keys whose records show a device model's name:
- * after an own model is renamed or deleted, nearly every record is stale.
- */
-export const MODEL_CHANGE_ROOTS = [
-  'models',
-  'shop-models',
-  'model-categories',
-  'repair',
-  'repairs',
-  'contact',
-  'contacts',
-  'stock',
-  'item',
-  'deals',
-  'deal',
-  'summary',
-] as const;
-
 /** Refreshes everything that shows a device model's name. */
 export function invalidateModelQueries(queryClient: QueryClient): Promise<void> {
-  return refreshKeyRoots(queryClient, MODEL_CHANGE_ROOTS);
+  return refreshFamilies(queryClient, MODEL_CHANGE_FAMILIES);
 }

@@ -2,7 +2,7 @@
 import { keepPreviousData, useInfiniteQuery, useQuery } from '@tanstack/react-query';
 import { apiRoutes, type DealDetail, type DealKind, type DealListAnswer, type DealSort } from '../../domain';
 import { apiClient, callApi } from '../../shell';
-import { tradeKeys } from '../keys';
+import { dealKeys } from '../../shell/records';
 
 /** One page of sales or purchases; the search goes out only when it is not empty. */
 export function fetchDeals(
@@ -22,7 +22,7 @@ export function fetchDeals(
 
 export function useDeals(shopId: string, kind: DealKind, q: string, sort: DealSort) {
   return useInfiniteQuery({
-    queryKey: tradeKeys.deals(shopId, kind, q, sort),
+    queryKey: dealKeys.list(shopId, kind, q, sort),
     queryFn: ({ pageParam }) => fetchDeals(shopId, kind, q, sort, pageParam),
     initialPageParam: 0,
     getNextPageParam: (last) => (typeof last.next === 'number' ? last.next : undefined),
@@ -39,5 +39,5 @@ export function fetchDeal(shopId: string, kind: DealKind, dealId: string): Promi
 }
 
 export function useDeal(shopId: string, kind: DealKind, dealId: string) {
-  return useQuery({ queryKey: tradeKeys.deal(shopId, kind, dealId), queryFn: () => fetchDeal(shopId, kind, dealId) });
+  return useQuery({ queryKey: dealKeys.detail(shopId, kind, dealId), queryFn: () => fetchDeal(shopId, kind, dealId) });
 }

@@ -13,8 +13,13 @@ import {
   type StockAdjustInput,
 } from '../../domain';
 import { apiClient, callApi, isApiError } from '../../shell';
-import { invalidateStockQueries } from '../../shell/records';
-import { tradeKeys, type ProductListFilters } from '../keys';
+import {
+  invalidateStockQueries,
+  movementKeys,
+  productKeys,
+  productListKeys,
+  type ProductListFilters,
+} from '../../shell/records';
 
 export const noProductFilters: ProductListFilters = {
   category: null,
@@ -51,7 +56,7 @@ export function fetchProducts(
 export function useProducts(shopId: string, q: string, partial: Partial<ProductListFilters> = {}, enabled = true) {
   const filters: ProductListFilters = { ...noProductFilters, ...partial };
   return useInfiniteQuery({
-    queryKey: tradeKeys.products(shopId, q, filters),
+    queryKey: productListKeys.list(shopId, q, filters),
     queryFn: ({ pageParam }) => fetchProducts(shopId, q, filters, pageParam),
     initialPageParam: 0,
     getNextPageParam: (last) => (typeof last.next === 'number' ? last.next : undefined),
@@ -67,7 +72,7 @@ export function fetchProduct(shopId: string, productId: string) {
 /** A product with its stock levels per branch; idle without an id. */
 export function useProduct(shopId: string, productId: string | null | undefined) {
   return useQuery({
-    queryKey: tradeKeys.product(shopId, productId ?? ''),
+    queryKey: productKeys.detail(shopId, productId ?? ''),
     queryFn: () => fetchProduct(shopId, productId!),
     enabled: Boolean(productId),
   });
@@ -75,7 +80,7 @@ export function useProduct(shopId: string, productId: string | null | undefined)
 
 export function useMovements(shopId: string, productId: string) {
   return useInfiniteQuery({
-    queryKey: tradeKeys.movements(shopId, productId),
+    queryKey: movementKeys.list(shopId, productId),
     queryFn: ({ pageParam }) =>
       callApi(
         apiClient(apiRoutes.listProductMovements, {

@@ -21,8 +21,7 @@ import {
   type StockSort,
 } from '../../domain';
 import { apiClient, callApi } from '../../shell';
-import { invalidateStockQueries } from '../../shell/records';
-import { tradeKeys } from '../keys';
+import { invalidateStockQueries, itemKeys, modelCategoryKeys, stockKeys } from '../../shell/records';
 
 export interface StockParams {
   q: string;
@@ -52,7 +51,7 @@ export function fetchStock(shopId: string, params: StockParams, offset = 0): Pro
 /** The stock list page by page; while a new key loads, the previous rows stay shown. */
 export function useStock(shopId: string, params: StockParams, enabled = true) {
   return useInfiniteQuery({
-    queryKey: tradeKeys.stock(
+    queryKey: stockKeys.list(
       shopId,
       params.q,
       params.category ?? null,
@@ -73,7 +72,7 @@ export function fetchItem(shopId: string, itemId: string) {
 }
 
 export const itemQuery = (shopId: string, itemId: string) =>
-  queryOptions({ queryKey: tradeKeys.item(shopId, itemId), queryFn: () => fetchItem(shopId, itemId) });
+  queryOptions({ queryKey: itemKeys.detail(shopId, itemId), queryFn: () => fetchItem(shopId, itemId) });
 
 /** One unit with its sales, purchases and repairs; idle without an id. */
 export function useItem(shopId: string, itemId: string | null | undefined) {
@@ -83,7 +82,7 @@ export function useItem(shopId: string, itemId: string | null | undefined) {
 /** The device categories the shop's models use, for the stock filter. */
 export function useModelCategories(shopId: string) {
   return useQuery({
-    queryKey: tradeKeys.modelCategories(shopId),
+    queryKey: modelCategoryKeys.shop(shopId),
     queryFn: () => callApi(apiClient(apiRoutes.listModelCategories, { param: { shopId } })),
   });
 }
@@ -95,8 +94,8 @@ export function useUpdateItem(shopId: string, itemId: string) {
     mutationFn: (input: ItemUpdateInput) =>
       callApi(apiClient(apiRoutes.updateItem, { param: { shopId, itemId }, json: input })),
     onSuccess: (detail) => {
-      queryClient.setQueryData(tradeKeys.item(shopId, itemId), detail);
-      return queryClient.invalidateQueries({ queryKey: tradeKeys.stockLists() });
+      queryClient.setQueryData(itemKeys.detail(shopId, itemId), detail);
+      return queryClient.invalidateQueries({ queryKey: stockKeys.all() });
     },
   });
 }
