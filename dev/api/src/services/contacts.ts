@@ -3,9 +3,8 @@ import { fail } from '../http/errors.ts';
 import type { ContactRecord, PaymentRecord } from '../store/types.ts';
 import { requireRole, usableBranch, type ShopScope } from './access.ts';
 import { notePersonalRead } from './audit.ts';
-import { deviceText, runningWarranty } from './items.ts';
 import { balances, ledgerByContact } from './ledger.ts';
-import { repairListRow } from './repairs.ts';
+import { markVoided, newPayment } from './records.ts';
 import { matchesWords, notFound, page } from './util.ts';
 import type { ContactInput, ContactUpdateInput, ContactListQuery, AccountPaymentInput } from './inputs.ts';
 
@@ -122,42 +121,6 @@ export function deleteContact(scope: ShopScope, contactId: string) {
   contact.deletedAt = scope.store.nowIso();
 }
 
-export function contactAnswer(scope: ShopScope, contactId: string) {
-  const { store } = scope;
-  const contact = findContact(scope, contactId);
-  const ledger = ledgerByContact(store, scope.shop.id).get(contact.id) ?? [];
-  const dealRow = (id: string, device: string, price: number, createdAt: string, voidedAt: string | null) => ({
-    id,
-    device,
-    price,
-    createdAt,
-    voidedAt,
-  });
-  const lineText = (lines: { label: string }[]) => lines.map((l) => l.label).join(', ');
-  const sales = store.state.sales
-    .filter((s) => s.contactId === contact.id)
-    .sort((a, b) => b.createdAt.localeCompare(a.createdAt))
-    .map((s) => dealRow(s.id, lineText(s.lines), s.total, s.createdAt, s.voidedAt));
-  const purchases = store.state.purchases
-    .filter((p) => p.contactId === contact.id)
-    .sort((a, b) => b.createdAt.localeCompare(a.createdAt))
-    .map((p) => dealRow(p.id, lineText(p.lines), p.total, p.createdAt, p.voidedAt));
-  const items = store.state.items
-    .filter((i) => i.contactId === contact.id && i.ownership !== 'stock')
-    .map((i) => ({
-      id: i.id,
-      device: deviceText(store, i),
-      category: i.category,
-      identifiers: i.identifiers.map((x) => ({ kind: x.kind, value: x.value })),
-      warranty: runningWarranty(store, i),
-    }));
-  const repairs = store.state.repairs
-    .filter((r) => r.contactId === contact.id)
-    .sort((a, b) => b.createdAt.localeCompare(a.createdAt))
-    .map((r) => repairListRow(store, r));
-  return { contact: contactSummary(contact), balance: ledger.at(-1)?.balance ?? 0, purchases, sales, items, repairs };
-}
-
 export function contactLedger(scope: ShopScope, contactId: string, offset: number, pageSize: number) {
   const contact = findContact(scope, contactId);
   const rows = [...(ledgerByContact(scope.store, scope.shop.id).get(contact.id) ?? [])].reverse();
@@ -175,23 +138,7 @@ export function contactNationalId(scope: ShopScope, contactId: string) {
 export function takeAccountPayment(scope: ShopScope, contactId: string, input: AccountPaymentInput): PaymentRecord {
   const contact = findContact(scope, contactId);
   const branch = usableBranch(scope, input.branchId);
-  const payment: PaymentRecord = {
-    id: scope.store.newId(),
-    shopId: scope.shop.id,
-    branchId: branch.id,
-    amount: input.amount,
-    method: input.method,
-    direction: input.direction,
-    contactId: contact.id,
-    repairId: null,
-    saleId: null,
-    purchaseId: null,
-    byUserId: scope.user.id,
-    createdAt: scope.store.nowIso(),
-    voidedAt: null,
-    voidReason: null,
-    voidedBy: null,
-  };
+  const payment = newPayment(scope, branch.id, input, { contactId: contact.id });
   scope.store.state.payments.push(payment);
   return payment;
 }
@@ -202,7 +149,5 @@ export function voidPayment(scope: ShopScope, paymentId: string, reason: string 
   if (!payment || !scope.branches.some((b) => b.id === payment.branchId)) notFound();
   if (payment.voidedAt) fail('payment_voided');
   if (payment.saleId || payment.purchaseId) fail('payment_of_deal');
-  payment.voidedAt = scope.store.nowIso();
-  payment.voidReason = reason && reason.length > 0 ? reason : null;
-  payment.voidedBy = scope.user.id;
+  markVoided(scope, payment, reason && reason.length > 0 ? reason : null);
 }

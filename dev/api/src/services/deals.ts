@@ -15,6 +15,7 @@ import { notePersonalRead } from './audit.ts';
 import { findContact } from './contacts.ts';
 import { createUnit, deviceText, findItem } from './items.ts';
 import { findProduct, levelOf, productAnswer, putStock, takeStock } from './products.ts';
+import { markVoided, newPayment, notVoided } from './records.ts';
 import { matchesWords, notFound, page, sum } from './util.ts';
 import type {
   DealPayment,
@@ -35,23 +36,7 @@ function dealPayments(
   direction: 'in' | 'out',
   link: { saleId?: string; purchaseId?: string; contactId: string | null },
 ): PaymentRecord[] {
-  return payments.map((p) => ({
-    id: scope.store.newId(),
-    shopId: scope.shop.id,
-    branchId,
-    amount: p.amount,
-    method: p.method,
-    direction,
-    contactId: link.contactId,
-    repairId: null,
-    saleId: link.saleId ?? null,
-    purchaseId: link.purchaseId ?? null,
-    byUserId: scope.user.id,
-    createdAt: scope.store.nowIso(),
-    voidedAt: null,
-    voidReason: null,
-    voidedBy: null,
-  }));
+  return payments.map((p) => newPayment(scope, branchId, { amount: p.amount, method: p.method, direction }, link));
 }
 
 /** Payments above the total are refused; a rest left unpaid needs a contact to carry it. */
@@ -120,9 +105,7 @@ export function createSale(scope: ShopScope, input: SaleInput) {
     total,
     byUserId: scope.user.id,
     createdAt: store.nowIso(),
-    voidedAt: null,
-    voidReason: null,
-    voidedBy: null,
+    ...notVoided(),
   };
   store.state.sales.push(sale);
   store.state.payments.push(
@@ -254,9 +237,7 @@ export function createDevicePurchase(scope: ShopScope, input: DevicePurchaseInpu
     total: input.price,
     byUserId: scope.user.id,
     createdAt: store.nowIso(),
-    voidedAt: null,
-    voidReason: null,
-    voidedBy: null,
+    ...notVoided(),
   };
   store.state.purchases.push(purchase);
   store.state.payments.push(
@@ -305,9 +286,7 @@ export function createProductPurchase(scope: ShopScope, input: ProductPurchaseIn
     total,
     byUserId: scope.user.id,
     createdAt: store.nowIso(),
-    voidedAt: null,
-    voidReason: null,
-    voidedBy: null,
+    ...notVoided(),
   };
   store.state.purchases.push(purchase);
   store.state.payments.push(
@@ -344,9 +323,7 @@ function voidDealPayments(scope: ShopScope, link: { saleId?: string; purchaseId?
       (link.saleId && payment.saleId === link.saleId) ||
       (link.purchaseId && payment.purchaseId === link.purchaseId)
     ) {
-      payment.voidedAt = scope.store.nowIso();
-      payment.voidReason = reason;
-      payment.voidedBy = scope.user.id;
+      markVoided(scope, payment, reason);
     }
   }
 }
@@ -373,9 +350,7 @@ export function voidSale(scope: ShopScope, saleId: string, reason: string) {
       });
     }
   }
-  sale.voidedAt = scope.store.nowIso();
-  sale.voidReason = reason;
-  sale.voidedBy = scope.user.id;
+  markVoided(scope, sale, reason);
   voidDealPayments(scope, { saleId: sale.id }, reason);
 }
 
@@ -409,9 +384,7 @@ export function voidPurchase(scope: ShopScope, purchaseId: string, reason: strin
       });
     }
   }
-  purchase.voidedAt = scope.store.nowIso();
-  purchase.voidReason = reason;
-  purchase.voidedBy = scope.user.id;
+  markVoided(scope, purchase, reason);
   voidDealPayments(scope, { purchaseId: purchase.id }, reason);
 }
 

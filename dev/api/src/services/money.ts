@@ -1,6 +1,7 @@
 import { fail } from '../http/errors.ts';
 import type { MoneyEntryRecord } from '../store/types.ts';
 import { branchName, inScope, usableBranch, userName, type ShopScope } from './access.ts';
+import { markVoided, notVoided } from './records.ts';
 import { istanbulToday, notFound, page } from './util.ts';
 import type { MoneyEntryInput, MoneyEntryListQuery } from './inputs.ts';
 
@@ -100,9 +101,7 @@ export function createMoneyEntry(scope: ShopScope, input: MoneyEntryInput) {
     note: input.note ?? null,
     byUserId: scope.user.id,
     createdAt: store.nowIso(),
-    voidedAt: null,
-    voidReason: null,
-    voidedBy: null,
+    ...notVoided(),
   };
   store.state.moneyEntries.push(entry);
   return entry;
@@ -120,7 +119,5 @@ export function voidMoneyEntry(scope: ShopScope, entryId: string, reason: string
     );
   if (!entry) notFound();
   if (entry.voidedAt) fail('already_voided');
-  entry.voidedAt = scope.store.nowIso();
-  entry.voidReason = reason;
-  entry.voidedBy = scope.user.id;
+  markVoided(scope, entry, reason);
 }

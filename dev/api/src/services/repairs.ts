@@ -8,6 +8,7 @@ import { canSee, inScope, userName, usableBranch, type ShopScope } from './acces
 import { notePersonalRead } from './audit.ts';
 import { findContact } from './contacts.ts';
 import { createUnit, deviceText, findItem } from './items.ts';
+import { newPayment } from './records.ts';
 import { addDays, istanbulToday, matchesWords, notFound, page, sum } from './util.ts';
 import type {
   DeliverInput,
@@ -379,24 +380,8 @@ export function removePart(scope: ShopScope, repairId: string, partId: string) {
   return repair;
 }
 
-function newPayment(scope: ShopScope, repair: RepairRecord, input: PaymentInput): PaymentRecord {
-  return {
-    id: scope.store.newId(),
-    shopId: scope.shop.id,
-    branchId: repair.branchId,
-    amount: input.amount,
-    method: input.method,
-    direction: input.direction,
-    contactId: null,
-    repairId: repair.id,
-    saleId: null,
-    purchaseId: null,
-    byUserId: scope.user.id,
-    createdAt: scope.store.nowIso(),
-    voidedAt: null,
-    voidReason: null,
-    voidedBy: null,
-  };
+function repairPayment(scope: ShopScope, repair: RepairRecord, input: PaymentInput): PaymentRecord {
+  return newPayment(scope, repair.branchId, input, { repairId: repair.id });
 }
 
 export function takeRepairPayment(scope: ShopScope, repairId: string, input: PaymentInput) {
@@ -405,7 +390,7 @@ export function takeRepairPayment(scope: ShopScope, repairId: string, input: Pay
   if (input.direction === 'out' && input.amount > repairPaid(scope.store, repair.id)) {
     fail('validation_failed', { issues: [{ path: ['amount'], message: 'refund above what was paid' }] });
   }
-  scope.store.state.payments.push(newPayment(scope, repair, input));
+  scope.store.state.payments.push(repairPayment(scope, repair, input));
   return repair;
 }
 
@@ -448,7 +433,7 @@ export function deliverRepair(scope: ShopScope, repairId: string, input: Deliver
   }
   repair.deliveredAt = at;
   repair.deliveredBy = scope.user.id;
-  for (const payment of input.payments) store.state.payments.push(newPayment(scope, repair, payment));
+  for (const payment of input.payments) store.state.payments.push(repairPayment(scope, repair, payment));
   return repair;
 }
 

@@ -259,7 +259,14 @@ export interface RepairRecord {
   adjustments: { id: string; amount: number; createdAt: string; byUserId: string }[];
 }
 
-export interface PaymentRecord {
+/** A record that money moved by and that is voided, never deleted: when, why and by whom, or all null while live. */
+export interface VoidFields {
+  voidedAt: string | null;
+  voidReason: string | null;
+  voidedBy: string | null;
+}
+
+export interface PaymentRecord extends VoidFields {
   id: string;
   shopId: string;
   branchId: string;
@@ -272,9 +279,6 @@ export interface PaymentRecord {
   purchaseId: string | null;
   byUserId: string;
   createdAt: string;
-  voidedAt: string | null;
-  voidReason: string | null;
-  voidedBy: string | null;
 }
 
 export interface SaleLineRecord {
@@ -290,7 +294,7 @@ export interface SaleLineRecord {
   belowMin: boolean;
 }
 
-export interface SaleRecord {
+export interface SaleRecord extends VoidFields {
   id: string;
   shopId: string;
   branchId: string;
@@ -299,9 +303,6 @@ export interface SaleRecord {
   total: number;
   byUserId: string;
   createdAt: string;
-  voidedAt: string | null;
-  voidReason: string | null;
-  voidedBy: string | null;
 }
 
 export interface PurchaseLineRecord {
@@ -322,7 +323,7 @@ export interface PurchaseLineRecord {
   } | null;
 }
 
-export interface PurchaseRecord {
+export interface PurchaseRecord extends VoidFields {
   id: string;
   shopId: string;
   branchId: string;
@@ -336,12 +337,9 @@ export interface PurchaseRecord {
   total: number;
   byUserId: string;
   createdAt: string;
-  voidedAt: string | null;
-  voidReason: string | null;
-  voidedBy: string | null;
 }
 
-export interface MoneyEntryRecord {
+export interface MoneyEntryRecord extends VoidFields {
   id: string;
   shopId: string;
   branchId: string;
@@ -354,9 +352,6 @@ export interface MoneyEntryRecord {
   note: string | null;
   byUserId: string;
   createdAt: string;
-  voidedAt: string | null;
-  voidReason: string | null;
-  voidedBy: string | null;
 }
 
 export interface ImeiCheckRecord {

@@ -20,6 +20,7 @@ import { idempotency } from '../http/middleware.ts';
 import type { AppOptions } from '../options.ts';
 import * as admin from '../services/admin.ts';
 import { openShop, requireRole, type ShopScope } from '../services/access.ts';
+import { contactAnswer } from '../services/contactDetail.ts';
 import * as contacts from '../services/contacts.ts';
 import * as deals from '../services/deals.ts';
 import { buildWorkbook, XLSX_TYPE } from '../services/export.ts';
@@ -254,7 +255,7 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
     // Contacts, payments, money entries and reports
     listContacts: ({ shop, query }) => contacts.listContacts(shop(), query, page),
     createContact: ({ shop, body }) => ({ contact: contacts.contactSummary(contacts.createContact(shop(), body)) }),
-    getContact: ({ shop, params }) => contacts.contactAnswer(shop(), params.contactId!),
+    getContact: ({ shop, params }) => contactAnswer(shop(), params.contactId!),
     updateContact: ({ shop, params, body }) => {
       contacts.updateContact(shop(), params.contactId!, body);
     },
