@@ -12,8 +12,8 @@ const PhonePrintService = lazy(() =>
  * demand so the first screen stays small. A feature plugs in with one line,
  * for example
  *   '/repairs': lazy(() => import('../repairs/RepairsScreen')),
- * and its section then appears in the sidebar for the shops and roles that
- * may see it.
+ * and its section then shows that screen, in place of the coming-soon page,
+ * for the shops and roles that may see it.
  */
 export const plugins: ShellPlugins = {
   screens: {

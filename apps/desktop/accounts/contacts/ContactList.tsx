@@ -28,7 +28,7 @@ export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: 
   const fresh = contacts.isSuccess && !contacts.isPlaceholderData;
 
   return (
-    <aside className="acc-list">
+    <aside className="acc-list" aria-label={contactTexts.title}>
       <div className="acc-list-tools ui-row-wrap">
         <SearchBox search={search} label={contactTexts.search} autoComplete="off" />
         <PillSelect<ContactSort>

@@ -2,6 +2,7 @@ import { Suspense } from 'react';
 import { Navigate, Outlet, Route, Routes, useNavigate } from 'react-router';
 import { appTexts } from '../../domain';
 import { errorText } from '../api/errorText';
+import { layoutTexts } from '../layout/layoutTexts';
 import { Sidebar } from '../layout/Sidebar';
 import { ComingSoon } from '../routes/ComingSoon';
 import { navItems, type NavItem, type SectionPath } from '../routes/navItems';
@@ -11,12 +12,25 @@ import { ReadOnlyBanner } from '../shop/ReadOnlyBanner';
 import { ShopOnboardingForm } from '../shop/ShopOnboardingForm';
 import { ErrorView, LoadingView, ToastStack } from '../ui';
 
-/** The signed-in frame: sidebar, banner, the route's screen and the toasts. */
+const MAIN_ID = 'main-content';
+
+/** The signed-in frame: a way past the sidebar, the sidebar, banner, the route's screen and the toasts. */
 function ShellFrame({ items }: { items: readonly NavItem[] }) {
   return (
     <div className="shell">
+      <a
+        className="skip-link"
+        href={`#${MAIN_ID}`}
+        onClick={(event) => {
+          // The focus moves; the address keeps no fragment for the router to see.
+          event.preventDefault();
+          document.getElementById(MAIN_ID)?.focus();
+        }}
+      >
+        {layoutTexts.skipToContent}
+      </a>
       <Sidebar items={items} />
-      <main className="content">
+      <main id={MAIN_ID} className="content" tabIndex={-1}>
         <ReadOnlyBanner />
         <Suspense fallback={<LoadingView />}>
           <Outlet />
@@ -34,10 +48,9 @@ function SectionScreen({ path, title }: { path: SectionPath; title: string }) {
 
 function ReadyRoutes() {
   const shop = useReadyShop();
-  const { screens } = useShellPlugins();
   const navigate = useNavigate();
-  // Sections the shop's modules and the user's role allow, and that this program has a screen for.
-  const items = navItems(shop.modules, shop.role, shop.platform).filter((item) => screens[item.path] !== undefined);
+  // Sections the shop's modules and the user's role allow; one without a screen in this program shows that it is coming.
+  const items = navItems(shop.modules, shop.role, shop.platform);
 
   return (
     <Routes>

@@ -1,8 +1,7 @@
-import { Suspense, useState } from 'react';
+import { Suspense, useRef, useState } from 'react';
 import { Link, NavLink, useNavigate } from 'react-router';
 import { adminScreenTexts, appTexts, roleLabels } from '../../domain';
 import { useAuth } from '../auth/AuthContext';
-import { isDesktopShell } from '../native/bridge';
 import type { NavItem } from '../routes/navItems';
 import { useShellPlugins } from '../routes/screens';
 import { useReadyShop } from '../shop/ActiveShopProvider';
@@ -10,7 +9,9 @@ import { useTheme, type ThemePref } from '../theme/ThemeProvider';
 import { UpdateNotice } from '../update/UpdateNotice';
 import { Badge, Button, FormError, radioOption } from '../ui';
 import { HistoryButtons } from './HistoryButtons';
+import { layoutTexts } from './layoutTexts';
 import { SidebarResizer } from './SidebarResizer';
+import { useScrollEdges } from './useScrollEdges';
 import { useSidebarWidth } from './useSidebarWidth';
 import { useZoom, zoomSteps, type ZoomStep } from './useZoom';
 
@@ -100,8 +101,6 @@ function BranchSelect() {
 
 function ZoomSelect() {
   const { zoom, setZoom } = useZoom();
-  // Only the desktop host can scale the page; a browser has its own zoom.
-  if (!isDesktopShell()) return null;
   return (
     <label className="sidebar-setting" title={appTexts.theme.zoomKeys}>
       <span>{appTexts.theme.zoom}</span>
@@ -148,6 +147,28 @@ function ThemeSwitch() {
   );
 }
 
+/**
+ * The sections. On a short window they scroll, and a shade with an arrow at
+ * the top or the bottom edge says that more lie beyond it.
+ */
+function SidebarNav({ items }: { items: readonly NavItem[] }) {
+  const nav = useRef<HTMLElement>(null);
+  const { above, below } = useScrollEdges(nav);
+  return (
+    <div className="sidebar-nav-frame">
+      {above ? <span className="sidebar-more sidebar-more-above" aria-hidden="true" /> : null}
+      <nav ref={nav} className="sidebar-nav" aria-label={layoutTexts.sections}>
+        {items.map((item) => (
+          <NavLink key={item.path} to={item.path} end={item.path === '/'} className="sidebar-link">
+            {item.label}
+          </NavLink>
+        ))}
+      </nav>
+      {below ? <span className="sidebar-more sidebar-more-below" aria-hidden="true" /> : null}
+    </div>
+  );
+}
+
 /** The signed-in program's frame: shop and branch, navigation, settings of this computer, sign-out. */
 export function Sidebar({ items }: { items: readonly NavItem[] }) {
   const shop = useReadyShop();
@@ -160,7 +181,7 @@ export function Sidebar({ items }: { items: readonly NavItem[] }) {
       : roleLabels[shop.role];
 
   return (
-    <aside className="sidebar" style={{ width }}>
+    <aside className="sidebar" aria-label={layoutTexts.sidebar} style={{ width }}>
       <div className="sidebar-head">
         <Link to="/" className="sidebar-brand">
           Ulmora
@@ -174,13 +195,7 @@ export function Sidebar({ items }: { items: readonly NavItem[] }) {
           <Badge tone="orange" label={appTexts.shop.viewOnly} />
         </div>
       ) : null}
-      <nav className="sidebar-nav">
-        {items.map((item) => (
-          <NavLink key={item.path} to={item.path} end={item.path === '/'} className="sidebar-link">
-            {item.label}
-          </NavLink>
-        ))}
-      </nav>
+      <SidebarNav items={items} />
       <div className="sidebar-foot">
         <UpdateNotice />
         {sidebarFoot.map((Widget, index) => (
@@ -192,13 +207,15 @@ export function Sidebar({ items }: { items: readonly NavItem[] }) {
         ))}
         <ZoomSelect />
         <ThemeSwitch />
-        <div className="sidebar-user">
-          <div className="sidebar-email">{shop.email}</div>
-          <div className="muted">{who}</div>
+        <div className="sidebar-account">
+          <div className="sidebar-user">
+            <div className="sidebar-email">{shop.email}</div>
+            <div className="muted">{who}</div>
+          </div>
+          <Button kind="ghost" className="ui-btn-block sidebar-sign-out" onClick={() => void signOut()}>
+            {appTexts.common.signOut}
+          </Button>
         </div>
-        <Button kind="ghost" className="ui-btn-block" onClick={() => void signOut()}>
-          {appTexts.common.signOut}
-        </Button>
       </div>
       <SidebarResizer width={width} onChange={setWidth} />
     </aside>

@@ -81,13 +81,16 @@ describe('zoom', () => {
     expect(key({ key: '+' })).toBe(false);
   });
 
-  it('outside the desktop host stores the choice, sends nothing and leaves the browser its keys', () => {
+  it('outside the desktop host takes the keys and stores the choice, but zooms nothing', () => {
     const { result } = renderHook(() => useZoom());
     const event = new KeyboardEvent('keydown', { key: '+', ctrlKey: true, cancelable: true });
     act(() => void window.dispatchEvent(event));
-    expect(event.defaultPrevented).toBe(false);
+    expect(event.defaultPrevented).toBe(true);
+    expect(result.current.zoom).toBe(1.1);
+    expect(window.localStorage.getItem('ulmora.zoom')).toBe('1.1');
     act(() => result.current.setZoom(1.5));
     expect(window.localStorage.getItem('ulmora.zoom')).toBe('1.5');
+    expect(window.__ULMORA__).toBeUndefined();
     expect(defaultZoom(1800)).toBe(1.1);
   });
 });

@@ -67,3 +67,22 @@ describe('the sidebar foot', () => {
     expect(screen.getByText('yazdırma servisi')).toBeTruthy();
   });
 });
+
+describe('the sidebar', () => {
+  it('offers the open branches only, and in a plain browser the text size too', () => {
+    const merkez = { id: 'b1', name: 'Merkez', phone: null, address: null, closed: false };
+    const kadikoy = { id: 'b2', name: 'Kadıköy', phone: null, address: null, closed: true };
+    const besiktas = { id: 'b3', name: 'Beşiktaş', phone: null, address: null, closed: false };
+    Object.assign(shop, { branches: [merkez, kadikoy, besiktas], branchCount: 2 });
+    try {
+      renderSidebar([]);
+      const branch = screen.getByRole('combobox', { name: 'Şube' }) as HTMLSelectElement;
+      expect([...branch.options].map((o) => o.text)).toEqual(['Tüm şubeler', 'Merkez', 'Beşiktaş']);
+      const size = screen.getByRole('combobox', { name: 'Yazı boyutu' }) as HTMLSelectElement;
+      expect([...size.options].map((o) => o.text)).toEqual(['%90', '%100', '%110', '%120', '%135', '%150']);
+      expect(screen.getByRole('complementary', { name: 'Menü' })).toBeTruthy();
+    } finally {
+      Object.assign(shop, { branches: [], branchCount: 1 });
+    }
+  });
+});

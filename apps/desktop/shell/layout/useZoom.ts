@@ -1,5 +1,4 @@
 import { useCallback, useEffect, useState } from 'react';
-import { isDesktopShell } from '../native/bridge';
 import { setWebviewZoom } from '../native/shellCommands';
 import { readLocal, writeLocal } from '../storage';
 
@@ -34,7 +33,8 @@ export function stepDown(zoom: ZoomStep): ZoomStep {
 
 /**
  * The window's zoom: applied to the desktop host's webview at mount and on
- * every change (a browser only stores it), with Ctrl/⌘ and "+", "-", "0".
+ * every change, with Ctrl/⌘ and "+", "-", "0". In a plain browser the choice
+ * and the keys work the same and the choice is stored, but nothing is zoomed.
  */
 export function useZoom(): { zoom: ZoomStep; setZoom(zoom: ZoomStep): void } {
   const [zoom, setZoomState] = useState<ZoomStep>(readZoom);
@@ -49,8 +49,6 @@ export function useZoom(): { zoom: ZoomStep; setZoom(zoom: ZoomStep): void } {
   }, [zoom]);
 
   useEffect(() => {
-    // A plain browser keeps its own zoom keys.
-    if (!isDesktopShell()) return;
     const onKeyDown = (event: KeyboardEvent) => {
       if (!(event.ctrlKey || event.metaKey)) return;
       let next: ((z: ZoomStep) => ZoomStep) | undefined;

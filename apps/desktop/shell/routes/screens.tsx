@@ -5,7 +5,8 @@ import type { SectionPath } from './navItems';
  * What the features plug into the shell: the root screen of each section
  * and the widgets of the sidebar's foot (update notice, phone print status).
  * The route table of the program (src/) fills it in, one line per feature;
- * a section without a screen is neither routed nor shown in the sidebar.
+ * a section without a screen is still listed and routed, and shows that it
+ * is coming.
  * Screens and sidebar widgets alike may be lazy components: each is shown
  * under its own suspense boundary.
  */
