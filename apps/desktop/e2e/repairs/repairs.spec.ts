@@ -40,7 +40,9 @@ test('a device taken in through the wizard is found again by scanning its label 
   await expect(heading).toBeVisible();
   const ticketNo = (await heading.textContent())!.split(' · ')[0]!;
   await expect(page.getByText('IMEI 490154203237518')).toBeVisible();
-  await page.getByRole('button', { name: 'Kapat' }).click();
+  // The opened ticket is also read out in a notice, which has a close button of its own.
+  await expect(page.getByRole('status')).toContainText(ticketNo);
+  await page.locator('.rp-detail').getByRole('button', { name: 'Kapat' }).click();
   await expect(page).toHaveURL(/\/repairs$/);
 
   // The scanner types into the page; the first key moves the focus to the search box.
