@@ -41,7 +41,14 @@ import {
 import { balances } from '../services/ledger.ts';
 import { catalogue } from './catalogue.ts';
 import { Store } from './store.ts';
-import { emptyState, type ContactRecord, type RepairRecord, type State, type UserRecord } from './types.ts';
+import {
+  emptyState,
+  type ContactRecord,
+  type ProductRecord,
+  type RepairRecord,
+  type State,
+  type UserRecord,
+} from './types.ts';
 
 /**
  * The demo shop: "Tekno GSM" with two branches, its team, customers and
@@ -395,25 +402,106 @@ const REPAIR_KINDS: { faults: string[]; models: string[]; price: number; part: [
 
 const ACCESSORY_SETS: string[][] = [['case'], ['case', 'sim'], ['charger', 'cable'], [], ['sim'], ['box', 'charger']];
 
+const DAY = 86_400_000;
+/** How many days of business the demo holds before today. */
+const START = 150;
+/** Type allocation codes of the phones the demo makes IMEIs for. */
+const TACS = ['35391110', '35332211', '35684610', '86769504', '35467611'];
+
+function modelOf(name: string) {
+  return catalogue.find((m) => m.name === name)!;
+}
+
+/** What every part of the demo works with: the store, its seeded chance, days before `now`, and the timeline. */
+interface DemoTools {
+  now: Date;
+  store: Store;
+  state: State;
+  random: () => number;
+  pick: <T>(list: readonly T[]) => T;
+  chance: (p: number) => boolean;
+  between: (min: number, max: number) => number;
+  round: (kurus: number, step?: number) => number;
+  /** An instant `daysAgo` days before `now`, at an Istanbul wall-clock time (UTC+3). */
+  at: (daysAgo: number, hour: number, minute?: number) => Date;
+  /** The morning the shop opened, `START` days ago. */
+  startAt: string;
+  /** The timeline: every event of the last five months, run in time order by `runTimeline`. */
+  events: { at: Date; run: () => void }[];
+  schedule: (when: Date, run: () => void) => void;
+  /** A fresh valid IMEI of a type allocation code. */
+  newImei: (tac: string) => string;
+}
+
+/** The demo shop once its people, models, contacts and products exist. */
+interface DemoShop extends DemoTools {
+  users: Record<AccountKey, UserRecord>;
+  modelIds: Map<string, string>;
+  branches: string[];
+  /** The demo shop as one of its members sees it, for writing. */
+  scopeAs: (key: AccountKey, branchId?: string | null) => ShopScope;
+  /** Who is at the till of a branch today. */
+  cashier: (branchId: string) => AccountKey;
+  customers: ContactRecord[];
+  supplier: ContactRecord;
+  partsSupplier: ContactRecord;
+  products: ProductRecord[];
+  costOf: Map<string, number>;
+  listOf: Map<string, number>;
+}
+
+interface RepairLifeOptions {
+  branchId?: string;
+  stopAt?: string;
+  promise?: 'overdue' | 'today';
+  passcode?: { kind: PasscodeKind; value: string };
+  deposit?: number;
+  credit?: boolean;
+}
+
 export function demoState(now: Date): State {
+  const tools = demoTools(now);
+  const users = people(tools);
+  shopsAndTeams(tools, users);
+  const shop = demoShop(tools, users, deviceModels(tools));
+  for (let d = START; d >= 1; d--) dayOfBusiness(shop, d);
+  todaysCounter(shop);
+  runTimeline(tools);
+  stories(shop);
+  platformRecords(shop);
+  tools.store.setNow(null);
+  return tools.store.state;
+}
+
+function demoTools(now: Date): DemoTools {
   const random = seeded(20_261_213);
   const store = new Store(emptyState(), null, () => now);
   store.idSource = () => uuidFrom(random);
-  const pick = <T>(list: readonly T[]): T => list[Math.floor(random() * list.length)]!;
-  const chance = (p: number) => random() < p;
-  const between = (min: number, max: number) => min + Math.floor(random() * (max - min + 1));
-  const round = (kurus: number, step = 5_000) => Math.round(kurus / step) * step;
-  const DAY = 86_400_000;
-  /** An instant `daysAgo` days before `now`, at an Istanbul wall-clock time (UTC+3). */
   const at = (daysAgo: number, hour: number, minute = 0) => {
     const day = new Date(now.getTime() + 3 * 3_600_000 - daysAgo * DAY);
     return new Date(Date.UTC(day.getUTCFullYear(), day.getUTCMonth(), day.getUTCDate(), hour - 3, minute));
   };
-  const { state } = store;
-  const START = 150;
-  const startAt = at(START, 9).toISOString();
+  const events: DemoTools['events'] = [];
+  let imeiSerial = 100_000;
+  return {
+    now,
+    store,
+    state: store.state,
+    random,
+    pick: <T>(list: readonly T[]): T => list[Math.floor(random() * list.length)]!,
+    chance: (p: number) => random() < p,
+    between: (min: number, max: number) => min + Math.floor(random() * (max - min + 1)),
+    round: (kurus: number, step = 5_000) => Math.round(kurus / step) * step,
+    at,
+    startAt: at(START, 9).toISOString(),
+    events,
+    schedule: (when: Date, run: () => void) => events.push({ at: when, run }),
+    newImei: (tac: string) => luhnImei(tac + String(imeiSerial++).padStart(6, '0')),
+  };
+}
 
-  // People
+/** The demo accounts, the platform's staff among them. */
+function people({ store, state, at, startAt }: DemoTools): Record<AccountKey, UserRecord> {
   const users = {} as Record<AccountKey, UserRecord>;
   for (const [key, account] of Object.entries(DEMO_ACCOUNTS) as [AccountKey, (typeof DEMO_ACCOUNTS)[AccountKey]][]) {
     users[key] = {
@@ -430,8 +518,11 @@ export function demoState(now: Date): State {
     };
     state.users.push(users[key]);
   }
+  return users;
+}
 
-  // The demo shop, its branches and team
+/** The demo shop and a second one, their branches and teams. */
+function shopsAndTeams({ store, state, at, startAt }: DemoTools, users: Record<AccountKey, UserRecord>) {
   state.shops.push(
     {
       id: DEMO_IDS.shop,
@@ -500,8 +591,10 @@ export function demoState(now: Date): State {
   member(users.staff, DEMO_IDS.shop, 'staff', [DEMO_IDS.branchMerkez]);
   member(users.staffBesiktas, DEMO_IDS.shop, 'staff', [DEMO_IDS.branchBesiktas]);
   member(users.secondOwner, DEMO_IDS.secondShop, 'owner', [DEMO_IDS.secondShopBranch]);
+}
 
-  // The shared catalogue and one model of the shop's own
+/** The shared catalogue and two models of the demo shop's own; the catalogue's ids by model name. */
+function deviceModels({ store, state, startAt }: DemoTools): Map<string, string> {
   const modelIds = new Map<string, string>();
   for (const model of catalogue) {
     const id = store.newId();
@@ -517,9 +610,8 @@ export function demoState(now: Date): State {
       createdAt: startAt,
     });
   }
-  const ownModelId = store.newId();
   state.models.push({
-    id: ownModelId,
+    id: store.newId(),
     shopId: DEMO_IDS.shop,
     brand: 'Reeder',
     name: 'P13 Blue Max',
@@ -538,8 +630,12 @@ export function demoState(now: Date): State {
     colorOptions: [],
     createdAt: startAt,
   });
-  const modelOf = (name: string) => catalogue.find((m) => m.name === name)!;
+  return modelIds;
+}
 
+/** The shop's contacts and products, made on its first morning, and who works its tills. */
+function demoShop(tools: DemoTools, users: Record<AccountKey, UserRecord>, modelIds: Map<string, string>): DemoShop {
+  const { store, at, pick } = tools;
   const scopeAs = (key: AccountKey, branchId: string | null = null): ShopScope =>
     openShop(store, users[key], DEMO_IDS.shop, branchId ?? undefined, true);
   const cashier = (branchId: string): AccountKey =>
@@ -547,10 +643,21 @@ export function demoState(now: Date): State {
       ? pick(['owner', 'staff', 'staff'] as const)
       : pick(['manager', 'staffBesiktas'] as const);
   const branches = [DEMO_IDS.branchMerkez, DEMO_IDS.branchBesiktas];
-
-  // Contacts: customers, two suppliers and a few with national ids
   store.setNow(at(START, 9, 30));
-  const owner = scopeAs('owner');
+  return {
+    ...tools,
+    users,
+    modelIds,
+    branches,
+    scopeAs,
+    cashier,
+    ...contacts(scopeAs('owner')),
+    ...productsOf(scopeAs('owner')),
+  };
+}
+
+/** Customers (a few with national ids) and two suppliers. */
+function contacts(owner: ShopScope) {
   const customers: ContactRecord[] = CUSTOMERS.map(([name, phone], index) =>
     createContact(
       owner,
@@ -583,8 +690,11 @@ export function demoState(now: Date): State {
     owner,
     clean(contactSchema, { name: 'Yedek Parça Deposu', phone: '+902165556677' }),
   );
+  return { customers, supplier, partsSupplier };
+}
 
-  // Products with their opening stock in both branches
+/** Products with their opening stock in both branches, and their usual cost and price. */
+function productsOf(owner: ShopScope) {
   const products = PRODUCTS.map((p) =>
     createProduct(
       owner,
@@ -604,457 +714,472 @@ export function demoState(now: Date): State {
   );
   const costOf = new Map(PRODUCTS.map((p, i) => [products[i]!.id, p.cost]));
   const listOf = new Map(PRODUCTS.map((p, i) => [products[i]!.id, p.listPrice]));
+  return { products, costOf, listOf };
+}
 
-  // The timeline: every event of the last five months, run in time order.
-  const events: { at: Date; run: () => void }[] = [];
-  const schedule = (when: Date, run: () => void) => events.push({ at: when, run });
-  let imeiSerial = 100_000;
-  const newImei = (tac: string) => luhnImei(tac + String(imeiSerial++).padStart(6, '0'));
-  const TACS = ['35391110', '35332211', '35684610', '86769504', '35467611'];
-
-  /**
-   * A repair's life: intake, diagnosis, approval, maybe parts, repair, ready
-   * and delivery, its steps spread over `spanMs` after the intake. `stopAt`
-   * leaves the ticket in that status; without it the ticket is delivered.
-   */
-  function repairLife(
-    start: Date,
-    spanMs: number,
-    options: {
-      branchId?: string;
-      stopAt?: string;
-      promise?: 'overdue' | 'today';
-      passcode?: { kind: PasscodeKind; value: string };
-      deposit?: number;
-      credit?: boolean;
-    } = {},
-  ) {
-    const branchId = options.branchId ?? pick(branches);
-    let kind = pick(REPAIR_KINDS);
-    let modelName = pick(kind.models);
-    // A ticket with a screen lock is for a device that offers that lock.
-    while (options.passcode && !passcodeKindsFor(modelOf(modelName).category).includes(options.passcode.kind)) {
-      kind = pick(REPAIR_KINDS);
-      modelName = pick(kind.models);
+/**
+ * A repair's life: intake, diagnosis, approval, maybe parts, repair, ready
+ * and delivery, its steps spread over `spanMs` after the intake. `stopAt`
+ * leaves the ticket in that status; without it the ticket is delivered.
+ */
+function repairLife(shop: DemoShop, start: Date, spanMs: number, options: RepairLifeOptions = {}) {
+  const { store, random, pick, chance, between, round, at, schedule, newImei, scopeAs, cashier, branches } = shop;
+  const { customers, modelIds } = shop;
+  const branchId = options.branchId ?? pick(branches);
+  let kind = pick(REPAIR_KINDS);
+  let modelName = pick(kind.models);
+  // A ticket with a screen lock is for a device that offers that lock.
+  while (options.passcode && !passcodeKindsFor(modelOf(modelName).category).includes(options.passcode.kind)) {
+    kind = pick(REPAIR_KINDS);
+    modelName = pick(kind.models);
+  }
+  const model = modelOf(modelName);
+  const customer = pick(customers);
+  const holder: { repair?: RepairRecord } = {};
+  const allDay = chance(0.7);
+  const dayAfter = (instant: Date, days: number) => new Date(instant.getTime() + days * DAY);
+  let promise: Date;
+  if (options.promise === 'overdue') promise = allDay ? at(2, 12) : at(1, 15);
+  else if (options.promise === 'today') promise = allDay ? at(0, 12) : at(0, 19);
+  else promise = dayAfter(start, Math.max(Math.ceil(spanMs / DAY), 2));
+  const price = round(kind.price * (0.85 + random() * 0.4));
+  schedule(start, () => {
+    const scope = scopeAs(cashier(branchId));
+    const identifiers =
+      model.category === 'phone' || model.category === 'tablet'
+        ? [{ kind: 'imei', value: newImei(pick(TACS)) }]
+        : [{ kind: 'serial', value: `SN${between(100_000, 999_999)}X${between(10, 99)}` }];
+    holder.repair = createRepair(
+      scope,
+      clean(repairCreateSchema, {
+        branchId,
+        contactId: customer.id,
+        item: {
+          modelId: modelIds.get(modelName),
+          category: model.category,
+          attributes: { storageGb: model.storage[0], color: model.colors[0] },
+          identifiers,
+        },
+        faults: kind.faults,
+        accessories: pick(ACCESSORY_SETS),
+        faultNote: chance(0.3) ? 'Müşteri düşürdüğünü söylüyor.' : '',
+        preexistingDamage: chance(0.25) ? 'Kasada hafif çizikler var.' : '',
+        promisedAt: promise.toISOString(),
+        promisedAllDay: allDay,
+        estimate: price,
+        ...(options.passcode ? { passcode: options.passcode } : {}),
+      }),
+    );
+    if (options.deposit)
+      takeRepairPayment(scope, holder.repair.id, clean(paymentSchema, { amount: options.deposit, method: 'cash' }));
+  });
+  const steps: [number, () => void][] = [];
+  const stop = options.stopAt;
+  const sequence: [string, number][] = [
+    ['diagnosing', 0.1],
+    ['awaiting_approval', 0.3],
+    ['in_repair', 0.45],
+    ['awaiting_parts', 0.55],
+    ['in_repair', 0.7],
+    ['ready', 0.85],
+  ];
+  if (stop !== 'received') {
+    for (const [status, share] of sequence) {
+      if (status === 'awaiting_parts' && stop !== 'awaiting_parts' && (!kind.part || chance(0.6))) continue;
+      steps.push([
+        share,
+        () => {
+          const repair = holder.repair!;
+          if (repair.status === status) return;
+          const scope = scopeAs(cashier(branchId));
+          changeStatus(
+            scope,
+            repair.id,
+            clean(
+              statusChangeSchema,
+              status === 'awaiting_approval'
+                ? { to: status, price }
+                : { to: status, ...(status === 'awaiting_parts' ? { note: 'Parça sipariş edildi.' } : {}) },
+            ),
+          );
+          if (status === 'in_repair' && kind.part && repair.parts.length === 0) {
+            addPart(scope, repair.id, clean(repairPartSchema, { name: kind.part[0], qty: 1, unitCost: kind.part[1] }));
+          }
+        },
+      ]);
+      if (status === stop) break;
     }
-    const model = modelOf(modelName);
-    const customer = pick(customers);
-    const holder: { repair?: RepairRecord } = {};
-    const allDay = chance(0.7);
-    const dayAfter = (instant: Date, days: number) => new Date(instant.getTime() + days * DAY);
-    let promise: Date;
-    if (options.promise === 'overdue') promise = allDay ? at(2, 12) : at(1, 15);
-    else if (options.promise === 'today') promise = allDay ? at(0, 12) : at(0, 19);
-    else promise = dayAfter(start, Math.max(Math.ceil(spanMs / DAY), 2));
-    const price = round(kind.price * (0.85 + random() * 0.4));
-    schedule(start, () => {
+  }
+  if (!stop) {
+    steps.push([
+      1,
+      () => {
+        const repair = holder.repair!;
+        const scope = scopeAs(cashier(branchId));
+        const paid = repairPaid(store, repair.id);
+        const owed = Math.max(price - paid, 0);
+        const payment = options.credit ? round(owed / 2, 1_000) : owed;
+        deliverRepair(
+          scope,
+          repair.id,
+          clean(deliverSchema, {
+            outcome: 'repaired',
+            finalPrice: price,
+            warrantyDays: pick([90, 180, 180, 365]),
+            payments: payment > 0 ? [{ amount: payment, method: pick(['cash', 'cash', 'card', 'transfer']) }] : [],
+          }),
+        );
+      },
+    ]);
+  }
+  for (const [share, run] of steps) schedule(new Date(start.getTime() + share * spanMs), () => holder.repair && run());
+}
+
+/** One day `d` days ago: its bills, and unless the shop is closed (Sundays), its trade. */
+function dayOfBusiness(shop: DemoShop, d: number) {
+  const { at } = shop;
+  const weekday = new Date(at(d, 12).getTime()).getUTCDay();
+  const closedDay = weekday === 0; // Sundays the shop is closed.
+  const dayOfMonth = at(d, 12).getUTCDate();
+  monthlyBills(shop, d, dayOfMonth);
+  if (closedDay) return;
+  dailyCashBook(shop, d, weekday);
+  repairIntakes(shop, d);
+  accessorySales(shop, d);
+  restocking(shop, d);
+  deviceTrade(shop, d);
+  collections(shop, d);
+}
+
+/** Cash book: the first of the month rent, salaries and bills; the utilities on the twelfth. */
+function monthlyBills({ store, between, at, schedule, scopeAs, branches }: DemoShop, d: number, dayOfMonth: number) {
+  if (dayOfMonth === 1) {
+    for (const branchId of branches) {
+      const rent = branchId === DEMO_IDS.branchMerkez ? 2_500_000 : 1_800_000;
+      schedule(at(d, 10), () =>
+        createMoneyEntry(
+          scopeAs('owner'),
+          clean(
+            makeMoneyEntrySchema(() => store.now()),
+            { branchId, kind: 'expense', category: 'rent', amount: rent, method: 'transfer', note: 'Aylık kira' },
+          ),
+        ),
+      );
+      schedule(at(d, 10, 5), () =>
+        createMoneyEntry(
+          scopeAs('owner'),
+          clean(
+            makeMoneyEntrySchema(() => store.now()),
+            { branchId, kind: 'expense', category: 'salary', amount: 2_200_000, method: 'transfer' },
+          ),
+        ),
+      );
+    }
+    schedule(at(d, 11), () =>
+      createMoneyEntry(
+        scopeAs('owner'),
+        clean(
+          makeMoneyEntrySchema(() => store.now()),
+          { branchId: DEMO_IDS.branchMerkez, kind: 'expense', category: 'internet', amount: 95_000, method: 'card' },
+        ),
+      ),
+    );
+  }
+  if (dayOfMonth === 12) {
+    for (const branchId of branches) {
+      schedule(at(d, 15), () =>
+        createMoneyEntry(
+          scopeAs('owner'),
+          clean(
+            makeMoneyEntrySchema(() => store.now()),
+            {
+              branchId,
+              kind: 'expense',
+              category: 'utilities',
+              amount: between(180_000, 320_000),
+              method: 'transfer',
+            },
+          ),
+        ),
+      );
+    }
+  }
+}
+
+/** Cash book of an open day: weekly line commissions, now and then ads, food and small incomes. */
+function dailyCashBook({ store, pick, between, round, at, schedule, scopeAs }: DemoShop, d: number, weekday: number) {
+  if (weekday === 5) {
+    schedule(at(d, 18), () =>
+      createMoneyEntry(
+        scopeAs('owner'),
+        clean(
+          makeMoneyEntrySchema(() => store.now()),
+          {
+            branchId: DEMO_IDS.branchMerkez,
+            kind: 'income',
+            category: 'line',
+            amount: round(between(150_000, 450_000), 1_000),
+            method: 'transfer',
+            note: 'Operatör hat primi',
+          },
+        ),
+      ),
+    );
+  }
+  if (d % 9 === 0) {
+    schedule(at(d, 16), () =>
+      createMoneyEntry(
+        scopeAs('manager'),
+        clean(
+          makeMoneyEntrySchema(() => store.now()),
+          {
+            branchId: DEMO_IDS.branchBesiktas,
+            kind: 'expense',
+            category: 'custom',
+            customCategory: 'Reklam',
+            amount: round(between(50_000, 150_000), 1_000),
+            method: 'card',
+            note: 'Sosyal medya reklamı',
+          },
+        ),
+      ),
+    );
+  }
+  if (d % 4 === 0) {
+    schedule(at(d, 17, 30), () =>
+      createMoneyEntry(
+        scopeAs('staff'),
+        clean(
+          makeMoneyEntrySchema(() => store.now()),
+          {
+            branchId: DEMO_IDS.branchMerkez,
+            kind: 'expense',
+            category: 'food',
+            amount: round(between(15_000, 40_000), 500),
+            method: 'cash',
+          },
+        ),
+      ),
+    );
+  }
+  if (d % 6 === 0) {
+    schedule(at(d, 13), () =>
+      createMoneyEntry(
+        scopeAs('staff'),
+        clean(
+          makeMoneyEntrySchema(() => store.now()),
+          {
+            branchId: DEMO_IDS.branchMerkez,
+            kind: 'income',
+            category: pick(['bill_commission', 'imei_registration', 'data_transfer']),
+            amount: round(between(20_000, 80_000), 1_000),
+            method: 'cash',
+          },
+        ),
+      ),
+    );
+  }
+}
+
+/** Repairs: most finish in days; a few stay on credit. */
+function repairIntakes(shop: DemoShop, d: number) {
+  const { chance, between, at } = shop;
+  const intakes = between(0, 3);
+  for (let i = 0; i < intakes; i++) {
+    const deposit = chance(0.15) ? 50_000 : undefined;
+    repairLife(shop, at(d, between(9, 18), between(0, 59)), between(1, 6) * DAY * 0.9, {
+      credit: chance(0.08),
+      ...(deposit ? { deposit } : {}),
+    });
+  }
+}
+
+/** Accessory sales, walk-in and now and then on account. */
+function accessorySales(shop: DemoShop, d: number) {
+  const { store, pick, chance, between, round, at, schedule, scopeAs, cashier, branches, customers, products, listOf } =
+    shop;
+  const productSales = between(1, 4);
+  for (let i = 0; i < productSales; i++) {
+    schedule(at(d, between(10, 19), between(0, 59)), () => {
+      const branchId = pick(branches);
       const scope = scopeAs(cashier(branchId));
-      const identifiers =
-        model.category === 'phone' || model.category === 'tablet'
-          ? [{ kind: 'imei', value: newImei(pick(TACS)) }]
-          : [{ kind: 'serial', value: `SN${between(100_000, 999_999)}X${between(10, 99)}` }];
-      holder.repair = createRepair(
+      const chosen = [...new Set(Array.from({ length: between(1, 2) }, () => pick(products)))].filter(
+        (p) => levelOf(store, p.id, branchId) >= 1,
+      );
+      if (chosen.length === 0) return;
+      const lines = chosen.map((p) => ({
+        productId: p.id,
+        quantity: 1,
+        price: chance(0.2) ? round(listOf.get(p.id)! * 0.85, 1_000) : listOf.get(p.id)!,
+      }));
+      const total = lines.reduce((a, l) => a + l.price, 0);
+      const onAccount = chance(0.06);
+      const contact = onAccount ? pick(customers) : null;
+      createSale(
         scope,
-        clean(repairCreateSchema, {
+        clean(saleSchema, {
           branchId,
-          contactId: customer.id,
+          ...(contact ? { contactId: contact.id } : {}),
+          lines,
+          payments: onAccount ? [] : [{ amount: total, method: pick(['cash', 'card', 'card']) }],
+        }),
+      );
+    });
+  }
+}
+
+/** Restocking from the supplier every ten days, partly on account, and paying the supplier once a month. */
+function restocking(shop: DemoShop, d: number) {
+  const { store, random, pick, between, round, at, schedule, scopeAs, branches, supplier, products, costOf } = shop;
+  if (d % 10 === 3) {
+    schedule(at(d, 11, 15), () => {
+      const branchId = pick(branches);
+      const scope = scopeAs(branchId === DEMO_IDS.branchMerkez ? 'owner' : 'manager');
+      const low = products.filter((p) => levelOf(store, p.id, branchId) < 12).slice(0, 6);
+      if (low.length === 0) return;
+      const lines = low.map((p) => ({
+        productId: p.id,
+        quantity: between(10, 20),
+        unitCost: round(costOf.get(p.id)! * (0.95 + random() * 0.1), 100),
+      }));
+      const total = lines.reduce((a, l) => a + l.quantity * l.unitCost, 0);
+      createProductPurchase(
+        scope,
+        clean(productPurchaseSchema, {
+          branchId,
+          contactId: supplier.id,
+          lines,
+          payments: [{ amount: round(total * 0.6, 1_000), method: 'transfer' }],
+        }),
+      );
+    });
+  }
+  if (d % 30 === 7) {
+    schedule(at(d, 12), () => {
+      const owed = -(balances(store, DEMO_IDS.shop).get(supplier.id) ?? 0);
+      if (owed <= 0) return;
+      takeAccountPayment(
+        scopeAs('owner'),
+        supplier.id,
+        clean(accountPaymentSchema, {
+          amount: Math.min(owed, 1_000_000),
+          method: 'transfer',
+          direction: 'out',
+          branchId: DEMO_IDS.branchMerkez,
+        }),
+      );
+    });
+  }
+}
+
+/** Second-hand devices: bought every few days, with the e-Devlet query stored first; sold a while later. */
+function deviceTrade(shop: DemoShop, d: number) {
+  const { store, state, pick, chance, between, round, at, schedule, newImei, scopeAs, cashier, branches } = shop;
+  const { customers, modelIds } = shop;
+  if (d % 3 === 1) {
+    schedule(at(d, between(11, 17), 10), () => {
+      const branchId = pick(branches);
+      const scope = scopeAs(branchId === DEMO_IDS.branchMerkez ? 'owner' : 'manager');
+      const modelName = pick([
+        'iPhone 12',
+        'iPhone 13',
+        'iPhone 14',
+        'iPhone 11',
+        'Galaxy S22',
+        'Galaxy A54',
+        'Redmi Note 12',
+        'iPhone 15',
+      ]);
+      const model = modelOf(modelName);
+      const imei = newImei(pick(TACS));
+      const check = storeImeiCheck(
+        scope,
+        clean(imeiCheckSchema, {
+          branchId,
+          imei,
+          statusText: 'IMEI NUMARASI KAYITLI',
+          model: `Marka: ${model.brand}, Pazar Adı: ${model.name}`,
+        }),
+      );
+      const cost = round(between(900_000, 3_200_000), 10_000);
+      const seller = pick(customers);
+      createDevicePurchase(
+        scope,
+        clean(devicePurchaseSchema, {
+          branchId,
+          contactId: seller.id,
+          edevletResult: 'registered',
+          edevletResults: [{ imei, result: 'registered', queryId: check.queryId }],
           item: {
             modelId: modelIds.get(modelName),
             category: model.category,
-            attributes: { storageGb: model.storage[0], color: model.colors[0] },
-            identifiers,
+            attributes: { storageGb: pick(model.storage), color: pick(model.colors) },
+            identifiers: [{ kind: 'imei', value: imei }],
           },
-          faults: kind.faults,
-          accessories: pick(ACCESSORY_SETS),
-          faultNote: chance(0.3) ? 'Müşteri düşürdüğünü söylüyor.' : '',
-          preexistingDamage: chance(0.25) ? 'Kasada hafif çizikler var.' : '',
-          promisedAt: promise.toISOString(),
-          promisedAllDay: allDay,
-          estimate: price,
-          ...(options.passcode ? { passcode: options.passcode } : {}),
+          details: {
+            condition: pick(['flawless', 'light_scratches', 'light_scratches', 'visible_wear']),
+            batteryHealth: between(78, 96),
+            boxContents: chance(0.5) ? ['box', 'cable'] : [],
+            listPrice: round(cost * 1.25, 10_000),
+            minPrice: round(cost * 1.12, 10_000),
+          },
+          price: cost,
+          payments: [{ amount: cost, method: pick(['cash', 'transfer']) }],
         }),
       );
-      if (options.deposit)
-        takeRepairPayment(scope, holder.repair.id, clean(paymentSchema, { amount: options.deposit, method: 'cash' }));
     });
-    const steps: [number, () => void][] = [];
-    const stop = options.stopAt;
-    const sequence: [string, number][] = [
-      ['diagnosing', 0.1],
-      ['awaiting_approval', 0.3],
-      ['in_repair', 0.45],
-      ['awaiting_parts', 0.55],
-      ['in_repair', 0.7],
-      ['ready', 0.85],
-    ];
-    if (stop !== 'received') {
-      for (const [status, share] of sequence) {
-        if (status === 'awaiting_parts' && stop !== 'awaiting_parts' && (!kind.part || chance(0.6))) continue;
-        steps.push([
-          share,
-          () => {
-            const repair = holder.repair!;
-            if (repair.status === status) return;
-            const scope = scopeAs(cashier(branchId));
-            changeStatus(
-              scope,
-              repair.id,
-              clean(
-                statusChangeSchema,
-                status === 'awaiting_approval'
-                  ? { to: status, price }
-                  : { to: status, ...(status === 'awaiting_parts' ? { note: 'Parça sipariş edildi.' } : {}) },
-              ),
-            );
-            if (status === 'in_repair' && kind.part && repair.parts.length === 0) {
-              addPart(
-                scope,
-                repair.id,
-                clean(repairPartSchema, { name: kind.part[0], qty: 1, unitCost: kind.part[1] }),
-              );
-            }
-          },
-        ]);
-        if (status === stop) break;
-      }
-    }
-    if (!stop) {
-      steps.push([
-        1,
-        () => {
-          const repair = holder.repair!;
-          const scope = scopeAs(cashier(branchId));
-          const paid = repairPaid(store, repair.id);
-          const owed = Math.max(price - paid, 0);
-          const payment = options.credit ? round(owed / 2, 1_000) : owed;
-          deliverRepair(
-            scope,
-            repair.id,
-            clean(deliverSchema, {
-              outcome: 'repaired',
-              finalPrice: price,
-              warrantyDays: pick([90, 180, 180, 365]),
-              payments: payment > 0 ? [{ amount: payment, method: pick(['cash', 'cash', 'card', 'transfer']) }] : [],
-            }),
-          );
-        },
-      ]);
-    }
-    for (const [share, run] of steps)
-      schedule(new Date(start.getTime() + share * spanMs), () => holder.repair && run());
   }
-
-  for (let d = START; d >= 1; d--) {
-    const weekday = new Date(at(d, 12).getTime()).getUTCDay();
-    const closedDay = weekday === 0; // Sundays the shop is closed.
-    const dayOfMonth = at(d, 12).getUTCDate();
-
-    // Cash book: the first of the month rent, salaries and bills; weekly line commissions.
-    if (dayOfMonth === 1) {
-      for (const branchId of branches) {
-        const rent = branchId === DEMO_IDS.branchMerkez ? 2_500_000 : 1_800_000;
-        schedule(at(d, 10), () =>
-          createMoneyEntry(
-            scopeAs('owner'),
-            clean(
-              makeMoneyEntrySchema(() => store.now()),
-              { branchId, kind: 'expense', category: 'rent', amount: rent, method: 'transfer', note: 'Aylık kira' },
-            ),
-          ),
-        );
-        schedule(at(d, 10, 5), () =>
-          createMoneyEntry(
-            scopeAs('owner'),
-            clean(
-              makeMoneyEntrySchema(() => store.now()),
-              { branchId, kind: 'expense', category: 'salary', amount: 2_200_000, method: 'transfer' },
-            ),
-          ),
-        );
-      }
-      schedule(at(d, 11), () =>
-        createMoneyEntry(
-          scopeAs('owner'),
-          clean(
-            makeMoneyEntrySchema(() => store.now()),
-            { branchId: DEMO_IDS.branchMerkez, kind: 'expense', category: 'internet', amount: 95_000, method: 'card' },
-          ),
-        ),
+  if (d % 4 === 2) {
+    schedule(at(d, between(12, 19), 40), () => {
+      const candidates = state.items.filter(
+        (i) => i.ownership === 'stock' && i.stockSince && Date.parse(i.stockSince) < store.now().getTime() - 5 * DAY,
       );
-    }
-    if (dayOfMonth === 12) {
-      for (const branchId of branches) {
-        schedule(at(d, 15), () =>
-          createMoneyEntry(
-            scopeAs('owner'),
-            clean(
-              makeMoneyEntrySchema(() => store.now()),
-              {
-                branchId,
-                kind: 'expense',
-                category: 'utilities',
-                amount: between(180_000, 320_000),
-                method: 'transfer',
-              },
-            ),
-          ),
-        );
-      }
-    }
-    if (closedDay) continue;
-    if (weekday === 5) {
-      schedule(at(d, 18), () =>
-        createMoneyEntry(
-          scopeAs('owner'),
-          clean(
-            makeMoneyEntrySchema(() => store.now()),
-            {
-              branchId: DEMO_IDS.branchMerkez,
-              kind: 'income',
-              category: 'line',
-              amount: round(between(150_000, 450_000), 1_000),
-              method: 'transfer',
-              note: 'Operatör hat primi',
-            },
-          ),
-        ),
+      if (candidates.length === 0) return;
+      const item = pick(candidates);
+      const scope = scopeAs(cashier(item.branchId));
+      const price = item.listPrice ?? round((item.cost ?? 1_000_000) * 1.2, 10_000);
+      const buyer = chance(0.7) ? pick(customers) : null;
+      const credit = buyer && chance(0.2) ? round(price * 0.3, 10_000) : 0;
+      createSale(
+        scope,
+        clean(saleSchema, {
+          ...(buyer ? { contactId: buyer.id } : {}),
+          lines: [{ itemId: item.id, price, warrantyDays: pick([30, 90, 90, 180]) }],
+          payments: [{ amount: price - credit, method: pick(['cash', 'card', 'transfer']) }],
+        }),
       );
-    }
-    if (d % 9 === 0) {
-      schedule(at(d, 16), () =>
-        createMoneyEntry(
-          scopeAs('manager'),
-          clean(
-            makeMoneyEntrySchema(() => store.now()),
-            {
-              branchId: DEMO_IDS.branchBesiktas,
-              kind: 'expense',
-              category: 'custom',
-              customCategory: 'Reklam',
-              amount: round(between(50_000, 150_000), 1_000),
-              method: 'card',
-              note: 'Sosyal medya reklamı',
-            },
-          ),
-        ),
-      );
-    }
-    if (d % 4 === 0) {
-      schedule(at(d, 17, 30), () =>
-        createMoneyEntry(
-          scopeAs('staff'),
-          clean(
-            makeMoneyEntrySchema(() => store.now()),
-            {
-              branchId: DEMO_IDS.branchMerkez,
-              kind: 'expense',
-              category: 'food',
-              amount: round(between(15_000, 40_000), 500),
-              method: 'cash',
-            },
-          ),
-        ),
-      );
-    }
-    if (d % 6 === 0) {
-      schedule(at(d, 13), () =>
-        createMoneyEntry(
-          scopeAs('staff'),
-          clean(
-            makeMoneyEntrySchema(() => store.now()),
-            {
-              branchId: DEMO_IDS.branchMerkez,
-              kind: 'income',
-              category: pick(['bill_commission', 'imei_registration', 'data_transfer']),
-              amount: round(between(20_000, 80_000), 1_000),
-              method: 'cash',
-            },
-          ),
-        ),
-      );
-    }
-
-    // Repairs: most finish in days; a few stay on credit.
-    const intakes = between(0, 3);
-    for (let i = 0; i < intakes; i++) {
-      const deposit = chance(0.15) ? 50_000 : undefined;
-      repairLife(at(d, between(9, 18), between(0, 59)), between(1, 6) * DAY * 0.9, {
-        credit: chance(0.08),
-        ...(deposit ? { deposit } : {}),
-      });
-    }
-
-    // Accessory sales, walk-in and now and then on account.
-    const productSales = between(1, 4);
-    for (let i = 0; i < productSales; i++) {
-      schedule(at(d, between(10, 19), between(0, 59)), () => {
-        const branchId = pick(branches);
-        const scope = scopeAs(cashier(branchId));
-        const chosen = [...new Set(Array.from({ length: between(1, 2) }, () => pick(products)))].filter(
-          (p) => levelOf(store, p.id, branchId) >= 1,
-        );
-        if (chosen.length === 0) return;
-        const lines = chosen.map((p) => ({
-          productId: p.id,
-          quantity: 1,
-          price: chance(0.2) ? round(listOf.get(p.id)! * 0.85, 1_000) : listOf.get(p.id)!,
-        }));
-        const total = lines.reduce((a, l) => a + l.price, 0);
-        const onAccount = chance(0.06);
-        const contact = onAccount ? pick(customers) : null;
-        createSale(
-          scope,
-          clean(saleSchema, {
-            branchId,
-            ...(contact ? { contactId: contact.id } : {}),
-            lines,
-            payments: onAccount ? [] : [{ amount: total, method: pick(['cash', 'card', 'card']) }],
-          }),
-        );
-      });
-    }
-
-    // Restocking from the supplier every ten days, partly on account.
-    if (d % 10 === 3) {
-      schedule(at(d, 11, 15), () => {
-        const branchId = pick(branches);
-        const scope = scopeAs(branchId === DEMO_IDS.branchMerkez ? 'owner' : 'manager');
-        const low = products.filter((p) => levelOf(store, p.id, branchId) < 12).slice(0, 6);
-        if (low.length === 0) return;
-        const lines = low.map((p) => ({
-          productId: p.id,
-          quantity: between(10, 20),
-          unitCost: round(costOf.get(p.id)! * (0.95 + random() * 0.1), 100),
-        }));
-        const total = lines.reduce((a, l) => a + l.quantity * l.unitCost, 0);
-        createProductPurchase(
-          scope,
-          clean(productPurchaseSchema, {
-            branchId,
-            contactId: supplier.id,
-            lines,
-            payments: [{ amount: round(total * 0.6, 1_000), method: 'transfer' }],
-          }),
-        );
-      });
-    }
-    if (d % 30 === 7) {
-      schedule(at(d, 12), () => {
-        const owed = -(balances(store, DEMO_IDS.shop).get(supplier.id) ?? 0);
-        if (owed <= 0) return;
-        takeAccountPayment(
-          scopeAs('owner'),
-          supplier.id,
-          clean(accountPaymentSchema, {
-            amount: Math.min(owed, 1_000_000),
-            method: 'transfer',
-            direction: 'out',
-            branchId: DEMO_IDS.branchMerkez,
-          }),
-        );
-      });
-    }
-
-    // Second-hand devices: bought every few days, with the e-Devlet query stored first; sold a while later.
-    if (d % 3 === 1) {
-      schedule(at(d, between(11, 17), 10), () => {
-        const branchId = pick(branches);
-        const scope = scopeAs(branchId === DEMO_IDS.branchMerkez ? 'owner' : 'manager');
-        const modelName = pick([
-          'iPhone 12',
-          'iPhone 13',
-          'iPhone 14',
-          'iPhone 11',
-          'Galaxy S22',
-          'Galaxy A54',
-          'Redmi Note 12',
-          'iPhone 15',
-        ]);
-        const model = modelOf(modelName);
-        const imei = newImei(pick(TACS));
-        const check = storeImeiCheck(
-          scope,
-          clean(imeiCheckSchema, {
-            branchId,
-            imei,
-            statusText: 'IMEI NUMARASI KAYITLI',
-            model: `Marka: ${model.brand}, Pazar Adı: ${model.name}`,
-          }),
-        );
-        const cost = round(between(900_000, 3_200_000), 10_000);
-        const seller = pick(customers);
-        createDevicePurchase(
-          scope,
-          clean(devicePurchaseSchema, {
-            branchId,
-            contactId: seller.id,
-            edevletResult: 'registered',
-            edevletResults: [{ imei, result: 'registered', queryId: check.queryId }],
-            item: {
-              modelId: modelIds.get(modelName),
-              category: model.category,
-              attributes: { storageGb: pick(model.storage), color: pick(model.colors) },
-              identifiers: [{ kind: 'imei', value: imei }],
-            },
-            details: {
-              condition: pick(['flawless', 'light_scratches', 'light_scratches', 'visible_wear']),
-              batteryHealth: between(78, 96),
-              boxContents: chance(0.5) ? ['box', 'cable'] : [],
-              listPrice: round(cost * 1.25, 10_000),
-              minPrice: round(cost * 1.12, 10_000),
-            },
-            price: cost,
-            payments: [{ amount: cost, method: pick(['cash', 'transfer']) }],
-          }),
-        );
-      });
-    }
-    if (d % 4 === 2) {
-      schedule(at(d, between(12, 19), 40), () => {
-        const candidates = state.items.filter(
-          (i) => i.ownership === 'stock' && i.stockSince && Date.parse(i.stockSince) < store.now().getTime() - 5 * DAY,
-        );
-        if (candidates.length === 0) return;
-        const item = pick(candidates);
-        const scope = scopeAs(cashier(item.branchId));
-        const price = item.listPrice ?? round((item.cost ?? 1_000_000) * 1.2, 10_000);
-        const buyer = chance(0.7) ? pick(customers) : null;
-        const credit = buyer && chance(0.2) ? round(price * 0.3, 10_000) : 0;
-        createSale(
-          scope,
-          clean(saleSchema, {
-            ...(buyer ? { contactId: buyer.id } : {}),
-            lines: [{ itemId: item.id, price, warrantyDays: pick([30, 90, 90, 180]) }],
-            payments: [{ amount: price - credit, method: pick(['cash', 'card', 'transfer']) }],
-          }),
-        );
-      });
-    }
-    // Collections from customers who owe.
-    if (d % 7 === 4) {
-      schedule(at(d, 16, 20), () => {
-        const owing = [...balances(store, DEMO_IDS.shop)].filter(
-          ([id, balance]) => balance > 0 && customers.some((c) => c.id === id),
-        );
-        if (owing.length === 0) return;
-        const [contactId, balance] = pick(owing);
-        takeAccountPayment(
-          scopeAs('owner'),
-          contactId,
-          clean(accountPaymentSchema, {
-            amount: Math.min(balance, round(balance * 0.5 + 10_000, 1_000)),
-            method: 'cash',
-            branchId: DEMO_IDS.branchMerkez,
-          }),
-        );
-      });
-    }
+    });
   }
+}
 
-  // Today's counter in every status, with promises overdue, due today and later.
+/** Collections from customers who owe. */
+function collections({ store, pick, round, at, schedule, scopeAs, customers }: DemoShop, d: number) {
+  if (d % 7 === 4) {
+    schedule(at(d, 16, 20), () => {
+      const owing = [...balances(store, DEMO_IDS.shop)].filter(
+        ([id, balance]) => balance > 0 && customers.some((c) => c.id === id),
+      );
+      if (owing.length === 0) return;
+      const [contactId, balance] = pick(owing);
+      takeAccountPayment(
+        scopeAs('owner'),
+        contactId,
+        clean(accountPaymentSchema, {
+          amount: Math.min(balance, round(balance * 0.5 + 10_000, 1_000)),
+          method: 'cash',
+          branchId: DEMO_IDS.branchMerkez,
+        }),
+      );
+    });
+  }
+}
+
+/** Today's counter in every status, with promises overdue, due today and later. */
+function todaysCounter(shop: DemoShop) {
+  const { now } = shop;
   const hoursAgo = (hours: number) => new Date(now.getTime() - hours * 3_600_000);
   const upTo = (start: Date) => (now.getTime() - start.getTime()) * 0.9;
-  const open: [number, Parameters<typeof repairLife>[2]][] = [
+  const open: [number, RepairLifeOptions][] = [
     [
       2,
       {
@@ -1071,16 +1196,21 @@ export function demoState(now: Date): State {
     [100, { branchId: DEMO_IDS.branchMerkez, stopAt: 'ready', promise: 'overdue' }],
     [38, { branchId: DEMO_IDS.branchBesiktas, stopAt: 'ready' }],
   ];
-  for (const [hours, options] of open) repairLife(hoursAgo(hours), upTo(hoursAgo(hours)), options);
+  for (const [hours, options] of open) repairLife(shop, hoursAgo(hours), upTo(hoursAgo(hours)), options);
+}
 
+/** Runs the timeline's events in time order, each at its moment; nothing from the last minute. */
+function runTimeline({ now, store, events }: DemoTools) {
   events.sort((a, b) => a.at.getTime() - b.at.getTime());
   for (const event of events) {
     if (event.at.getTime() >= now.getTime() - 60_000) continue;
     store.setNow(event.at);
     event.run();
   }
+}
 
-  // A few records that tell a story: a voided sale, a voided payment, a device returned unrepaired, a stolen check.
+/** A few records that tell a story: a voided sale, a voided payment, a device returned unrepaired, a stolen check. */
+function stories({ store, state, at, newImei, users, modelIds, customers, partsSupplier }: DemoShop) {
   const lastSale = [...state.sales].reverse().find((s) => !s.voidedAt && s.lines.some((l) => l.productId));
   if (lastSale) {
     store.setNow(new Date(Date.parse(lastSale.createdAt) + 30 * 60_000));
@@ -1106,8 +1236,10 @@ export function demoState(now: Date): State {
   returnedUnrepaired(store, users, customers[7]!, modelIds, at(20, 15), newImei(TACS[4]!), true);
   stolenCheck(store, users, at(0.6, 12), newImei(TACS[1]!));
   abroadDevice(store, users, modelIds, at(9, 13), [newImei(TACS[2]!), newImei(TACS[3]!)], partsSupplier);
+}
 
-  // A pending invitation, and the platform's own records.
+/** A pending invitation, and the platform's own records. */
+function platformRecords({ store, state, at, users }: DemoShop) {
   store.setNow(at(1, 18));
   state.invitations.push({
     id: store.newId(),
@@ -1126,9 +1258,6 @@ export function demoState(now: Date): State {
   store.setNow(at(12, 15));
   audit(store, 'user.set_sales', { actorId: users.admin.id, targetUserId: users.sales.id, changes: { isSales: true } });
   financeBook(store, at);
-
-  store.setNow(null);
-  return store.state;
 }
 
 /** A device the customer did not have repaired after the quote; `handedBack` also delivers it, keeping the deposit as the fee. */
