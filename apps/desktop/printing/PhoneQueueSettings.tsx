@@ -4,7 +4,7 @@ import { printTexts, type PrintCounter } from '../domain';
 import { ConfirmDialog, errorText, FormError, ToggleCard, useReadyShop } from '../shell';
 import {
   printCountersQuery,
-  printingKeys,
+  printCounterKeys,
   queueBranchOf,
   releaseCounter,
   usePrintCounters,
@@ -67,7 +67,7 @@ export function PhoneQueueSettings() {
       }
     }
     writePrintSettings(next);
-    void queryClient.invalidateQueries({ queryKey: printingKeys.counters(shop.shopId) });
+    void queryClient.invalidateQueries({ queryKey: printCounterKeys.shop(shop.shopId) });
   };
 
   return (

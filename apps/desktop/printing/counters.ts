@@ -24,10 +24,21 @@ import {
  * calls of the phone print queue.
  */
 
-export const printingKeys = {
-  counters: (shopId: string) => ['print-counters', shopId] as const,
-  printers: () => ['printers'] as const,
-  printerStatus: (target: PrintTarget) => ['printer-status', target] as const,
+/** The print counters of the shop's branches. */
+export const printCounterKeys = {
+  all: () => ['print-counters'] as const,
+  shop: (shopId: string) => [...printCounterKeys.all(), shopId] as const,
+};
+
+/** This computer's printers: the family is that one key. */
+export const printerKeys = {
+  all: () => ['printers'] as const,
+};
+
+/** A printer's live state. */
+export const printerStatusKeys = {
+  all: () => ['printer-status'] as const,
+  target: (target: PrintTarget) => [...printerStatusKeys.all(), target] as const,
 };
 
 /** How often a printer's state is asked while the settings are open or the phone queue runs. */
@@ -35,7 +46,7 @@ export const PRINT_STATUS_POLL = 4_000;
 
 export const printCountersQuery = (shopId: string) =>
   queryOptions({
-    queryKey: printingKeys.counters(shopId),
+    queryKey: printCounterKeys.shop(shopId),
     queryFn: async () => (await callApi(apiClient(apiRoutes.listPrintCounters, { param: { shopId } }))).counters,
   });
 
@@ -46,7 +57,7 @@ export function usePrintCounters(shopId: string, enabled = true) {
 
 export const printersQuery = () =>
   queryOptions({
-    queryKey: printingKeys.printers(),
+    queryKey: printerKeys.all(),
     queryFn: listPrinters,
     enabled: isDesktopShell(),
   });
@@ -54,7 +65,7 @@ export const printersQuery = () =>
 /** The live state of a printer: null when ready, else the problem text; asked every 4 s while shown. */
 export const printerStatusQuery = (target: PrintTarget) =>
   queryOptions({
-    queryKey: printingKeys.printerStatus(target),
+    queryKey: printerStatusKeys.target(target),
     queryFn: () => printerStatus(target),
     refetchInterval: PRINT_STATUS_POLL,
     enabled: isDesktopShell(),
@@ -76,7 +87,7 @@ export function useTakeCounter(shopId: string) {
       takeCounter(shopId, branchId, await printCounterDevice(settings.target)),
     onSuccess: (answer) => {
       setPrintQueueState({ ...getPrintQueueState(), counter: answer.counter, mine: true });
-      void queryClient.invalidateQueries({ queryKey: printingKeys.counters(shopId) });
+      void queryClient.invalidateQueries({ queryKey: printCounterKeys.shop(shopId) });
     },
   });
 }

@@ -10,7 +10,16 @@ export { activeMembership, enabledModules, selectedBranch, type EnabledModules }
 export { REQUEST_TIMEOUT_MS, type ApiResponse, type RouteRef } from './api/createApi';
 export { errorText } from './api/errorText';
 export { markAppOutdated, useAppOutdated } from './api/outdated';
-export { meQuery, shellKeys, shopQuery, useAcceptInvitation, useCreateShop, useMe, useShop } from './api/queries';
+export {
+  meKeys,
+  meQuery,
+  shopKeys,
+  shopQuery,
+  useAcceptInvitation,
+  useCreateShop,
+  useMe,
+  useShop,
+} from './api/queries';
 export { useAuth } from './auth/AuthContext';
 export { useRecovery } from './auth/RecoveryContext';
 export { appConfig, APP_VERSION, type AppConfig } from './config/appConfig';

@@ -17,18 +17,47 @@ import {
 } from '../../domain';
 import { apiClient, callApi } from '../../shell';
 
-/** Keys of the back-office's answers. */
-export const adminKeys = {
-  shops: (q: string, sort: AdminShopSort) => ['admin-shops', q, sort] as const,
-  allShops: () => ['admin-shops'] as const,
-  shop: (shopId: string) => ['admin-shop', shopId] as const,
-  users: (q: string, filter: AdminUserFilter, sort: AdminUserSort) => ['admin-users', q, filter, sort] as const,
-  allUsers: () => ['admin-users'] as const,
-  user: (userId: string) => ['admin-user', userId] as const,
-  summary: () => ['admin-summary'] as const,
-  audit: () => ['admin-audit'] as const,
-  finance: (month: string) => ['admin-finance', month] as const,
-  allFinance: () => ['admin-finance'] as const,
+// Families of the back-office's answers.
+
+/** The shop lists, by search and sort. */
+export const adminShopListKeys = {
+  all: () => ['admin-shops'] as const,
+  list: (q: string, sort: AdminShopSort) => [...adminShopListKeys.all(), q, sort] as const,
+};
+
+/** One shop as the back-office sees it. */
+export const adminShopKeys = {
+  all: () => ['admin-shop'] as const,
+  detail: (shopId: string) => [...adminShopKeys.all(), shopId] as const,
+};
+
+/** The user lists, by search, filter and sort. */
+export const adminUserListKeys = {
+  all: () => ['admin-users'] as const,
+  list: (q: string, filter: AdminUserFilter, sort: AdminUserSort) =>
+    [...adminUserListKeys.all(), q, filter, sort] as const,
+};
+
+/** One user with their shops. */
+export const adminUserKeys = {
+  all: () => ['admin-user'] as const,
+  detail: (userId: string) => [...adminUserKeys.all(), userId] as const,
+};
+
+/** The platform's user counts: the family is that one key. */
+export const adminSummaryKeys = {
+  all: () => ['admin-summary'] as const,
+};
+
+/** The audit log, paged by its cursor: the family is that one key. */
+export const adminAuditKeys = {
+  all: () => ['admin-audit'] as const,
+};
+
+/** The operator's finance book, by month. */
+export const adminFinanceKeys = {
+  all: () => ['admin-finance'] as const,
+  month: (month: string) => [...adminFinanceKeys.all(), month] as const,
 };
 
 /** A text query is sent only when it has something in it. */
@@ -36,7 +65,7 @@ const orNothing = (text: string) => (text === '' ? undefined : text);
 
 export const adminShopsQuery = (q: string, sort: AdminShopSort) =>
   queryOptions({
-    queryKey: adminKeys.shops(q, sort),
+    queryKey: adminShopListKeys.list(q, sort),
     queryFn: () => callApi(apiClient(apiRoutes.listAdminShops, { query: { q: orNothing(q), sort } })),
   });
 
@@ -47,14 +76,14 @@ export function useAdminShops(q: string, sort: AdminShopSort) {
 
 export function useAdminShop(shopId: string) {
   return useQuery({
-    queryKey: adminKeys.shop(shopId),
+    queryKey: adminShopKeys.detail(shopId),
     queryFn: () => callApi(apiClient(apiRoutes.getAdminShop, { param: { shopId } })),
   });
 }
 
 export function useAdminUsers(q: string, filter: AdminUserFilter, sort: AdminUserSort) {
   return useQuery({
-    queryKey: adminKeys.users(q, filter, sort),
+    queryKey: adminUserListKeys.list(q, filter, sort),
     queryFn: () => callApi(apiClient(apiRoutes.listAdminUsers, { query: { q: orNothing(q), filter, sort } })),
     placeholderData: keepPreviousData,
   });
@@ -62,14 +91,14 @@ export function useAdminUsers(q: string, filter: AdminUserFilter, sort: AdminUse
 
 export function useAdminUser(userId: string) {
   return useQuery({
-    queryKey: adminKeys.user(userId),
+    queryKey: adminUserKeys.detail(userId),
     queryFn: () => callApi(apiClient(apiRoutes.getAdminUser, { param: { userId } })),
   });
 }
 
 export function useAdminSummary() {
   return useQuery({
-    queryKey: adminKeys.summary(),
+    queryKey: adminSummaryKeys.all(),
     queryFn: () => callApi(apiClient(apiRoutes.getAdminSummary)),
   });
 }
@@ -79,8 +108,8 @@ export function useDeleteShop(shopId: string) {
   return useMutation({
     mutationFn: () => callApi(apiClient(apiRoutes.deleteAdminShop, { param: { shopId } })),
     onSuccess: (answer) => {
-      queryClient.setQueryData(adminKeys.shop(shopId), answer);
-      void queryClient.invalidateQueries({ queryKey: adminKeys.allShops() });
+      queryClient.setQueryData(adminShopKeys.detail(shopId), answer);
+      void queryClient.invalidateQueries({ queryKey: adminShopListKeys.all() });
     },
   });
 }
@@ -91,9 +120,9 @@ function useUserWrite<V>(userId: string, send: (variables: V) => Promise<Platfor
   return useMutation({
     mutationFn: send,
     onSuccess: (answer) => {
-      queryClient.setQueryData(adminKeys.user(userId), answer);
-      void queryClient.invalidateQueries({ queryKey: adminKeys.allUsers() });
-      void queryClient.invalidateQueries({ queryKey: adminKeys.allShops() });
+      queryClient.setQueryData(adminUserKeys.detail(userId), answer);
+      void queryClient.invalidateQueries({ queryKey: adminUserListKeys.all() });
+      void queryClient.invalidateQueries({ queryKey: adminShopListKeys.all() });
     },
   });
 }
@@ -111,7 +140,7 @@ export function useDeleteUser(userId: string) {
 /** The audit log, one page at a time: each further page asks for the events before the last cursor. */
 export function useAuditLog() {
   return useInfiniteQuery({
-    queryKey: adminKeys.audit(),
+    queryKey: adminAuditKeys.all(),
     queryFn: ({ pageParam }) => callApi(apiClient(apiRoutes.getAuditLog, { query: { before: pageParam } })),
     initialPageParam: undefined as string | undefined,
     getNextPageParam: (last) => last.next ?? undefined,
@@ -120,7 +149,7 @@ export function useAuditLog() {
 
 export const financeQuery = (month: string) =>
   queryOptions({
-    queryKey: adminKeys.finance(month),
+    queryKey: adminFinanceKeys.month(month),
     queryFn: () => callApi(apiClient(apiRoutes.getFinanceMonth, { query: { month } })),
   });
 
@@ -134,7 +163,7 @@ function useFinanceWrite<V>(send: (variables: V) => Promise<unknown>) {
   const queryClient = useQueryClient();
   return useMutation({
     mutationFn: send,
-    onSuccess: () => queryClient.invalidateQueries({ queryKey: adminKeys.allFinance() }),
+    onSuccess: () => queryClient.invalidateQueries({ queryKey: adminFinanceKeys.all() }),
   });
 }
 

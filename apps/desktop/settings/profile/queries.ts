@@ -1,6 +1,6 @@
 import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type Me, type ProfileInput } from '../../domain';
-import { apiClient, callApi, shellKeys, useAuth } from '../../shell';
+import { apiClient, callApi, meKeys, useAuth } from '../../shell';
 
 /** Saves the profile; the cached user takes the answer's user and keeps the memberships. */
 export function useUpdateMe() {
@@ -8,7 +8,7 @@ export function useUpdateMe() {
   return useMutation({
     mutationFn: (input: ProfileInput) => callApi(apiClient(apiRoutes.updateProfile, { json: input })),
     onSuccess: (answer) => {
-      queryClient.setQueryData<Me>(shellKeys.me(), (cached) => (cached ? { ...cached, user: answer.user } : cached));
+      queryClient.setQueryData<Me>(meKeys.all(), (cached) => (cached ? { ...cached, user: answer.user } : cached));
     },
   });
 }

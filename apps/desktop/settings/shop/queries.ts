@@ -1,13 +1,13 @@
 import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type ServiceSettingsInput, type ShopAnswer } from '../../domain';
-import { apiClient, callApi, shellKeys } from '../../shell';
+import { apiClient, callApi, shopKeys } from '../../shell';
 
 /** Every shop write answers with the whole shop, which replaces the cached one; the active shop follows it. */
 function useShopWrite<V>(shopId: string, send: (variables: V) => Promise<ShopAnswer>) {
   const queryClient = useQueryClient();
   return useMutation({
     mutationFn: send,
-    onSuccess: (answer) => queryClient.setQueryData(shellKeys.shop(shopId), answer),
+    onSuccess: (answer) => queryClient.setQueryData(shopKeys.detail(shopId), answer),
   });
 }
 

@@ -2,10 +2,18 @@ import { queryOptions, useMutation, useQuery, useQueryClient } from '@tanstack/r
 import { apiRoutes, type InvitationInput, type MemberUpdateInput } from '../../domain';
 import { apiClient, callApi } from '../../shell';
 
-/** Keys of the team section; both are reset with every other shop key on a shop or branch switch. */
+// The team section's families; both are reset with every other shop key on a shop or branch switch.
+
+/** The shop's members. */
 export const teamKeys = {
-  members: (shopId: string) => ['team', shopId] as const,
-  invitations: (shopId: string) => ['invitations', shopId] as const,
+  all: () => ['team'] as const,
+  members: (shopId: string) => [...teamKeys.all(), shopId] as const,
+};
+
+/** The shop's open invitations. */
+export const invitationKeys = {
+  all: () => ['invitations'] as const,
+  shop: (shopId: string) => [...invitationKeys.all(), shopId] as const,
 };
 
 export const teamQuery = (shopId: string) =>
@@ -16,7 +24,7 @@ export const teamQuery = (shopId: string) =>
 
 export const invitationsQuery = (shopId: string) =>
   queryOptions({
-    queryKey: teamKeys.invitations(shopId),
+    queryKey: invitationKeys.shop(shopId),
     queryFn: () => callApi(apiClient(apiRoutes.listInvitations, { param: { shopId } })),
   });
 
@@ -51,7 +59,7 @@ export function useCreateInvitation(shopId: string) {
   return useMutation({
     mutationFn: (input: InvitationInput) =>
       callApi(apiClient(apiRoutes.createInvitation, { param: { shopId }, json: input })),
-    onSuccess: () => queryClient.invalidateQueries({ queryKey: teamKeys.invitations(shopId) }),
+    onSuccess: () => queryClient.invalidateQueries({ queryKey: invitationKeys.shop(shopId) }),
   });
 }
 
@@ -60,6 +68,6 @@ export function useCancelInvitation(shopId: string) {
   return useMutation({
     mutationFn: (invitationId: string) =>
       callApi(apiClient(apiRoutes.deleteInvitation, { param: { shopId, invitationId } })),
-    onSuccess: () => queryClient.invalidateQueries({ queryKey: teamKeys.invitations(shopId) }),
+    onSuccess: () => queryClient.invalidateQueries({ queryKey: invitationKeys.shop(shopId) }),
   });
 }

@@ -2,15 +2,22 @@ import { queryOptions, useMutation, useQuery } from '@tanstack/react-query';
 import { apiRoutes, type AcceptInvitationInput, type CreateShopInput } from '../../domain';
 import { apiClient, callApi } from './api';
 
-/** Keys of the two queries that every signed-in screen depends on; both survive a shop or branch switch. */
-export const shellKeys = {
-  me: () => ['me'] as const,
-  shop: (shopId: string) => ['shop', shopId] as const,
+// The two families that every signed-in screen depends on; both survive a shop or branch switch.
+
+/** The signed-in user with the shops they belong to: the family is that one key. */
+export const meKeys = {
+  all: () => ['me'] as const,
+};
+
+/** The shop answers. */
+export const shopKeys = {
+  all: () => ['shop'] as const,
+  detail: (shopId: string) => [...shopKeys.all(), shopId] as const,
 };
 
 export const meQuery = () =>
   queryOptions({
-    queryKey: shellKeys.me(),
+    queryKey: meKeys.all(),
     queryFn: () => callApi(apiClient(apiRoutes.getMe)),
   });
 
@@ -21,7 +28,7 @@ export function useMe() {
 
 export const shopQuery = (shopId: string) =>
   queryOptions({
-    queryKey: shellKeys.shop(shopId),
+    queryKey: shopKeys.detail(shopId),
     queryFn: () => callApi(apiClient(apiRoutes.getShop, { param: { shopId } })),
   });
 

@@ -4,7 +4,7 @@ import { apiRoutes, appTexts, type Branch, type Membership, type MemberRole, typ
 import { activeMembership, enabledModules, selectedBranch, type EnabledModules } from '../api/choices';
 import { apiClient, callApi, setBranchHeader } from '../api/api';
 import { isApiError } from '../api/apiError';
-import { shellKeys, shopQuery, useMe, useShop } from '../api/queries';
+import { meKeys, shopKeys, shopQuery, useMe, useShop } from '../api/queries';
 import { readLocal, writeLocal } from '../storage';
 import { ACTIVE_SHOP_KEY, ALL_BRANCHES, activeBranchKey } from './keys';
 import { readView, writeView, type StoredView } from './viewing';
@@ -43,8 +43,8 @@ export interface BlockState {
 const StateContext = createContext<ActiveShopState | null>(null);
 const PickContext = createContext<((shopId: string) => Promise<void>) | null>(null);
 
-/** Keys whose first element is one of these survive a change of shop or branch. */
-const KEPT_ON_SWITCH = new Set<unknown>(['me', 'shop']);
+/** Keys of these families survive a change of shop or branch. */
+const KEPT_ON_SWITCH = new Set<unknown>([meKeys.all()[0], shopKeys.all()[0]]);
 
 /**
  * Decides which shop and branch the signed-in program works on, remembers
@@ -114,7 +114,7 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
       // it was (the onboarding form of a user who had no shop stays on screen
       // with its message, instead of turning into the failed shop's error).
       const [, me] = await Promise.all([queryClient.fetchQuery(shopQuery(id)), callApi(apiClient(apiRoutes.getMe))]);
-      queryClient.setQueryData(shellKeys.me(), me);
+      queryClient.setQueryData(meKeys.all(), me);
       setRememberedShop(id);
       writeLocal(ACTIVE_SHOP_KEY, id);
     },
