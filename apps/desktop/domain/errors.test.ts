@@ -9,13 +9,15 @@ import {
 } from './errors';
 
 describe('apiErrorMessage', () => {
-  it('has one sentence for each of the 44 codes', () => {
-    expect(apiErrorCodes).toHaveLength(44);
+  it('has one sentence for each of the 45 codes', () => {
+    expect(apiErrorCodes).toHaveLength(45);
     expect(Object.keys(apiErrorMessages).sort()).toEqual([...apiErrorCodes].sort());
   });
 
   it.each([
     ['insufficient_stock', 'Stokta yeterli ürün yok.'],
+    ['credit_needs_contact', 'Veresiye için alıcıyı seçin.'],
+    ['credit_needs_seller', 'Veresiye için satıcıyı seçin.'],
     ['branch_closed', 'Bu şube kapatılmış; burada yeni kayıt açılamaz. Başka bir şube seçin.'],
     ['app_outdated', 'Uygulamanın bu sürümü artık desteklenmiyor. Devam etmek için uygulamayı güncelleyin.'],
     ['no_such_code', 'Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.'],

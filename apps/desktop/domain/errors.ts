@@ -48,6 +48,8 @@ export const apiErrorCodes = [
   'item_in_stock',
   'item_not_in_stock',
   'credit_needs_contact',
+  // The same refusal for a purchase, whose unpaid rest would stand on the seller.
+  'credit_needs_seller',
   'already_voided',
   'item_sold',
   'item_moved',
@@ -99,6 +101,7 @@ export const apiErrorMessages = labelTable<ApiErrorCode>({
   item_in_stock: 'Bu cihaz zaten stokta.',
   item_not_in_stock: 'Bu cihaz stokta değil ya da başka şubede.',
   credit_needs_contact: 'Veresiye için alıcıyı seçin.',
+  credit_needs_seller: 'Veresiye için satıcıyı seçin.',
   already_voided: 'Bu kayıt zaten iptal edilmiş.',
   item_sold: 'Cihaz satılmış; önce satışı iptal edin.',
   item_moved: 'Cihaz bu işlemden sonra başka bir alış ya da satışa girmiş; önce onu iptal edin.',

@@ -1,7 +1,14 @@
 import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
-import { IDEMPOTENCY_KEY_HEADER, apiRoutes, newIdempotencyKey, type AnswerOf, type BodyOf } from '../domain';
-import { apiClient, callApi, type ApiResponse } from '../shell';
+import {
+  IDEMPOTENCY_KEY_HEADER,
+  apiErrorMessage,
+  apiRoutes,
+  newIdempotencyKey,
+  type AnswerOf,
+  type BodyOf,
+} from '../domain';
+import { apiClient, callApi, errorText, isApiError, type ApiResponse } from '../shell';
 import { invalidateStockQueries } from '../shell/records';
 
 /** The writes that record a sale or a purchase. */
@@ -26,4 +33,14 @@ export function useDealWrite<R extends DealRoute>(route: R, shopId: string) {
     },
     onSuccess: () => invalidateStockQueries(queryClient),
   });
+}
+
+/**
+ * A failed purchase in words. The rest of a purchase stands on the seller, so
+ * a refusal that words it for a sale's buyer is read as the purchase's own.
+ */
+export function purchaseErrorText(error: unknown): string {
+  return isApiError(error) && error.code === 'credit_needs_contact'
+    ? apiErrorMessage('credit_needs_seller')
+    : errorText(error);
 }

@@ -113,6 +113,23 @@ describe('device purchase', () => {
     expect(answer.body.error.code).toBe('imei_check_invalid');
   });
 
+  it('refuses a purchase left partly unpaid without a seller, naming the seller, and stores nothing', async () => {
+    const s = standIn();
+    const api = await as(s, 'owner');
+    const purchases = s.store.state.purchases.length;
+    const { answer } = await buyDevice(api, { contactId: undefined, nationalId: undefined });
+    expect(answer.status).toBe(409);
+    expect(answer.body.error).toEqual({ code: 'credit_needs_seller' });
+    const product = (await api.post(shop('/products'), { name: 'Veresiye Kılıfı', listPrice: 10_000 })).body.product;
+    const products = await api.post(shop('/purchases/products'), {
+      branchId: MERKEZ,
+      lines: [{ productId: product.id, quantity: 2, unitCost: 3_000 }],
+      payments: [{ amount: 5_000, method: 'cash' }],
+    });
+    expect(products.body.error).toEqual({ code: 'credit_needs_seller' });
+    expect(s.store.state.purchases.length).toBe(purchases);
+  });
+
   it('a unit already in stock cannot be bought again', async () => {
     const api = await as(standIn(), 'owner');
     const first = await buyDevice(api);

@@ -42,7 +42,7 @@ import {
   type DevicePick,
   type PickedContact,
 } from '../../shell/records';
-import { useDealWrite } from '../dealWrites';
+import { purchaseErrorText, useDealWrite } from '../dealWrites';
 import { useImeiChecks } from '../edevlet/useImeiChecks';
 import { positiveAmount } from '../money';
 import { useItem } from '../stock/api';
@@ -320,7 +320,7 @@ export function DevicePurchaseWizard() {
             ) : null
           }
           note={note}
-          error={stolen ? deviceTexts.stolenBlock : create.isError ? errorText(create.error) : undefined}
+          error={stolen ? deviceTexts.stolenBlock : create.isError ? purchaseErrorText(create.error) : undefined}
           action={{
             label: deviceTexts.save,
             disabled: saveDisabled,

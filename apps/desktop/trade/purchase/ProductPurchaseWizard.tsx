@@ -18,7 +18,6 @@ import {
   WizardStep,
   WizardSteps,
   branchStepSummary,
-  errorText,
   useBlocked,
   useFormBranch,
   useLeaveAfterSave,
@@ -27,7 +26,7 @@ import {
   type SummaryLine,
 } from '../../shell';
 import { ContactPicker, PaymentPicker, type PickedContact } from '../../shell/records';
-import { useDealWrite } from '../dealWrites';
+import { purchaseErrorText, useDealWrite } from '../dealWrites';
 import {
   amountError,
   partyStepState,
@@ -148,7 +147,7 @@ export function ProductPurchaseWizard() {
           lines={[...branchStepSummary(branch), ...stepLines]}
           extra={<KeyValue k={dealWizardTexts.total} v={formatMoney(total)} strong />}
           note={note}
-          error={create.isError ? errorText(create.error) : undefined}
+          error={create.isError ? purchaseErrorText(create.error) : undefined}
           action={{
             label: total > 0 ? `${deviceTexts.save} · ${formatMoney(total)}` : deviceTexts.save,
             disabled: !canSave,

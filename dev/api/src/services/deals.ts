@@ -39,12 +39,20 @@ function dealPayments(
   return payments.map((p) => newPayment(scope, branchId, { amount: p.amount, method: p.method, direction }, link));
 }
 
-/** Payments above the total are refused; a rest left unpaid needs a contact to carry it. */
-function checkSettlement(total: number, payments: DealPayment[], contactId: string | undefined) {
+/**
+ * Payments above the total are refused; a rest left unpaid needs a contact to
+ * carry it: the buyer of a sale, the seller of a purchase, each named as such.
+ */
+function checkSettlement(
+  total: number,
+  payments: DealPayment[],
+  contactId: string | undefined,
+  party: 'buyer' | 'seller',
+) {
   const paid = sum(payments.map((p) => p.amount));
   if (paid > total)
     fail('validation_failed', { issues: [{ path: ['payments'], message: 'payments above the total' }] });
-  if (paid < total && !contactId) fail('credit_needs_contact');
+  if (paid < total && !contactId) fail(party === 'buyer' ? 'credit_needs_contact' : 'credit_needs_seller');
 }
 
 export function createSale(scope: ShopScope, input: SaleInput) {
@@ -95,7 +103,7 @@ export function createSale(scope: ShopScope, input: SaleInput) {
     }
   }
   const total = sum(lines.map((l) => l.price * l.quantity));
-  checkSettlement(total, input.payments, contact?.id);
+  checkSettlement(total, input.payments, contact?.id, 'buyer');
   const sale: SaleRecord = {
     id: saleId,
     shopId: scope.shop.id,
@@ -139,7 +147,7 @@ export function createDevicePurchase(scope: ShopScope, input: DevicePurchaseInpu
   const { store } = scope;
   const branch = usableBranch(scope, input.branchId);
   const contact = input.contactId ? findContact(scope, input.contactId) : null;
-  checkSettlement(input.price, input.payments, contact?.id);
+  checkSettlement(input.price, input.payments, contact?.id, 'seller');
   const purchaseId = store.newId();
   let item: ItemRecord;
   let before: PurchaseLineRecord['before'];
@@ -251,7 +259,7 @@ export function createProductPurchase(scope: ShopScope, input: ProductPurchaseIn
   const branch = usableBranch(scope, input.branchId);
   const contact = input.contactId ? findContact(scope, input.contactId) : null;
   const total = sum(input.lines.map((l) => l.quantity * l.unitCost));
-  checkSettlement(total, input.payments, contact?.id);
+  checkSettlement(total, input.payments, contact?.id, 'seller');
   const purchaseId = store.newId();
   const lines: PurchaseLineRecord[] = input.lines.map((line) => {
     const product = findProduct(scope, line.productId);
