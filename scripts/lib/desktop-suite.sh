@@ -1,10 +1,11 @@
 # shellcheck shell=bash
-# shellcheck disable=SC2034,SC2154  # $root and case_ come from the suite; $mingw_cxx and $program go to it
+# shellcheck disable=SC2034,SC2154  # $root and case_ come from the suite; $windows_build and $program go to it
 # Sourced by the suites that run the desktop program or its Windows code:
 #   - the test build of the program, started under Xvfb with a page script
 #     that prints one result line, and one JUnit case per check in that line;
-#   - mingw-w64 builds run under wine64 in a throw-away prefix, one JUnit case
-#     per "ok <case>" / "not ok <case>: <detail>" line they print.
+#   - the Windows check programs, cross-built with mingw-w64 through CMake and
+#     run under wine64 in a throw-away prefix, one JUnit case per
+#     "ok <case>" / "not ok <case>: <detail>" line they print.
 # Expects $root (the repository) to be set. Functions that record cases call
 # the suite's own `case_` command: (junit-case.sh <report> <suite>).
 
@@ -92,8 +93,6 @@ report_probe() {
 
 # --- Windows code under wine ---
 
-mingw_cxx=x86_64-w64-mingw32-g++-posix
-
 # wine_work <name>: a throw-away folder as $work, removed on exit.
 wine_work() {
   work=$(mktemp -d "/tmp/ulmora-$1.XXXXXX")
@@ -107,11 +106,26 @@ wine_cleanup() {
   rm -rf "$work"
 }
 
-# json_include: $work/include holding only nlohmann/json (header-only), which
-# keeps the host's other headers out of the Windows build.
-json_include() {
-  mkdir -p "$work/include"
-  ln -s /usr/include/nlohmann "$work/include/nlohmann"
+# windows_build <log> <target...>: the modules' Windows halves and their
+# check programs, cross-built with mingw-w64 (cmake/mingw-w64.cmake) into
+# one build folder that the wine suites share, $ULMORA_WINDOWS_BUILD or
+# build/windows-test; sets $windows_build. The first suite configures it and
+# builds the shared core; the others only build what is theirs. Checks need
+# neither debug information nor much optimisation, and build sooner without.
+# CMake's and the compiler's output go to <log>.
+windows_build() {
+  local log=$1
+  shift
+  local native=$root/apps/desktop/native
+  windows_build=${ULMORA_WINDOWS_BUILD:-$root/build/windows-test}
+  mkdir -p "$windows_build"
+  # One build at a time in the folder, should two runs meet there.
+  (
+    flock 9
+    cmake -S "$native" -B "$windows_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$native/cmake/mingw-w64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 &&
+      cmake --build "$windows_build" --target "$@"
+  ) 9>"$windows_build.lock" >"$log" 2>&1
 }
 
 # wine_cases [--name-only] <report> <suite> <case prefix> <fallback case> <exe> [args...]:
@@ -127,7 +141,9 @@ wine_cases() {
   fi
   local report=$1 suite=$2 prefix=$3 fallback=$4 exe=$5
   shift 5
-  local out=$exe.out err=$exe.err lines=$exe.lines status=0 seen=0 line name
+  local stem
+  stem=$work/$(basename "$exe")
+  local out=$stem.out err=$stem.err lines=$stem.lines status=0 seen=0 line name
   mkdir -p "$work/home"
   HOME=$work/home WINEPREFIX=$work/prefix WINEDEBUG=-all timeout 300 /usr/lib/wine/wine64 "$exe" "$@" \
     >"$out" 2>"$err" || status=$?

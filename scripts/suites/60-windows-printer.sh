@@ -26,29 +26,16 @@ cleanup() {
 trap cleanup EXIT
 
 # --- cross build ---------------------------------------------------------
-# nlohmann/json is header-only; a folder holding only its link keeps the rest
-# of /usr/include (glibc's headers) away from the Windows compiler.
-mkdir -p "$work/include" "$work/obj"
-ln -s /usr/include/nlohmann "$work/include/nlohmann"
-# The whole shared core (portable by rule) and the printer module's portable
-# sources with its Windows backends.
-sources=(
-  $(cd "$native" && ls src/lib/*.cpp)
-  src/printer/print_target.cpp src/printer/printing.cpp src/printer/commands.cpp src/printer/clock.cpp
-  src/printer/network_windows.cpp src/printer/spooler_windows.cpp
-  tests/printer/wine_print_check.cpp
-)
-cxx=(x86_64-w64-mingw32-g++-posix -std=c++20 -O1 -Wall -Wextra -Wno-unused-parameter -I"$work/include" -I"$native/src")
+# The shared core and the printer module's portable sources with its Windows
+# backends, through CMake.
+# shellcheck source=../lib/desktop-suite.sh
+. "$root/scripts/lib/desktop-suite.sh"
 build_log=$work/build.log
-(
-  cd "$native" &&
-    printf '%s\n' "${sources[@]}" |
-    xargs -P "$(nproc)" -I{} sh -c '"$@" -c "{}" -o "$0/$(echo {} | tr / _).o"' "$work/obj" "${cxx[@]}" &&
-    "${cxx[@]}" "$work"/obj/*.o -lwinspool -lws2_32 -static -o "$work/wine_print_check.exe"
-) >"$build_log" 2>&1
+windows_build "$build_log" wine_print_check
 status=$?
 case_ "cross build with mingw-w64" "$status" "$build_log"
 [ "$status" -eq 0 ] || exit 1
+exe=$windows_build/src/printer/wine_print_check.exe
 
 # --- a private CUPS scheduler with a raw queue ----------------------------
 cups=$work/cups
@@ -99,7 +86,7 @@ case_ "private CUPS queue and loopback listeners" "$status" "$setup_log"
 label=$work/label.zpl
 printf '^XA^CI28\r\n^FO20,20^A0N,28,28^FDŞİŞLİ Teknik · ığüşöç ÇĞÖÜ ₺1.250^FS\r\n^FO20,60^BQN,2,4^FDQA,https://t.example/r/42^FS\r\n^XZ\r\n' >"$label"
 out=$work/wine.out
-WINEPREFIX=$prefix WINEDEBUG=-all timeout 300 /usr/lib/wine/wine64 "$work/wine_print_check.exe" \
+WINEPREFIX=$prefix WINEDEBUG=-all timeout 300 /usr/lib/wine/wine64 "$exe" \
   Etiket "$label" "$net_device" "$silent" >"$out" 2>"$work/wine.err"
 status=$?
 tr -d '\r' <"$out" >"$out.txt"

@@ -4,19 +4,14 @@
 # against a stand-in installer that records how it was started.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-native=$root/apps/desktop/native
 report=$ULMORA_REPORTS/windows-installer.xml
 # shellcheck source=../lib/desktop-suite.sh
 . "$root/scripts/lib/desktop-suite.sh"
 wine_work wininstaller
 
-flags=(-std=c++20 -O1 -DNOMINMAX -DUNICODE -D_UNICODE -I"$native/src" -static)
-updater=("$native"/src/updater/{installer,installer_windows,target}.cpp)
-
-build() {  # build <exe> <sources...>: a JUnit case for the build itself
-  local exe=$1 status=0
-  shift
-  "$mingw_cxx" "${flags[@]}" -o "$work/$exe" "$@" -lshell32 >"$work/$exe.build.log" 2>&1 || status=$?
+build() {  # build <target>: a JUnit case for the build itself
+  local exe=$1.exe status=0
+  windows_build "$work/$exe.build.log" "$1" || status=$?
   bash "$root/scripts/lib/junit-case.sh" "$report" windows-installer "$exe builds for Windows" "$status" \
     "$work/$exe.build.log"
   [ "$status" -eq 0 ] || tail -n 40 "$work/$exe.build.log"
@@ -24,12 +19,10 @@ build() {  # build <exe> <sources...>: a JUnit case for the build itself
 }
 
 failed=0
-build fake-installer.exe "$native/tests/updater/fake_installer.cpp" &
-fake=$!
-build installer_windows_check.exe "${updater[@]}" "$native/tests/updater/installer_windows_check.cpp" &
-check=$!
-wait "$fake" || failed=1
-wait "$check" || failed=1
+build fake-installer || failed=1
+build installer_windows_check || failed=1
 [ "$failed" = 0 ] || exit 1
 
-wine_cases "$report" windows-installer "" "runs to the end" "$work/installer_windows_check.exe" --start-hidden "two words"
+# The check finds the stand-in installer beside itself.
+wine_cases "$report" windows-installer "" "runs to the end" "$windows_build/src/updater/installer_windows_check.exe" \
+  --start-hidden "two words"

@@ -1,7 +1,8 @@
 # ulmora_test(<name> SOURCES <files...> LIBS <targets...>)
-# One GoogleTest executable per topic, registered with CTest.
+# One GoogleTest executable per topic, registered with CTest. Not in the
+# Windows build, whose halves have check programs that wine runs.
 function(ulmora_test name)
-  if(NOT ULMORA_BUILD_TESTS)
+  if(NOT ULMORA_BUILD_TESTS OR WIN32)
     return()
   endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})

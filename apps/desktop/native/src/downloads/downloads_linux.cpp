@@ -1,7 +1,7 @@
 #include "downloads/downloads.h"
 #include "downloads/xdg_user_dirs.h"
-#include "edevlet/utf8_lossy.h"
 #include "lib/errors.h"
+#include "lib/utf8_lossy.h"
 
 #include <fcntl.h>
 #include <pwd.h>

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "lib/http.h"
 #include "lib/json.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +29,8 @@ struct Portal {
   std::string prefix;
   // Trust anchors in PEM; empty means the system's certificate store.
   std::string ca_file;
-  // libcurl CONNECT_TO entries ("host:port:address:port"), tests only.
+  // "host:port:address:port" overrides of where to connect, tests only
+  // (HttpClientOptions::connect_to).
   std::vector<std::string> connect_to;
   long timeout_ms = kTimeoutMs;
 };
@@ -44,16 +48,24 @@ struct Reply {
 // smuggle a header.
 bool url_allowed(const Portal& portal, std::string_view url);
 
-// The cookie header for a session id, or nullopt when the id is absent or of
-// a form that is dropped (longer than 128 bytes, or a character other than
-// ASCII letters, digits, "-" and "_").
+// The cookie for a session id ("TURKIYESESSIONID=" and the id), or nullopt
+// when the id is absent or of a form that is dropped (longer than 128 bytes,
+// or a character other than ASCII letters, digits, "-" and "_").
+std::optional<std::string> session_cookie(const std::optional<std::string>& session);
+// The same as a whole header line, "cookie: " and the cookie.
 std::optional<std::string> cookie_header(const std::optional<std::string>& session);
 
 Json reply_json(const Reply& reply);
 std::string serialize_edevlet_reply(const Reply& reply);
 
-// One GET to the portal. Throws CommandError with "url_not_allowed",
-// "response_too_large" or the HTTP client's error text.
-Reply edevlet_get(const Portal& portal, const std::string& url, const std::optional<std::string>& session);
+// Makes the HTTP client for one call, with the portal's trust anchors and
+// connection overrides; the program's is libcurl.
+using HttpClientFactory = std::function<std::unique_ptr<HttpClient>(HttpClientOptions)>;
+
+// One GET to the portal, through a client made for this call alone. Throws
+// CommandError with "url_not_allowed", "response_too_large", "request timed
+// out after {ms} ms" or the HTTP client's error text.
+Reply edevlet_get(const Portal& portal, const std::string& url, const std::optional<std::string>& session,
+                  const HttpClientFactory& make_client = make_curl_client);
 
 }  // namespace ulmora::edevlet

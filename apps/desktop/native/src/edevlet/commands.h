@@ -8,7 +8,9 @@ namespace ulmora {
 // `edevlet_get` to the portal this program was built for.
 void register_edevlet_commands(Dispatcher& dispatcher);
 
-// The same command to another portal (tests reach a stand-in on loopback).
-void register_edevlet_commands(Dispatcher& dispatcher, edevlet::Portal portal);
+// The same command to another portal (tests reach a stand-in on loopback),
+// through the clients that `make_client` makes (tests pass a fake).
+void register_edevlet_commands(Dispatcher& dispatcher, edevlet::Portal portal,
+                               edevlet::HttpClientFactory make_client = make_curl_client);
 
 }  // namespace ulmora

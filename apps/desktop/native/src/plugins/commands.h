@@ -6,9 +6,9 @@
 
 #include "acl/authority.h"
 #include "lib/dispatcher.h"
+#include "lib/http.h"
 #include "plugins/resources.h"
 #include "plugins/system.h"
-#include "updater/http.h"
 #include "updater/installer.h"
 #include "updater/updater.h"
 
@@ -24,7 +24,7 @@ struct PluginServices {
   updater::UpdaterSettings updater;
   updater::UpdaterTarget target;
   updater::UpdateLimits limits;
-  std::shared_ptr<updater::HttpClient> http;
+  std::shared_ptr<HttpClient> http;
   updater::InstallerSystem* installer = nullptr;
   plugins::Opener* opener = nullptr;
   plugins::ProcessControl* process = nullptr;

@@ -3,11 +3,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "lib/command_line.h"
 #include "lib/errors.h"
 #include "plugins/system.h"
 
@@ -23,24 +22,10 @@ const std::string started_from = [] {
   return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }();
 
-std::vector<std::string> command_line() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<std::string> args;
-  std::size_t start = 0;
-  while (start < all.size()) {
-    std::size_t end = all.find('\0', start);
-    if (end == std::string::npos) end = all.size();
-    args.emplace_back(all, start, end - start);
-    start = end + 1;
-  }
-  return args;
-}
-
 class LinuxProcess final : public ProcessControl {
  public:
   void restart() override {
-    std::vector<std::string> args = command_line();
+    std::vector<std::string> args = own_command_line();
     if (args.empty()) args.push_back(started_from);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

@@ -6,9 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
+#include "lib/command_line.h"
 #include "lib/errors.h"
 #include "updater/installer.h"
 
@@ -31,16 +30,7 @@ class LinuxInstaller final : public InstallerSystem {
   }
 
   std::vector<std::string> program_arguments() override {
-    std::ifstream in("/proc/self/cmdline", std::ios::binary);
-    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::string> args;
-    std::size_t start = 0;
-    while (start < all.size()) {
-      std::size_t end = all.find('\0', start);
-      if (end == std::string::npos) end = all.size();
-      args.emplace_back(all, start, end - start);
-      start = end + 1;
-    }
+    std::vector<std::string> args = own_command_line();
     if (!args.empty()) args.erase(args.begin());
     return args;
   }

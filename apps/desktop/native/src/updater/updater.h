@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/http.h"
 #include "lib/json.h"
-#include "updater/http.h"
 #include "updater/installer.h"
 #include "updater/semver.h"
 #include "updater/target.h"

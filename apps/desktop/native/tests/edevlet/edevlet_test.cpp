@@ -1,6 +1,7 @@
 #include "edevlet/commands.h"
-#include "edevlet/utf8_lossy.h"
+#include "fake_http.h"
 #include "https_stub.h"
+#include "lib/utf8_lossy.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 using namespace ulmora;
 using namespace ulmora::edevlet;
+using ulmora::testing::FakeHttp;
 using ulmora::testing::HttpsStub;
 using ulmora::testing::StubReply;
 using ulmora::testing::TestPki;
@@ -215,6 +217,28 @@ TEST_F(EdevletBridge, ProgramCommandRefusesEveryOtherHost) {
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.value, "url_not_allowed");
   EXPECT_EQ(stub->connections(), 0);
+}
+
+TEST(EdevletCommand, GoesThroughTheClientsItIsGiven) {
+  FakeHttp http;
+  http.answer.pieces = {"{\"return\":true}"};
+  WorkerPool pool{1};
+  Dispatcher dispatcher{pool};
+  Portal portal;
+  portal.prefix = kPrefix;
+  register_edevlet_commands(dispatcher, portal, http.factory());
+  Answer a;
+  Invocation inv;
+  inv.command = "edevlet_get";
+  inv.args = {{"url", kPrefix + "txtImei=1"}, {"session", "abc"}};
+  inv.responder = a.responder();
+  dispatcher.dispatch(std::move(inv));
+  a.wait();
+  ASSERT_TRUE(a.ok) << a.value;
+  EXPECT_EQ(a.value.dump(), R"({"status":200,"body":"{\"return\":true}"})");
+  ASSERT_EQ(http.requests().size(), 1u);
+  EXPECT_EQ(http.requests()[0].url, kPrefix + "txtImei=1");
+  EXPECT_EQ(http.requests()[0].headers.back(), (std::pair<std::string, std::string>{"cookie", "TURKIYESESSIONID=abc"}));
 }
 
 TEST_F(EdevletBridge, RefusedUrlMakesNoConnection) {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ulmora {
+
+// The arguments this process was started with, its own name first, as the
+// kernel keeps them (/proc/self/cmdline): a restart and an installer's
+// "start again" pass them on unchanged. Empty when they cannot be read.
+// Linux only.
+std::vector<std::string> own_command_line();
+
+}  // namespace ulmora
