@@ -19,7 +19,6 @@ import {
   trimmedText,
   uuid,
   withoutAbsent,
-  string,
 } from './fields';
 
 /** The e-mail sign-in form; the sign-in itself goes to the hosted authentication service. */
