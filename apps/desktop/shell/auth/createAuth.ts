@@ -134,7 +134,7 @@ export function createAuth(deps: AuthDeps): AuthService {
   }
 
   async function signOutWith(scope: 'global' | 'local'): Promise<void> {
-    let failed = false;
+    let failed: boolean;
     try {
       const { error } = await client.signOut({ scope });
       failed = error !== null;
