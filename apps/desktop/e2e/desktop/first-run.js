@@ -23,7 +23,7 @@
     : { ok: false, detail: document.body.innerText.slice(0, 300) };
 
   const stored = await window.__ULMORA__.invoke('secure_get', { key: window.__SIGNIN_KEY__ });
-  let token = null;
+  let token;
   try {
     token = stored && JSON.parse(stored).access_token;
   } catch (error) {
