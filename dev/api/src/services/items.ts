@@ -4,7 +4,7 @@ import type { Store } from '../store/store.ts';
 import type { IdentifierRecord, ItemRecord, Ownership } from '../store/types.ts';
 import { canSee, type ShopScope } from './access.ts';
 import { istanbulToday, notFound } from './util.ts';
-import type { NewUnitInput, DeviceRef } from './inputs.ts';
+import type { NewUnitInput } from './inputs.ts';
 
 export function storageText(gb: number): string {
   return gb >= 1024 && gb % 1024 === 0 ? `${gb / 1024} TB` : `${gb} GB`;

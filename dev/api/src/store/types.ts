@@ -6,12 +6,10 @@
  */
 
 import type {
-  AccessoryCode,
   BusinessType,
   DeviceCategory,
   DeviceCondition,
   EdevletResult,
-  FaultCode,
   MoneyEntryKind,
   PasscodeKind,
   PaymentDirection,

@@ -19,7 +19,7 @@ import { ApiFailure, fail } from '../http/errors.ts';
 import { idempotency } from '../http/middleware.ts';
 import type { AppOptions } from '../options.ts';
 import * as admin from '../services/admin.ts';
-import { openShop, requireRole, type ShopScope } from '../services/access.ts';
+import { openShop, type ShopScope } from '../services/access.ts';
 import { contactAnswer } from '../services/contactDetail.ts';
 import * as contacts from '../services/contacts.ts';
 import * as deals from '../services/deals.ts';
