@@ -1,5 +1,6 @@
-// These tests run under America/New_York (see the test suite) to prove that
-// days are rendered in Istanbul whatever the computer's own zone is.
+// Vitest runs these tests in a zone west of Istanbul and in one east of it
+// (vitest.config.ts), to prove that days are rendered in Istanbul whatever
+// the computer's own zone is.
 import { describe, expect, it } from 'vitest';
 import {
   daysBetween,
@@ -44,11 +45,20 @@ describe('localDayKey', () => {
     expect(localDayKey(offset, moment)).toBe(day);
   });
 
-  it('follows the computer’s zone, not Istanbul’s, late in the Istanbul evening', () => {
-    // 21:30 UTC is 00:30 of the next day in Istanbul but still 16:30 in New York.
-    const moment = new Date('2026-12-13T21:30:00Z');
-    expect(istanbulToday(moment)).toBe('2026-12-14');
-    if (process.env.TZ === 'America/New_York') expect(localDayKey(0, moment)).toBe('2026-12-13');
+  // A moment whose day in the computer's zone is not Istanbul's, on each side of Istanbul.
+  const sides: Record<string, { moment: string; istanbul: string; local: string }> = {
+    // 00:30 of the next day in Istanbul, still 16:30 in New York.
+    'America/New_York': { moment: '2026-12-13T21:30:00Z', istanbul: '2026-12-14', local: '2026-12-13' },
+    // 19:30 in Istanbul, already 01:30 of the next day in Tokyo.
+    'Asia/Tokyo': { moment: '2026-12-13T16:30:00Z', istanbul: '2026-12-13', local: '2026-12-14' },
+  };
+
+  it('follows the computer’s zone, not Istanbul’s, across a day boundary between the two', () => {
+    const zone = Intl.DateTimeFormat().resolvedOptions().timeZone;
+    expect(Object.keys(sides)).toContain(zone);
+    const { moment, istanbul, local } = sides[zone]!;
+    expect(istanbulToday(new Date(moment))).toBe(istanbul);
+    expect(localDayKey(0, new Date(moment))).toBe(local);
   });
 });
 

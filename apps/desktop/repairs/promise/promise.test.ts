@@ -12,8 +12,25 @@ import {
   type PromiseFields,
 } from './promise';
 
-// The suite runs in New York (TZ=America/New_York); the promise follows the computer's own zone.
-const NOW = new Date('2026-12-14T15:00:00Z'); // Monday 14 December, 10:00 in New York
+// The promise follows the computer's own zone. Vitest runs this file in a zone west of Istanbul and in
+// one east of it (vitest.config.ts); each side has its clock at 10:00 on Monday 14 December, and a moment
+// whose day there is not the UTC day.
+const SIDES: Record<string, { now: string; evening: string; boundary: [string, string, string] }> = {
+  'America/New_York': {
+    now: '2026-12-14T15:00:00Z',
+    evening: '2026-12-14T23:00:00.000Z',
+    boundary: ['2026-12-15T02:30:00.000Z', '2026-12-14', '21:30'],
+  },
+  'Asia/Tokyo': {
+    now: '2026-12-14T01:00:00Z',
+    evening: '2026-12-14T09:00:00.000Z',
+    boundary: ['2026-12-14T16:30:00.000Z', '2026-12-15', '01:30'],
+  },
+};
+const ZONE = Intl.DateTimeFormat().resolvedOptions().timeZone;
+const SIDE = SIDES[ZONE];
+if (!SIDE) throw new Error(`these tests run in ${Object.keys(SIDES).join(' or ')} (vitest.config.ts), not in ${ZONE}`);
+const NOW = new Date(SIDE.now);
 const blank: PromiseFields = { promisedAt: null, promisedUntil: null, promisedAllDay: true, deliveryRange: false };
 
 beforeEach(() => {
@@ -26,13 +43,14 @@ afterEach(() => {
 
 describe('local days and times', () => {
   it('stores a local day and time as a UTC instant with milliseconds', () => {
-    expect(promiseInstant('2026-12-14', '18:00')).toBe('2026-12-14T23:00:00.000Z');
+    expect(promiseInstant('2026-12-14', '18:00')).toBe(SIDE.evening);
     expect(promiseInstant('', '18:00')).toBeNull();
   });
 
   it('reads an instant back as its local day and time', () => {
-    expect(promiseDayOf('2026-12-15T02:30:00.000Z')).toBe('2026-12-14');
-    expect(promiseTimeOf('2026-12-15T02:30:00.000Z')).toBe('21:30');
+    const [instant, day, time] = SIDE.boundary;
+    expect(promiseDayOf(instant)).toBe(day);
+    expect(promiseTimeOf(instant)).toBe(time);
     expect([promiseDayOf(null), promiseTimeOf(null)]).toEqual(['', '18:00']);
   });
 
