@@ -81,7 +81,10 @@ describe('useImeiChecks', () => {
     const { post, posted } = classifyingApi();
     const { result, marks } = setup({}, { fetcher, post });
     expect(result.current.pending).toBe(true);
-    await waitFor(() => expect(marks).toHaveLength(2));
+    // A mark reaches the callback in the same moment as the view that shows it, which React renders a
+    // moment later: wait for the rendered state, not for the callback.
+    await waitFor(() => expect(result.current.pending).toBe(false));
+    expect(marks).toHaveLength(2);
     expect(state.maxInFlight).toBe(1);
     expect(state.queried).toEqual([A, B]);
     expect(posted).toEqual([
@@ -121,12 +124,10 @@ describe('useImeiChecks', () => {
       { imeis: [A] },
       { fetcher, post: () => Promise.reject(new Error('network')), now: () => now },
     );
-    await waitFor(() => expect(marks).toHaveLength(1));
-    expect(marks[0]).toEqual([
-      A,
-      { imei: A, result: 'registered', checkedAt: now.toISOString(), statusText: STATUS[A] },
+    await waitFor(() => expect(result.current.views[A]).toMatchObject({ status: 'done', result: 'registered' }));
+    expect(marks).toEqual([
+      [A, { imei: A, result: 'registered', checkedAt: now.toISOString(), statusText: STATUS[A] }],
     ]);
-    expect(result.current.views[A]).toMatchObject({ status: 'done', result: 'registered' });
   });
 
   it('reports nothing for a status that matches no class, and the row stays done without a result', async () => {
@@ -146,9 +147,9 @@ describe('useImeiChecks', () => {
       calls++ === 0 ? Promise.reject(new Error('url_not_allowed')) : good(url, init);
     const { post } = classifyingApi();
     const { result, marks } = setup({}, { fetcher, post });
-    await waitFor(() => expect(marks).toHaveLength(1));
+    await waitFor(() => expect(result.current.views[B]).toMatchObject({ status: 'done' }));
     expect(result.current.views[A]).toEqual({ status: 'failed' });
-    expect(marks[0]![0]).toBe(B);
+    expect(marks.map(([imei]) => imei)).toEqual([B]);
   });
 
   it('queries no IMEI that fails its check digit, and none before a branch is chosen', async () => {
