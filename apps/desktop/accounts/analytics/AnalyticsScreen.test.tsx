@@ -51,7 +51,7 @@ describe('the analytics screen', () => {
     expect(grid.className).toContain('acc-an-stale');
     expect(profitSub()).toBe('Son 30 gün, günlük');
 
-    await waitFor(() => expect(profitSub()).toBe('Son 1 yıl, aylık'), { timeout: 3_000 });
+    await waitFor(() => expect(profitSub()).toBe('Son 1 yıl, aylık'));
     expect(document.querySelector('.acc-an-grid')!.className).not.toContain('acc-an-stale');
     expect(within(sourcesCard()).getByText('Son 1 yıl, aylık')).toBeTruthy();
     expect(within(sourcesCard()).getAllByTestId('bar-slot')).toHaveLength(12);

@@ -171,7 +171,7 @@ describe('new contact', () => {
     const { router } = renderScreen('/contacts', ContactsScreen, { section: '/contacts' });
     const search = await screen.findByRole('searchbox', { name: 'İsim veya telefon ara' });
     fireEvent.change(search, { target: { value: ' 0532 999 88 77 ' } });
-    const offer = await screen.findByRole('button', { name: '"0532 999 88 77" adıyla yeni kişi' }, { timeout: 3_000 });
+    const offer = await screen.findByRole('button', { name: '"0532 999 88 77" adıyla yeni kişi' });
     expect(screen.getByText('Bu aramada kişi bulunamadı.')).toBeTruthy();
     fireEvent.click(offer);
 

@@ -189,7 +189,7 @@ describe('opening a ticket', () => {
     search.focus();
     fireEvent.keyDown(search, { key: 'a' });
     fireEvent.change(search, { target: { value: 'a' } });
-    await screen.findByRole('heading', { level: 2, name: new RegExp(`^${ticketNoOf(row!)} · `) }, { timeout: 5_000 });
+    await screen.findByRole('heading', { level: 2, name: new RegExp(`^${ticketNoOf(row!)} · `) });
     expect(document.activeElement).toBe(search);
   });
 });

@@ -314,7 +314,7 @@ describe('IdentifierFields', () => {
     expect(lookups()).toEqual([]);
     await new Promise((resolve) => setTimeout(resolve, 400));
     expect(lookups()).toEqual([]);
-    await waitFor(() => expect(lookups()).toEqual(['C02XK1']), { timeout: 2000 });
+    await waitFor(() => expect(lookups()).toEqual(['C02XK1']));
     await new Promise((resolve) => setTimeout(resolve, 800));
     expect(lookups()).toEqual(['C02XK1']);
   });

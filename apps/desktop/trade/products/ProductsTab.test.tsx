@@ -55,7 +55,7 @@ describe('product list', () => {
     renderTradeRoute('/stock/products');
     const box = await searchBox();
     fireEvent.change(box, { target: { value: query } });
-    const button = await screen.findByRole('button', { name: `+ "${query}" adıyla yeni ürün` }, { timeout: 3000 });
+    const button = await screen.findByRole('button', { name: `+ "${query}" adıyla yeni ürün` });
     fireEvent.click(button);
     const dialog = await screen.findByRole('dialog', { name: 'Yeni ürün' });
     expect((within(dialog).getByLabelText('Barkod') as HTMLInputElement).value).toBe(fields.barcode);
@@ -66,7 +66,7 @@ describe('product list', () => {
     renderTradeRoute('/stock/products');
     const box = await searchBox();
     fireEvent.change(box, { target: { value: 'yeni kordon' } });
-    await screen.findByRole('button', { name: '+ "yeni kordon" adıyla yeni ürün' }, { timeout: 3000 });
+    await screen.findByRole('button', { name: '+ "yeni kordon" adıyla yeni ürün' });
     // A scanner types the barcode and Enter; the clerk clicks at once.
     fireEvent.change(box, { target: { value: '8699999999999' } });
     fireEvent.keyDown(box, { key: 'Enter' });

@@ -121,7 +121,7 @@ describe('device purchase: the e-Devlet check', () => {
     const view = renderTradeRoute('/deals/purchase/new');
     await goOnWithoutSeller();
     await pickDevice();
-    expect(await screen.findByText('e-Devlet: Apple · iPhone 13', {}, { timeout: 5000 })).toBeTruthy();
+    expect(await screen.findByText('e-Devlet: Apple · iPhone 13')).toBeTruthy();
     expect(calls.map((c) => c.session)).toEqual([null, 'sess1']);
     expect(calls[1]!.url).toContain('&async=1');
     const stored = sent.find((r) => r.url.pathname.endsWith('/imei-checks'));

@@ -12,12 +12,13 @@ import { inject, vi } from 'vitest';
 import { target } from './api';
 import { launchStandIn } from './standInProcess';
 
-// A file that talks to the stand-in waits for another process over HTTP; on
-// a machine busy with the whole suite an answer can take longer than the
-// testing library's one second, and a test of several steps longer than
-// Vitest's five.
-configure({ asyncUtilTimeout: 5_000 });
-vi.setConfig({ testTimeout: 30_000 });
+// A file that talks to the stand-in waits for another process over HTTP,
+// which shares the cores with the run and whatever else the machine does: an
+// answer that takes a tenth of a second on an idle machine (a reset, which
+// rebuilds five months of demo data, about one) can take several seconds
+// when every core is taken, and a test of many steps a minute.
+configure({ asyncUtilTimeout: 15_000 });
+vi.setConfig({ testTimeout: 90_000 });
 
 export const DEMO_SHOP = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81';
 export const DEMO_MERKEZ = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e82';
