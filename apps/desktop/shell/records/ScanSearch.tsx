@@ -42,6 +42,8 @@ function useScanRows<Row>(
     if (scanned === null || scanned !== term || !fresh) return;
     setScanned(null);
     if (rows.length === 1) pick(rows[0]!);
+    // Runs when a waiting scan's answer comes in (`answer`); rows and pick are this render's, read then.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [scanned, term, fresh, answer]);
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
