@@ -41,6 +41,8 @@ std::uint8_t byte(const Json& v) { return unsigned_integer<std::uint8_t>(v, "u8"
 std::uint32_t u32(const Json& v) { return unsigned_integer<std::uint32_t>(v, "u32"); }
 
 std::vector<std::uint8_t> bytes(const Json& v) {
+  // Read compactly: every element is a byte already.
+  if (v.is_binary()) return v.get_binary();
   if (!v.is_array()) invalid_type(v, "a sequence");
   std::vector<std::uint8_t> out;
   out.reserve(v.size());

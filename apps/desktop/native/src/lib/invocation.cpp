@@ -4,11 +4,27 @@
 
 namespace ulmora {
 
-const Json* Args::optional(const std::string& key) const {
+const Json* Args::stored(const std::string& key) const {
   const Json& args = inv_.args;
   if (!args.is_object()) return nullptr;
   if (count_members(args, key) > 1) throw ArgError(key, "duplicate field `" + key + "`");
   return find_last_member(args, key);
+}
+
+const Json* Args::optional(const std::string& key) const {
+  const Json* v = stored(key);
+  if (v == nullptr || !v->is_binary()) return v;
+  return &spread_.emplace_back(expand_byte_array(*v));
+}
+
+std::vector<std::uint8_t> Args::bytes(const std::string& key) const {
+  const Json* v = stored(key);
+  if (v == nullptr) throw ArgError(key, "command " + inv_.command + " missing required key " + key);
+  try {
+    return decode::bytes(*v);
+  } catch (const DecodeError& e) {
+    throw ArgError(key, e.what());
+  }
 }
 
 const Json& Args::required(const std::string& key) const {

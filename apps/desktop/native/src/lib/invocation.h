@@ -6,6 +6,7 @@
 #include "shell_control.h"
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -97,12 +98,19 @@ class Args {
 
   std::string text(const std::string& key) const { return get(key, decode::text); }
   std::optional<std::string> optional_text(const std::string& key) const;
-  std::vector<std::uint8_t> bytes(const std::string& key) const { return get(key, decode::bytes); }
+  // A byte argument; one the reader kept compactly is taken as it is.
+  std::vector<std::uint8_t> bytes(const std::string& key) const;
   // A channel argument: the text "__CHANNEL__:" followed by the callback id.
   Channel channel(const std::string& key) const;
 
  private:
+  // The member as it was read, a compact byte array included.
+  const Json* stored(const std::string& key) const;
+
   const Invocation& inv_;
+  // Byte arrays read compactly, spread out for the callers that look at
+  // their elements one by one; a deque keeps handed-out references valid.
+  mutable std::deque<Json> spread_;
 };
 
 }  // namespace ulmora

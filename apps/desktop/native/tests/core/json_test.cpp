@@ -1,6 +1,10 @@
 #include "lib/json.h"
 #include "lib/decode.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using ulmora::Json;
@@ -80,4 +84,118 @@ TEST(Decode, BytesAndTexts) {
   } catch (const ulmora::DecodeError& e) {
     EXPECT_STREQ(e.what(), "invalid type: integer `5`, expected a string");
   }
+}
+
+namespace {
+std::string nested(std::size_t depth, const std::string& inner = "0") {
+  return std::string(depth, '[') + inner + std::string(depth, ']');
+}
+}  // namespace
+
+TEST(ParseJson, NestingIsBoundedAndNeverCrashes) {
+  const std::string too_deep = "recursion limit exceeded: arrays and objects nested too deeply";
+  std::string members;
+  for (int i = 0; i < 100000; ++i) members += "{\"a\":";
+  struct Case {
+    std::string text;
+    bool ok;
+  } cases[] = {
+      {nested(ulmora::kMaxJsonDepth), true},
+      {nested(ulmora::kMaxJsonDepth + 1), false},
+      // Deep, then another member: the shape that once ended the process.
+      {"{\"a\":" + nested(100000) + ",\"b\":1}", false},
+      {std::string(1 << 20, '['), false},
+      {members, false},
+  };
+  for (const auto& c : cases) {
+    auto r = ulmora::parse_json(c.text);
+    EXPECT_EQ(bool(r.value), c.ok) << c.text.substr(0, 40);
+    if (!c.ok) {
+      EXPECT_EQ(r.error, too_deep) << c.text.substr(0, 40);
+    }
+  }
+  ulmora::JsonReadOptions shallow;
+  shallow.max_depth = 2;
+  EXPECT_TRUE(ulmora::parse_json("{\"a\":[1]}", shallow).value);
+  EXPECT_EQ(ulmora::parse_json("{\"a\":[[1]]}", shallow).error, too_deep);
+}
+
+TEST(ParseJson, LoneSurrogatesReadAsReplacementCharacters) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  struct Case {
+    const char* text;
+    std::string value;
+  } cases[] = {
+      {R"("\ud800")", fffd},
+      {R"("\udc00")", fffd},
+      {R"("etiket \ud83d")", "etiket " + fffd},
+      {R"("\ud83d\ud83d\ude00")", fffd + "\xF0\x9F\x98\x80"},
+      {R"("\ude00\ud83d")", fffd + fffd},
+      {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},
+      // An escaped backslash before "u" is a backslash and a letter.
+      {R"("\\ud800")", "\\ud800"},
+      {R"("\\\ud800")", "\\" + fffd},
+      {R"("\uD800x")", fffd + "x"},
+  };
+  for (const auto& c : cases) {
+    auto r = ulmora::parse_json(c.text);
+    ASSERT_TRUE(r.value) << c.text << ": " << r.error;
+    EXPECT_EQ(r.value->get<std::string>(), c.value) << c.text;
+  }
+  auto keyed = ulmora::parse_json(R"({"\ud800":["\udfff"]})");
+  ASSERT_TRUE(keyed.value);
+  EXPECT_EQ(keyed.value->dump(), "{\"" + fffd + "\":[\"" + fffd + "\"]}");
+  // Still refused: broken escapes that no surrogate explains.
+  for (const char* bad : {R"("\u12")", R"("\ud800)", R"("\x")"}) EXPECT_FALSE(ulmora::parse_json(bad).value) << bad;
+}
+
+TEST(ParseJson, ByteArraysOfAnObjectReadCompactly) {
+  ulmora::JsonReadOptions options;
+  options.byte_arrays_at_depth = 2;
+  auto r = ulmora::parse_json(
+      R"({"data":[0,255,7],"wide":[1,256],"mixed":[1,"x"],"empty":[],"signed":[-1],"inner":[[1,2]],"data":[9]})",
+      options);
+  ASSERT_TRUE(r.value) << r.error;
+  const Json& v = *r.value;
+  std::vector<Json> members;
+  for (const auto& [k, value] : v.get_ref<const Json::object_t&>()) members.push_back(value);
+  ASSERT_EQ(members.size(), 7u);
+  EXPECT_TRUE(members[0].is_binary());
+  EXPECT_EQ(members[0].get_binary(), (std::vector<std::uint8_t>{0, 255, 7}));
+  EXPECT_EQ(members[1].dump(), "[1,256]");
+  EXPECT_EQ(members[2].dump(), R"([1,"x"])");
+  EXPECT_EQ(members[3].dump(), "[]");
+  EXPECT_EQ(members[4].dump(), "[-1]");
+  EXPECT_EQ(members[5].dump(), "[[1,2]]");  // only arrays at the depth asked for
+  EXPECT_TRUE(members[6].is_binary());
+  EXPECT_EQ(ulmora::describe_json(members[0]), "sequence");
+  EXPECT_EQ(ulmora::expand_byte_array(members[0]).dump(), "[0,255,7]");
+  EXPECT_EQ(ulmora::decode::bytes(members[0]), (std::vector<std::uint8_t>{0, 255, 7}));
+  // Without the option, and at the top, arrays stay arrays.
+  EXPECT_EQ(ulmora::parse_json(R"({"data":[1,2]})").value->dump(), R"({"data":[1,2]})");
+  EXPECT_EQ(ulmora::parse_json("[1,2]", options).value->dump(), "[1,2]");
+}
+
+TEST(ParseJson, HeadOfAnArrayAndWhatPrecededAFailure) {
+  ulmora::JsonReadOptions head;
+  head.head = 2;
+  struct Case {
+    const char* text;
+    const char* value;  // "" when the reading fails
+    const char* partial;
+  } cases[] = {
+      {R"(["k","c",{"a":[[[)", R"(["k","c"])", "null"},
+      {R"(["k","c",)", "", R"(["k","c"])"},
+      {R"(["k"])", R"(["k"])", "null"},
+      {R"(["k",)", "", R"(["k"])"},
+      {R"({"a":1})", R"({"a":1})", "null"},
+  };
+  for (const auto& c : cases) {
+    auto r = ulmora::parse_json(c.text, head);
+    EXPECT_EQ(r.value ? r.value->dump() : "", c.value) << c.text;
+    EXPECT_EQ(r.partial.dump(), c.partial) << c.text;
+  }
+  auto failed = ulmora::parse_json(R"(["k","c",{"x":1}] trailing)");
+  EXPECT_FALSE(failed.value);
+  EXPECT_EQ(failed.partial.dump(), R"(["k","c",{"x":1}])");
 }
