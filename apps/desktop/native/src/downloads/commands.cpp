@@ -7,9 +7,11 @@ void register_downloads_commands(Dispatcher& dispatcher) {
 }
 
 void register_downloads_commands(Dispatcher& dispatcher, std::shared_ptr<downloads::DownloadsFolder> folder) {
-  // On the main thread, one call at a time: two exports never race for the
-  // same free name within the program.
-  dispatcher.add_sync("save_download", [folder](const Args& args) -> Json {
+  // A task, like the printing commands: megabytes of a workbook are read and
+  // written while the window goes on. Two exports at once cannot take the
+  // same name: a name is taken by creating its file exclusively, and the
+  // other moves on to the next number.
+  dispatcher.add_async("save_download", [folder](const Args& args) -> Json {
     std::string name = args.text("name");
     std::vector<std::uint8_t> data = args.bytes("data");
     return downloads::save_download(*folder, name, data);

@@ -73,14 +73,63 @@ void Dispatcher::dispatch(Invocation inv) {
   if (!invoke_handler(std::move(inv))) responder.reject(not_found_text(name));
 }
 
-void Dispatcher::dispatch_text(Invocation inv, std::string_view args_text) {
-  auto parsed = parse_json(args_text);
-  if (!parsed.value) {
-    inv.responder.reject("invalid args for command `" + inv.command + "`: " + parsed.error);
+void Dispatcher::dispatch_reading(Invocation inv, ArgsReader read) {
+  if (guard_) {
+    if (auto refusal = guard_(inv)) {
+      inv.responder.reject(*refusal);
+      return;
+    }
+  }
+  auto it = commands_.find(inv.command);
+  if (it == commands_.end()) {
+    inv.responder.reject(not_found_text(inv.command));
     return;
   }
-  inv.args = std::move(*parsed.value);
-  dispatch(std::move(inv));
+  // A reader that fails answers the call with its reason, never leaves it
+  // waiting.
+  auto read_into = [](const ArgsReader& reader, Invocation& call) -> bool {
+    std::optional<std::string> refusal;
+    try {
+      refusal = reader(call);
+    } catch (const std::exception& e) {
+      refusal = unreadable_args_text(call.command, e.what());
+    }
+    if (refusal) call.responder.reject(*refusal);
+    return !refusal;
+  };
+  if (it->second.kind == Kind::async) {
+    auto owned = std::make_shared<Invocation>(std::move(inv));
+    Handler handler = it->second.handler;
+    pool_.submit([owned, handler, read = std::move(read), read_into]() mutable {
+      bool ok = read_into(read, *owned);
+      read = nullptr;  // the text it held is no longer needed
+      if (ok) run(handler, *owned);
+    });
+    return;
+  }
+  if (read_into(read, inv)) invoke_handler(std::move(inv));
+}
+
+void Dispatcher::dispatch_text(Invocation inv, std::string_view args_text) {
+  auto text = std::make_shared<const std::string>(args_text);
+  dispatch_reading(std::move(inv), [text](Invocation& call) -> std::optional<std::string> {
+    auto parsed = parse_json(*text, args_read_options());
+    if (!parsed.value) return unreadable_args_text(call.command, parsed.error);
+    call.args = std::move(*parsed.value);
+    return std::nullopt;
+  });
+}
+
+bool Dispatcher::runs_as_task(const std::string& name) const {
+  auto it = commands_.find(name);
+  return it != commands_.end() && it->second.kind == Kind::async;
+}
+
+JsonReadOptions Dispatcher::args_read_options(std::size_t at_depth) {
+  JsonReadOptions options;
+  options.max_depth = kMaxJsonDepth + at_depth - 1;
+  options.byte_arrays_at_depth = at_depth + 1;
+  return options;
 }
 
 }  // namespace ulmora

@@ -20,7 +20,10 @@ class Dispatcher {
   using Handler = std::function<Json(const Args&)>;
   // Answers through the responder itself, now or later, from any thread.
   using DeferredHandler = std::function<void(const Args&, Responder)>;
-  // Consulted before the command table; a text refuses the call with it.
+  // Reads a call's arguments into it; a text refuses the call with it.
+  using ArgsReader = std::function<std::optional<std::string>(Invocation&)>;
+  // Consulted before the command table, on the command and the caller alone
+  // (arguments may not be read yet); a text refuses the call with it.
   using Guard = std::function<std::optional<std::string>(const Invocation&)>;
 
   explicit Dispatcher(WorkerPool& pool) : pool_(pool) {}
@@ -39,8 +42,27 @@ class Dispatcher {
   // The whole path of one call: guard, command table, and the not-found text.
   void dispatch(Invocation inv);
 
-  // Same, with the argument object still as JSON text from the page.
+  // Same, for a call whose arguments are still to be read: the guard and the
+  // command table decide on the name; a command that runs as a task reads
+  // its arguments in the task, so a large argument (megabytes of a file)
+  // never holds up the calling thread; any other reads them first.
+  void dispatch_reading(Invocation inv, ArgsReader read);
+
+  // Same, with the argument object still as JSON text.
   void dispatch_text(Invocation inv, std::string_view args_text);
+
+  // Whether `name` is a command that runs off the calling thread.
+  bool runs_as_task(const std::string& name) const;
+
+  // How a call's argument object is read: bounded in depth, byte arrays kept
+  // compactly. `at_depth` is the depth of the argument object in the text.
+  static JsonReadOptions args_read_options(std::size_t at_depth = 1);
+
+  // "invalid args for command `{command}`: {reason}", for arguments that are
+  // not one readable JSON text.
+  static std::string unreadable_args_text(const std::string& command, const std::string& reason) {
+    return "invalid args for command `" + command + "`: " + reason;
+  }
 
   static std::string not_found_text(const std::string& name) { return "Command " + name + " not found"; }
   static std::string arg_error_text(const std::string& command, const ArgError& e) {

@@ -41,7 +41,8 @@ void register_printer_commands(Dispatcher& dispatcher, printer::PrinterPlatform 
     return nullptr;
   });
 
-  dispatcher.add_sync("list_printers", [platform](const Args&) -> Json {
+  // A task too: finding the network's printers takes a noticeable moment.
+  dispatcher.add_async("list_printers", [platform](const Args&) -> Json {
     auto listed = platform.spooler->list();
     if (listed.error) throw CommandError(*listed.error);
     Json names = Json::array();

@@ -5,9 +5,8 @@
 
 namespace ulmora {
 
-// print_raw and printer_status run on the dispatcher's worker pool (a job
-// watched for 15 s holds its own worker, never a status poll's);
-// list_printers answers at once on the calling thread.
+// print_raw, printer_status and list_printers run on the dispatcher's worker
+// pool (a job watched for 15 s holds its own worker, never a status poll's).
 void register_printer_commands(Dispatcher& dispatcher);
 
 // Same, on the given spooler, sockets and clock (tests, the bench).

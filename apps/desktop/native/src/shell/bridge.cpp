@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <random>
 
 namespace ulmora::shell {
@@ -49,21 +50,72 @@ std::string new_invoke_key() {
   return key;
 }
 
-PageMessage parse_page_message(std::string_view text, std::string_view invoke_key) {
+namespace {
+
+constexpr std::string_view kNotACall = "invalid message: expected [key, command, arguments]";
+
+// The message read as far as `options` say: a call, or why it is none.
+PageMessage classify(std::string_view text, std::string_view invoke_key, const JsonReadOptions& options,
+                     bool head_only) {
   PageMessage message;
-  auto parsed = parse_json(text);
-  if (!parsed.value || !parsed.value->is_array() || parsed.value->empty()) return message;
-  Json& parts = *parsed.value;
+  auto parsed = parse_json(text, options);
+  Json& parts = parsed.value ? *parsed.value : parsed.partial;
+  if (!parts.is_array() || parts.empty()) return message;
   if (!parts[0].is_string() || parts[0].get_ref<const std::string&>() != invoke_key) return message;
-  if (parts.size() != 3 || !parts[1].is_string()) {
-    message.kind = PageMessage::Kind::malformed;
-    message.error = "invalid message: expected [key, command, arguments]";
+  message.kind = PageMessage::Kind::malformed;
+  message.error = kNotACall;
+  if (parts.size() < 2 || !parts[1].is_string()) return message;
+  message.command = parts[1].get<std::string>();
+  if (!parsed.value) {
+    // The key and the command were read, so the page waits for an answer:
+    // whatever broke is in the arguments (or after them).
+    message.error = Dispatcher::unreadable_args_text(message.command, parsed.error);
     return message;
   }
+  if (head_only) {
+    message.kind = PageMessage::Kind::call;
+    return message;
+  }
+  if (parts.size() != 3) return message;
   message.kind = PageMessage::Kind::call;
-  message.command = parts[1].get<std::string>();
+  message.error.clear();
   message.args = std::move(parts[2]);
   return message;
+}
+
+}  // namespace
+
+PageMessage parse_page_message(std::string_view text, std::string_view invoke_key) {
+  // The arguments are the third element, one level below the message.
+  return classify(text, invoke_key, Dispatcher::args_read_options(2), false);
+}
+
+PageMessage peek_page_message(std::string_view text, std::string_view invoke_key) {
+  JsonReadOptions options = Dispatcher::args_read_options(2);
+  options.head = 2;
+  return classify(text, invoke_key, options, true);
+}
+
+Routed route_page_message(std::string text, std::string_view invoke_key, Dispatcher& dispatcher, Invocation call) {
+  PageMessage head = peek_page_message(text, invoke_key);
+  Routed routed{head.kind == PageMessage::Kind::foreign, head.command};
+  if (head.kind == PageMessage::Kind::foreign) return routed;
+  if (head.kind == PageMessage::Kind::malformed) {
+    call.responder.reject(head.error);
+    return routed;
+  }
+  call.command = head.command;
+  auto whole = std::make_shared<const std::string>(std::move(text));
+  dispatcher.dispatch_reading(std::move(call), [whole, key = std::string(invoke_key)](Invocation& inv) mutable {
+    PageMessage message = parse_page_message(*whole, key);
+    whole.reset();
+    if (message.kind != PageMessage::Kind::call) {
+      return std::optional<std::string>(message.error.empty() ? std::string(kNotACall) : message.error);
+    }
+    inv.args = std::move(message.args);
+    return std::optional<std::string>();
+  });
+  return routed;
 }
 
 std::string reply_text(bool ok, const Json& value) {

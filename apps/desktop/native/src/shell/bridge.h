@@ -3,6 +3,7 @@
 // The host's side of the page bridge, free of any toolkit: what the page
 // sends, what goes back, and where the view may go.
 
+#include "lib/dispatcher.h"
 #include "lib/json.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@ struct PageMessage {
   enum class Kind {
     call,       // command and args are set
     foreign,    // not from the bridge of this start (wrong or no key): dropped unanswered
-    malformed,  // from the bridge, but not a call: answered with `error`
+    malformed,  // from the bridge, but not a call: answered with `error` (command set when it was read)
   };
   Kind kind = Kind::foreign;
   std::string command;
@@ -31,7 +32,28 @@ struct PageMessage {
   std::string error;
 };
 
+// Every message that carries this start's key is a call or malformed, never
+// foreign: arguments that cannot be read (nested past the reader's limit,
+// broken text) make it malformed with "invalid args for command
+// `{command}`: {reason}". Byte arrays among the arguments are read compactly.
 PageMessage parse_page_message(std::string_view text, std::string_view invoke_key);
+
+// The same, reading no further than the key and the command: cheap whatever
+// the size of the arguments. A call's `args` are left unread.
+PageMessage peek_page_message(std::string_view text, std::string_view invoke_key);
+
+// What became of one message of the page.
+struct Routed {
+  bool dropped = false;  // foreign: left unanswered
+  std::string command;   // as far as it was read
+};
+
+// Takes one message of the page to the dispatcher: a foreign one is dropped,
+// a malformed one answered with its error, and a call dispatched with
+// `call`'s responder, caller and sinks. The arguments of a command that runs
+// as a task are read in the task, so a message of megabytes (a file to save)
+// holds up the calling thread no longer than reading its head.
+Routed route_page_message(std::string text, std::string_view invoke_key, Dispatcher& dispatcher, Invocation call);
 
 // What the bridge script reads back: {"ok":value} or {"err":text}.
 std::string reply_text(bool ok, const Json& value);

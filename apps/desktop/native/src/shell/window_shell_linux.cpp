@@ -281,25 +281,12 @@ class GtkShell final : public WindowShell {
       return TRUE;
     }
     const auto arrived = std::chrono::steady_clock::now();
-    PageMessage message = parse_page_message(message_text(value), self->invoke_key_);
-    if (self->hooks_.bridge_trace) self->arrivals_.push_back({arrived, message.command});
-    if (message.kind == PageMessage::Kind::foreign) {
-      g_printerr("ulmora: dropped a bridge message without this start's invoke key\n");
-      return TRUE;
-    }
-    Responder responder(reply_sink(reply));
-    if (message.kind == PageMessage::Kind::malformed) {
-      responder.reject(message.error);
-      return TRUE;
-    }
-    Invocation inv;
-    inv.command = std::move(message.command);
-    inv.args = std::move(message.args);
-    inv.window = std::string(self->input_.window->label);
-    inv.origin = origin_of(webkit_web_view_get_uri(self->view_) ? webkit_web_view_get_uri(self->view_) : "");
-    inv.responder = std::move(responder);
-    inv.shell = self;
-    inv.channel_sink = [self](std::uint32_t id, std::uint64_t index, Json channel_message) {
+    Invocation call;
+    call.window = std::string(self->input_.window->label);
+    call.origin = origin_of(webkit_web_view_get_uri(self->view_) ? webkit_web_view_get_uri(self->view_) : "");
+    call.responder = Responder(reply_sink(reply));
+    call.shell = self;
+    call.channel_sink = [self](std::uint32_t id, std::uint64_t index, Json channel_message) {
       std::string script = channel_script(id, index, channel_message);
       on_main_thread([self, script = std::move(script)] {
         if (self->view_) {
@@ -308,7 +295,10 @@ class GtkShell final : public WindowShell {
         }
       });
     };
-    self->input_.dispatcher->dispatch(std::move(inv));
+    Routed routed =
+        route_page_message(message_text(value), self->invoke_key_, *self->input_.dispatcher, std::move(call));
+    if (self->hooks_.bridge_trace) self->arrivals_.push_back({arrived, routed.command});
+    if (routed.dropped) g_printerr("ulmora: dropped a bridge message without this start's invoke key\n");
     return TRUE;
   }
 

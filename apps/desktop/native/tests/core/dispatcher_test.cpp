@@ -137,6 +137,88 @@ TEST_F(DispatcherTest, MalformedArgumentTextIsRefused) {
   EXPECT_EQ(a.value.get<std::string>().rfind("invalid args for command `secure_get`: ", 0), 0u) << a.value;
 }
 
+TEST_F(DispatcherTest, ArgumentTextsPastTheReadersLimitsAreRefusedNotBuilt) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  struct Case {
+    const char* command;
+    std::string args;
+  } cases[] = {
+      {"secure_get", "{\"key\":" + deep + ",\"x\":1}"},
+      {"computer_name", "{\"a\":" + deep + "}"},
+      {"edevlet_get", "{\"url\":" + deep + "}"},  // read in its task
+  };
+  for (const auto& c : cases) {
+    Answer a;
+    Invocation inv;
+    inv.command = c.command;
+    inv.responder = a.responder();
+    d.dispatch_text(std::move(inv), c.args);
+    a.wait();
+    EXPECT_FALSE(a.ok) << c.command;
+    EXPECT_EQ(a.value, std::string("invalid args for command `") + c.command +
+                           "`: recursion limit exceeded: arrays and objects nested too deeply");
+  }
+  // At the limit the arguments are read as usual.
+  Answer ok;
+  Invocation inv;
+  inv.command = "secure_get";
+  inv.responder = ok.responder();
+  d.dispatch_text(std::move(inv), "{\"key\":\"k\",\"x\":" + std::string(127, '[') + std::string(127, ']') + "}");
+  ok.wait();
+  EXPECT_TRUE(ok.ok) << ok.value;
+}
+
+TEST_F(DispatcherTest, ATaskReadsItsOwnArgumentsAndOthersReadThemFirst) {
+  struct Seen {
+    std::mutex m;
+    std::thread::id reader;
+  };
+  auto dispatch = [&](const char* command, Answer& a, Seen& seen) {
+    Invocation inv;
+    inv.command = command;
+    inv.responder = a.responder();
+    d.dispatch_reading(std::move(inv), [&seen](Invocation& call) -> std::optional<std::string> {
+      std::lock_guard lock(seen.m);
+      seen.reader = std::this_thread::get_id();
+      call.args = Json{{"key", "k"}, {"url", "u"}};
+      return std::nullopt;
+    });
+  };
+  Answer task, main;
+  Seen in_task, in_main;
+  dispatch("edevlet_get", task, in_task);
+  dispatch("secure_get", main, in_main);
+  ASSERT_TRUE(main.done);
+  EXPECT_EQ(in_main.reader, std::this_thread::get_id());
+  EXPECT_EQ(main.value, "k");
+  task.wait();
+  pool.wait_idle();
+  EXPECT_NE(in_task.reader, std::this_thread::get_id());
+  EXPECT_EQ(task.value.dump(), R"({"status":200,"body":"u|null"})");
+
+  // A reader's refusal (or failure) is the answer; unknown names are never read.
+  Answer refused, thrown, unknown;
+  bool read_unknown = false;
+  Invocation a1, a2, a3;
+  a1.command = "secure_get";
+  a1.responder = refused.responder();
+  d.dispatch_reading(std::move(a1), [](Invocation&) { return std::optional<std::string>("no"); });
+  a2.command = "edevlet_get";
+  a2.responder = thrown.responder();
+  d.dispatch_reading(std::move(a2), [](Invocation&) -> std::optional<std::string> { throw std::runtime_error("x"); });
+  a3.command = "nope";
+  a3.responder = unknown.responder();
+  d.dispatch_reading(std::move(a3), [&](Invocation&) {
+    read_unknown = true;
+    return std::optional<std::string>();
+  });
+  thrown.wait();
+  EXPECT_EQ(refused.value, "no");
+  EXPECT_EQ(thrown.value, "invalid args for command `edevlet_get`: x");
+  EXPECT_EQ(unknown.value, "Command nope not found");
+  EXPECT_FALSE(read_unknown);
+}
+
 TEST_F(DispatcherTest, GuardRefusesBeforeLookup) {
   d.set_guard([](const Invocation& inv) -> std::optional<std::string> {
     if (inv.command.rfind("plugin:", 0) == 0) return "Command " + inv.command + " not allowed by ACL";

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 using namespace ulmora;
 using namespace ulmora::downloads;
@@ -60,6 +61,8 @@ class SaveDownload : public ::testing::Test {
       answer.value = std::move(value);
     });
     dispatcher.dispatch(std::move(inv));
+    // The command runs as a task; its answer is in once the pool is idle.
+    pool.wait_idle();
     return answer;
   }
   Answer save(const std::string& name, const std::string& bytes = "PK\x03\x04") {
@@ -76,6 +79,20 @@ class SaveDownload : public ::testing::Test {
 };
 
 }  // namespace
+
+TEST_F(SaveDownload, RunsAsATaskOffTheCallingThread) {
+  std::thread::id answered_on;
+  Invocation inv;
+  inv.command = "save_download";
+  inv.args = *parse_json(R"({"name":"ulmora-2026-03-07.xlsx","data":[80,75]})").value;
+  inv.responder = Responder([&](bool, Json) { answered_on = std::this_thread::get_id(); });
+  dispatcher.dispatch(std::move(inv));
+  pool.wait_idle();
+  // A workbook of megabytes is read and written while the window goes on.
+  EXPECT_NE(answered_on, std::thread::id());
+  EXPECT_NE(answered_on, std::this_thread::get_id());
+  EXPECT_EQ(read_file(folder / "ulmora-2026-03-07.xlsx"), "PK");
+}
 
 TEST(DownloadName, Rules) {
   struct Case {
@@ -193,6 +210,7 @@ TEST_F(SaveDownload, BadNamesTouchNothing) {
   inv.args = {{"name", ".x"}, {"data", Json::array()}};
   inv.responder = Responder([&](bool ok, Json v) { a = {ok, v}; });
   other.dispatch(std::move(inv));
+  pool.wait_idle();
   EXPECT_EQ(a.value, "bad_name");
 }
 
@@ -205,6 +223,7 @@ TEST_F(SaveDownload, FolderProblems) {
   inv.args = *parse_json(R"({"name":"a.xlsx","data":[1]})").value;
   inv.responder = Responder([&](bool ok, Json v) { a = {ok, v}; });
   other.dispatch(std::move(inv));
+  pool.wait_idle();
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.value, "unknown path");
 
@@ -259,6 +278,7 @@ TEST_F(SaveDownload, PathThatIsNotUtf8IsAnsweredAsValidText) {
   inv.args = *parse_json(R"({"name":"a.xlsx","data":[65]})").value;
   inv.responder = Responder([&](bool ok, Json v) { a = {ok, v}; });
   other.dispatch(std::move(inv));
+  pool.wait_idle();
   ASSERT_TRUE(a.ok) << a.value;
   EXPECT_EQ(a.value, root.string() + "/ind\xEF\xBF\xBDirilenler/a.xlsx");
   EXPECT_NO_THROW(a.value.dump());
@@ -308,6 +328,7 @@ TEST_F(SaveDownload, SystemFolderFollowsTheUserDirsFile) {
     inv.args = *parse_json(R"({"name":"ulmora-2026-12-13.xlsx","data":[1,2]})").value;
     inv.responder = Responder([&](bool ok, Json v) { a = {ok, v}; });
     real.dispatch(std::move(inv));
+    pool.wait_idle();
     return a;
   };
 

@@ -199,12 +199,13 @@ TEST(CommandsBroken, WorkThatBreaksRejectsPrintButNotStatus) {
   pool.wait_idle();
 }
 
-TEST_F(Commands, ListPrintersAnswersOnTheCallingThreadInSpoolerOrder) {
+TEST_F(Commands, ListPrintersAnswersFromTheWorkerPoolInSpoolerOrder) {
   spooler->names = {"Zebra ZD220", "Brother QL", "Zebra ZD220", "Çıktı"};
   Answer a;
   call(a, "list_printers", R"({"ignored":[1,2,3]})");
-  ASSERT_TRUE(a.finished());  // answered before dispatch returned
-  EXPECT_EQ(a.thread, std::this_thread::get_id());
+  ASSERT_TRUE(a.wait());
+  // Discovering network printers takes a moment: never on the window's thread.
+  EXPECT_NE(a.thread, std::this_thread::get_id());
   EXPECT_EQ(a.value.dump(), R"(["Zebra ZD220","Brother QL","Zebra ZD220","Çıktı"])");
 
   spooler->names.clear();

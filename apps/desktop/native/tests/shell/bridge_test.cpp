@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 using namespace ulmora;
 using namespace ulmora::shell;
 
@@ -31,7 +37,8 @@ TEST(PageMessage, CallsForeignAndMalformed) {
       {R"(["k2","computer_name",{}])", Kind::foreign, "", ""},
       {R"([1,"computer_name",{}])", Kind::foreign, "", ""},
       {R"({"key":"k1"})", Kind::foreign, "", ""},
-      {R"(["k1","computer_name",{})", Kind::foreign, "", ""},
+      // Cut short after the command: the page waits, so it is answered.
+      {R"(["k1","computer_name",{})", Kind::malformed, "computer_name", ""},
       {R"("k1")", Kind::foreign, "", ""},
       {R"(["k1",5,{}])", Kind::malformed, "", ""},
       {R"(["k1","computer_name"])", Kind::malformed, "", ""},
@@ -44,8 +51,12 @@ TEST(PageMessage, CallsForeignAndMalformed) {
       EXPECT_EQ(m.command, c.command) << c.text;
       EXPECT_EQ(m.args.dump(), c.args) << c.text;
     }
-    if (c.kind == Kind::malformed) {
+    if (c.kind == Kind::malformed && *c.command == '\0') {
       EXPECT_EQ(m.error, "invalid message: expected [key, command, arguments]");
+    }
+    if (c.kind == Kind::malformed && *c.command != '\0') {
+      EXPECT_EQ(m.command, c.command);
+      EXPECT_EQ(m.error.rfind(std::string("invalid args for command `") + c.command + "`: ", 0), 0u) << m.error;
     }
   }
 }
@@ -111,4 +122,127 @@ TEST(Navigation, TheViewNeverLeavesItsOrigin) {
     EXPECT_EQ(decide_navigation(c.uri, c.new_window, c.link), c.verdict)
         << c.uri << " new_window=" << c.new_window << " link=" << c.link;
   }
+}
+
+TEST(PageMessage, EveryCallWithThisStartsKeyIsReadWhateverItsArgumentsHold) {
+  const std::string key = "k1";
+  const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+  struct Case {
+    std::string text;
+    PageMessage::Kind kind;
+    std::string args_or_error;  // args as JSON, or the start of the error
+  } cases[] = {
+      // JSON.stringify writes a lone surrogate as an escape; it reads as U+FFFD.
+      {R"(["k1","secure_set",{"key":"k","value":"etiket \ud83d"}])", PageMessage::Kind::call,
+       "{\"key\":\"k\",\"value\":\"etiket \xEF\xBF\xBD\"}"},
+      {R"(["k1","print_raw",{"target":{"kind":"system","name":"\udc00"},"data":""}])", PageMessage::Kind::call,
+       "{\"target\":{\"kind\":\"system\",\"name\":\"\xEF\xBF\xBD\"},\"data\":\"\"}"},
+      {R"(["k1","secure_get",{"key":"a\u0000b"}])", PageMessage::Kind::call, R"({"key":"a\u0000b"})"},
+      {"[\"k1\",\"computer_name\",{\"a\":" + deep + ",\"b\":1}]", PageMessage::Kind::malformed,
+       "invalid args for command `computer_name`: recursion limit exceeded"},
+      {"[\"k1\",\"computer_name\",{\"a\":" + std::string(127, '[') + std::string(127, ']') + "}]",
+       PageMessage::Kind::call, "{\"a\":" + std::string(127, '[') + std::string(127, ']') + "}"},
+      {R"(["k1","computer_name",{"a":nul}])", PageMessage::Kind::malformed,
+       "invalid args for command `computer_name`: parse error at line 1, column 31: syntax error"},
+      // Without this start's key nothing is read further.
+      {"[\"k2\",\"computer_name\",{\"a\":" + deep + "}]", PageMessage::Kind::foreign, ""},
+      {R"(["\ud800","computer_name",{}])", PageMessage::Kind::foreign, ""},
+  };
+  for (const auto& c : cases) {
+    PageMessage m = parse_page_message(c.text, key);
+    EXPECT_EQ(m.kind, c.kind) << c.text.substr(0, 80);
+    if (c.kind == PageMessage::Kind::call) {
+      EXPECT_EQ(m.args.dump(), c.args_or_error);
+    }
+    if (c.kind == PageMessage::Kind::malformed) {
+      EXPECT_EQ(m.error.rfind(c.args_or_error, 0), 0u) << m.error;
+    }
+  }
+}
+
+TEST(PageMessage, PeekReadsTheKeyAndCommandOnly) {
+  struct Case {
+    std::string text;
+    PageMessage::Kind kind;
+    const char* command;
+  } cases[] = {
+      // What follows the command is not looked at, broken or not.
+      {R"(["k1","save_download",{"name":"a","data":[1,2,)", PageMessage::Kind::call, "save_download"},
+      {R"(["k1","save_download",)" + std::string(100000, '['), PageMessage::Kind::call, "save_download"},
+      {R"(["k1","computer_name"])", PageMessage::Kind::call, "computer_name"},
+      {R"(["k1",7,{}])", PageMessage::Kind::malformed, ""},
+      {R"(["k1"])", PageMessage::Kind::malformed, ""},
+      {R"(["k1","save_)", PageMessage::Kind::malformed, ""},
+      {R"(["k0","save_download",{}])", PageMessage::Kind::foreign, ""},
+      {R"({"k1":"save_download"})", PageMessage::Kind::foreign, ""},
+  };
+  for (const auto& c : cases) {
+    PageMessage m = peek_page_message(c.text, "k1");
+    EXPECT_EQ(m.kind, c.kind) << c.text.substr(0, 60);
+    if (c.kind == PageMessage::Kind::call) {
+      EXPECT_EQ(m.command, c.command);
+      EXPECT_TRUE(m.args.empty());
+    }
+  }
+}
+
+namespace {
+// The answers of routed calls, in the order they came.
+struct Answers {
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<std::pair<bool, Json>> got;
+  Responder responder() {
+    return Responder([this](bool ok, Json v) {
+      std::lock_guard lock(m);
+      got.emplace_back(ok, std::move(v));
+      cv.notify_all();
+    });
+  }
+  void wait_for(std::size_t n) {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return got.size() >= n; });
+  }
+};
+}  // namespace
+
+TEST(RoutePageMessage, ForeignDroppedMalformedAnsweredCallsDispatched) {
+  WorkerPool pool(2);
+  Dispatcher dispatcher(pool);
+  std::thread::id task_thread;
+  dispatcher.add_sync("computer_name", [](const Args&) -> Json { return "pc"; });
+  dispatcher.add_async("save_download", [&](const Args& a) -> Json {
+    task_thread = std::this_thread::get_id();
+    return a.text("name") + ":" + std::to_string(a.bytes("data").size());
+  });
+  Answers answers;
+  auto route = [&](std::string text) {
+    Invocation call;
+    call.responder = answers.responder();
+    return route_page_message(std::move(text), "k1", dispatcher, std::move(call));
+  };
+  std::string big = R"(["k1","save_download",{"name":"a.xlsx","data":[)";
+  for (int i = 0; i < 100000; ++i) big += std::to_string(i % 256) + ",";
+  big.back() = ']';
+  big += "}]";
+
+  Routed foreign = route(R"(["k0","computer_name",{}])");
+  EXPECT_TRUE(foreign.dropped);
+  EXPECT_EQ(route(R"(["k1",1,{}])").command, "");
+  EXPECT_EQ(route(R"(["k1","computer_name",{"a":nul}])").command, "computer_name");
+  Routed saved = route(big);
+  EXPECT_FALSE(saved.dropped);
+  EXPECT_EQ(saved.command, "save_download");
+  route(R"(["k1","computer_name",{}])");
+  answers.wait_for(4);
+  pool.wait_idle();
+  std::lock_guard lock(answers.m);
+  ASSERT_EQ(answers.got.size(), 4u);
+  EXPECT_EQ(answers.got[0], std::pair(false, Json("invalid message: expected [key, command, arguments]")));
+  EXPECT_EQ(answers.got[1].second.get<std::string>().rfind("invalid args for command `computer_name`: ", 0), 0u);
+  // The save is read and run on the pool; the calls around it answer as usual.
+  EXPECT_NE(std::find(answers.got.begin(), answers.got.end(), std::pair(true, Json("pc"))), answers.got.end());
+  EXPECT_NE(std::find(answers.got.begin(), answers.got.end(), std::pair(true, Json("a.xlsx:100000"))),
+            answers.got.end());
+  EXPECT_NE(task_thread, std::this_thread::get_id());
 }
