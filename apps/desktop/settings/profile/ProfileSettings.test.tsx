@@ -23,7 +23,8 @@ beforeEach(async () => {
 afterEach(cleanup);
 
 const profileWrites = () => sent.filter((r) => r.method === 'PATCH' && r.url.pathname === '/v1/me');
-const card = (title: string) => screen.getByRole('heading', { name: title }).parentElement!;
+/** A card by its title; the section's own heading, "Profilim" too, is a level above the cards'. */
+const card = (title: string) => screen.getByRole('heading', { level: 3, name: title }).parentElement!;
 
 describe('profile form', () => {
   it('is saved only when changed; a one-letter name is refused and nothing is sent', async () => {
