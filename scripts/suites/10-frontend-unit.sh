@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Unit and component tests of the front-end (Vitest). The date tests must not
-# depend on the machine's zone, so they run under a zone other than Istanbul's.
+# Unit and component tests of the front-end (Vitest). The tests that depend on
+# the computer's zone set their own (vitest.config.ts: one zone west of
+# Istanbul, one east); the others must hold in any zone, and run here in one
+# that is neither Istanbul's nor UTC, so that a test leaning on either shows.
 set -euo pipefail
 cd "$(dirname "$0")/../../apps/desktop"
 npx tsc -p tsconfig.json --noEmit
