@@ -27,6 +27,20 @@ struct Scrubbed {
 
 }  // namespace
 
+void check_key(std::string_view key) {
+  // The platform stores take names as C strings: "a\0b" would name "a".
+  if (key.find('\0') != std::string_view::npos) {
+    throw CommandError("credential store: the key holds U+0000, which would cut its name short");
+  }
+  // "c#0" is the name of chunk 0 of "c": as a key of its own it would
+  // overwrite that chunk, and its own chunks those of "c#0#…".
+  const std::size_t hash = key.rfind('#');
+  if (hash != std::string_view::npos && hash + 1 < key.size() &&
+      key.find_first_not_of("0123456789", hash + 1) == std::string_view::npos) {
+    throw CommandError("credential store: the key ends in \"#\" and digits, which names a chunk of another key");
+  }
+}
+
 std::vector<std::string> split_chunks(std::string_view value) {
   std::vector<std::string> chunks;
   std::size_t start = 0;
@@ -61,6 +75,7 @@ std::string chunk_user(std::string_view key, std::uint64_t index) {
 }
 
 std::optional<std::string> secure_get(CredentialStore& store, std::string_view key) {
+  check_key(key);
   // The count is read first: it is written last, so a value shows only once
   // every chunk of it is in place.
   auto count_text = store.read(credential_entry(key));
@@ -80,6 +95,7 @@ std::optional<std::string> secure_get(CredentialStore& store, std::string_view k
 }
 
 void secure_set(CredentialStore& store, std::string_view key, std::string_view value) {
+  check_key(key);
   std::vector<std::string> chunks = split_chunks(value);
   struct WipeAll {
     std::vector<std::string>& chunks;
@@ -105,6 +121,7 @@ void secure_set(CredentialStore& store, std::string_view key, std::string_view v
 }
 
 void secure_delete(CredentialStore& store, std::string_view key) {
+  check_key(key);
   Entry count_entry = credential_entry(key);
   auto count_text = store.read(count_entry);
   if (!count_text) return;

@@ -29,6 +29,11 @@ std::vector<std::string> split_chunks(std::string_view value);
 // nothing else, within 64 bits.
 std::optional<std::uint64_t> parse_chunk_count(std::string_view text);
 
+// Refuses, with CommandError, a key that could name another entry: one that
+// holds U+0000, or one that ends in "#" and digits (a chunk's name). Entries
+// already stored keep their names and stay readable.
+void check_key(std::string_view key);
+
 // The user name of chunk `index` of `key`.
 std::string chunk_user(std::string_view key, std::uint64_t index);
 

@@ -333,6 +333,52 @@ TEST_F(SecureCommands, LimitsAreCheckedBeforeTheStoreIsCalled) {
   EXPECT_TRUE(store->items.empty());
 }
 
+TEST_F(SecureCommands, KeysThatWouldNameAnotherEntryAreRefusedBeforeTheStore) {
+  const std::string nul = "credential store: the key holds U+0000, which would cut its name short";
+  const std::string chunk = "credential store: the key ends in \"#\" and digits, which names a chunk of another key";
+  // What stands in the store under the layout every earlier version wrote.
+  store->put("c", "2");
+  store->put("c#0", "first ");
+  store->put("c#1", "second");
+  store->put("a", "1");
+  store->put("a#0", "a's value");
+  const auto before = store->items;
+  struct Case {
+    std::string key;
+    const std::string& text;
+  } cases[] = {
+      {std::string("a\0b", 3), nul},
+      {std::string("\0", 1), nul},
+      {std::string("a#0\0", 4), nul},
+      {"c#0", chunk},
+      {"c#1", chunk},
+      {"c#12", chunk},
+      {"c#00", chunk},
+      {"#7", chunk},
+      {"c#0#0", chunk},
+  };
+  for (const auto& c : cases) {
+    for (const char* command : {"secure_get", "secure_set", "secure_delete"}) {
+      store->log.clear();
+      Answer a = call(command, {{"key", c.key}, {"value", "x"}});
+      EXPECT_FALSE(a.ok) << command << " " << c.key;
+      EXPECT_EQ(a.value, c.text) << command << " " << c.key;
+      EXPECT_TRUE(store->log.empty()) << command << " " << c.key;
+    }
+  }
+  EXPECT_EQ(store->items.size(), before.size());
+  EXPECT_EQ(get("c").value, "first second");
+  EXPECT_EQ(get("a").value, "a's value");
+
+  // Keys with "#" that no chunk is named like are keys like any other.
+  for (const std::string key : {"c#", "c#x", "#", "c#1a", "c#-1", "sb-abcdefghij-auth-token", "a\x01b"}) {
+    EXPECT_TRUE(set(key, "v " + key).ok) << key;
+    EXPECT_EQ(get(key).value, "v " + key) << key;
+    EXPECT_TRUE(remove(key).ok) << key;
+  }
+  EXPECT_EQ(get("c").value, "first second");
+}
+
 TEST_F(SecureCommands, ValueOverTheChunkBoundIsRefusedBeforeAnyChange) {
   ASSERT_TRUE(set("k", "kept").ok);
   store->log.clear();
