@@ -35,6 +35,25 @@ std::size_t white_space_prefix(std::string_view s) {
 // A name that is white space only has nothing left after its leading run.
 bool blank(std::string_view name) { return white_space_prefix(name) == name.size(); }
 
+// A host that holds U+0000 names no machine: cut at the NUL it would name
+// another, so it is refused before any lookup. The page would show its text
+// only up to the NUL, so it is shown whole, control characters escaped.
+std::optional<std::string> host_with_nul(std::string_view host) {
+  if (host.find('\0') == std::string_view::npos) return std::nullopt;
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string shown;
+  for (unsigned char c : host) {
+    if (c < 0x20 || c == 0x7F) {
+      shown += "\\u00";
+      shown += hex[c >> 4];
+      shown += hex[c & 15];
+    } else {
+      shown += static_cast<char>(c);
+    }
+  }
+  return shown;
+}
+
 }  // namespace
 
 PrinterPlatform default_printer_platform() {
@@ -54,6 +73,7 @@ Failure print_raw_blocking(const PrinterPlatform& platform, const PrintTarget& t
 }
 
 Failure print_network(NetworkConnector& network, const std::string& host, std::string_view data) {
+  if (auto shown = host_with_nul(host)) return text::bad_host(*shown);
   auto addresses = network.resolve(host, RAW_PRINT_PORT);
   if (!addresses) return text::bad_host(host);
   if (addresses->empty()) return text::no_address(host);
@@ -141,6 +161,7 @@ std::optional<std::string> system_printer_status(Spooler& spooler, const std::st
 }
 
 std::optional<std::string> probe_network_printer(NetworkConnector& network, const std::string& host) {
+  if (auto shown = host_with_nul(host)) return text::no_address(*shown);
   auto addresses = network.resolve(host, RAW_PRINT_PORT);
   if (!addresses || addresses->empty()) return text::no_address(host);
   // Accepting a connection on 9100 is all a raw port can say about itself.

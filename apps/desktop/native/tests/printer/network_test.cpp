@@ -78,10 +78,25 @@ TEST(NetworkPrint, HostsThatDoNotResolve) {
     EXPECT_EQ(print_network(*sockets, host, "x"), std::string("Yazıcı adresi geçersiz: ") + host) << host;
     EXPECT_EQ(probe_network_printer(*sockets, host), std::string("Yazıcı adresi bulunamadı: ") + host) << host;
   }
-  // A NUL would cut the text short and name 127.0.31.1 instead.
+  // A NUL would cut the text short and name 127.0.31.1 instead. The page
+  // would show the refused host only up to the NUL: it is shown whole.
   RawListener printer("127.0.31.10");
-  std::string host("127.0.31.10\0.evil", 17);
-  EXPECT_EQ(print_network(*sockets, host, "x"), "Yazıcı adresi geçersiz: " + host);
+  struct Case {
+    std::string host;
+    const char* shown;
+  } cases[] = {
+      {std::string("127.0.31.10\0.evil", 17), "127.0.31.10\\u0000.evil"},
+      {std::string("\0", 1), "\\u0000"},
+      {std::string("yazıcı\0\n\x7f\x1f", 12), "yazıcı\\u0000\\u000a\\u007f\\u001f"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(print_network(*sockets, c.host, "x"), std::string("Yazıcı adresi geçersiz: ") + c.shown);
+    EXPECT_EQ(probe_network_printer(*sockets, c.host), std::string("Yazıcı adresi bulunamadı: ") + c.shown);
+    FakeConnector never;
+    print_network(never, c.host, "x");
+    probe_network_printer(never, c.host);
+    EXPECT_TRUE(never.calls.empty()) << c.shown;
+  }
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(printer.accepted(), 0u);
 }
