@@ -45,10 +45,29 @@ start_api() {
   exit 1
 }
 
+# The sign-in screen says nothing of the demo: name its accounts, read from
+# the stand-in's own table so the list cannot drift from what it accepts.
+print_demo_accounts() {
+  echo
+  echo "Sign in with a demo account (passwords for the demo only; dev/README.md says more):"
+  (cd dev/api && node --import tsx --input-type=module -e "
+    const { DEMO_ACCOUNTS } = await import('./src/store/demo.ts');
+    const who = {
+      owner: 'owner of Tekno GSM', manager: 'manager, Beşiktaş', staff: 'staff, Merkez',
+      staffBesiktas: 'staff, Beşiktaş', admin: 'platform administrator', sales: 'platform sales team',
+      noShop: 'a user without a shop (onboarding)', secondOwner: 'owner of the second shop',
+    };
+    for (const [key, { email, password, name }] of Object.entries(DEMO_ACCOUNTS))
+      console.log('  ' + email.padEnd(24) + password.padEnd(20) + (who[key] ?? name));
+  ") || echo "  (the list could not be read; see dev/README.md)"
+  echo
+}
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo
   echo "No display here (DISPLAY and WAYLAND_DISPLAY are not set), so the desktop window cannot open."
   start_api
+  print_demo_accounts
   echo "Serving the web build instead: open http://127.0.0.1:4173/ in a browser (Ctrl+C stops it)."
   echo
   cd apps/desktop
@@ -63,6 +82,7 @@ cmake -S apps/desktop/native -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" --target ulmora
 
 start_api
+print_demo_accounts
 echo "starting Ulmora"
 status=0
 "$build/src/app/ulmora" || status=$?
