@@ -178,6 +178,7 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
       pickBranch,
     };
     // `me`, `shop` and `working` are new objects every render; their parts are listed instead.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [
     me.data,
     me.isError,
