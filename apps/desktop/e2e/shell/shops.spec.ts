@@ -77,7 +77,7 @@ test('a closed branch is not offered in the sidebar, a stored choice of it falls
 
 test("a reload keeps a platform administrator's view of a shop until he ends it", async ({ page }) => {
   await callApi(demo.admin, 'POST', '/v1/shops', { name: 'Yönetim', businessType: 'phone' });
-  await signIn(page, demo.admin);
+  await signInToShop(page, { ...demo.admin, shop: 'Yönetim' });
   await page.goto(`/admin/shops/${DEMO_SHOP}`);
   await page.getByRole('button', { name: 'İşletmenin içini görüntüle' }).click();
   const stop = sidebar(page).getByRole('button', { name: 'Görüntülemeyi bitir' });
