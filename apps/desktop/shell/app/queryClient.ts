@@ -1,5 +1,6 @@
 import { MutationCache, QueryClient } from '@tanstack/react-query';
 import { isApiError } from '../api/apiError';
+import { shopKeys } from '../api/queries';
 
 /**
  * Whether a failed query is worth one more try: a request that never got an
@@ -25,7 +26,7 @@ export function createQueryClient(): QueryClient {
         // computer, say): load the shop again, so that no picker and not the
         // sidebar offers it any longer.
         if (isApiError(error) && error.code === 'branch_closed') {
-          void client.invalidateQueries({ queryKey: ['shop'] });
+          void client.invalidateQueries({ queryKey: shopKeys.all() });
         }
       },
     }),
