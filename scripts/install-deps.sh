@@ -12,6 +12,7 @@ packages=(
   libcurl4-openssl-dev libzip-dev libcups2-dev libsecret-1-dev libasio-dev
   libgtest-dev libgmock-dev
   libssl-dev  # the TLS stand-in of the e-Devlet bridge tests
+  clang libclang-rt-14-dev  # the native fuzz target: libFuzzer and the sanitizers
   clang-format  # the native style check of the house rules
   # running and testing the desktop program
   xvfb xauth dbus dbus-x11 at-spi2-core gnome-keyring webkit2gtk-driver
