@@ -6,7 +6,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
+#include <utility>
 
 using namespace ulmora;
 
@@ -23,19 +26,20 @@ void report(const char* check, bool ok, const std::string& detail = "") {
   }
 }
 
+// Waits for the answer, which may come from a worker of the pool.
 Json save(Dispatcher& d, const std::string& name, const std::string& bytes, bool* ok) {
   Json data = Json::array();
   for (unsigned char c : bytes) data.push_back(c);
-  Json answer;
+  auto answer = std::make_shared<std::promise<std::pair<bool, Json>>>();
+  std::future<std::pair<bool, Json>> answered = answer->get_future();
   Invocation inv;
   inv.command = "save_download";
   inv.args = {{"name", name}, {"data", data}};
-  inv.responder = Responder([&](bool g, Json v) {
-    *ok = g;
-    answer = std::move(v);
-  });
+  inv.responder = Responder([answer](bool g, Json v) { answer->set_value({g, std::move(v)}); });
   d.dispatch(std::move(inv));
-  return answer;
+  auto [good, value] = answered.get();
+  *ok = good;
+  return value;
 }
 
 std::wstring wide(const std::string& s) {
