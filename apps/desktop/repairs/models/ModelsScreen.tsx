@@ -6,9 +6,9 @@ import {
   deviceModelUpdateSchema,
   lookup,
   modelCategories,
-  modelSearchQuerySchema,
   modelTexts as t,
   newRepairTexts,
+  ownModelListQuerySchema,
   searchLimit,
   stockTexts,
   type DeviceCategory,
@@ -48,8 +48,7 @@ export default function ModelsScreen() {
   const block = useBlocked();
   const navigate = useNavigate();
   const { id } = useParams();
-  // The own models have no query type of their own; they take the catalogue search's text.
-  const search = useListSearch(searchLimit(modelSearchQuerySchema));
+  const search = useListSearch(searchLimit(ownModelListQuerySchema));
   const { text, q } = search;
   const [adding, setAdding] = useState(false);
   useNewShortcut(() => setAdding(true), block.blocked);
