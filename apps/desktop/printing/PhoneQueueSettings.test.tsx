@@ -32,7 +32,7 @@ vi.mock('../shell/api/api', () => import('../shell/records/testing/api'));
 let api: RunningStandIn;
 beforeAll(async () => {
   api = await startStandIn();
-}, 60_000);
+});
 afterAll(() => api.stop());
 
 const OTHER = { id: '7d1e2f3a-5b6c-4d7e-9f80-a1b2c3d4e5f6', name: 'ARKA-PC', os: 'mac', printer: 'Zebra GK420' };

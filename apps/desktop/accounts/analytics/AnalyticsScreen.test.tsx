@@ -15,7 +15,7 @@ vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 let api: RunningStandIn;
 beforeAll(async () => {
   api = await startStandIn();
-}, 60_000);
+});
 afterAll(() => api.stop());
 beforeEach(async () => {
   await api.reset();

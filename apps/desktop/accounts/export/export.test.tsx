@@ -15,7 +15,7 @@ vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 let api: RunningStandIn;
 beforeAll(async () => {
   api = await startStandIn();
-}, 60_000);
+});
 afterAll(() => api.stop());
 
 /** What a plain browser's download did: the link's name and the bytes behind its object URL. */

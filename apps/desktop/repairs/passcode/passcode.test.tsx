@@ -157,7 +157,7 @@ describe('the passcode card', () => {
   let api: RunningStandIn;
   beforeAll(async () => {
     api = await startStandIn();
-  }, 60_000);
+  });
   afterAll(() => api.stop());
   beforeEach(async () => {
     await api.reset();

@@ -12,7 +12,7 @@ const IMEI = '356938035643809';
 let api: RunningStandIn;
 beforeAll(async () => {
   api = await startStandIn();
-}, 60_000);
+});
 afterAll(() => api.stop());
 beforeEach(async () => {
   await api.reset();

@@ -10,15 +10,17 @@
 import { configure } from '@testing-library/react';
 import { inject, vi } from 'vitest';
 import { target } from './api';
-import { launchStandIn } from './standInProcess';
+import { launchStandIn, STAND_IN_START_MS } from './standInProcess';
 
 // A file that talks to the stand-in waits for another process over HTTP,
 // which shares the cores with the run and whatever else the machine does: an
 // answer that takes a tenth of a second on an idle machine (a reset, which
 // rebuilds five months of demo data, about one) can take several seconds
-// when every core is taken, and a test of many steps a minute.
+// when every core is taken, and a test of many steps a minute. The first
+// hook of a file may also wait for its worker slot's stand-in to start
+// (STAND_IN_START_MS), which several slots do at once when a run begins.
 configure({ asyncUtilTimeout: 15_000 });
-vi.setConfig({ testTimeout: 90_000 });
+vi.setConfig({ testTimeout: 90_000, hookTimeout: STAND_IN_START_MS + 60_000 });
 
 export const DEMO_SHOP = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81';
 export const DEMO_MERKEZ = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e82';

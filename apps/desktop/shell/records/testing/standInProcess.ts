@@ -15,8 +15,13 @@ const ROOT = resolve(HERE, '../../../../..');
 const TSX = join(ROOT, 'node_modules/tsx/dist/cli.mjs');
 const ENTRY = join(HERE, 'standInMain.mjs');
 
-/** How long a start may take on a slow, busy machine before it counts as failed. */
-const START_TIMEOUT_MS = 60_000;
+/**
+ * How long a start may take before it counts as failed: on an idle machine
+ * about two seconds (tsx loads the stand-in's sources and builds the demo
+ * data), but a run starts one per worker slot at once, beside the workers'
+ * own start, and on a machine whose cores are all taken that can pass a minute.
+ */
+export const STAND_IN_START_MS = 150_000;
 /** Lines of the stand-in's output kept for the message of a failure. */
 const KEPT_LINES = 200;
 
@@ -82,7 +87,7 @@ async function launchOnce(): Promise<StandInProcess> {
   const outcome = await Promise.race([
     up.then(() => 'up' as const),
     exited.then(() => 'exited' as const),
-    new Promise<'late'>((resolve) => (timer = setTimeout(() => resolve('late'), START_TIMEOUT_MS))),
+    new Promise<'late'>((resolve) => (timer = setTimeout(() => resolve('late'), STAND_IN_START_MS))),
   ]);
   clearTimeout(timer);
   if (outcome !== 'up') {
