@@ -4,12 +4,15 @@
  * the highlighted hit or hands the typed text to the picker (a scan).
  */
 import { useId, useState, type KeyboardEvent, type ReactNode } from 'react';
-import { FormError, useDebounced } from '../shell';
+import { FormError, searchQuery, useDebounced } from '../shell';
 
 export interface PickerState {
   listId: string;
   text: string;
-  /** The trimmed text once typing has paused. */
+  /**
+   * The trimmed text once typing has paused, cut to the picker's `limit`;
+   * `text` keeps all that was typed or scanned.
+   */
   q: string;
   highlight: number;
   setHighlight(index: number): void;
@@ -26,13 +29,18 @@ interface PickerInternals extends PickerState {
   moveHighlight(step: 1 | -1, count: number): void;
 }
 
-export function usePicker(): PickerInternals {
+/**
+ * `limit`: the most characters the searched operations take in `q`
+ * (`searchLimit` of their query types), so a long paste or a scanner's
+ * run-on input searches its beginning instead of being refused.
+ */
+export function usePicker(limit: number): PickerInternals {
   const listId = useId();
   const [text, setText] = useState('');
   const [open, setOpen] = useState(false);
   const [highlight, setHighlight] = useState(-1);
   const [message, setMessage] = useState<string | null>(null);
-  const q = useDebounced(text.trim(), 300);
+  const q = useDebounced(searchQuery(text, limit), 300);
   return {
     listId,
     text,

@@ -1,6 +1,13 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useState, type KeyboardEvent } from 'react';
-import { capitalizeWords, formatPhone, newRepairTexts as t, type ContactListItem } from '../../domain';
+import {
+  capitalizeWords,
+  contactListQuerySchema,
+  formatPhone,
+  newRepairTexts as t,
+  searchLimit,
+  type ContactListItem,
+} from '../../domain';
 import { isApiError } from '../api/apiError';
 import { errorText } from '../api/errorText';
 import { useWriteGuard } from '../shop/ActiveShopProvider';
@@ -98,7 +105,7 @@ function ContactSearch({
   onNew(): void;
 }) {
   // Enter is a scan: it searches at once instead of waiting for the pause.
-  const scan = useScanSearch(search);
+  const scan = useScanSearch(search, searchLimit(contactListQuerySchema));
   const { text } = scan;
   const contacts = useContacts(shopId, scan.term);
   const guard = useWriteGuard();

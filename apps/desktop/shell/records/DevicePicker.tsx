@@ -5,7 +5,9 @@ import {
   formatDay,
   lookup,
   modelCategories,
+  modelSearchQuerySchema,
   newRepairTexts as t,
+  searchLimit,
   type ContactItem,
   type DeviceCategory,
   type DeviceModel,
@@ -123,7 +125,7 @@ export interface ModelPickerProps {
 /** Search of the model catalogue and the shop's own models, with "Listede yok, ekle". */
 export function ModelPicker({ shopId, onPick }: ModelPickerProps) {
   const [search, setSearch] = useState('');
-  const scan = useScanSearch(search);
+  const scan = useScanSearch(search, searchLimit(modelSearchQuerySchema));
   const { text } = scan;
   const models = useModels(shopId, scan.term);
   const [adding, setAdding] = useState<string | null>(null);

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { errorText } from '../api/errorText';
-import { FormError, MoreButton, useDebounced, type PagedQuery } from '../ui';
+import { FormError, MoreButton, searchQuery, useDebounced, type PagedQuery } from '../ui';
 
 /** Moves the focus among a list's result rows with the arrow keys; from outside the rows, to the first or last. */
 function moveFocus(list: HTMLElement | null, from: Element | null, step: 1 | -1) {
@@ -15,14 +15,18 @@ function moveFocus(list: HTMLElement | null, from: Element | null, step: 1 | -1)
 /**
  * The search box of a picker that doubles as a scanner's target: the term
  * searched is the typed text once typing pauses, but Enter searches at once.
- * Hand the query of `term` to `ScanSearch`.
+ * The term is cut to `limit`, what the operation's query takes in `q`
+ * (`searchLimit` of its type), so a long paste or a scanner's run-on input
+ * searches its beginning instead of being refused; `text` stays whole for
+ * the picker's own use of it. Hand the query of `term` to `ScanSearch`.
  */
-export function useScanSearch(search: string) {
+export function useScanSearch(search: string, limit: number) {
   const text = search.trim();
-  const settled = useDebounced(text);
+  const q = searchQuery(search, limit);
+  const settled = useDebounced(q);
   const [scanned, setScanned] = useState<string | null>(null);
-  const term = scanned !== null && scanned === text ? scanned : settled;
-  return { text, settled, scanned, setScanned, term };
+  const term = scanned !== null && scanned === q ? scanned : settled;
+  return { text, q, settled, scanned, setScanned, term };
 }
 
 /**
@@ -35,7 +39,7 @@ function useScanRows<Row>(
   scan: ReturnType<typeof useScanSearch>,
   { rows, fresh, answer, pick }: { rows: readonly Row[]; fresh: boolean; answer: unknown; pick(row: Row): void },
 ) {
-  const { text, settled, scanned, setScanned, term } = scan;
+  const { text, q, settled, scanned, setScanned, term } = scan;
   const list = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
@@ -50,8 +54,8 @@ function useScanRows<Row>(
     if (event.key === 'Enter') {
       event.preventDefault();
       if (text === '') return;
-      if (text === settled && fresh && rows.length === 1) pick(rows[0]!);
-      else setScanned(text);
+      if (q === settled && fresh && rows.length === 1) pick(rows[0]!);
+      else setScanned(q);
     } else if (event.key === 'ArrowDown') {
       event.preventDefault();
       moveFocus(list.current, null, 1);

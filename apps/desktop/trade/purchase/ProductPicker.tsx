@@ -1,5 +1,12 @@
 import { useState } from 'react';
-import { apiErrorMessage, dealWizardTexts, productTexts, type Product } from '../../domain';
+import {
+  apiErrorMessage,
+  dealWizardTexts,
+  productListQuerySchema,
+  productTexts,
+  searchLimit,
+  type Product,
+} from '../../domain';
 import { errorText } from '../../shell';
 import { PickerBox, PickerNote, PickerOption, usePicker } from '../picker';
 import { findProductByBarcode, useProducts } from '../products/api';
@@ -12,7 +19,7 @@ import { ProductFormDialog } from '../products/ProductFormDialog';
  * digits opens the new-product form with it.
  */
 export function ProductPicker({ shopId, onPick }: { shopId: string; onPick(product: Product): void }) {
-  const picker = usePicker();
+  const picker = usePicker(searchLimit(productListQuerySchema));
   const [creating, setCreating] = useState<{ name: string } | { barcode: string } | null>(null);
   const searching = picker.q !== '';
   const list = useProducts(shopId, picker.q, { archived: false, sort: searching ? null : 'lowStock' });

@@ -3,12 +3,15 @@ import {
   dealWizardTexts,
   deviceTexts,
   formatMoney,
+  productListQuerySchema,
   productTexts,
+  searchLimit,
+  stockListQuerySchema,
   stockTexts,
   type Product,
   type StockListItem,
 } from '../../domain';
-import { Fact, errorText } from '../../shell';
+import { Fact, errorText, searchQuery } from '../../shell';
 import { PickerBox, PickerNote, PickerOption, usePicker, type PickerState } from '../picker';
 import { fetchProducts, findProductByBarcode, useProducts } from '../products/api';
 import { fetchStock, useStock } from '../stock/api';
@@ -22,13 +25,16 @@ export interface StockPickerProps {
   onProduct(product: Product): void;
 }
 
+// One search text goes to both lists, so it takes what the stricter of the two takes.
+const SEARCH_LIMIT = Math.min(searchLimit(stockListQuerySchema), searchLimit(productListQuerySchema));
+
 /**
  * One search over the branch's devices and products in stock. A scanner's
  * Enter adds the single device or the single product with that exact barcode
  * at once, even while the drop-down still shows other hits.
  */
 export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPickerProps) {
-  const picker = usePicker();
+  const picker = usePicker(SEARCH_LIMIT);
   const { q } = picker;
   const searching = q !== '';
 
@@ -55,9 +61,11 @@ export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPick
         picker.setMessage(apiErrorMessage('product_archived'));
         return;
       }
+      // The barcode lookup above takes the whole scan; the searches take its beginning.
+      const scannedQ = searchQuery(typed, SEARCH_LIMIT);
       const [unitPage, productPage] = await Promise.all([
-        fetchStock(shopId, { q: typed, filter: 'stock', sort: 'newest', branchId }),
-        fetchProducts(shopId, typed, { inStock: true, branchId }),
+        fetchStock(shopId, { q: scannedQ, filter: 'stock', sort: 'newest', branchId }),
+        fetchProducts(shopId, scannedQ, { inStock: true, branchId }),
       ]);
       const barcodeProducts = productPage.products.filter((product) => product.barcode === typed);
       if (unitPage.items.length === 1 && barcodeProducts.length === 0)
