@@ -89,6 +89,12 @@ describe('moneyBoundError', () => {
     expect(moneyBoundError(kurus, max)).toBe(error);
   });
 
+  it('writes the bound of a field in another currency as that field shows amounts', () => {
+    const dollars = (cents: number) => `$${cents / 100}`;
+    expect(moneyBoundError(10_000_000_001, MAX_MONEY, dollars)).toBe('Tutar en fazla $100000000 olabilir.');
+    expect(moneyBoundError(MAX_MONEY, MAX_MONEY, dollars)).toBeUndefined();
+  });
+
   it('uses the contract’s bound of prices and payments', () => {
     expect(moneyBoundError(MAX_MONEY)).toBeUndefined();
     expect(moneyBoundError(parseMoney('100.000.000,01'))).toBe('Tutar en fazla ₺100.000.000 olabilir.');

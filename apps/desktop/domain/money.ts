@@ -46,9 +46,15 @@ export function parseMoney(text: string): number | null {
  * The error of a money field whose typed amount lies above what the field may
  * hold (prices and payments `MAX_MONEY`, money entries their own bound),
  * naming the bound; nothing for an amount within it or one that did not read.
+ * The bound is written by `format`, in lira unless the field holds another
+ * currency.
  */
-export function moneyBoundError(kurus: number | null | undefined, max: number = MAX_MONEY): string | undefined {
-  return typeof kurus === 'number' && kurus > max ? appTexts.common.amountTooLarge(formatMoney(max)) : undefined;
+export function moneyBoundError(
+  kurus: number | null | undefined,
+  max: number = MAX_MONEY,
+  format: (amount: number) => string = formatMoney,
+): string | undefined {
+  return typeof kurus === 'number' && kurus > max ? appTexts.common.amountTooLarge(format(max)) : undefined;
 }
 
 export const ledgerTexts = freezeTexts({

@@ -40,6 +40,12 @@ async function userId(email: string): Promise<string> {
 /** The month the finance page shows, from its header. */
 const shownMonth = () => document.querySelector('.adm-month-name')?.textContent;
 
+/** The error shown under a field and tied to it, or null. */
+function fieldError(field: HTMLElement): string | null {
+  const id = field.getAttribute('aria-describedby');
+  return id && field.getAttribute('aria-invalid') === 'true' ? document.getElementById(id)!.textContent : null;
+}
+
 const tabs = () => screen.getAllByRole('tab').map((tab) => tab.textContent);
 const pane = () => screen.getByRole('heading', { level: 2 }).closest('.adm-detail') as HTMLElement;
 
@@ -268,6 +274,58 @@ describe('finance book', () => {
     expect((within(manual).getByRole('button', { name: /Sunucu kirası/ }) as HTMLButtonElement).disabled).toBe(true);
     fireEvent.click(within(entry).getByRole('button', { name: /Tekno GSM aylık abonelik/ }));
     await waitFor(() => expect(router.state.location.pathname).toBe(`/admin/shops/${DEMO_SHOP}`));
+  });
+
+  it('names the amount above what an entry may be at its field, in the chosen currency, and sends none', async () => {
+    await open('admin', '/admin/manage/finance');
+    await screen.findByRole('heading', { name: 'Kayıtlar' });
+    fireEvent.click(screen.getByRole('button', { name: '+ Gelir ekle' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Gelir ekle' });
+    const save = within(dialog).getByRole('button', { name: 'Kaydet' }) as HTMLButtonElement;
+    const amount = within(dialog).getByLabelText('Tutar');
+    fireEvent.change(within(dialog).getByLabelText('Açıklama'), { target: { value: 'Büyük sözleşme' } });
+    fireEvent.change(amount, { target: { value: '100.000.000,01' } });
+    expect(fieldError(amount)).toBe('Tutar en fazla ₺100.000.000 olabilir.');
+    expect(save.disabled).toBe(true);
+    fireEvent.click(within(dialog).getByRole('radio', { name: '$' }));
+    expect(fieldError(amount)).toBe('Tutar en fazla $100000000 olabilir.');
+    fireEvent.submit(save.closest('form')!);
+    expect(sent.filter((r) => r.method === 'POST')).toEqual([]);
+
+    // The bound itself is taken.
+    fireEvent.change(amount, { target: { value: '100.000.000' } });
+    expect(fieldError(amount)).toBeNull();
+    fireEvent.click(save);
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    expect(sent.filter((r) => r.method === 'POST').map((r) => (r.body as { amount: number }).amount)).toEqual([
+      10_000_000_000,
+    ]);
+  });
+
+  it('names the snapshot field whose amount is above what it may be, and sends none', async () => {
+    await open('admin', '/admin/manage/finance');
+    const card = (await screen.findByRole('heading', { name: 'Ay sonu bakiyesi' })).parentElement!;
+    const save = within(card).getByRole('button', { name: 'Kaydet' }) as HTMLButtonElement;
+    const assets = within(card).getByLabelText('Varlıklar');
+    const cash = within(card).getByLabelText('Nakit');
+    fireEvent.change(assets, { target: { value: '100.000.000.000,01' } });
+    fireEvent.change(cash, { target: { value: '5.000' } });
+    expect(fieldError(assets)).toBe('Tutar en fazla ₺100.000.000.000 olabilir.');
+    expect(fieldError(cash)).toBeNull();
+    expect(save.disabled).toBe(true);
+    fireEvent.submit(save.closest('form')!);
+    expect(sent.filter((r) => r.method === 'PUT')).toEqual([]);
+
+    fireEvent.change(assets, { target: { value: '100.000.000.000' } });
+    expect(fieldError(assets)).toBeNull();
+    fireEvent.click(save);
+    await waitFor(() => expect(sent.filter((r) => r.method === 'PUT')).toHaveLength(1));
+    expect(sent.find((r) => r.method === 'PUT')!.body).toEqual({
+      assets: 10_000_000_000_000,
+      cash: 500_000,
+      currency: 'TRY',
+    });
+    expect(await within(card.parentElement!).findByText(/^Toplam ₺100\.000\.005\.000/)).toBeTruthy();
   });
 
   it('keeps a month-end snapshot of zero with a cash share of 0 %', async () => {

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { operatorFinanceTexts, parseMoney, type FinanceCurrency, type FinanceEntryKind } from '../../domain';
 import { Button, ChoiceGroup, Dialog, errorText, FormError, TextField } from '../../shell';
 import { DateField } from '../../shell/calendar';
-import { defaultEntryDay } from './finance';
+import { amountBoundError, defaultEntryDay, ENTRY_AMOUNT_MAX } from './finance';
 import { useAddFinanceEntry } from './queries';
 
 export const currencyOptions: { value: FinanceCurrency; label: string }[] = [
@@ -28,7 +28,9 @@ export function FinanceEntryDialog({
   const [note, setNote] = useState('');
   const add = useAddFinanceEntry();
   const amount = parseMoney(amountText);
-  const canSave = name.trim() !== '' && amount !== null && amount !== 0 && day !== null && !add.isPending;
+  const amountError = amountBoundError(amount, ENTRY_AMOUNT_MAX, currency);
+  const canSave =
+    name.trim() !== '' && amount !== null && amount !== 0 && !amountError && day !== null && !add.isPending;
 
   const save = () => {
     if (!canSave || amount === null || day === null) return;
@@ -59,7 +61,14 @@ export function FinanceEntryDialog({
           onChange={setName}
         />
         <div className="adm-amount-row">
-          <TextField label={t.amount} required inputMode="decimal" value={amountText} onChange={setAmountText} />
+          <TextField
+            label={t.amount}
+            required
+            inputMode="decimal"
+            value={amountText}
+            onChange={setAmountText}
+            error={amountError}
+          />
           <ChoiceGroup<FinanceCurrency>
             label={t.currency}
             options={currencyOptions}

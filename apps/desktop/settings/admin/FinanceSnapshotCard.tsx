@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { operatorFinanceTexts, parseMoney, type FinanceCurrency, type FinanceSnapshot } from '../../domain';
 import { Button, Card, ChoiceGroup, ConfirmDialog, errorText, FormError, TextField } from '../../shell';
-import { amountField, snapshotLine } from './finance';
+import { amountBoundError, amountField, SNAPSHOT_AMOUNT_MAX, snapshotLine } from './finance';
 import { currencyOptions } from './FinanceEntryDialog';
 import { useDeleteSnapshot, useSaveSnapshot } from './queries';
 
@@ -18,7 +18,9 @@ export function FinanceSnapshotCard({ month, stored }: { month: string; stored: 
   const deletion = useDeleteSnapshot();
   const assetsValue = parseMoney(assets);
   const cashValue = parseMoney(cash);
-  const canSave = assetsValue !== null && cashValue !== null && !save.isPending;
+  const assetsError = amountBoundError(assetsValue, SNAPSHOT_AMOUNT_MAX, currency);
+  const cashError = amountBoundError(cashValue, SNAPSHOT_AMOUNT_MAX, currency);
+  const canSave = assetsValue !== null && cashValue !== null && !assetsError && !cashError && !save.isPending;
   const line = stored ? snapshotLine(stored) : null;
   const error = save.isError ? errorText(save.error) : deletion.isError ? errorText(deletion.error) : null;
 
@@ -52,8 +54,8 @@ export function FinanceSnapshotCard({ month, stored }: { month: string; stored: 
           onChange={setCurrency}
         />
         <div className="ui-form-row">
-          <TextField label={t.assets} inputMode="decimal" value={assets} onChange={setAssets} />
-          <TextField label={t.cash} inputMode="decimal" value={cash} onChange={setCash} />
+          <TextField label={t.assets} inputMode="decimal" value={assets} onChange={setAssets} error={assetsError} />
+          <TextField label={t.cash} inputMode="decimal" value={cash} onChange={setCash} error={cashError} />
         </div>
         <TextField label={t.note} maxLength={200} value={note} onChange={setNote} />
         <FormError>{error}</FormError>

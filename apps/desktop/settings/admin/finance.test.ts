@@ -1,12 +1,15 @@
 import { describe, expect, it } from 'vitest';
-import { addMonths, formatMonth } from '../../domain';
+import { addMonths, financeEntrySchema, financeSnapshotSchema, formatMonth, parseMoney } from '../../domain';
 import {
+  amountBoundError,
   amountField,
   capitalised,
   currentMonth,
   defaultEntryDay,
+  ENTRY_AMOUNT_MAX,
   formatUsd,
   lastDayOfMonth,
+  SNAPSHOT_AMOUNT_MAX,
   snapshotLine,
 } from './finance';
 
@@ -82,5 +85,35 @@ describe('finance book amounts', () => {
     [{ assets: 200, cash: 100, assetsUsd: 10, cashUsd: null }, 'Toplam ₺3 · nakit oranı %33', null],
   ])('snapshot %j reads %s', (snapshot, total, usd) => {
     expect(snapshotLine(snapshot)).toEqual({ total, usd });
+  });
+});
+
+describe('finance book bounds', () => {
+  it.each([
+    ['an entry at its bound', '100.000.000', ENTRY_AMOUNT_MAX, 'TRY', undefined],
+    ['an entry a kuruş above', '100.000.000,01', ENTRY_AMOUNT_MAX, 'TRY', 'Tutar en fazla ₺100.000.000 olabilir.'],
+    ['a dollar entry a cent above', '100000000.01', ENTRY_AMOUNT_MAX, 'USD', 'Tutar en fazla $100000000 olabilir.'],
+    ['a snapshot far above an entry’s bound', '100.000.000.000', SNAPSHOT_AMOUNT_MAX, 'TRY', undefined],
+    [
+      'a snapshot a kuruş above its own',
+      '100.000.000.000,01',
+      SNAPSHOT_AMOUNT_MAX,
+      'TRY',
+      'Tutar en fazla ₺100.000.000.000 olabilir.',
+    ],
+    ['a dollar snapshot above', '100000000001', SNAPSHOT_AMOUNT_MAX, 'USD', 'Tutar en fazla $100000000000 olabilir.'],
+    ['an amount that does not read', 'çok', ENTRY_AMOUNT_MAX, 'TRY', undefined],
+  ] as const)('%s: %s', (_what, typed, max, currency, error) => {
+    expect(amountBoundError(parseMoney(typed), max, currency)).toBe(error);
+  });
+
+  it('names exactly what the requests take', () => {
+    const entry = { kind: 'income', name: 'Danışmanlık', currency: 'USD', day: '2026-03-01' };
+    expect(financeEntrySchema.safeParse({ ...entry, amount: ENTRY_AMOUNT_MAX }).success).toBe(true);
+    expect(financeEntrySchema.safeParse({ ...entry, amount: ENTRY_AMOUNT_MAX + 1 }).success).toBe(false);
+    const snapshot = { currency: 'TRY', assets: SNAPSHOT_AMOUNT_MAX, cash: SNAPSHOT_AMOUNT_MAX };
+    expect(financeSnapshotSchema.safeParse(snapshot).success).toBe(true);
+    expect(financeSnapshotSchema.safeParse({ ...snapshot, assets: SNAPSHOT_AMOUNT_MAX + 1 }).success).toBe(false);
+    expect(financeSnapshotSchema.safeParse({ ...snapshot, cash: SNAPSHOT_AMOUNT_MAX + 1 }).success).toBe(false);
   });
 });

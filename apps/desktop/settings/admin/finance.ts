@@ -1,4 +1,14 @@
-import { formatMoney, istanbulToday, localDayKey, operatorFinanceTexts, type FinanceSnapshot } from '../../domain';
+import {
+  financeEntrySchema,
+  financeSnapshotSchema,
+  formatMoney,
+  istanbulToday,
+  localDayKey,
+  moneyBoundError,
+  operatorFinanceTexts,
+  type FinanceCurrency,
+  type FinanceSnapshot,
+} from '../../domain';
 
 /** This month in Istanbul, written YYYY-MM. */
 export function currentMonth(now: Date = new Date()): string {
@@ -51,4 +61,27 @@ export function snapshotLine(snapshot: Pick<FinanceSnapshot, 'assets' | 'cash' |
 /** A month's name with a capital first letter, for the months table. */
 export function capitalised(text: string): string {
   return text.charAt(0).toLocaleUpperCase('tr-TR') + text.slice(1);
+}
+
+/** The upper bound of an amount field of a request type, read from the type itself. */
+function upperBound(field: { maxValue: number | null }): number {
+  if (field.maxValue === null) throw new Error('the amount field has no upper bound');
+  return field.maxValue;
+}
+
+/** The most an entry may be, in hundredths of its currency. */
+export const ENTRY_AMOUNT_MAX = upperBound(financeEntrySchema.shape.amount);
+
+/** The most a snapshot's assets or its cash may be, in hundredths of its currency. */
+export const SNAPSHOT_AMOUNT_MAX = Math.min(
+  upperBound(financeSnapshotSchema.shape.assets),
+  upperBound(financeSnapshotSchema.shape.cash),
+);
+
+/**
+ * The error of a typed amount above what its field may hold, naming the
+ * bound in the field's currency as the page writes it; nothing otherwise.
+ */
+export function amountBoundError(amount: number | null, max: number, currency: FinanceCurrency): string | undefined {
+  return moneyBoundError(amount, max, currency === 'USD' ? (cents) => formatUsd(cents, 0) : formatMoney);
 }
