@@ -32,7 +32,7 @@ export function Dialog({ open, onClose, title, children, wide }: DialogProps) {
     }
     // The control that opened the dialog gets the focus back when it closes,
     // so a keyboard user goes on from where he was instead of from the page's top.
-    const opener = document.activeElement;
+    const { opener, place } = openerNow();
     if (!dialog.open) {
       if (typeof dialog.showModal === 'function') dialog.showModal();
       else dialog.setAttribute('open', '');
@@ -47,9 +47,7 @@ export function Dialog({ open, onClose, title, children, wide }: DialogProps) {
         if (typeof dialog.close === 'function') dialog.close();
         else dialog.removeAttribute('open');
       }
-      if (focusInside && opener instanceof HTMLElement && opener !== document.body && opener.isConnected) {
-        opener.focus();
-      }
+      if (focusInside && opener) giveFocusBack(opener, place, dialog);
     };
   }, [open]);
 
@@ -104,6 +102,112 @@ export function Dialog({ open, onClose, title, children, wide }: DialogProps) {
       ) : null}
     </dialog>
   );
+}
+
+/**
+ * The element that lost the focus to the page because it was disabled or
+ * removed, until anything takes the focus again. A button that sends a
+ * request is disabled while it runs, and the browser then drops its focus,
+ * so the dialog that the answer opens finds the focus on the page and would
+ * not know where it came from.
+ */
+let dropped: { opener: HTMLElement; place: Place } | null = null;
+
+if (typeof document !== 'undefined') {
+  document.addEventListener(
+    'focusout',
+    (event) => {
+      const target = event.target;
+      const lost =
+        event.relatedTarget === null &&
+        target instanceof HTMLElement &&
+        (!target.isConnected || (target as HTMLButtonElement).disabled === true);
+      // Where it was is read now: the answer that opens the dialog may remove it in the same moment.
+      dropped = lost ? { opener: target, place: placeOf(target) } : null;
+    },
+    true,
+  );
+  document.addEventListener(
+    'focusin',
+    () => {
+      dropped = null;
+    },
+    true,
+  );
+}
+
+/** Where the focus is as a dialog opens: the focused element, else the one that just lost it, and where it is. */
+function openerNow(): { opener: HTMLElement | null; place: Place } {
+  const focused = document.activeElement;
+  if (focused instanceof HTMLElement && focused !== document.body) return { opener: focused, place: placeOf(focused) };
+  return dropped ?? { opener: null, place: [] };
+}
+
+/** Each ancestor of the opener with the element just before the opener's branch in it, nearest first. */
+type Place = Array<{ ancestor: HTMLElement; before: Element | null }>;
+
+function placeOf(opener: HTMLElement): Place {
+  const place: Place = [];
+  for (let child: HTMLElement = opener; child.parentElement && child.parentElement !== document.body;) {
+    place.push({ ancestor: child.parentElement, before: child.previousElementSibling });
+    child = child.parentElement;
+  }
+  return place;
+}
+
+/** Parts of a screen with a heading of their own, where the focus may rest when nothing in them takes it. */
+const REGION = 'article, section, aside, main, form, [role="region"], [role="tabpanel"]';
+const TABBABLE = 'a[href], button, input:not([type="hidden"]), select, textarea, [tabindex]';
+
+function tabbablesIn(root: HTMLElement, dialog: HTMLDialogElement): HTMLElement[] {
+  return Array.from(root.querySelectorAll<HTMLElement>(TABBABLE)).filter(
+    (element) =>
+      element.tabIndex >= 0 &&
+      !(element as HTMLButtonElement).disabled &&
+      !dialog.contains(element) &&
+      element.closest('[hidden], [inert], dialog:not([open])') === null,
+  );
+}
+
+/**
+ * Gives the focus back to the opener or, when it has gone or can no longer
+ * take it (the step's button was replaced by the next step's, the row left
+ * the list), to the nearest control still there in the opener's old
+ * surroundings: the first one after where the opener's branch was, else the
+ * last before it; a part of the screen with nothing left to focus gives its
+ * heading. The search goes outwards from the opener's parent, so the focus
+ * lands as close as the page now allows instead of on the page itself.
+ */
+function giveFocusBack(opener: HTMLElement, place: Place, dialog: HTMLDialogElement) {
+  const tryFocus = (element: HTMLElement) => {
+    element.focus();
+    return document.activeElement === element;
+  };
+  if (opener.isConnected && tryFocus(opener)) return;
+  for (const { ancestor, before } of place) {
+    if (!ancestor.isConnected) continue;
+    const found = tabbablesIn(ancestor, dialog);
+    const anchor = before?.parentElement === ancestor ? before : null;
+    const after = anchor
+      ? found.filter(
+          (element) =>
+            !anchor.contains(element) &&
+            (anchor.compareDocumentPosition(element) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0,
+        )
+      : found;
+    const following = new Set(after);
+    const beforeIt = found.filter((element) => !following.has(element));
+    for (const candidate of [...after, ...beforeIt.reverse()]) {
+      if (tryFocus(candidate)) return;
+    }
+    if (ancestor.matches(REGION)) {
+      const heading = ancestor.querySelector<HTMLElement>('h1, h2, h3, h4, h5, h6');
+      if (heading && !dialog.contains(heading)) {
+        if (!heading.hasAttribute('tabindex')) heading.tabIndex = -1;
+        if (tryFocus(heading)) return;
+      }
+    }
+  }
 }
 
 export interface ConfirmDialogProps {

@@ -92,7 +92,7 @@ describe('Dialog focus', () => {
     expect(document.activeElement).toBe(opener);
   });
 
-  it('leaves the focus alone when the opener is gone', () => {
+  it('gives the focus to the control after the opener’s place when the opener is gone', () => {
     render(<Opener mountedOnlyWhileOpen={false} />);
     const opener = screen.getByRole('button', { name: 'Ödeme al' });
     opener.focus();
@@ -100,7 +100,95 @@ describe('Dialog focus', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Açanı kaldır', hidden: true }));
     escape();
     expect(opener.isConnected).toBe(false);
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Başka' }));
+  });
+
+  /**
+   * A ticket's status step as the pane draws it: the step's button sends a
+   * request and is disabled while it runs (the browser then drops its focus),
+   * and the answer opens a dialog and replaces the step's button, or the form
+   * that sent it, by the next step's.
+   */
+  function Stage({ next, flow }: { next: 'button' | 'none'; flow: boolean }) {
+    const [step, setStep] = useState(0);
+    const [sending, setSending] = useState(false);
+    const [done, setDone] = useState(false);
+    return (
+      <main>
+        <article>
+          <h2>#1042 · iPhone 13</h2>
+          <section aria-label="Aşama">
+            <button type="button" disabled={!flow}>
+              Arıza tespiti
+            </button>
+            <p>{['Teslim alındı', 'Arıza tespiti'][step]}</p>
+            {step === 0 ? (
+              <form>
+                <button type="button" disabled={sending} onClick={() => setSending(true)}>
+                  Aşamayı değiştir
+                </button>
+              </form>
+            ) : next === 'button' ? (
+              <button type="button">Onaya gönder</button>
+            ) : null}
+            <button type="button" disabled>
+              Müşteriye bildir
+            </button>
+          </section>
+        </article>
+        <button
+          type="button"
+          onClick={() => {
+            setSending(false);
+            setStep(1);
+            setDone(true);
+          }}
+        >
+          Yanıt geldi
+        </button>
+        <Dialog open={done} onClose={() => setDone(false)} title="Servis aşaması güncellendi">
+          <button type="button" autoFocus>
+            Tamam
+          </button>
+        </Dialog>
+      </main>
+    );
+  }
+
+  /** What the browser does with a focused control that gets disabled: the focus goes to the page, and focusout says so. */
+  function dropFocus(control: HTMLButtonElement) {
+    expect(control.disabled).toBe(true);
+    control.disabled = false;
+    control.blur();
+    control.disabled = true;
+    control.dispatchEvent(new FocusEvent('focusout', { bubbles: true }));
+  }
+
+  it.each([
+    ['the next step’s button that took its place', 'button' as const, true, 'Onaya gönder'],
+    ['the last control before its place when none follows', 'none' as const, true, 'Arıza tespiti'],
+    ['the heading of its part of the screen when nothing there takes the focus', 'none' as const, false, null],
+  ])('gives the focus of a button that was disabled and replaced to %s', (_name, next, flow, expected) => {
+    render(<Stage next={next} flow={flow} />);
+    const step = screen.getByRole('button', { name: 'Aşamayı değiştir' });
+    step.focus();
+    fireEvent.click(step);
+    dropFocus(step as HTMLButtonElement);
     expect(document.activeElement).toBe(document.body);
+    // The answer comes while the focus is on the page; the owner's click stands in for it.
+    act(() => {
+      screen.getByRole('button', { name: 'Yanıt geldi' }).dispatchEvent(new MouseEvent('click', { bubbles: true }));
+    });
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Tamam', hidden: true }));
+    escape();
+    expect(step.isConnected).toBe(false);
+    if (expected) {
+      expect(document.activeElement).toBe(screen.getByRole('button', { name: expected }));
+    } else {
+      const heading = screen.getByRole('heading', { name: '#1042 · iPhone 13' });
+      expect(document.activeElement).toBe(heading);
+      expect(heading.tabIndex).toBe(-1);
+    }
   });
 });
 
