@@ -1,4 +1,4 @@
-import { useState, type KeyboardEvent } from 'react';
+import { useState, type KeyboardEvent, type Ref } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
 import {
   isOneOf,
@@ -36,7 +36,7 @@ export function listFilters(q: string, due: RepairDueFilter | null, view: Repair
  * The tickets: views with their counts, due toggles, sort and a search box
  * that doubles as a scanner's target.
  */
-export function RepairList() {
+export function RepairList({ ref }: { ref?: Ref<HTMLElement> }) {
   const shop = useReadyShop();
   const navigate = useNavigate();
   const [params] = useSearchParams();
@@ -73,7 +73,7 @@ export function RepairList() {
   const empty = searching ? t.empty : due ? t.emptyDue[due] : t.emptyView[view];
 
   return (
-    <section className="rp-list" aria-label={t.title}>
+    <section ref={ref} className="rp-list" aria-label={t.title}>
       <SearchBox
         search={search}
         label={t.search}

@@ -1,3 +1,4 @@
+import { useLayoutEffect, useRef, type RefObject } from 'react';
 import { useNavigate, useParams } from 'react-router';
 import { repairTexts as t } from '../../domain';
 import { Button, EmptyView, useBlocked } from '../../shell';
@@ -18,6 +19,8 @@ export default function RepairsScreen() {
   const block = useBlocked();
   // Inside the intake itself Ctrl+N changes nothing; from an edit it asks first when there are unsaved changes.
   useNewShortcut(() => id !== 'new' && void navigate('/repairs/new'), block.blocked);
+  const list = useRef<HTMLElement>(null);
+  useFocusBackToList(list, id === 'new' || mode ? undefined : id);
 
   if (id === 'new') return <NewRepairWizard />;
   if (id && mode === 'edit') return <EditRepairScreen key={id} id={id} />;
@@ -35,11 +38,33 @@ export default function RepairsScreen() {
         </Button>
       </header>
       <div className="rp-split">
-        <RepairList />
+        <RepairList ref={list} />
         <div className="rp-pane">{id ? <RepairDetail key={id} id={id} /> : <EmptyView body={t.pick} />}</div>
       </div>
     </div>
   );
+}
+
+/**
+ * A closed ticket's pane takes the focused close button with it, and the
+ * focus would fall to the page. It goes back to the ticket's row when the
+ * list still shows it, else to the list's search box, so the clerk goes on
+ * from the list by keyboard or scanner. A focus that is somewhere already is
+ * left alone.
+ */
+function useFocusBackToList(list: RefObject<HTMLElement | null>, ticket: string | undefined) {
+  const shown = useRef(ticket);
+  useLayoutEffect(() => {
+    const closed = shown.current;
+    shown.current = ticket;
+    if (closed === undefined || ticket !== undefined || !list.current) return;
+    const focused = document.activeElement;
+    if (focused !== null && focused !== document.body) return;
+    const row = Array.from(list.current.querySelectorAll<HTMLAnchorElement>('a[href]')).find((link) =>
+      link.getAttribute('href')!.endsWith(`/repairs/${closed}`),
+    );
+    (row ?? list.current.querySelector<HTMLInputElement>('input[type="search"]'))?.focus();
+  }, [list, ticket]);
 }
 
 export { RepairsScreen };
