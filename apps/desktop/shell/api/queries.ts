@@ -1,19 +1,9 @@
 import { queryOptions, useMutation, useQuery } from '@tanstack/react-query';
 import { apiRoutes, type AcceptInvitationInput, type CreateShopInput } from '../../domain';
 import { apiClient, callApi } from './api';
+import { meKeys, shopKeys } from './keys';
 
-// The two families that every signed-in screen depends on; both survive a shop or branch switch.
-
-/** The signed-in user with the shops they belong to: the family is that one key. */
-export const meKeys = {
-  all: () => ['me'] as const,
-};
-
-/** The shop answers. */
-export const shopKeys = {
-  all: () => ['shop'] as const,
-  detail: (shopId: string) => [...shopKeys.all(), shopId] as const,
-};
+export { meKeys, shopKeys };
 
 export const meQuery = () =>
   queryOptions({

@@ -1,6 +1,6 @@
 import { MutationCache, QueryClient } from '@tanstack/react-query';
 import { isApiError } from '../api/apiError';
-import { shopKeys } from '../api/queries';
+import { shopKeys } from '../api/keys';
 
 /**
  * Whether a failed query is worth one more try: a request that never got an
