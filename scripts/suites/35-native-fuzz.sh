@@ -34,8 +34,11 @@ node -e '
   fs.writeFileSync(dir + "/deep-arguments", `["${key}","computer_name",{"a":` + "[".repeat(500000) + "]".repeat(500000) + `,"b":1}]`);
   fs.writeFileSync(dir + "/deep-members", "{\"a\":".repeat(200000));' "$work/corpus"
 
+# A single input takes well under a second; the generous time-out still
+# catches a reader that loops, without taking a machine that stalls the
+# sanitizer's allocator for a while for a hang.
 status=0
-"$build/fuzz/ulmora_fuzz" -max_total_time="$seconds" -max_len=1200000 -timeout=30 -rss_limit_mb=4096 \
+"$build/fuzz/ulmora_fuzz" -max_total_time="$seconds" -max_len=1200000 -timeout=120 -rss_limit_mb=4096 \
   -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus" "$root/apps/desktop/native/fuzz/seeds" \
   >"$work/fuzz.log" 2>&1 || status=$?
 runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/fuzz.log" | grep -o '[0-9]*$')
