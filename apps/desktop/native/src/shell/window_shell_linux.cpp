@@ -37,7 +37,10 @@ void on_main_thread(std::function<void()> fn) {
 }
 
 // The whole text of a page message, NUL characters included; "" when it
-// cannot be read (a string WebKit cannot convert).
+// cannot be read. WebKit's conversion to UTF-8 is strict: a raw lone
+// surrogate ends the text there. The bridge's own messages never hold one,
+// since JSON.stringify writes it as an escape; whatever text comes is judged
+// like any other.
 std::string message_text(JSCValue* value) {
   std::string text;
   if (GBytes* bytes = jsc_value_to_string_as_bytes(value)) {
