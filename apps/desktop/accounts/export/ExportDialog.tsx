@@ -18,12 +18,16 @@ export function ExportDialog({ onClose }: { onClose(): void }) {
   const [result, setResult] = useState<Result>(null);
   // The branch the API narrows the records to: the one the client's header names.
   const branch = shop.branches.length > 1 ? shop.branch : null;
+  // National ids go to the shop's owner alone. A platform user looking into a
+  // shop reads it as its owner would but is none, unless it is his own shop,
+  // and the API refuses him the file with them.
+  const ownerHimself = shop.viewing === null || shop.shops.some((m) => m.shopId === shop.shopId && m.role === 'owner');
 
   const run = async () => {
     setFailed(false);
     setPreparing(true);
     try {
-      setResult({ path: await exportSpreadsheet(shop.shopId, nationalIds) });
+      setResult({ path: await exportSpreadsheet(shop.shopId, ownerHimself && nationalIds) });
     } catch {
       setFailed(true);
     } finally {
@@ -38,13 +42,15 @@ export function ExportDialog({ onClose }: { onClose(): void }) {
         <p className="muted">{branch ? exportTexts.scopeBranch(branch.name) : exportTexts.scopeAll}</p>
         {result === null ? (
           <>
-            <ToggleCard
-              title={exportTexts.nationalIds}
-              sub={exportTexts.nationalIdsHint}
-              on={nationalIds}
-              disabled={preparing}
-              onChange={setNationalIds}
-            />
+            {ownerHimself ? (
+              <ToggleCard
+                title={exportTexts.nationalIds}
+                sub={exportTexts.nationalIdsHint}
+                on={nationalIds}
+                disabled={preparing}
+                onChange={setNationalIds}
+              />
+            ) : null}
             <p className="muted">{exportTexts.passcodes}</p>
             <FormError>{failed ? exportTexts.failed : null}</FormError>
             <Button className="ui-btn-block" disabled={preparing} onClick={() => void run()}>

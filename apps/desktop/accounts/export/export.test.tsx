@@ -4,6 +4,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { sent, target } from '../../shell/records/testing/api';
 import { renderInShop } from '../../shell/records/testing/render';
 import { DEMO_BESIKTAS, DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { VIEWING_KEY } from '../../shell/shop/viewing';
 import { ExportDialog } from './ExportDialog';
 import { exportSpreadsheet, ExportFailed } from './exportSpreadsheet';
 
@@ -167,5 +168,49 @@ describe('ExportDialog', () => {
     await within(dialog).findByText('Dosya kaydedildi.');
     const [, init] = fetchSpy.mock.calls.find(([input]) => String(input).includes('/export'))!;
     expect((init?.headers as Record<string, string>)['x-branch-id']).toBe(DEMO_BESIKTAS);
+  });
+});
+
+describe('ExportDialog for a platform administrator looking into a shop', () => {
+  afterEach(async () => {
+    sessionStorage.clear();
+    await api.signInAs('owner');
+  });
+
+  /** Signs the administrator in, looking into the shop that `shop` names (made for him when asked). */
+  async function viewAsAdmin(shop: 'a customer’s shop' | 'his own shop'): Promise<string> {
+    await api.signInAs('admin');
+    let shopId = DEMO_SHOP;
+    if (shop === 'his own shop') {
+      const created = await api.call('POST', '/v1/shops', { name: 'Platform Deneme', businessType: 'phone' });
+      expect(created.status).toBeLessThan(300);
+      shopId = created.body.shop.id as string;
+    }
+    const me = await api.call('GET', '/v1/me');
+    sessionStorage.setItem(VIEWING_KEY, JSON.stringify({ userId: me.body.user.id, shopId }));
+    return shopId;
+  }
+
+  it.each([
+    ['a customer’s shop', false],
+    ['his own shop', true],
+  ] as const)('in %s offers national ids exactly when the API gives them to him', async (shop, offered) => {
+    const shopId = await viewAsAdmin(shop);
+    // What the API answers him for the file with national ids.
+    const withIds = await fetch(`${api.url}/v1/shops/${shopId}/export?nationalIds=1`, {
+      headers: { authorization: `Bearer ${target.token}`, 'x-desktop-version': '0.1.2' },
+    });
+    expect(withIds.status === 200).toBe(offered);
+    const fetchSpy = vi.spyOn(globalThis, 'fetch');
+
+    renderInShop(() => <ExportDialog onClose={() => {}} />);
+    const dialog = await screen.findByRole('dialog', { name: 'Verileri dışa aktar' });
+    expect(within(dialog).queryByRole('checkbox', { name: /TC kimlik numaralarını ekle/ }) !== null).toBe(offered);
+    if (offered) fireEvent.click(within(dialog).getByRole('checkbox', { name: /TC kimlik numaralarını ekle/ }));
+    await act(async () => fireEvent.click(within(dialog).getByRole('button', { name: 'Excel olarak indir' })));
+    expect(await within(dialog).findByText('Dosya kaydedildi.')).toBeTruthy();
+    const [url] = fetchSpy.mock.calls.find(([input]) => String(input).includes('/export'))!;
+    expect(new URL(String(url)).pathname).toBe(`/v1/shops/${shopId}/export`);
+    expect(new URL(String(url)).searchParams.get('nationalIds')).toBe(offered ? '1' : '0');
   });
 });
