@@ -36,11 +36,11 @@ void on_main_thread(std::function<void()> fn) {
       heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
-// The whole text of a page message, NUL characters included; "" when it
-// cannot be read. WebKit's conversion to UTF-8 is strict: a raw lone
-// surrogate ends the text there. The bridge's own messages never hold one,
-// since JSON.stringify writes it as an escape; whatever text comes is judged
-// like any other.
+// The whole text of a page message, NUL characters included; "" when WebKit
+// cannot convert it. Its conversion to UTF-8 is strict: a raw lone surrogate
+// can make it fail, and the message is then dropped like a foreign one. The
+// bridge's own messages never hold one, since JSON.stringify writes a lone
+// surrogate as an escape, which the reader takes as U+FFFD.
 std::string message_text(JSCValue* value) {
   std::string text;
   if (GBytes* bytes = jsc_value_to_string_as_bytes(value)) {
