@@ -182,8 +182,6 @@ std::optional<std::string> mend_lone_surrogates(std::string_view text) {
   return mended;
 }
 
-JsonParseResult read(std::string_view text, const JsonReadOptions& options);
-
 std::string strip_library_prefix(std::string message) {
   // "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
   if (!message.empty() && message.front() == '[') {
@@ -202,10 +200,6 @@ std::string format_float(double v) {
   if (text.find_first_of(".eE") == std::string::npos) text += ".0";
   return text;
 }
-
-}  // namespace
-
-namespace {
 
 JsonParseResult read(std::string_view text, const JsonReadOptions& options) {
   JsonParseResult result;
