@@ -16,7 +16,7 @@ import {
   type DealKind,
   type DeviceCondition,
 } from '../domain';
-import { Button, Dialog, FormError, TextField, errorText, useReadyShop } from '../shell';
+import { Button, Dialog, FormError, TextField, errorText, radioOption, useReadyShop } from '../shell';
 import { useVoidDeal } from './stock/api';
 import './trade.css';
 
@@ -48,7 +48,10 @@ export function TextAreaField({
   );
 }
 
-/** Wear grades as radio cards, each with its label and hint. */
+/**
+ * Wear grades as radio cards, each with its label and hint: one Tab stop
+ * whose arrow keys, Home and End choose, as the program's other choices.
+ */
 export function ConditionRadio({
   label,
   grades,
@@ -63,21 +66,34 @@ export function ConditionRadio({
   error?: string | null;
 }) {
   const name = useId();
+  const radio = radioOption(grades, value, onChange);
   return (
     <div className="ui-field">
       <span className="ui-field-caption" id={`${name}-caption`}>
         {label}
       </span>
       <div role="radiogroup" aria-labelledby={`${name}-caption`} className="trade-grades">
-        {grades.map((grade) => (
-          <label key={grade} className="trade-grade">
-            <input type="radio" name={name} checked={value === grade} onChange={() => onChange(grade)} />
-            <span className="trade-grade-text">
-              <strong>{grade === 'new' ? deviceTexts.kindNew : conditionLabels[grade]}</strong>
-              <span>{deviceTexts.conditionHints[grade]}</span>
-            </span>
-          </label>
-        ))}
+        {grades.map((grade) => {
+          // The native radio states the check; the group's keys need the role written out to find the options.
+          const { role, tabIndex, onKeyDown } = radio(grade);
+          return (
+            <label key={grade} className="trade-grade">
+              <input
+                type="radio"
+                role={role}
+                tabIndex={tabIndex}
+                onKeyDown={onKeyDown}
+                name={name}
+                checked={value === grade}
+                onChange={() => onChange(grade)}
+              />
+              <span className="trade-grade-text">
+                <strong>{grade === 'new' ? deviceTexts.kindNew : conditionLabels[grade]}</strong>
+                <span>{deviceTexts.conditionHints[grade]}</span>
+              </span>
+            </label>
+          );
+        })}
       </div>
       {error ? <span className="ui-field-error">{error}</span> : null}
     </div>
