@@ -1,4 +1,4 @@
-import { useId, useMemo, useState, type FormEvent } from 'react';
+import { useEffect, useId, useMemo, useState, type FormEvent } from 'react';
 import { useNavigate } from 'react-router';
 import {
   appTexts,
@@ -21,6 +21,7 @@ import {
   errorText,
   FormError,
   TextField,
+  radioOption,
   useFormBranch,
   useReadyShop,
 } from '../../shell';
@@ -51,6 +52,11 @@ export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryForm
   const [kind, setKind] = useState<MoneyEntryKind>(initialKind);
   const [amount, setAmount] = useState('');
   const [category, setCategory] = useState<CategoryPick>(null);
+  // The new name's field stays open while its text names an own category (that chip is then chosen), so
+  // a longer name that begins with an own one can still be typed.
+  const [naming, setNaming] = useState(false);
+  const [nameText, setNameText] = useState('');
+  const [focusName, setFocusName] = useState(0);
   const [method, setMethod] = useState<PaymentMethod>('cash');
   const [day, setDay] = useState<string | null>(() => istanbulToday());
   const [note, setNote] = useState('');
@@ -58,6 +64,11 @@ export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryForm
   const ownNames = useMemo(() => own.data?.categories ?? [], [own.data]);
   const create = useCreateMoneyEntry(shop.shopId);
   const categoryCaption = useId();
+  const nameField = useId();
+
+  useEffect(() => {
+    if (focusName > 0) document.getElementById(nameField)?.focus();
+  }, [focusName, nameField]);
 
   const check = checkMoneyForm({ branchId: branch.branchId, kind, amount, category, method, day, note });
   const sending = create.isPending;
@@ -80,8 +91,41 @@ export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryForm
 
   const pickNewName = (text: string) => {
     const existing = existingOwnName(text, ownNames);
+    setNameText(text);
     setCategory(existing !== undefined ? { kind: 'own', name: existing } : { kind: 'new', text });
   };
+
+  // One radio group over the kind's codes, the own names and "+ Yeni kategori".
+  const chips: Array<{ key: string; label: string; pick: Exclude<CategoryPick, null> }> = [
+    ...moneyCategoriesOf(kind).map((code) => ({
+      key: `code:${code}`,
+      label: moneyCategoryLabel(kind, code),
+      pick: { kind: 'code' as const, code },
+    })),
+    ...ownNames.map((name) => ({ key: `own:${name}`, label: name, pick: { kind: 'own' as const, name } })),
+    { key: 'new', label: accountMarks.add(moneyTexts.addCategory), pick: { kind: 'new' as const, text: '' } },
+  ];
+  const chosenKey =
+    category === null
+      ? null
+      : category.kind === 'code'
+        ? `code:${category.code}`
+        : category.kind === 'own'
+          ? `own:${category.name}`
+          : 'new';
+  /** A click on "+ Yeni kategori" takes the clerk into its name field; an arrow key only moves through the chips. */
+  const choose = (pick: Exclude<CategoryPick, null>, byClick: boolean) => {
+    setCategory(pick);
+    setNaming(pick.kind === 'new');
+    if (pick.kind !== 'new') return;
+    setNameText('');
+    if (byClick) setFocusName((n) => n + 1);
+  };
+  const chip = radioOption(
+    chips.map((c) => c.key),
+    chosenKey,
+    (key) => choose(chips.find((c) => c.key === key)!.pick, false),
+  );
 
   return (
     <Dialog open wide title={moneyTexts.newTitle} onClose={() => (sending ? undefined : onClose())}>
@@ -95,7 +139,10 @@ export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryForm
           ]}
           value={kind}
           onChange={(next) => {
-            if (next !== kind) setCategory(null);
+            if (next !== kind) {
+              setCategory(null);
+              setNaming(false);
+            }
             setKind(next);
           }}
         />
@@ -110,48 +157,29 @@ export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryForm
           onChange={setAmount}
           error={amountInvalid(amount) ? repairActionTexts.invalidAmount : (amountTooLarge(amount) ?? null)}
         />
-        <div className="acc-chips-field" role="group" aria-labelledby={categoryCaption}>
+        <div className="acc-chips-field">
           <span className="ui-field-caption ui-required" id={categoryCaption}>
             {moneyTexts.category}
           </span>
-          <div className="acc-chips">
-            {moneyCategoriesOf(kind).map((code) => (
+          <div className="acc-chips" role="radiogroup" aria-labelledby={categoryCaption}>
+            {chips.map((c) => (
               <button
-                key={`code:${code}`}
+                key={c.key}
                 type="button"
                 className="acc-chip"
-                aria-pressed={category?.kind === 'code' && category.code === code}
-                onClick={() => setCategory({ kind: 'code', code })}
+                {...chip(c.key)}
+                onClick={() => choose(c.pick, true)}
               >
-                {moneyCategoryLabel(kind, code)}
+                {c.label}
               </button>
             ))}
-            {ownNames.map((name) => (
-              <button
-                key={`own:${name}`}
-                type="button"
-                className="acc-chip"
-                aria-pressed={category?.kind === 'own' && category.name === name}
-                onClick={() => setCategory({ kind: 'own', name })}
-              >
-                {name}
-              </button>
-            ))}
-            <button
-              type="button"
-              className="acc-chip"
-              aria-pressed={category?.kind === 'new'}
-              onClick={() => setCategory({ kind: 'new', text: '' })}
-            >
-              {accountMarks.add(moneyTexts.addCategory)}
-            </button>
           </div>
-          {category?.kind === 'new' ? (
+          {naming ? (
             <TextField
+              id={nameField}
               label={moneyTexts.categoryName}
-              autoFocus
               maxLength={CATEGORY_NAME_MAX}
-              value={category.text}
+              value={nameText}
               onChange={pickNewName}
             />
           ) : null}

@@ -47,7 +47,7 @@ describe('recording an entry', () => {
     expect(within(dialog).getByText('Geçerli bir tutar girin.')).toBeTruthy();
     expect(within(dialog).getByText('Tutar ve kategori gerekli.')).toBeTruthy();
     fireEvent.change(amount, { target: { value: '1.234,50' } });
-    fireEvent.click(within(dialog).getByRole('button', { name: 'IMEI kayıt hizmeti' }));
+    fireEvent.click(within(dialog).getByRole('radio', { name: 'IMEI kayıt hizmeti' }));
     // Two open branches and all selected in the sidebar: the clerk names the branch.
     expect(save.disabled).toBe(true);
     expect(within(dialog).queryByText('Tutar ve kategori gerekli.')).toBeNull();
@@ -84,7 +84,7 @@ describe('recording an entry', () => {
     fireEvent.click(await screen.findByRole('button', { name: '+ Gider ekle' }));
     const dialog = await screen.findByRole('dialog', { name: 'Gelir / Gider' });
     fireEvent.change(within(dialog).getByLabelText('Tutar'), { target: { value: '250' } });
-    fireEvent.click(within(dialog).getByRole('button', { name: '+ Yeni kategori' }));
+    fireEvent.click(within(dialog).getByRole('radio', { name: '+ Yeni kategori' }));
     fireEvent.change(within(dialog).getByLabelText('Kategori adı'), { target: { value: 'Kırtasiye' } });
     fireEvent.click(within(dialog).getByRole('radio', { name: 'Beşiktaş' }));
     fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
@@ -100,6 +100,73 @@ describe('recording an entry', () => {
     expect(posts[1]!.body).toMatchObject({ category: 'custom', customCategory: 'Kırtasiye', amount: 25_000 });
     const book = await api.call('GET', `/v1/shops/${DEMO_SHOP}/money-entries?kind=expense&category=K%C4%B1rtasiye`);
     expect(book.body.entries).toHaveLength(1);
+  });
+});
+
+describe('the category chips', () => {
+  async function openForm() {
+    open('/money?kind=expense');
+    fireEvent.click(await screen.findByRole('button', { name: '+ Gider ekle' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Gelir / Gider' });
+    const group = within(dialog).getByRole('radiogroup', { name: 'Kategori' });
+    // The shop's own names come with their own answer; "Reklam" is one of the demo's.
+    await within(group).findByRole('radio', { name: 'Reklam' });
+    return { dialog, group };
+  }
+  const tabStops = (group: HTMLElement) =>
+    within(group)
+      .getAllByRole('radio')
+      .filter((chip) => chip.tabIndex === 0)
+      .map((chip) => chip.textContent);
+  const checked = (group: HTMLElement) =>
+    within(group)
+      .getAllByRole('radio')
+      .filter((chip) => chip.getAttribute('aria-checked') === 'true')
+      .map((chip) => chip.textContent);
+
+  it('are one Tab stop whose arrow keys choose; "+ Yeni kategori" opens its field, taking the focus only on a click', async () => {
+    const { dialog, group } = await openForm();
+    const chips = within(group).getAllByRole('radio');
+    expect(chips[0]!.textContent).toBe('Kira');
+    expect(chips.at(-1)!.textContent).toBe('+ Yeni kategori');
+    expect(tabStops(group)).toEqual(['Kira']);
+    expect(checked(group)).toEqual([]);
+
+    chips[0]!.focus();
+    fireEvent.keyDown(chips[0]!, { key: 'ArrowRight' });
+    expect(document.activeElement).toBe(chips[1]);
+    expect(checked(group)).toEqual([chips[1]!.textContent]);
+    expect(tabStops(group)).toEqual([chips[1]!.textContent]);
+
+    fireEvent.keyDown(chips[1]!, { key: 'End' });
+    expect(checked(group)).toEqual(['+ Yeni kategori']);
+    expect(within(dialog).getByLabelText('Kategori adı')).toBeTruthy();
+    expect(document.activeElement).toBe(chips.at(-1));
+    fireEvent.keyDown(chips.at(-1)!, { key: 'Home' });
+    expect(checked(group)).toEqual(['Kira']);
+    expect(within(dialog).queryByLabelText('Kategori adı')).toBeNull();
+
+    fireEvent.click(chips.at(-1)!);
+    await waitFor(() => expect(document.activeElement).toBe(within(dialog).getByLabelText('Kategori adı')));
+  });
+
+  it('keep the name field while its text names an own category, so a longer name can still be typed', async () => {
+    const { dialog, group } = await openForm();
+    fireEvent.change(within(dialog).getByLabelText('Tutar'), { target: { value: '90' } });
+    fireEvent.click(within(dialog).getByRole('radio', { name: 'Merkez' }));
+    fireEvent.click(within(group).getByRole('radio', { name: '+ Yeni kategori' }));
+    const name = within(dialog).getByLabelText('Kategori adı') as HTMLInputElement;
+    await waitFor(() => expect(document.activeElement).toBe(name));
+    fireEvent.change(name, { target: { value: 'Reklam' } });
+    expect(checked(group)).toEqual(['Reklam']);
+    expect(within(dialog).getByLabelText('Kategori adı')).toBe(name);
+    expect(document.activeElement).toBe(name);
+    fireEvent.change(name, { target: { value: 'Reklam panosu' } });
+    expect(checked(group)).toEqual(['+ Yeni kategori']);
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    const post = sent.find((r) => r.method === 'POST' && r.url.pathname.endsWith('/money-entries'))!;
+    expect(post.body).toMatchObject({ kind: 'expense', category: 'custom', customCategory: 'Reklam panosu' });
   });
 });
 
