@@ -26,7 +26,7 @@ test('a device taken in through the wizard is found again by scanning its label 
   await page.getByRole('button', { name: 'Ekran kırık' }).click();
   await page.getByRole('radio', { name: 'PIN' }).click();
   await page.getByRole('textbox', { name: 'PIN' }).fill('2468');
-  await page.getByRole('button', { name: 'Yarın' }).click();
+  await page.getByRole('radio', { name: 'Yarın' }).click();
   await page.getByRole('textbox', { name: 'Tahmini ücret (₺)' }).fill('1.500');
   const summary = page.locator('.ui-summary');
   await expect(summary).toContainText('Ayşe Çelik');

@@ -1,6 +1,6 @@
-import { useState, type MouseEvent } from 'react';
+import { useId, useState, type MouseEvent } from 'react';
 import { localDayKey, newRepairTexts as t } from '../../domain';
-import { Button, CalendarIcon, Dialog } from '../../shell';
+import { Button, CalendarIcon, Dialog, radioOption } from '../../shell';
 import { Calendar } from '../../shell/calendar';
 import {
   PROMISE_TIMES,
@@ -25,6 +25,8 @@ export interface DeliveryPromisePickerProps {
 }
 
 type Field = 'promisedAt' | 'promisedUntil';
+type QuickDay = keyof typeof QUICK_DAYS;
+const QUICK_DAY_KEYS = Object.keys(QUICK_DAYS) as QuickDay[];
 
 /**
  * "Tahmini teslim": one day (quick chips or any day from the calendar) or a
@@ -32,6 +34,7 @@ type Field = 'promisedAt' | 'promisedUntil';
  */
 export function DeliveryPromisePicker({ value, onChange, error }: DeliveryPromisePickerProps) {
   const [open, setOpen] = useState<Field | null>(null);
+  const caption = useId();
   const timed = !value.promisedAllDay;
   const time = defaultTime(timed);
 
@@ -41,7 +44,9 @@ export function DeliveryPromisePicker({ value, onChange, error }: DeliveryPromis
   return (
     <div className="rp-promise">
       <div className="rp-promise-head">
-        <span className="ui-field-caption">{t.delivery}</span>
+        <span className="ui-field-caption" id={caption}>
+          {t.delivery}
+        </span>
         <label className="rp-check">
           <input
             type="checkbox"
@@ -77,17 +82,7 @@ export function DeliveryPromisePicker({ value, onChange, error }: DeliveryPromis
       ) : (
         <>
           <div className="ui-row-wrap">
-            {(Object.keys(QUICK_DAYS) as Array<keyof typeof QUICK_DAYS>).map((key) => (
-              <button
-                key={key}
-                type="button"
-                className="rec-chip"
-                aria-pressed={quickDayPressed(value, QUICK_DAYS[key])}
-                onClick={() => onChange(withQuickDay(value, QUICK_DAYS[key]))}
-              >
-                {t.quick[key]}
-              </button>
-            ))}
+            <QuickDayChips value={value} onChange={onChange} labelledBy={caption} />
             <button type="button" className="rec-chip" onClick={() => setOpen('promisedAt')}>
               <CalendarIcon /> {t.otherDate}
             </button>
@@ -110,6 +105,41 @@ export function DeliveryPromisePicker({ value, onChange, error }: DeliveryPromis
           }}
         />
       ) : null}
+    </div>
+  );
+}
+
+/**
+ * "Bugün", "Yarın", "3 gün sonra": one radio group, so one Tab stop whose
+ * arrow keys choose a day. A click on the chosen chip removes the promise,
+ * as before; an arrow only ever chooses.
+ */
+function QuickDayChips({
+  value,
+  onChange,
+  labelledBy,
+}: {
+  value: PromiseFields;
+  onChange(patch: Partial<PromiseFields>): void;
+  labelledBy: string;
+}) {
+  const chosen = QUICK_DAY_KEYS.find((key) => quickDayPressed(value, QUICK_DAYS[key])) ?? null;
+  const radio = radioOption(QUICK_DAY_KEYS, chosen, (key) => {
+    if (key !== chosen) onChange(withQuickDay(value, QUICK_DAYS[key]));
+  });
+  return (
+    <div role="radiogroup" aria-labelledby={labelledBy} className="ui-row-wrap">
+      {QUICK_DAY_KEYS.map((key) => (
+        <button
+          key={key}
+          type="button"
+          className="rec-chip"
+          {...radio(key)}
+          onClick={() => onChange(withQuickDay(value, QUICK_DAYS[key]))}
+        >
+          {t.quick[key]}
+        </button>
+      ))}
     </div>
   );
 }
@@ -139,6 +169,8 @@ export function PromiseDateDialog({
   const [time, setTime] = useState(() => (withTime && value ? promiseTimeOf(value) : startTime));
   const instantOf = (d: string) => promiseInstant(d, withTime ? time : '12:00');
   const result = day ? instantOf(day) : null;
+  const timeCaption = useId();
+  const timeRadio = radioOption(PROMISE_TIMES, time, setTime);
 
   const onDoubleClick = (event: MouseEvent<HTMLDivElement>) => {
     const button = (event.target as Element).closest<HTMLButtonElement>('button[data-day]');
@@ -156,19 +188,23 @@ export function PromiseDateDialog({
         </div>
         {withTime ? (
           <div className="rp-times">
-            <span className="ui-field-caption">{t.time}</span>
+            <span className="ui-field-caption" id={timeCaption}>
+              {t.time}
+            </span>
             <div className="ui-row-wrap">
-              {PROMISE_TIMES.map((quick) => (
-                <button
-                  key={quick}
-                  type="button"
-                  className="rec-chip"
-                  aria-pressed={quick === time}
-                  onClick={() => setTime(quick)}
-                >
-                  {quick}
-                </button>
-              ))}
+              <div role="radiogroup" aria-labelledby={timeCaption} className="ui-row-wrap">
+                {PROMISE_TIMES.map((quick) => (
+                  <button
+                    key={quick}
+                    type="button"
+                    className="rec-chip"
+                    {...timeRadio(quick)}
+                    onClick={() => setTime(quick)}
+                  >
+                    {quick}
+                  </button>
+                ))}
+              </div>
               <input
                 type="time"
                 className="ui-input rp-time-input"
