@@ -149,6 +149,26 @@ describe('lists', () => {
     );
   });
 
+  it.each([
+    ['/admin/shops', '/v1/admin/shops', 'İşletme veya e-posta ara', 'Tekno GSM'],
+    ['/admin/users', '/v1/admin/users', 'İsim, e-posta veya telefon ara', 'Murat Yıldız'],
+  ])(
+    '%s: a paste longer than the search takes searches its beginning and still lists',
+    async (path, route, box, row) => {
+      await open('admin', path);
+      await screen.findByRole('link', { name: new RegExp(row) });
+      const long = `${row} ${'x'.repeat(200)}`;
+      fireEvent.change(screen.getByRole('searchbox', { name: box }), { target: { value: long } });
+      const searches = () => sent.filter((r) => r.url.pathname === route && r.url.searchParams.has('q'));
+      await waitFor(() => expect(searches()).toHaveLength(1));
+      const q = searches()[0]!.url.searchParams.get('q')!;
+      expect(q.length).toBeLessThanOrEqual(80);
+      expect(long.startsWith(q)).toBe(true);
+      await waitFor(() => expect(document.querySelector('.adm-stale')).toBeNull());
+      expect(screen.queryByText('Girilen bilgilerde hata var.')).toBeNull();
+    },
+  );
+
   it('the user list filters closed accounts with the note', async () => {
     await callAs('admin', 'POST', `/v1/admin/users/${await userId('yeni@ulmora.test')}/delete`);
     await open('admin', '/admin/users');

@@ -5,10 +5,12 @@ import {
   adminShopSorts,
   formatInstantDate,
   platformAdminTexts,
+  searchLimit,
+  adminShopListQuerySchema,
   type AdminShopSort,
   type PlatformShop,
 } from '../../domain';
-import { Badge, errorText, FilterBar, FormError, PillSelect, useDebounced } from '../../shell';
+import { Badge, errorText, FilterBar, FormError, PillSelect, searchQuery, useDebounced } from '../../shell';
 import { useAdminShops } from './queries';
 
 // The sort outlives the screen until the program restarts; the search does not.
@@ -16,11 +18,14 @@ let rememberedSort: AdminShopSort = 'newest';
 
 const sortOptions = adminShopSorts.map((value) => ({ value, label: adminScreenTexts.shopSort[value] }));
 
+// A long paste searches its beginning instead of being refused.
+const qLimit = searchLimit(adminShopListQuerySchema);
+
 /** Every shop of the platform, searched by name or owner and sorted. */
 export function AdminShopList({ shownId }: { shownId: string | undefined }) {
   const [text, setText] = useState('');
   const [sort, setSortState] = useState<AdminShopSort>(rememberedSort);
-  const q = useDebounced(text).trim();
+  const q = useDebounced(searchQuery(text, qLimit));
   const shops = useAdminShops(q, sort);
   const setSort = (value: AdminShopSort) => {
     rememberedSort = value;

@@ -6,23 +6,28 @@ import {
   adminUserSorts,
   formatInstantDate,
   platformAdminTexts,
+  searchLimit,
+  adminUserListQuerySchema,
   type AdminUserFilter,
   type AdminUserSort,
   type PlatformUser,
 } from '../../domain';
-import { errorText, FilterBar, FormError, PillSelect, useDebounced } from '../../shell';
+import { errorText, FilterBar, FormError, PillSelect, searchQuery, useDebounced } from '../../shell';
 import { useAdminUsers } from './queries';
 import { UserBadges } from './UserBadges';
 
 const sortOptions = adminUserSorts.map((value) => ({ value, label: adminScreenTexts.userSort[value] }));
 const filterOptions = adminUserFilters.map((value) => ({ value, label: platformAdminTexts.userFilters[value] }));
 
+// A long paste searches its beginning instead of being refused.
+const qLimit = searchLimit(adminUserListQuerySchema);
+
 /** Every user of the platform; starts afresh each time with all users, newest first. */
 export function AdminUserList({ shownId }: { shownId: string | undefined }) {
   const [text, setText] = useState('');
   const [filter, setFilter] = useState<AdminUserFilter>('all');
   const [sort, setSort] = useState<AdminUserSort>('newest');
-  const q = useDebounced(text).trim();
+  const q = useDebounced(searchQuery(text, qLimit));
   const users = useAdminUsers(q, filter, sort);
   return (
     <div className="adm-list">
