@@ -120,11 +120,6 @@ void Dispatcher::dispatch_text(Invocation inv, std::string_view args_text) {
   });
 }
 
-bool Dispatcher::runs_as_task(const std::string& name) const {
-  auto it = commands_.find(name);
-  return it != commands_.end() && it->second.kind == Kind::async;
-}
-
 JsonReadOptions Dispatcher::args_read_options(std::size_t at_depth) {
   JsonReadOptions options;
   options.max_depth = kMaxJsonDepth + at_depth - 1;

@@ -51,9 +51,6 @@ class Dispatcher {
   // Same, with the argument object still as JSON text.
   void dispatch_text(Invocation inv, std::string_view args_text);
 
-  // Whether `name` is a command that runs off the calling thread.
-  bool runs_as_task(const std::string& name) const;
-
   // How a call's argument object is read: bounded in depth, byte arrays kept
   // compactly. `at_depth` is the depth of the argument object in the text.
   static JsonReadOptions args_read_options(std::size_t at_depth = 1);
