@@ -9,7 +9,6 @@ import { renderScreen } from '../testing/screen';
 import { AnalyticsScreen } from './AnalyticsScreen';
 import { ActivityHeatmap, ReceivablesCard, RepairsCard } from './ReportCards';
 
-vi.setConfig({ testTimeout: 20_000 });
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 let api: RunningStandIn;

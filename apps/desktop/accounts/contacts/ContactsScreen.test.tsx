@@ -7,7 +7,6 @@ import { DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from '../..
 import { renderScreen } from '../testing/screen';
 import { ContactsScreen } from './ContactsScreen';
 
-vi.setConfig({ testTimeout: 20_000 });
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 /**

@@ -8,7 +8,6 @@ import { VIEWING_KEY } from '../../shell/shop/viewing';
 import { ExportDialog } from './ExportDialog';
 import { exportSpreadsheet, ExportFailed } from './exportSpreadsheet';
 
-vi.setConfig({ testTimeout: 20_000 });
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 /** The workbook export against the stand-in: its request, where the file goes, and the dialog. */

@@ -10,7 +10,6 @@ import { trendMark } from '../periods';
 import { renderScreen } from '../testing/screen';
 import { DueRepairs, HomeScreen } from './HomeScreen';
 
-vi.setConfig({ testTimeout: 20_000 });
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 /** The home summary against the stand-in: what each role and each set of modules shows. */

@@ -7,7 +7,6 @@ import { DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from '../..
 import { renderScreen } from '../testing/screen';
 import { MoneyScreen } from './MoneyScreen';
 
-vi.setConfig({ testTimeout: 20_000 });
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 /** The cash book as a clerk uses it, against the stand-in over loopback HTTP. */
