@@ -11,7 +11,7 @@ import {
   type PickedIdentifier,
 } from './devicePick';
 import { DevicePicker, ModelPicker } from './DevicePicker';
-import { IdentifierFields } from './IdentifierFields';
+import { IdentifierFields, SERIAL_LOOKUP_WAIT_MS } from './IdentifierFields';
 import { fetchRepair } from './repairs';
 import { sent } from './testing/api';
 import { renderInShop } from './testing/render';
@@ -287,7 +287,9 @@ describe('IdentifierFields', () => {
     fireEvent.change(first, { target: { value: value.slice(0, 10) } });
     expect(lookups()).toEqual([]);
     fireEvent.change(first, { target: { value } });
-    await waitFor(() => expect(lookups()).toEqual([value]), { timeout: 300 });
+    // At once: sent before any timer has run, which the serial number's wait would need.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(lookups()).toEqual([value]);
     const found = await screen.findByRole('status');
     expect(found.textContent).toContain(`Bu cihaz kayıtlı: ${device} · 1 tamir`);
     expect(screen.queryByText(/IMEI \/ seri no girilmedi/)).toBeNull();
@@ -310,11 +312,13 @@ describe('IdentifierFields', () => {
     renderInShop(() => <Fields category="laptop" />);
     const serial = await screen.findByLabelText('Seri no');
     const typed = 'c02 xk1';
-    for (let i = 1; i <= typed.length; i++) fireEvent.change(serial, { target: { value: typed.slice(0, i) } });
-    expect(lookups()).toEqual([]);
-    await new Promise((resolve) => setTimeout(resolve, 400));
+    for (let i = 1; i < typed.length; i++) fireEvent.change(serial, { target: { value: typed.slice(0, i) } });
+    // Measured from before the last change, which starts the wait: a busy machine may only make it later.
+    const lastChange = performance.now();
+    fireEvent.change(serial, { target: { value: typed } });
     expect(lookups()).toEqual([]);
     await waitFor(() => expect(lookups()).toEqual(['C02XK1']));
+    expect(performance.now() - lastChange).toBeGreaterThanOrEqual(SERIAL_LOOKUP_WAIT_MS);
     await new Promise((resolve) => setTimeout(resolve, 800));
     expect(lookups()).toEqual(['C02XK1']);
   });
