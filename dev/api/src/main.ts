@@ -16,7 +16,12 @@ const state = dataFile ? (readStateFile(dataFile) ?? undefined) : undefined;
 const standIn = createApp({ ...optionsFromEnv(process.env), dataFile, ...(state ? { state } : {}) });
 if (dataFile && !state) standIn.store.flush();
 
-const server = serve({ fetch: standIn.app.fetch, port, hostname: '127.0.0.1' }, (info) => {
+// Node closes an idle connection after 5 s and tells clients so; a client
+// whose own clean-up runs late (a busy machine) then sends its next request
+// on a connection being closed, and it fails as "other side closed". Idle
+// connections are kept a minute instead, longer than a test or a screen waits.
+const serverOptions = { keepAliveTimeout: 60_000 };
+const server = serve({ fetch: standIn.app.fetch, port, hostname: '127.0.0.1', serverOptions }, (info) => {
   standIn.options.log(
     `listening on http://127.0.0.1:${info.port} (sign-in service under /auth/v1, API under /v1${standIn.options.testHooks ? ', test hooks under /__test' : ''})`,
   );
