@@ -105,25 +105,24 @@ export function Dialog({ open, onClose, title, children, wide }: DialogProps) {
 }
 
 /**
- * The element that lost the focus to the page because it was disabled or
- * removed, until anything takes the focus again. A button that sends a
- * request is disabled while it runs, and the browser then drops its focus,
- * so the dialog that the answer opens finds the focus on the page and would
- * not know where it came from.
+ * The element that last lost the focus to the page, and where it was, until
+ * anything takes the focus again. A button that sends a request is disabled
+ * while it runs, and a form that sent one may be removed by the answer; the
+ * browser then drops the focus, so the dialog that the answer opens finds it
+ * on the page and would not know where it came from.
  */
-let dropped: { opener: HTMLElement; place: Place } | null = null;
+let dropped: { opener: HTMLElement; place: Place; disabled: boolean } | null = null;
 
 if (typeof document !== 'undefined') {
   document.addEventListener(
     'focusout',
     (event) => {
       const target = event.target;
-      const lost =
-        event.relatedTarget === null &&
-        target instanceof HTMLElement &&
-        (!target.isConnected || (target as HTMLButtonElement).disabled === true);
       // Where it was is read now: the answer that opens the dialog may remove it in the same moment.
-      dropped = lost ? { opener: target, place: placeOf(target) } : null;
+      dropped =
+        event.relatedTarget === null && target instanceof HTMLElement
+          ? { opener: target, place: placeOf(target), disabled: (target as HTMLButtonElement).disabled === true }
+          : null;
     },
     true,
   );
@@ -136,11 +135,16 @@ if (typeof document !== 'undefined') {
   );
 }
 
-/** Where the focus is as a dialog opens: the focused element, else the one that just lost it, and where it is. */
+/**
+ * Where the focus is as a dialog opens: the focused element, else the one
+ * that lost it by being disabled or removed (not one the clerk left by a
+ * click beside it), and where it is or was.
+ */
 function openerNow(): { opener: HTMLElement | null; place: Place } {
   const focused = document.activeElement;
   if (focused instanceof HTMLElement && focused !== document.body) return { opener: focused, place: placeOf(focused) };
-  return dropped ?? { opener: null, place: [] };
+  if (dropped && (dropped.disabled || !dropped.opener.isConnected)) return dropped;
+  return { opener: null, place: [] };
 }
 
 /** Each ancestor of the opener with the element just before the opener's branch in it, nearest first. */

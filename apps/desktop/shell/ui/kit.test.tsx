@@ -124,6 +124,7 @@ describe('Dialog focus', () => {
             <p>{['Teslim alındı', 'Arıza tespiti'][step]}</p>
             {step === 0 ? (
               <form>
+                <input aria-label="Not" />
                 <button type="button" disabled={sending} onClick={() => setSending(true)}>
                   Aşamayı değiştir
                 </button>
@@ -163,6 +164,33 @@ describe('Dialog focus', () => {
     control.disabled = true;
     control.dispatchEvent(new FocusEvent('focusout', { bubbles: true }));
   }
+
+  it('gives the focus of a field removed with the form that sent the request to what took the form’s place', () => {
+    render(<Stage next="button" flow />);
+    const note = screen.getByRole('textbox', { name: 'Not' });
+    note.focus();
+    act(() => {
+      // The browser tells of a focused element that is being removed while it is still in place.
+      note.dispatchEvent(new FocusEvent('focusout', { bubbles: true }));
+      screen.getByRole('button', { name: 'Yanıt geldi' }).dispatchEvent(new MouseEvent('click', { bubbles: true }));
+    });
+    expect(note.isConnected).toBe(false);
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Tamam', hidden: true }));
+    escape();
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Onaya gönder' }));
+  });
+
+  it('does not take a control the clerk left by a click beside it for the opener', () => {
+    render(<Stage next="button" flow />);
+    const node = screen.getByRole('button', { name: 'Arıza tespiti' });
+    node.focus();
+    act(() => node.blur());
+    act(() => {
+      screen.getByRole('button', { name: 'Yanıt geldi' }).dispatchEvent(new MouseEvent('click', { bubbles: true }));
+    });
+    escape();
+    expect(document.activeElement).toBe(document.body);
+  });
 
   it.each([
     ['the next step’s button that took its place', 'button' as const, true, 'Onaya gönder'],
