@@ -83,6 +83,64 @@ test('a ticket opened from the list or by a scan takes the focus, so the next Ta
   await expect(search).toHaveValue('ayşe');
 });
 
+test('closing a ticket gives the focus back to its row, or to the search box when the list does not show it', async ({
+  page,
+}) => {
+  await signInToShop(page, demo.owner);
+  const heading = await openFirstTicket(page);
+  await expect(heading).toBeFocused();
+  // From the heading: "Düzenle", then the pane's close button.
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');
+  const close = page.locator('.rp-detail-actions').getByRole('button', { name: 'Kapat' });
+  await expect(close).toBeFocused();
+  await page.keyboard.press('Enter');
+  await expect(heading).toBeHidden();
+  await expect((await repairRows(page)).first()).toBeFocused();
+
+  // A delivered ticket, scanned from the box, is not among the open tickets the list shows.
+  const closed = await callApi(demo.owner, 'GET', `/v1/shops/${DEMO_SHOP}/repairs?status=closed`);
+  const delivered = (closed.body.repairs as Array<{ id: string; ticketNo: number }>)[0]!;
+  const search = page.getByRole('searchbox', { name: 'Fiş no, IMEI, müşteri ara' });
+  await search.focus();
+  await page.keyboard.type(`ULMORA:R:${delivered.id}`);
+  await page.keyboard.press('Enter');
+  const scanned = page.getByRole('heading', { level: 2, name: new RegExp(`^#${delivered.ticketNo} · `) });
+  await expect(scanned).toBeFocused();
+  await expect(page.locator(`a.repair-row[href$="/${delivered.id}"]`)).toHaveCount(0);
+  await close.focus();
+  await page.keyboard.press('Enter');
+  await expect(scanned).toBeHidden();
+  await expect(search).toBeFocused();
+});
+
+test('a dialog whose opener was replaced by the answer gives the focus to what took its place', async ({ page }) => {
+  const open = await callApi(demo.owner, 'GET', `/v1/shops/${DEMO_SHOP}/repairs?status=open`);
+  const received = (open.body.repairs as Array<{ id: string; status: string }>).find((r) => r.status === 'received');
+  expect(received, 'a demo ticket just received').toBeTruthy();
+  await signInToShop(page, demo.owner);
+  await page.goto(`/repairs/${received!.id}`);
+  const stage = page.getByRole('dialog', { name: 'Servis aşaması güncellendi' });
+
+  // The step's button is disabled while its request runs, which drops its focus; the answer relabels it.
+  await page.getByRole('button', { name: 'İncelemeye al' }).focus();
+  await page.keyboard.press('Enter');
+  await expect(stage).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(stage).toBeHidden();
+  await expect(page.getByRole('button', { name: 'Onaya gönder' })).toBeFocused();
+
+  // The quote's form is removed by the answer; the approval's buttons take its place.
+  await page.keyboard.press('Enter');
+  await expect(page.getByRole('textbox', { name: /Tamir ücreti/ })).toBeFocused();
+  await page.keyboard.type('500');
+  await page.keyboard.press('Enter');
+  await expect(stage).toBeVisible();
+  await page.keyboard.press('Escape');
+  await expect(stage).toBeHidden();
+  await expect(page.getByRole('button', { name: 'Onaylanmadı' })).toBeFocused();
+});
+
 test('a new repair by keyboard: each pick hands the focus on, and the opened ticket is read out', async ({ page }) => {
   // A customer without earlier devices, so the device step starts at the model search.
   const name = `Klavye Deneme ${Date.now()}`;

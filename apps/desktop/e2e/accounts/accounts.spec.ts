@@ -74,7 +74,7 @@ test('an expense is recorded and shown in its month with the month’s totals', 
   await page.getByRole('button', { name: '+ Gider ekle' }).click();
   const dialog = page.getByRole('dialog', { name: 'Gelir / Gider' });
   await dialog.getByLabel('Tutar').fill('1.234,50');
-  await dialog.getByRole('button', { name: 'Kargo' }).click();
+  await dialog.getByRole('radio', { name: 'Kargo' }).click();
   await dialog.getByRole('radio', { name: 'Beşiktaş' }).click();
   await dialog.getByLabel('Not').fill('iade kargosu');
   await dialog.getByRole('button', { name: 'Kaydet' }).click();
