@@ -5,12 +5,24 @@ import { beforeAll, describe, expect, it } from 'vitest';
 
 const root = fileURLToPath(new URL('..', import.meta.url));
 
+type Chunk = {
+  type: string;
+  source?: string | Uint8Array;
+  fileName: string;
+  isEntry?: boolean;
+  imports?: string[];
+  dynamicImports?: string[];
+  modules?: Record<string, unknown>;
+};
+
 /**
- * The modules of the script that index.html loads, in a production build:
- * what the window runs before the sign-in screen shows. Everything else
- * waits behind a lazy boundary for the signed-in part or its feature.
+ * The modules of what the window runs before the sign-in screen shows, in a
+ * production build: the entry that index.html names, the program that the
+ * entry starts once the loading view is painted, and everything either of
+ * them imports without waiting. The rest waits behind a lazy boundary for
+ * the signed-in part or its feature.
  */
-async function entryModules(): Promise<string[]> {
+async function signInModules(): Promise<{ entry: string[]; signIn: string[]; page: string }> {
   const nodeEnv = process.env.NODE_ENV;
   // Built as the program ships it, whatever the test runner set.
   process.env.NODE_ENV = 'production';
@@ -22,20 +34,38 @@ async function entryModules(): Promise<string[]> {
       logLevel: 'silent',
       build: { write: false, emptyOutDir: false },
     });
-    const outputs = (Array.isArray(result) ? result : [result]) as Array<{
-      output: Array<{ type: string; isEntry?: boolean; modules?: Record<string, unknown> }>;
-    }>;
-    const entries = outputs.flatMap((o) => o.output).filter((chunk) => chunk.type === 'chunk' && chunk.isEntry);
+    const outputs = (Array.isArray(result) ? result : [result]) as Array<{ output: Chunk[] }>;
+    const files = outputs.flatMap((o) => o.output);
+    const chunks = new Map(files.filter((chunk) => chunk.type === 'chunk').map((chunk) => [chunk.fileName, chunk]));
+    const page = String(files.find((file) => file.fileName === 'index.html')?.source ?? '');
+    const entries = [...chunks.values()].filter((chunk) => chunk.isEntry);
     expect(entries).toHaveLength(1);
-    return Object.keys(entries[0]!.modules ?? {})
-      .filter((id) => !id.startsWith('\0'))
-      .map((id) => relative(root, id.split('?')[0]!).replaceAll('\\', '/'));
+    const entry = entries[0]!;
+    // The entry imports one module at start: the program itself.
+    expect(entry.dynamicImports).toHaveLength(1);
+    const loaded = new Set<string>();
+    const visit = (fileName: string) => {
+      if (loaded.has(fileName)) return;
+      loaded.add(fileName);
+      for (const next of chunks.get(fileName)?.imports ?? []) visit(next);
+    };
+    visit(entry.fileName);
+    visit(entry.dynamicImports![0]!);
+    const modulesOf = (fileNames: string[]) =>
+      fileNames
+        .flatMap((fileName) => Object.keys(chunks.get(fileName)?.modules ?? {}))
+        .filter((id) => !id.startsWith('\0'))
+        .map((id) => relative(root, id.split('?')[0]!).replaceAll('\\', '/'));
+    expect(entry.imports).toEqual([]);
+    return { entry: modulesOf([entry.fileName]), signIn: modulesOf([...loaded]), page };
   } finally {
     process.env.NODE_ENV = nodeEnv;
   }
 }
 
 let modules: string[] = [];
+let entryModules: string[] = [];
+let page = '';
 const own = () => modules.filter((id) => !id.startsWith('node_modules/') && !id.startsWith('../'));
 const packages = () =>
   modules
@@ -45,13 +75,32 @@ const packages = () =>
 // A production build takes a few seconds when the machine is idle and far
 // longer when every core is busy.
 beforeAll(async () => {
-  modules = await entryModules();
+  ({ signIn: modules, entry: entryModules, page } = await signInModules());
 }, 180_000);
+
+describe('the script that index.html names', () => {
+  it('only starts the program, so the page loads and the loading view is painted without waiting for it', () => {
+    const code = entryModules.filter((id) => !id.endsWith('.css') && id !== 'index.html');
+    expect(code).toEqual(['src/main.tsx']);
+  });
+
+  it('brings the stylesheets that draw the loading view, linked from the page itself', () => {
+    expect(entryModules).toEqual(expect.arrayContaining(['shell/styles/global.css', 'shell/ui/ui.css']));
+    expect(page).toMatch(/<link rel="stylesheet"[^>]* href="\/assets\/index-[^"]+\.css"/);
+    expect(page).toContain('class="ui-spinner"');
+  });
+});
 
 describe('the script that shows the sign-in screen', () => {
   it('holds the sign-in screen, the gate and the sign-in client', () => {
     expect(own()).toEqual(
-      expect.arrayContaining(['shell/app/AppGate.tsx', 'shell/auth/SignInScreen.tsx', 'shell/auth/createAuth.ts']),
+      expect.arrayContaining([
+        'src/main.tsx',
+        'src/app.ts',
+        'shell/app/AppGate.tsx',
+        'shell/auth/SignInScreen.tsx',
+        'shell/auth/createAuth.ts',
+      ]),
     );
     expect(packages()).toEqual(expect.arrayContaining(['react-dom', '@supabase/auth-js']));
   });

@@ -1,0 +1,57 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+const runApp = vi.fn();
+
+const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+function pageState(state: DocumentReadyState) {
+  Object.defineProperty(document, 'readyState', { configurable: true, get: () => state });
+}
+
+beforeEach(() => {
+  vi.resetModules();
+  runApp.mockReset();
+  vi.doMock('./app', () => ({ runApp }));
+});
+
+afterEach(() => {
+  Reflect.deleteProperty(document, 'readyState');
+  vi.unstubAllGlobals();
+});
+
+describe('the page entry', () => {
+  it('starts the program only once the page has loaded, so the loading view is painted first', async () => {
+    pageState('interactive');
+    await import('./main');
+    await flush();
+    expect(runApp).not.toHaveBeenCalled();
+    window.dispatchEvent(new Event('load'));
+    await vi.waitFor(() => expect(runApp).toHaveBeenCalledTimes(1));
+    // A second load event (none should come) starts nothing more.
+    window.dispatchEvent(new Event('load'));
+    await flush();
+    expect(runApp).toHaveBeenCalledTimes(1);
+  });
+
+  it('starts at once when the page had already loaded', async () => {
+    pageState('complete');
+    await import('./main');
+    await vi.waitFor(() => expect(runApp).toHaveBeenCalledTimes(1));
+  });
+
+  it('reports a program that fails as it loads (a bad build-time configuration) as the page’s uncaught error', async () => {
+    const reported: unknown[] = [];
+    vi.stubGlobal('reportError', (error: unknown) => reported.push(error));
+    vi.doMock('./app', () => {
+      throw new Error('Build-time configuration is missing or invalid: VITE_API_URL');
+    });
+    pageState('complete');
+    await import('./main');
+    await vi.waitFor(() => expect(reported).toHaveLength(1));
+    // The test runner wraps an error thrown while a module loads; the page gets it as thrown.
+    const error = reported[0] as Error;
+    expect(String(error.cause ?? error)).toContain('VITE_API_URL');
+    expect(runApp).not.toHaveBeenCalled();
+  });
+});
