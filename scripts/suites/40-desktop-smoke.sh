@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real desktop program (test build) under Xvfb, one process per
 # run, and checks from inside its page that the bridge, the served front-end,
-# its policy, the window and the lasting profile work; then the start-up
+# its policy, the window and the lasting profile work, and that the start-up
+# benchmark's blank page is served the same way; then the start-up
 # failures. Each check is one JUnit case.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -45,6 +46,13 @@ grep 'link not opened' "$work/first.err" >"$detail" 2>/dev/null || echo "no hand
 
 run_page second "$root/apps/desktop/native/tests/shell/smoke/second-run.js"
 report_probe "$work/second" ULMORA-SMOKE "" local_storage_survives_restart
+
+# The start-up benchmark's floor: the same program with a blank page.
+printf '#!/bin/sh\nexec "%s" --test-blank-page "$@"\n' "$program" >"$work/blank-program.sh"
+chmod +x "$work/blank-program.sh"
+run_probe "$work/blank" ULMORA-SMOKE 300 0 "$work/blank-program.sh" \
+  "$root/apps/desktop/native/tests/shell/smoke/blank-page.js" dbus-run-session --
+report_probe "$work/blank" ULMORA-SMOKE "" blank_page_is_served_the_same_way
 
 # start_failure <case> <expected first line> <command...>
 start_failure() {

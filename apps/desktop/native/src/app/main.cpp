@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
 #ifdef ULMORA_TEST_BUILD
   // Test builds only: the page's console on the standard output, the web
   // inspector, a script run in the page after every load, the bridge's
-  // arrival times for the benchmark, and a context that fails to build.
+  // arrival times for the benchmark, a context that fails to build, and a
+  // blank page in place of the front-end (the start-up benchmark's floor).
   options.hooks.console_to_stdout = true;
   options.hooks.developer_extras = true;
   for (int i = 1; i < argc; ++i) {
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
       options.hooks.bridge_trace = true;
     } else if (std::strcmp(argv[i], "--test-fail-context") == 0) {
       options.fail_context = true;
+    } else if (std::strcmp(argv[i], "--test-blank-page") == 0) {
+      options.blank_page = true;
     }
   }
 #else

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 namespace ulmora {
 
@@ -68,7 +69,16 @@ void run(const StartOptions& options) {
     input.window = context.config->window("main");
     input.icon = std::move(context.icon);
     input.dispatcher = &host.dispatcher();
-    input.serve = [&host](std::string_view uri) { return host.serve(uri); };
+    input.serve = [&host, blank = options.blank_page](std::string_view uri) {
+      assets::Response response = host.serve(uri);
+      if (blank && response.content_type.starts_with("text/html")) {
+        constexpr std::string_view page =
+            "<!doctype html><html lang=\"tr\"><head><meta charset=\"UTF-8\"><title>Ulmora</title></head>"
+            "<body><p>Ulmora</p></body></html>";
+        response.body.assign(page.begin(), page.end());
+      }
+      return response;
+    };
     window = shell::make_window_shell(std::move(input), options.hooks);
   } catch (const std::exception& e) {
     fatal(std::string("error while running Ulmora: ") + e.what());

@@ -9,6 +9,11 @@ namespace ulmora {
 struct StartOptions {
   shell::TestHooks hooks;
   bool fail_context = false;  // test builds: make building the context fail
+  // Test builds: answer every page of the origin with one line of text and
+  // nothing to load or run, served through the same scheme with the same
+  // headers, so the start-up benchmark can tell the engine's share of the
+  // first paint from the front-end's.
+  bool blank_page = false;
 };
 
 // Writes `text` as one line to the error output and ends the process with

@@ -64,6 +64,13 @@
       : 'inner size ' + window.innerWidth + 'x' + window.innerHeight);
 
   await check('view_never_leaves_its_origin', async () => {
+    // The program starts once the page has loaded and then shows its sign-in
+    // screen at "/", replacing the address: wait for it before watching it.
+    for (let waited = 0; ; waited += 100) {
+      if ([...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Giriş yap')) break;
+      if (waited >= 60000) return 'the sign-in screen did not show';
+      await wait(100);
+    }
     const start = location.href;
     location.href = 'http://127.0.0.1:59999/leave';
     await wait(300);
