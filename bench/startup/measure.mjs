@@ -1,6 +1,8 @@
-// Cold start to the first paint of index.html, and the memory once idle:
-// the desktop program's window beside Debian's Chromium opening the same
-// build in --app mode, on the same display, alternating runs.
+// Cold start to the first paint of index.html, to the sign-in screen shown,
+// and the memory once idle: the desktop program's window beside Debian's
+// Chromium opening the same build in --app mode, and beside the program
+// opening a blank page through the same origin and settings (the engine's
+// floor), on the same display, alternating runs.
 //
 //   node measure.mjs <program> <dist folder> <runs>
 import { spawn } from 'node:child_process';
@@ -24,22 +26,51 @@ const runs = Number(runsText ?? 5);
 const idleMs = 5000;
 
 // The page reports when its navigation started (its time origin: the
-// processes are up) and its first contentful paint, as absolute times.
-const reportPaint = (send) => `
-  new PerformanceObserver((list, observer) => {
-    const entry = list.getEntries().find((e) => e.name === 'first-contentful-paint');
-    if (!entry) return;
-    observer.disconnect();
-    ${send}(performance.timeOrigin + ' ' + (performance.timeOrigin + entry.startTime));
-  }).observe({ type: 'paint', buffered: true });`;
+// processes are up), its first contentful paint and, unless it is the blank
+// page, the frame after the sign-in screen's button appeared, as absolute
+// times (-1: not waited for).
+const reportPaint = (send, signIn) => `
+  (() => {
+    let paint = null;
+    let shown = null;
+    let sent = false;
+    const done = () => {
+      if (sent || paint === null || (${signIn} && shown === null)) return;
+      sent = true;
+      const at = (t) => (t === null ? -1 : performance.timeOrigin + t);
+      ${send}([performance.timeOrigin, at(paint), at(shown)].join(' '));
+    };
+    new PerformanceObserver((list, observer) => {
+      const entry = list.getEntries().find((e) => e.name === 'first-contentful-paint');
+      if (!entry) return;
+      observer.disconnect();
+      paint = entry.startTime;
+      done();
+    }).observe({ type: 'paint', buffered: true });
+    if (${signIn}) {
+      const found = () => [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Giriş yap');
+      const mark = () => requestAnimationFrame(() => { shown = performance.now(); done(); });
+      if (found()) mark();
+      else new MutationObserver((_, observer) => {
+        if (!found()) return;
+        observer.disconnect();
+        mark();
+      }).observe(document, { childList: true, subtree: true });
+    }
+  })();`;
 
-async function desktopRun() {
-  const script = `if (window.top === window) {${reportPaint("((t) => console.log('ULMORA-BENCH-PAINT ' + t))")}}`;
-  const run = startProgram(program, script, 'ULMORA-BENCH-PAINT ');
+const times = (text, started) => {
+  const [navigation, paint, shown] = text.split(' ').map(Number);
+  return { navigation: navigation - started, paint: paint - started, shown: shown < 0 ? null : shown - started };
+};
+
+async function desktopRun(blank = false) {
+  const script = `if (window.top === window) {${reportPaint("((t) => console.log('ULMORA-BENCH-PAINT ' + t))", !blank)}}`;
+  const run = startProgram(program, script, 'ULMORA-BENCH-PAINT ', blank ? ['--test-blank-page'] : []);
   try {
-    const [navigation, paint] = (await run.found).split(' ').map(Number);
+    const result = times(await run.found, run.started);
     await sleep(idleMs);
-    return { navigation: navigation - run.started, paint: paint - run.started, pss: pssMiB(run.child.pid) };
+    return { ...result, pss: pssMiB(run.child.pid) };
   } finally {
     await run.stop();
   }
@@ -60,7 +91,7 @@ const server = createServer((req, res) => {
     req.on('data', (c) => (body += c));
     req.on('end', () => {
       res.end();
-      paintWaiter?.(body.split(' ').map(Number));
+      paintWaiter?.(body);
     });
     return;
   }
@@ -69,7 +100,7 @@ const server = createServer((req, res) => {
   try {
     let bytes = readFileSync(join(dist, path));
     if (path === '/index.html') {
-      const probe = `<script>${reportPaint("((t) => fetch('/__paint', { method: 'POST', body: String(t) }))")}</script>`;
+      const probe = `<script>${reportPaint("((t) => fetch('/__paint', { method: 'POST', body: t }))", true)}</script>`;
       bytes = Buffer.from(bytes.toString('utf8').replace('</head>', probe + '</head>'));
     }
     res.writeHead(200, { 'content-type': types[extname(path)] ?? 'application/octet-stream' });
@@ -103,14 +134,17 @@ async function chromiumRun() {
     { stdio: 'ignore' },
   );
   try {
-    const [navigation, paint] = await Promise.race([
-      painted,
-      sleep(60000).then(() => {
-        throw new Error('Chromium did not paint within 60 s');
-      }),
-    ]);
+    const result = times(
+      await Promise.race([
+        painted,
+        sleep(60000).then(() => {
+          throw new Error('Chromium did not paint within 60 s');
+        }),
+      ]),
+      started,
+    );
     await sleep(idleMs);
-    return { navigation: navigation - started, paint: paint - started, pss: pssMiB(child.pid) };
+    return { ...result, pss: pssMiB(child.pid) };
   } finally {
     // The browser's helpers (zygote, renderer, GPU) outlive it for a moment
     // and keep writing to the profile: wait for the whole tree.
@@ -126,26 +160,52 @@ async function chromiumRun() {
   }
 }
 
-// One unmeasured run of each first, so both start with warm disk caches.
+// One unmeasured run of each first, so all start with warm disk caches.
 await desktopRun();
+await desktopRun(true);
 await chromiumRun();
-const results = { ulmora: [], chromium: [] };
+const results = { ulmora: [], 'ulmora, blank page': [], chromium: [] };
 for (let i = 0; i < runs; i++) {
   results.ulmora.push(await desktopRun());
+  results['ulmora, blank page'].push(await desktopRun(true));
   results.chromium.push(await chromiumRun());
 }
 server.close();
 
-const fmt = (n, d = 0) => n.toFixed(d).padStart(8);
-console.log(
-  `\ncold start to first contentful paint, and PSS of all processes after ${idleMs / 1000} s idle (${runs} runs each);`,
+const fmt = (n, d = 0) => (n === null ? '-' : n.toFixed(d)).padStart(8);
+const med = (list, key) => (list.some((r) => r[key] === null) ? null : median(list.map((r) => r[key])));
+const figures = Object.fromEntries(
+  Object.entries(results).map(([name, list]) => [
+    name,
+    {
+      paint: med(list, 'paint'),
+      min: Math.min(...list.map((r) => r.paint)),
+      max: Math.max(...list.map((r) => r.paint)),
+      navigation: med(list, 'navigation'),
+      // Per run, then the median: the page's own work from navigation start to its first paint.
+      work: median(list.map((r) => r.paint - r.navigation)),
+      shown: med(list, 'shown'),
+      pss: med(list, 'pss'),
+    },
+  ]),
 );
-console.log("navigation start: when the page began to load, the rest being the page's own work\n");
-console.log('                      paint median      min      max   nav. start median   PSS median (MiB)');
-for (const [name, list] of Object.entries(results)) {
-  const paints = list.map((r) => r.paint);
+console.log(
+  `\ncold start to first contentful paint and to the sign-in screen shown, and PSS of all processes after ${idleMs / 1000} s idle (${runs} runs each);`,
+);
+console.log("nav. start: when the page began to load; page's work: first paint less nav. start, the page's own share;");
+console.log('the blank page: the program opening one line of text through the same origin and settings\n');
+console.log(
+  "                      paint median      min      max   nav. start   page's work   sign-in shown   PSS median (MiB)",
+);
+for (const [name, f] of Object.entries(figures)) {
   console.log(
-    `${name.padEnd(20)}${fmt(median(paints))} ms${fmt(Math.min(...paints))}${fmt(Math.max(...paints))}` +
-      `${fmt(median(list.map((r) => r.navigation)))} ms${fmt(median(list.map((r) => r.pss)), 1).padStart(19)}`,
+    `${name.padEnd(20)}${fmt(f.paint)} ms${fmt(f.min)}${fmt(f.max)}${fmt(f.navigation)} ms${fmt(f.work).padStart(11)} ms` +
+      `${fmt(f.shown).padStart(13)} ms${fmt(f.pss, 1).padStart(19)}`,
   );
 }
+const own = figures.ulmora;
+const floor = figures['ulmora, blank page'];
+console.log(
+  `\nulmora / chromium, paint median: ${(own.paint / figures.chromium.paint).toFixed(2)}; ` +
+    `above the blank page: ${(own.work - floor.work).toFixed(0)} ms of page's work, ${(own.pss - floor.pss).toFixed(1)} MiB`,
+);
