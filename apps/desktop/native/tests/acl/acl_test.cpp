@@ -6,8 +6,11 @@
 #include "acl/glob.h"
 #include "acl/table.h"
 
+#include "../support/answer.h"
+
 using namespace ulmora;
 using namespace ulmora::acl;
+using ulmora::testing::Answer;
 
 namespace {
 
@@ -252,16 +255,12 @@ TEST(Guard, RefusesBeforeTheCommandRuns) {
       {call("computer_nam"), false, "Command computer_nam not found"},
   };
   for (auto& c : cases) {
-    bool ok = false;
-    Json value;
+    Answer a;
     Invocation inv = c.inv;
-    inv.responder = Responder([&](bool good, Json v) {
-      ok = good;
-      value = std::move(v);
-    });
+    inv.responder = a.responder();
     d.dispatch(std::move(inv));
-    EXPECT_EQ(ok, c.ok) << c.inv.command;
-    EXPECT_EQ(value, c.value) << c.inv.command;
+    EXPECT_EQ(a.ok, c.ok) << c.inv.command;
+    EXPECT_EQ(a.value, c.value) << c.inv.command;
   }
   EXPECT_EQ(runs, 1);
 }

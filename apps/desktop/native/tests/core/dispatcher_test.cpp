@@ -1,5 +1,7 @@
 #include "lib/dispatcher.h"
 
+#include "../support/answer.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -7,32 +9,9 @@
 #include <thread>
 
 using namespace ulmora;
+using ulmora::testing::Answer;
 
 namespace {
-
-// Collects the one answer of a call, from whichever thread gives it.
-struct Answer {
-  std::mutex m;
-  std::condition_variable cv;
-  bool done = false;
-  bool ok = false;
-  Json value;
-  std::thread::id thread;
-  Responder responder() {
-    return Responder([this](bool good, Json v) {
-      std::lock_guard lock(m);
-      ok = good;
-      value = std::move(v);
-      thread = std::this_thread::get_id();
-      done = true;
-      cv.notify_all();
-    });
-  }
-  void wait() {
-    std::unique_lock lock(m);
-    cv.wait(lock, [this] { return done; });
-  }
-};
 
 Invocation call(const std::string& name, const char* args, Answer& a) {
   Invocation inv;

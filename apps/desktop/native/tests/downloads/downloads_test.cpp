@@ -1,6 +1,8 @@
 #include "downloads/commands.h"
 #include "downloads/xdg_user_dirs.h"
 
+#include "../support/answer.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -13,6 +15,8 @@
 using namespace ulmora;
 using namespace ulmora::downloads;
 namespace fs = std::filesystem;
+using ulmora::testing::Answer;
+using ulmora::testing::Outcome;
 
 namespace {
 
@@ -30,11 +34,6 @@ std::string read_file(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct Answer {
-  bool ok = false;
-  Json value;
-};
-
 class SaveDownload : public ::testing::Test {
  protected:
   fs::path root;
@@ -51,21 +50,18 @@ class SaveDownload : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
-  Answer call(Json args) {
+  Outcome call(Json args) {
     Answer answer;
     Invocation inv;
     inv.command = "save_download";
     inv.args = std::move(args);
-    inv.responder = Responder([&](bool ok, Json value) {
-      answer.ok = ok;
-      answer.value = std::move(value);
-    });
+    inv.responder = answer.responder();
     dispatcher.dispatch(std::move(inv));
     // The command runs as a task; its answer is in once the pool is idle.
     pool.wait_idle();
-    return answer;
+    return answer.outcome();
   }
-  Answer save(const std::string& name, const std::string& bytes = "PK\x03\x04") {
+  Outcome save(const std::string& name, const std::string& bytes = "PK\x03\x04") {
     Json data = Json::array();
     for (unsigned char c : bytes) data.push_back(c);
     return call({{"name", name}, {"data", data}});
@@ -81,16 +77,16 @@ class SaveDownload : public ::testing::Test {
 }  // namespace
 
 TEST_F(SaveDownload, RunsAsATaskOffTheCallingThread) {
-  std::thread::id answered_on;
+  Answer a;
   Invocation inv;
   inv.command = "save_download";
   inv.args = *parse_json(R"({"name":"ulmora-2026-03-07.xlsx","data":[80,75]})").value;
-  inv.responder = Responder([&](bool, Json) { answered_on = std::this_thread::get_id(); });
+  inv.responder = a.responder();
   dispatcher.dispatch(std::move(inv));
   pool.wait_idle();
   // A workbook of megabytes is read and written while the window goes on.
-  EXPECT_NE(answered_on, std::thread::id());
-  EXPECT_NE(answered_on, std::this_thread::get_id());
+  ASSERT_TRUE(a.done);
+  EXPECT_NE(a.thread, std::this_thread::get_id());
   EXPECT_EQ(read_file(folder / "ulmora-2026-03-07.xlsx"), "PK");
 }
 
@@ -148,7 +144,7 @@ TEST(DownloadName, Numbering) {
 TEST_F(SaveDownload, SameDayExportsGetTheNextFreeNumber) {
   const std::string name = "ulmora-2026-03-07.xlsx";
   for (const char* expected : {"ulmora-2026-03-07.xlsx", "ulmora-2026-03-07 (2).xlsx", "ulmora-2026-03-07 (3).xlsx"}) {
-    Answer a = save(name, expected);
+    Outcome a = save(name, expected);
     ASSERT_TRUE(a.ok) << a.value;
     EXPECT_EQ(a.value, (folder / expected).string());
     EXPECT_EQ(read_file(folder / expected), expected);
@@ -170,7 +166,7 @@ TEST_F(SaveDownload, TakenNames) {
   };
   for (const auto& c : cases) {
     c.take(folder / c.name);
-    Answer a = save(c.name, "new");
+    Outcome a = save(c.name, "new");
     ASSERT_TRUE(a.ok) << c.name << ": " << a.value;
     EXPECT_EQ(a.value, (folder / c.expected).string());
     EXPECT_EQ(read_file(folder / c.expected), "new") << c.name;
@@ -183,7 +179,7 @@ TEST_F(SaveDownload, TakenNames) {
 TEST_F(SaveDownload, LinkToAFileOutsideIsLeftAlone) {
   std::ofstream(root / "outside.txt") << "keep";
   fs::create_symlink(root / "outside.txt", folder / "x.xlsx");
-  Answer a = save("x.xlsx", "new");
+  Outcome a = save("x.xlsx", "new");
   ASSERT_TRUE(a.ok);
   EXPECT_EQ(a.value, (folder / "x (2).xlsx").string());
   EXPECT_EQ(read_file(root / "outside.txt"), "keep");
@@ -194,7 +190,7 @@ TEST_F(SaveDownload, BadNamesTouchNothing) {
   for (std::string name :
        {std::string(".hidden"), std::string("x/y.xlsx"), std::string("x\\y.xlsx"), std::string("../escape.xlsx"),
         std::string(), std::string("a\0b", 3), std::string("a\rb.xlsx"), std::string("C:x.xlsx")}) {
-    Answer a = save(name);
+    Outcome a = save(name);
     EXPECT_FALSE(a.ok) << name;
     EXPECT_EQ(a.value, "bad_name") << name;
   }
@@ -208,7 +204,7 @@ TEST_F(SaveDownload, BadNamesTouchNothing) {
   Invocation inv;
   inv.command = "save_download";
   inv.args = {{"name", ".x"}, {"data", Json::array()}};
-  inv.responder = Responder([&](bool ok, Json v) { a = {ok, v}; });
+  inv.responder = a.responder();
   other.dispatch(std::move(inv));
   pool.wait_idle();
   EXPECT_EQ(a.value, "bad_name");
@@ -221,7 +217,7 @@ TEST_F(SaveDownload, FolderProblems) {
   Invocation inv;
   inv.command = "save_download";
   inv.args = *parse_json(R"({"name":"a.xlsx","data":[1]})").value;
-  inv.responder = Responder([&](bool ok, Json v) { a = {ok, v}; });
+  inv.responder = a.responder();
   other.dispatch(std::move(inv));
   pool.wait_idle();
   EXPECT_FALSE(a.ok);
@@ -229,21 +225,21 @@ TEST_F(SaveDownload, FolderProblems) {
 
   // The folder is not created when it is missing.
   fs::remove_all(folder);
-  Answer b = save("a.xlsx");
+  Outcome b = save("a.xlsx");
   EXPECT_FALSE(b.ok);
   EXPECT_EQ(b.value, "No such file or directory (os error 2)");
   EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST_F(SaveDownload, EmptyDataWritesAnEmptyFile) {
-  Answer a = save("empty.xlsx", "");
+  Outcome a = save("empty.xlsx", "");
   ASSERT_TRUE(a.ok);
   EXPECT_TRUE(fs::is_regular_file(folder / "empty.xlsx"));
   EXPECT_EQ(fs::file_size(folder / "empty.xlsx"), 0u);
 }
 
 TEST_F(SaveDownload, ByteOutOfRangeRejectsBeforeWriting) {
-  Answer a = call(*parse_json(R"({"name":"a.xlsx","data":[1,2,256]})").value);
+  Outcome a = call(*parse_json(R"({"name":"a.xlsx","data":[1,2,256]})").value);
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.value, "invalid args `data` for command `save_download`: invalid value: integer `256`, expected u8");
   EXPECT_TRUE(entries().empty());
@@ -258,7 +254,7 @@ TEST_F(SaveDownload, WriteFailureHalfWayLeavesNoFile) {
   rlimit small = old;
   small.rlim_cur = 1000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  Answer a = save("big.xlsx", std::string(5000, 'x'));
+  Outcome a = save("big.xlsx", std::string(5000, 'x'));
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, old_handler);
 
@@ -276,7 +272,7 @@ TEST_F(SaveDownload, PathThatIsNotUtf8IsAnsweredAsValidText) {
   Invocation inv;
   inv.command = "save_download";
   inv.args = *parse_json(R"({"name":"a.xlsx","data":[65]})").value;
-  inv.responder = Responder([&](bool ok, Json v) { a = {ok, v}; });
+  inv.responder = a.responder();
   other.dispatch(std::move(inv));
   pool.wait_idle();
   ASSERT_TRUE(a.ok) << a.value;
@@ -326,17 +322,17 @@ TEST_F(SaveDownload, SystemFolderFollowsTheUserDirsFile) {
     Invocation inv;
     inv.command = "save_download";
     inv.args = *parse_json(R"({"name":"ulmora-2026-12-13.xlsx","data":[1,2]})").value;
-    inv.responder = Responder([&](bool ok, Json v) { a = {ok, v}; });
+    inv.responder = a.responder();
     real.dispatch(std::move(inv));
     pool.wait_idle();
-    return a;
+    return a.outcome();
   };
 
   EXPECT_EQ(save_real().value, "unknown path");  // no user-dirs.dirs yet
 
   fs::create_directories(root / ".config");
   std::ofstream(root / ".config/user-dirs.dirs") << "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n";
-  Answer a = save_real();
+  Outcome a = save_real();
   EXPECT_TRUE(a.ok);
   EXPECT_EQ(a.value, (folder / "ulmora-2026-12-13.xlsx").string());
 

@@ -3,14 +3,16 @@
 #include "https_stub.h"
 #include "lib/utf8_lossy.h"
 
+#include "../support/answer.h"
+
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <cstdlib>
 #include <map>
 
 using namespace ulmora;
 using namespace ulmora::edevlet;
+using ulmora::testing::Answer;
 using ulmora::testing::FakeHttp;
 using ulmora::testing::HttpsStub;
 using ulmora::testing::StubReply;
@@ -21,26 +23,8 @@ namespace {
 constexpr char kHost[] = "portal.ulmora.test";
 const std::string kPrefix = std::string("https://") + kHost + "/api.php?p=imei-sorgulama&";
 
-struct Answer {
-  std::mutex m;
-  std::condition_variable cv;
-  bool done = false;
-  bool ok = false;
-  Json value;
-  Responder responder() {
-    return Responder([this](bool good, Json v) {
-      std::lock_guard lock(m);
-      ok = good;
-      value = std::move(v);
-      done = true;
-      cv.notify_all();
-    });
-  }
-  void wait() {
-    std::unique_lock lock(m);
-    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [this] { return done; })) << "no answer";
-  }
-};
+// An answer comes well within the stand-in's own time-outs.
+constexpr auto kAnswerLimit = std::chrono::seconds(30);
 
 // Header names of a raw request, lower-cased, and their values.
 std::multimap<std::string, std::string> headers_of(const std::string& request) {
@@ -97,7 +81,7 @@ class EdevletBridge : public ::testing::Test {
     inv.args = std::move(args);
     inv.responder = answer->responder();
     dispatcher.dispatch(std::move(inv));
-    answer->wait();
+    EXPECT_TRUE(answer->wait_for(kAnswerLimit)) << "no answer";
     return answer;
   }
 };
@@ -213,7 +197,7 @@ TEST_F(EdevletBridge, ProgramCommandRefusesEveryOtherHost) {
   inv.args = {{"url", kPrefix + "txtImei=1"}, {"session", nullptr}};
   inv.responder = a.responder();
   shipped.dispatch(std::move(inv));
-  a.wait();
+  ASSERT_TRUE(a.wait_for(kAnswerLimit)) << "no answer";
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.value, "url_not_allowed");
   EXPECT_EQ(stub->connections(), 0);
@@ -233,7 +217,7 @@ TEST(EdevletCommand, GoesThroughTheClientsItIsGiven) {
   inv.args = {{"url", kPrefix + "txtImei=1"}, {"session", "abc"}};
   inv.responder = a.responder();
   dispatcher.dispatch(std::move(inv));
-  a.wait();
+  ASSERT_TRUE(a.wait_for(kAnswerLimit)) << "no answer";
   ASSERT_TRUE(a.ok) << a.value;
   EXPECT_EQ(a.value.dump(), R"({"status":200,"body":"{\"return\":true}"})");
   ASSERT_EQ(http.requests().size(), 1u);
@@ -451,7 +435,7 @@ TEST_F(EdevletBridge, OverlappingCallsDoNotAffectEachOther) {
     dispatcher.dispatch(std::move(inv));
   }
   for (int i = 0; i < 4; ++i) {
-    answers[i]->wait();
+    ASSERT_TRUE(answers[i]->wait_for(kAnswerLimit)) << "no answer";
     EXPECT_EQ(answers[i]->value["body"], "GET /api.php?p=imei-sorgulama&txtImei=" + std::to_string(i) + " HTTP/1.1");
   }
 }

@@ -21,9 +21,13 @@
 #include "plugins/commands.h"
 #include "updater/minisign.h"
 
+#include "../support/answer.h"
+
 extern char** environ;
 
 using namespace ulmora;
+using ulmora::testing::Answer;
+using ulmora::testing::Outcome;
 namespace fs = std::filesystem;
 
 namespace {
@@ -253,28 +257,18 @@ class PluginCommands : public ::testing::Test {
 
   std::pair<bool, Json> call(const std::string& command, Json args = Json::object(),
                              const std::string& window = "main") {
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false, ok = false;
-    Json value;
+    auto answer = std::make_shared<Answer>();
     Invocation inv;
     inv.command = command;
     inv.args = std::move(args);
     inv.window = window;
     inv.origin = "ulmora://localhost";
     inv.shell = caller_shell;
-    inv.responder = Responder([&](bool good, Json v) {
-      std::lock_guard lock(m);
-      ok = good;
-      value = std::move(v);
-      done = true;
-      cv.notify_all();
-    });
+    inv.responder = ulmora::testing::keeping_responder(answer);
     dispatcher.dispatch(std::move(inv));
-    std::unique_lock lock(m);
-    cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; });
-    EXPECT_TRUE(done) << command;
-    return {ok, value};
+    EXPECT_TRUE(answer->wait_for(std::chrono::seconds(20))) << command;
+    Outcome got = answer->outcome();
+    return {got.ok, got.value};
   }
 };
 

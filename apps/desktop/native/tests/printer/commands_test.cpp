@@ -6,6 +6,8 @@
 #include "fakes.h"
 #include "loopback.h"
 
+#include "../support/answer.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -13,36 +15,12 @@
 using namespace ulmora;
 using namespace ulmora::printer;
 using namespace ulmora::printer::testing;
+using ulmora::testing::Answer;
 
 namespace {
 
-struct Answer {
-  std::mutex m;
-  std::condition_variable cv;
-  bool done = false;
-  bool ok = false;
-  Json value;
-  std::thread::id thread;
-
-  Responder responder() {
-    return Responder([this](bool good, Json v) {
-      std::lock_guard lock(m);
-      ok = good;
-      value = std::move(v);
-      thread = std::this_thread::get_id();
-      done = true;
-      cv.notify_all();
-    });
-  }
-  bool wait(std::chrono::seconds limit = std::chrono::seconds(20)) {
-    std::unique_lock lock(m);
-    return cv.wait_for(lock, limit, [this] { return done; });
-  }
-  bool finished() {
-    std::lock_guard lock(m);
-    return done;
-  }
-};
+// An answer comes well within this; a busy machine may take a while.
+constexpr auto kAnswerLimit = std::chrono::seconds(20);
 
 // Holds every watch pause until opened, then lets time run as fast as asked.
 class GateClock final : public Clock {
@@ -103,7 +81,7 @@ struct Commands : ::testing::Test {
   Json run(const std::string& command, const char* args) {
     Answer a;
     call(a, command, args);
-    EXPECT_TRUE(a.wait()) << command << " " << args;
+    EXPECT_TRUE(a.wait_for(kAnswerLimit)) << command << " " << args;
     return a.ok ? a.value : Json("rejected: " + a.value.get<std::string>());
   }
 };
@@ -143,7 +121,7 @@ TEST_F(Commands, PrintRawResolvesNullFromAWorker) {
   RawListener printer("127.0.31.9");
   Answer a;
   call(a, "print_raw", R"({"target":{"kind":"network","host":"127.0.31.9"},"data":"^XA^FDİş^FS^XZ"})");
-  ASSERT_TRUE(a.wait());
+  ASSERT_TRUE(a.wait_for(kAnswerLimit));
   EXPECT_TRUE(a.ok);
   EXPECT_EQ(a.value, nullptr);
   EXPECT_NE(a.thread, std::this_thread::get_id());
@@ -189,7 +167,7 @@ TEST(CommandsBroken, WorkThatBreaksRejectsPrintButNotStatus) {
     inv.args = *parse_json(args).value;
     inv.responder = a.responder();
     dispatcher.dispatch(std::move(inv));
-    EXPECT_TRUE(a.wait());
+    EXPECT_TRUE(a.wait_for(kAnswerLimit));
     return std::pair{a.ok, a.value};
   };
   EXPECT_EQ(answer("print_raw", R"({"target":{"kind":"system","name":"Zebra"},"data":"x"})"),
@@ -203,7 +181,7 @@ TEST_F(Commands, ListPrintersAnswersFromTheWorkerPoolInSpoolerOrder) {
   spooler->names = {"Zebra ZD220", "Brother QL", "Zebra ZD220", "Çıktı"};
   Answer a;
   call(a, "list_printers", R"({"ignored":[1,2,3]})");
-  ASSERT_TRUE(a.wait());
+  ASSERT_TRUE(a.wait_for(kAnswerLimit));
   // Discovering network printers takes a moment: never on the window's thread.
   EXPECT_NE(a.thread, std::this_thread::get_id());
   EXPECT_EQ(a.value.dump(), R"(["Zebra ZD220","Brother QL","Zebra ZD220","Çıktı"])");
@@ -237,13 +215,13 @@ TEST(CommandsConcurrency, AStuckJobNeverHoldsUpAStatusPoll) {
   for (int poll = 0; poll < 3; ++poll) {
     Answer status;
     call(status, "printer_status", R"({"target":{"kind":"system","name":"Zebra"}})");
-    ASSERT_TRUE(status.wait());
+    ASSERT_TRUE(status.wait_for(kAnswerLimit));
     EXPECT_EQ(status.value, nullptr);
   }
   EXPECT_FALSE(stuck.finished());
 
   clock->open();
-  ASSERT_TRUE(stuck.wait());
+  ASSERT_TRUE(stuck.wait_for(kAnswerLimit));
   EXPECT_EQ(stuck.value, std::string(text::NOT_CONNECTED));
   EXPECT_EQ(spooler->count("delete 7"), 1);
   pool.wait_idle();

@@ -7,6 +7,8 @@
 
 #include "loopback.h"
 
+#include "../support/answer.h"
+
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
@@ -24,6 +26,8 @@ extern char** environ;
 using namespace ulmora;
 using namespace ulmora::printer;
 using namespace ulmora::printer::testing;
+using ulmora::testing::Answer;
+using ulmora::testing::Outcome;
 namespace fs = std::filesystem;
 
 namespace {
@@ -110,21 +114,15 @@ class PrivateCups : public ::testing::Test {
 
   // The answer of one call: the value, or "rejected: " and the text.
   Json run(const std::string& command, const Json& args) {
-    std::mutex m;
-    std::condition_variable cv;
-    std::optional<Json> answer;
+    auto answer = std::make_shared<Answer>();
     Invocation inv;
     inv.command = command;
     inv.args = args;
-    inv.responder = Responder([&](bool ok, Json v) {
-      std::lock_guard lock(m);
-      answer = ok ? v : Json("rejected: " + v.get<std::string>());
-      cv.notify_all();
-    });
+    inv.responder = ulmora::testing::keeping_responder(answer);
     dispatcher_.dispatch(std::move(inv));
-    std::unique_lock lock(m);
-    cv.wait_for(lock, std::chrono::seconds(60), [&] { return answer.has_value(); });
-    return answer.value_or(Json("no answer"));
+    if (!answer->wait_for(std::chrono::seconds(60))) return "no answer";
+    Outcome got = answer->outcome();
+    return got.ok ? got.value : Json("rejected: " + got.value.get<std::string>());
   }
 
   Json system(const std::string& name) { return Json{{"kind", "system"}, {"name", name}}; }

@@ -2,11 +2,15 @@
 #include "memory_store.h"
 #include "secure/commands.h"
 
+#include "../support/answer.h"
+
 #include <gtest/gtest.h>
 
 using namespace ulmora;
 using namespace ulmora::secure;
 using ulmora::secure::testing::MemoryStore;
+using ulmora::testing::Answer;
+using ulmora::testing::Outcome;
 
 namespace {
 
@@ -15,11 +19,6 @@ std::string repeat(std::string_view piece, std::size_t times) {
   for (std::size_t i = 0; i < times; ++i) out += piece;
   return out;
 }
-
-struct Answer {
-  bool ok = false;
-  Json value;
-};
 
 // The commands as the page reaches them: through the dispatcher.
 class SecureCommands : public ::testing::Test {
@@ -30,26 +29,21 @@ class SecureCommands : public ::testing::Test {
 
   void SetUp() override { register_secure_commands(dispatcher, store); }
 
-  Answer call(const std::string& command, Json args) {
+  Outcome call(const std::string& command, Json args) {
     Answer answer;
-    bool answered = false;
     Invocation inv;
     inv.command = command;
     inv.args = std::move(args);
-    inv.responder = Responder([&](bool ok, Json value) {
-      answered = true;
-      answer.ok = ok;
-      answer.value = std::move(value);
-    });
+    inv.responder = answer.responder();
     dispatcher.dispatch(std::move(inv));
-    EXPECT_TRUE(answered) << command << " must answer before returning";
-    return answer;
+    EXPECT_TRUE(answer.finished()) << command << " must answer before returning";
+    return answer.outcome();
   }
-  Answer get(const std::string& key) { return call("secure_get", {{"key", key}}); }
-  Answer set(const std::string& key, const std::string& value) {
+  Outcome get(const std::string& key) { return call("secure_get", {{"key", key}}); }
+  Outcome set(const std::string& key, const std::string& value) {
     return call("secure_set", {{"key", key}, {"value", value}});
   }
-  Answer remove(const std::string& key) { return call("secure_delete", {{"key", key}}); }
+  Outcome remove(const std::string& key) { return call("secure_delete", {{"key", key}}); }
 };
 
 }  // namespace
@@ -117,7 +111,7 @@ TEST(ParseChunkCount, OnlyUnsignedDecimalWithin64Bits) {
 TEST_F(SecureCommands, StoresCountAndChunksUnderTheServiceTargetNames) {
   const std::string key = "sb-abcdefgh-auth-token";
   const std::string value = std::string(1199, 'x') + "ş" + "İstanbul";
-  Answer a = set(key, value);
+  Outcome a = set(key, value);
   ASSERT_TRUE(a.ok) << a.value;
   EXPECT_EQ(a.value, nullptr);
 
@@ -129,7 +123,7 @@ TEST_F(SecureCommands, StoresCountAndChunksUnderTheServiceTargetNames) {
   ASSERT_NE(it, store->items.end());
   EXPECT_EQ(it->second.user, key + "#1");
 
-  Answer g = get(key);
+  Outcome g = get(key);
   EXPECT_TRUE(g.ok);
   EXPECT_EQ(g.value, value);
 }
@@ -139,7 +133,7 @@ TEST_F(SecureCommands, RoundTripsValuesAtTheBoundaries) {
                                    std::string(1199, 'a') + "ü", repeat("Işık ğüşöç 📱 ", 400)}) {
     ASSERT_TRUE(set("k", value).ok);
     EXPECT_EQ(store->secret("k"), std::to_string(split_chunks(value).size()));
-    Answer g = get("k");
+    Outcome g = get("k");
     ASSERT_TRUE(g.ok);
     ASSERT_TRUE(g.value.is_string()) << "an empty value reads as text, not null";
     EXPECT_EQ(g.value.get<std::string>(), value);
@@ -163,13 +157,13 @@ TEST_F(SecureCommands, CountIsWrittenLastAndReadFirst) {
 }
 
 TEST_F(SecureCommands, KeyNeverSetReadsNullWithoutTouchingChunks) {
-  Answer g = get("never");
+  Outcome g = get("never");
   EXPECT_TRUE(g.ok);
   EXPECT_EQ(g.value, nullptr);
   EXPECT_EQ(store->log, std::vector<std::string>{"read never"});
 
   store->log.clear();
-  Answer d = remove("never");
+  Outcome d = remove("never");
   EXPECT_TRUE(d.ok);
   EXPECT_EQ(d.value, nullptr);
   EXPECT_EQ(store->log, std::vector<std::string>{"read never"});
@@ -202,7 +196,7 @@ TEST_F(SecureCommands, MalformedCounts) {
     store->put("k", c.count);
     store->put("k#0", "ab");
     store->put("k#1", "cd");
-    Answer g = get("k");
+    Outcome g = get("k");
     if (c.readable) {
       EXPECT_TRUE(g.ok) << c.count;
       EXPECT_EQ(g.value, "abcd") << c.count;
@@ -211,7 +205,7 @@ TEST_F(SecureCommands, MalformedCounts) {
       EXPECT_EQ(g.value, "bad chunk count") << c.count;
     }
     store->log.clear();
-    Answer d = remove("k");
+    Outcome d = remove("k");
     EXPECT_TRUE(d.ok) << c.count;
     EXPECT_FALSE(store->has("k")) << c.count;
     if (!c.delete_log.empty()) {
@@ -227,7 +221,7 @@ TEST_F(SecureCommands, TamperedHugeCountIsBounded) {
   EXPECT_EQ(get("k").value, "bad chunk count");
 
   store->log.clear();
-  Answer d = remove("k");
+  Outcome d = remove("k");
   EXPECT_TRUE(d.ok);
   // The count entry, then no more than the chunks a value can have.
   EXPECT_EQ(store->log.size(), 2 + kMaxChunks);
@@ -237,14 +231,14 @@ TEST_F(SecureCommands, TamperedHugeCountIsBounded) {
   // The largest count a value can have is still read.
   store->put("k", "1024");
   for (int i = 0; i < 1024; ++i) store->put("k#" + std::to_string(i), "x");
-  Answer g = get("k");
+  Outcome g = get("k");
   ASSERT_TRUE(g.ok);
   EXPECT_EQ(g.value, std::string(1024, 'x'));
 }
 
 TEST_F(SecureCommands, CountZeroReadsEmptyText) {
   store->put("k", "0");
-  Answer g = get("k");
+  Outcome g = get("k");
   EXPECT_TRUE(g.ok);
   EXPECT_EQ(g.value, "");
 }
@@ -252,7 +246,7 @@ TEST_F(SecureCommands, CountZeroReadsEmptyText) {
 TEST_F(SecureCommands, MissingChunkReadsAsNoValue) {
   ASSERT_TRUE(set("k", std::string(3000, 'a')).ok);
   store->items.erase("k#1.app.ulmora.desktop");
-  Answer g = get("k");
+  Outcome g = get("k");
   EXPECT_TRUE(g.ok);
   EXPECT_EQ(g.value, nullptr);
   EXPECT_EQ(store->log.back(), "read k#1") << "stops at the first missing chunk";
@@ -276,13 +270,13 @@ TEST_F(SecureCommands, WriteFailureHalfWayLeavesNoReadableValue) {
       if (op == "write" && user == c.fail_on) return "credential store: CredWriteW failed: disk full";
       return std::nullopt;
     };
-    Answer a = set("k", std::string(3000, 'n'));
+    Outcome a = set("k", std::string(3000, 'n'));
     store->fail_when = nullptr;
     EXPECT_FALSE(a.ok) << c.fail_on;
     EXPECT_EQ(a.value, "credential store: CredWriteW failed: disk full") << c.fail_on;
     EXPECT_FALSE(store->has("k")) << c.fail_on;
     EXPECT_EQ(store->has("k#0"), c.chunk0_left) << c.fail_on;
-    Answer g = get("k");
+    Outcome g = get("k");
     EXPECT_TRUE(g.ok) << c.fail_on;
     EXPECT_EQ(g.value, nullptr) << "neither the old value nor half of the new one: " << c.fail_on;
   }
@@ -306,7 +300,7 @@ TEST_F(SecureCommands, StoreFailuresRejectWithTheStoreText) {
     };
     Json args = {{"key", "k"}};
     if (std::string(c.command) == "secure_set") args["value"] = "v";
-    Answer a = call(c.command, args);
+    Outcome a = call(c.command, args);
     EXPECT_FALSE(a.ok) << c.command << " " << c.op << " " << c.user;
     EXPECT_EQ(a.value, "credential store: access denied") << c.command << " " << c.op << " " << c.user;
     store->fail_when = nullptr;
@@ -319,7 +313,7 @@ TEST_F(SecureCommands, LimitsAreCheckedBeforeTheStoreIsCalled) {
   const std::string long_key(514, 'k');
   for (const char* command : {"secure_get", "secure_set", "secure_delete"}) {
     store->log.clear();
-    Answer a = call(command, {{"key", long_key}, {"value", "v"}});
+    Outcome a = call(command, {{"key", long_key}, {"value", "v"}});
     EXPECT_FALSE(a.ok) << command;
     EXPECT_EQ(a.value, "credential store: attribute `user` is longer than the limit of 513 bytes") << command;
     EXPECT_TRUE(store->log.empty()) << command;
@@ -328,7 +322,7 @@ TEST_F(SecureCommands, LimitsAreCheckedBeforeTheStoreIsCalled) {
   // The count's name fits, the first chunk's name does not: nothing is
   // readable afterwards.
   const std::string edge_key(512, 'k');
-  Answer a = set(edge_key, "v");
+  Outcome a = set(edge_key, "v");
   EXPECT_EQ(a.value, "credential store: attribute `user` is longer than the limit of 513 bytes");
   EXPECT_TRUE(store->items.empty());
 }
@@ -360,7 +354,7 @@ TEST_F(SecureCommands, KeysThatWouldNameAnotherEntryAreRefusedBeforeTheStore) {
   for (const auto& c : cases) {
     for (const char* command : {"secure_get", "secure_set", "secure_delete"}) {
       store->log.clear();
-      Answer a = call(command, {{"key", c.key}, {"value", "x"}});
+      Outcome a = call(command, {{"key", c.key}, {"value", "x"}});
       EXPECT_FALSE(a.ok) << command << " " << c.key;
       EXPECT_EQ(a.value, c.text) << command << " " << c.key;
       EXPECT_TRUE(store->log.empty()) << command << " " << c.key;
@@ -382,7 +376,7 @@ TEST_F(SecureCommands, KeysThatWouldNameAnotherEntryAreRefusedBeforeTheStore) {
 TEST_F(SecureCommands, ValueOverTheChunkBoundIsRefusedBeforeAnyChange) {
   ASSERT_TRUE(set("k", "kept").ok);
   store->log.clear();
-  Answer a = set("k", std::string(kMaxChunks * kChunkBytes + 1, 'a'));
+  Outcome a = set("k", std::string(kMaxChunks * kChunkBytes + 1, 'a'));
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.value, "credential store: the value needs 1025 chunks, more than the limit of 1024");
   EXPECT_TRUE(store->log.empty());
@@ -417,7 +411,7 @@ TEST_F(SecureCommands, ArgumentErrors) {
        "invalid args `key` for command `secure_delete`: invalid type: unit value, expected a string"},
   };
   for (const auto& c : cases) {
-    Answer a = call(c.command, *parse_json(c.args).value);
+    Outcome a = call(c.command, *parse_json(c.args).value);
     EXPECT_FALSE(a.ok);
     EXPECT_EQ(a.value, c.text);
   }

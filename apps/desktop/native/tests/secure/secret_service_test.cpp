@@ -4,17 +4,16 @@
 #include "secure/chunked_secret.h"
 #include "secure/commands.h"
 
+#include "../support/answer.h"
+
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
 
 using namespace ulmora;
+using ulmora::testing::Answer;
+using ulmora::testing::Outcome;
 
 namespace {
-
-struct Answer {
-  bool ok = false;
-  Json value;
-};
 
 class StoreCommands : public ::testing::Test {
  protected:
@@ -22,23 +21,20 @@ class StoreCommands : public ::testing::Test {
   Dispatcher dispatcher{pool};
   void SetUp() override { register_secure_commands(dispatcher); }
 
-  Answer call(const std::string& command, Json args) {
+  Outcome call(const std::string& command, Json args) {
     Answer answer;
     Invocation inv;
     inv.command = command;
     inv.args = std::move(args);
-    inv.responder = Responder([&](bool ok, Json value) {
-      answer.ok = ok;
-      answer.value = std::move(value);
-    });
+    inv.responder = answer.responder();
     dispatcher.dispatch(std::move(inv));
-    return answer;
+    return answer.outcome();
   }
-  Answer get(const std::string& key) { return call("secure_get", {{"key", key}}); }
-  Answer set(const std::string& key, const std::string& value) {
+  Outcome get(const std::string& key) { return call("secure_get", {{"key", key}}); }
+  Outcome set(const std::string& key, const std::string& value) {
     return call("secure_set", {{"key", key}, {"value", value}});
   }
-  Answer remove(const std::string& key) { return call("secure_delete", {{"key", key}}); }
+  Outcome remove(const std::string& key) { return call("secure_delete", {{"key", key}}); }
 };
 
 // Looks at the keyring directly, the way another program would.
@@ -107,7 +103,7 @@ const SecretSchema kRawSchema = [] {
 TEST_F(StoreCommands, ValueOfSeveralChunksRoundTrips) {
   const std::string key = "sb-roundtrip-auth-token";
   std::string value = R"({"access_token":")" + std::string(1180, 'a') + "ğüşİöç📱" + std::string(1500, 'b') + R"("})";
-  Answer s = set(key, value);
+  Outcome s = set(key, value);
   ASSERT_TRUE(s.ok) << s.value;
   EXPECT_EQ(s.value, nullptr);
 
@@ -123,7 +119,7 @@ TEST_F(StoreCommands, ValueOfSeveralChunksRoundTrips) {
   EXPECT_EQ(items[2].target, key + "#1.app.ulmora.desktop");
   EXPECT_EQ(items[1].secret + items[2].secret + items[3].secret, value);
 
-  Answer g = get(key);
+  Outcome g = get(key);
   EXPECT_TRUE(g.ok);
   EXPECT_EQ(g.value, value);
 
@@ -137,7 +133,7 @@ TEST_F(StoreCommands, ValueOfSeveralChunksRoundTrips) {
   EXPECT_TRUE(g.ok);
   EXPECT_EQ(g.value, "");
 
-  Answer d = remove(key);
+  Outcome d = remove(key);
   EXPECT_TRUE(d.ok);
   EXPECT_TRUE(seen_items(key).empty());
   EXPECT_EQ(get(key).value, nullptr);
@@ -151,7 +147,7 @@ TEST_F(StoreCommands, MissingChunkAndForeignDataInTheKeyring) {
   secret_password_clear_sync(&kRawSchema, nullptr, &error, "service", "app.ulmora.desktop", "user",
                              (key + "#1").c_str(), nullptr);
   ASSERT_EQ(error, nullptr);
-  Answer g = get(key);
+  Outcome g = get(key);
   EXPECT_TRUE(g.ok);
   EXPECT_EQ(g.value, nullptr);
 
@@ -176,7 +172,7 @@ TEST_F(StoreCommands, MissingChunkAndForeignDataInTheKeyring) {
   g_hash_table_unref(attrs);
   secret_value_unref(bad);
   ASSERT_EQ(error, nullptr);
-  Answer b = get(key);
+  Outcome b = get(key);
   EXPECT_FALSE(b.ok);
   EXPECT_EQ(b.value, "credential store: the secret of `" + chunk + "` is not valid UTF-8");
   EXPECT_TRUE(remove(key).ok);
@@ -194,18 +190,15 @@ TEST(NoSecretService, CommandsFailWithTheStoreText) {
   Dispatcher dispatcher{pool};
   register_secure_commands(dispatcher);
   for (const char* command : {"secure_get", "secure_set", "secure_delete"}) {
-    bool ok = true;
-    Json value;
+    Answer a;
     Invocation inv;
     inv.command = command;
     inv.args = {{"key", "k"}, {"value", "v"}};
-    inv.responder = Responder([&](bool good, Json v) {
-      ok = good;
-      value = std::move(v);
-    });
+    inv.responder = a.responder();
     dispatcher.dispatch(std::move(inv));
-    EXPECT_FALSE(ok) << command;
-    EXPECT_EQ(value, "credential store: The name org.freedesktop.secrets was not provided by any .service files")
+    ASSERT_TRUE(a.done) << command;
+    EXPECT_FALSE(a.ok) << command;
+    EXPECT_EQ(a.value, "credential store: The name org.freedesktop.secrets was not provided by any .service files")
         << command;
   }
 }

@@ -1,15 +1,18 @@
 #include "shell/bridge.h"
 
+#include "../support/answer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 using namespace ulmora;
 using namespace ulmora::shell;
+using ulmora::testing::Answers;
+using ulmora::testing::Outcome;
 
 TEST(BridgeScript, CarriesThisStartsKey) {
   std::string key = new_invoke_key();
@@ -186,26 +189,6 @@ TEST(PageMessage, PeekReadsTheKeyAndCommandOnly) {
   }
 }
 
-namespace {
-// The answers of routed calls, in the order they came.
-struct Answers {
-  std::mutex m;
-  std::condition_variable cv;
-  std::vector<std::pair<bool, Json>> got;
-  Responder responder() {
-    return Responder([this](bool ok, Json v) {
-      std::lock_guard lock(m);
-      got.emplace_back(ok, std::move(v));
-      cv.notify_all();
-    });
-  }
-  void wait_for(std::size_t n) {
-    std::unique_lock lock(m);
-    cv.wait(lock, [&] { return got.size() >= n; });
-  }
-};
-}  // namespace
-
 TEST(RoutePageMessage, ForeignDroppedMalformedAnsweredCallsDispatched) {
   WorkerPool pool(2);
   Dispatcher dispatcher(pool);
@@ -234,15 +217,14 @@ TEST(RoutePageMessage, ForeignDroppedMalformedAnsweredCallsDispatched) {
   EXPECT_FALSE(saved.dropped);
   EXPECT_EQ(saved.command, "save_download");
   route(R"(["k1","computer_name",{}])");
-  answers.wait_for(4);
+  answers.wait_for_count(4);
   pool.wait_idle();
   std::lock_guard lock(answers.m);
   ASSERT_EQ(answers.got.size(), 4u);
-  EXPECT_EQ(answers.got[0], std::pair(false, Json("invalid message: expected [key, command, arguments]")));
-  EXPECT_EQ(answers.got[1].second.get<std::string>().rfind("invalid args for command `computer_name`: ", 0), 0u);
+  EXPECT_EQ(answers.got[0], (Outcome{false, "invalid message: expected [key, command, arguments]"}));
+  EXPECT_EQ(answers.got[1].value.get<std::string>().rfind("invalid args for command `computer_name`: ", 0), 0u);
   // The save is read and run on the pool; the calls around it answer as usual.
-  EXPECT_NE(std::find(answers.got.begin(), answers.got.end(), std::pair(true, Json("pc"))), answers.got.end());
-  EXPECT_NE(std::find(answers.got.begin(), answers.got.end(), std::pair(true, Json("a.xlsx:100000"))),
-            answers.got.end());
+  EXPECT_NE(std::find(answers.got.begin(), answers.got.end(), Outcome{true, "pc"}), answers.got.end());
+  EXPECT_NE(std::find(answers.got.begin(), answers.got.end(), Outcome{true, "a.xlsx:100000"}), answers.got.end());
   EXPECT_NE(task_thread, std::this_thread::get_id());
 }

@@ -11,16 +11,17 @@
 #include "shell/bridge.h"
 
 #include "../secure/memory_store.h"
+#include "../support/answer.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
 using namespace ulmora;
 using namespace ulmora::shell;
+using ulmora::testing::Answer;
+using ulmora::testing::Outcome;
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,14 +39,6 @@ class Folder final : public downloads::DownloadsFolder {
   std::string path_;
 };
 
-struct Outcome {
-  bool ok = false;
-  Json value;
-  bool operator==(const Outcome&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Outcome& o) {
-  return out << (o.ok ? "ok " : "err ") << o.value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
 Outcome ok(Json v) { return {true, std::move(v)}; }
 Outcome err(std::string text) { return {false, Json(std::move(text))}; }
 
@@ -73,25 +66,15 @@ class HostileInput : public ::testing::Test {
   // One message of the page, [key, command, args] with `args` as written by
   // JSON.stringify, and its answer.
   Outcome send(const std::string& command, const std::string& args) {
-    struct Slot {
-      std::mutex m;
-      std::condition_variable cv;
-      std::optional<Outcome> got;
-    };
-    auto slot = std::make_shared<Slot>();
+    auto answer = std::make_shared<Answer>();
     Invocation call;
-    call.responder = Responder([slot](bool good, Json v) {
-      std::lock_guard lock(slot->m);
-      slot->got = Outcome{good, std::move(v)};
-      slot->cv.notify_all();
-    });
+    call.responder = ulmora::testing::keeping_responder(answer);
     std::string text = std::string("[\"") + kKey + "\",\"" + command + "\"," + args + "]";
     Routed routed = route_page_message(std::move(text), kKey, dispatcher, std::move(call));
     EXPECT_FALSE(routed.dropped) << command << " " << args.substr(0, 60);
-    std::unique_lock lock(slot->m);
     // However busy the machine, an answer comes; the wait has no deadline.
-    slot->cv.wait(lock, [&] { return slot->got.has_value(); });
-    return *slot->got;
+    answer->wait();
+    return answer->outcome();
   }
 };
 

@@ -20,6 +20,8 @@
 #include "updater/minisign.h"
 #include "zip_fixture.h"
 
+#include "../support/answer.h"
+
 using namespace ulmora;
 using ulmora::testing::TestKey;
 using ulmora::testing::UpdateHost;
@@ -60,17 +62,13 @@ struct NoOpener final : plugins::Opener {
   void reveal(const std::vector<std::string>&) override {}
 };
 
-struct Answer {
-  std::mutex m;
-  std::condition_variable cv;
-  bool done = false;
-  bool ok = false;
-  Json value;
+// A call's answer and the messages of its channel.
+struct Answer : ulmora::testing::Answer {
   std::vector<std::pair<std::uint64_t, Json>> messages;  // channel index, message
 
   Json wait() {
-    std::unique_lock lock(m);
-    if (!cv.wait_for(lock, std::chrono::seconds(30), [this] { return done; })) ADD_FAILURE() << "no answer";
+    if (!wait_for(std::chrono::seconds(30))) ADD_FAILURE() << "no answer";
+    std::lock_guard lock(m);
     return value;
   }
 };
@@ -126,13 +124,7 @@ class UpdaterFlow : public ::testing::Test {
     inv.args = std::move(args);
     inv.window = "main";
     inv.origin = "ulmora://localhost";
-    inv.responder = Responder([answer](bool ok, Json v) {
-      std::lock_guard lock(answer->m);
-      answer->ok = ok;
-      answer->value = std::move(v);
-      answer->done = true;
-      answer->cv.notify_all();
-    });
+    inv.responder = ulmora::testing::keeping_responder(answer);
     inv.channel_sink = [answer](std::uint32_t id, std::uint64_t index, Json message) {
       EXPECT_EQ(id, 7u);
       std::lock_guard lock(answer->m);
