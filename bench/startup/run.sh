@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Cold start to first paint and idle memory of the desktop program, beside
-# Debian's Chromium opening the same front-end build in --app mode, under one
-# Xvfb display. Prints figures; not a test.   RUNS=<n> (default 5)
+# Cold start to first paint and to the sign-in screen, and idle memory, of the
+# desktop program, beside Debian's Chromium opening the same front-end build in
+# --app mode and beside the program opening a blank page the same way (the
+# engine's floor), under one Xvfb display. Prints figures; not a test.
+#   RUNS=<n> (default 5)
 #
 # PRIORITY=rt runs the display, both programs and the measuring script at a
 # round-robin real-time priority (root only): on a machine busy with other
