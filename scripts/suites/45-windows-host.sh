@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the host's own Windows code (computer_name over the Windows
-# environment, with the dispatcher core) with mingw-w64 and runs it under
-# wine64 in a throw-away prefix. The Windows window itself is not built here.
+# environment, with the dispatcher core, and the backends' text helpers) with
+# mingw-w64 and runs it under wine64 in a throw-away prefix. The Windows
+# window itself is not built here.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report=$ULMORA_REPORTS/windows-host.xml
@@ -9,11 +10,13 @@ report=$ULMORA_REPORTS/windows-host.xml
 . "$root/scripts/lib/desktop-suite.sh"
 wine_work winhost
 
-if ! windows_build "$work/build.log" computer_name_check; then
+if ! windows_build "$work/build.log" computer_name_check win_text_check; then
   bash "$root/scripts/lib/junit-case.sh" "$report" windows-host "cross build" 1 "$work/build.log"
   exit 0
 fi
 
 wine_cases --name-only "$report" windows-host "computer_name: " "computer_name under wine" \
   "$windows_build/src/app/computer_name_check.exe" || true
+wine_cases "$report" windows-host "text: " "text helpers under wine" \
+  "$windows_build/src/lib/win_text_check.exe" || true
 exit 0

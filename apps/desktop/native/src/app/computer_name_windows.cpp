@@ -1,4 +1,5 @@
 #include "app/computer_name.h"
+#include "lib/win_text.h"
 
 #include <windows.h>
 
@@ -14,13 +15,9 @@ std::string computer_name() {
   if (length == 0 || length >= needed) return computer_name_from(std::nullopt, std::nullopt);
   // An unpaired surrogate is not Unicode: the conversion refuses it and the
   // name reads as "".
-  int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(length), nullptr, 0,
-                                  nullptr, nullptr);
-  if (bytes <= 0) return {};
-  std::string utf8(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(length), utf8.data(), bytes, nullptr,
-                      nullptr);
-  return computer_name_from(utf8, std::nullopt);
+  auto utf8 = win::narrow_exact(std::wstring_view(wide.data(), length));
+  if (!utf8) return {};
+  return computer_name_from(*utf8, std::nullopt);
 }
 
 }  // namespace ulmora

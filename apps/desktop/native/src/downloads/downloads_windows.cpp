@@ -1,6 +1,7 @@
 // The known folder Downloads, and exclusive creation with CreateFileW.
 #include "downloads/downloads.h"
 #include "lib/errors.h"
+#include "lib/win_text.h"
 
 // windows.h first: the other headers depend on its definitions.
 #include <windows.h>
@@ -14,32 +15,9 @@ namespace ulmora::downloads {
 
 namespace {
 
-std::string narrow(const wchar_t* text, std::size_t len) {
-  if (len == 0) return {};
-  // Without WC_ERR_INVALID_CHARS a lone surrogate becomes U+FFFD, so the
-  // answer is always valid text.
-  int n = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(len), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(len), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-std::wstring widen(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
-
 [[noreturn]] void fail(DWORD code) {
-  wchar_t* buffer = nullptr;
-  DWORD len =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  while (len > 0 && (buffer[len - 1] == L'\r' || buffer[len - 1] == L'\n' || buffer[len - 1] == L' ')) --len;
-  std::string text = len > 0 ? narrow(buffer, len) : "unknown error";
-  if (buffer) LocalFree(buffer);
+  std::string text = win::system_message(code);
+  if (text.empty()) text = "unknown error";
   throw CommandError(text + " (os error " + std::to_string(code) + ")");
 }
 
@@ -49,7 +27,9 @@ class KnownDownloadsFolder final : public DownloadsFolder {
     PWSTR path = nullptr;
     HRESULT hr = SHGetKnownFolderPath(FOLDERID_Downloads, KF_FLAG_DEFAULT, nullptr, &path);
     std::optional<std::string> out;
-    if (SUCCEEDED(hr) && path) out = narrow(path, wcslen(path));
+    // A folder whose name is not Unicode cannot be named in the answer, nor
+    // reached again through a name with a character replaced.
+    if (SUCCEEDED(hr) && path) out = win::narrow_exact(path);
     CoTaskMemFree(path);
     return out;
   }
@@ -63,7 +43,9 @@ class WindowsFolderWriter final : public FolderWriter {
 
   std::optional<std::string> create_new(const std::string& name, std::span<const std::uint8_t> data) override {
     std::string path = folder_ + name;
-    std::wstring wpath = widen(path);
+    // Both parts are text already: the folder as the exact rule read it, the
+    // name from the page's JSON.
+    std::wstring wpath = win::widen(path);
     // CREATE_NEW fails on any existing name; with FILE_FLAG_OPEN_REPARSE_POINT
     // a link is never followed.
     HANDLE file = CreateFileW(wpath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,

@@ -4,7 +4,7 @@
 #include <ws2tcpip.h>
 
 #include "printer/network.h"
-#include "printer/win_text.h"
+#include "printer/win_errors.h"
 
 #include <cstring>
 

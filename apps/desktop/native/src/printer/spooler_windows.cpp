@@ -1,7 +1,7 @@
 // The Windows print spooler through winspool.
 
 #include "printer/spooler.h"
-#include "printer/win_text.h"
+#include "printer/win_errors.h"
 
 #include <winspool.h>
 
@@ -26,7 +26,7 @@ class WinPrinter final : public SpoolerPrinter {
   }
 
   std::uint32_t start_doc(std::string_view doc_name, std::string_view data_type) override {
-    std::wstring name = win::widen(doc_name), type = win::widen(data_type);
+    std::wstring name = ulmora::win::widen(doc_name), type = ulmora::win::widen(data_type);
     DOC_INFO_1W doc{name.data(), nullptr, type.data()};
     return StartDocPrinterW(h_, 1, reinterpret_cast<LPBYTE>(&doc));
   }
@@ -62,11 +62,14 @@ class WinPrinter final : public SpoolerPrinter {
 class WinSpooler final : public Spooler {
  public:
   Opened open(const std::string& name) override {
-    // A NUL would end the wide name early and open another printer.
-    if (name.find('\0') != std::string::npos) return {nullptr, win::spooler_error(ERROR_INVALID_PRINTER_NAME)};
-    std::wstring wide = win::widen(name);
+    // A NUL would end the wide name early, and a character replaced for
+    // being no text would change it: either could open another printer.
+    auto wide = ulmora::win::widen_exact(name);
+    if (!wide || name.find('\0') != std::string::npos) {
+      return {nullptr, win::spooler_error(ERROR_INVALID_PRINTER_NAME)};
+    }
     HANDLE handle = nullptr;
-    if (!OpenPrinterW(wide.data(), &handle, nullptr)) return {nullptr, win::spooler_error(GetLastError())};
+    if (!OpenPrinterW(wide->data(), &handle, nullptr)) return {nullptr, win::spooler_error(GetLastError())};
     return {std::make_unique<WinPrinter>(handle), {}};
   }
 
@@ -82,7 +85,9 @@ class WinSpooler final : public Spooler {
     Listed listed;
     const auto* info = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
     for (DWORD i = 0; i < count; ++i) {
-      if (auto name = win::narrow(info[i].pPrinterName)) listed.names.push_back(std::move(*name));
+      // A name that is not Unicode could not be given back to open it.
+      const wchar_t* wide = info[i].pPrinterName ? info[i].pPrinterName : L"";
+      if (auto name = ulmora::win::narrow_exact(wide)) listed.names.push_back(std::move(*name));
     }
     return listed;
   }

@@ -3,42 +3,30 @@
 #include "secure/credential_store.h"
 
 #include "lib/errors.h"
+#include "lib/win_text.h"
 
 // windows.h first: wincred.h depends on its definitions.
 #include <windows.h>
 
 #include <wincred.h>
 
-#include <vector>
+#include <cstring>
 
 namespace ulmora::secure {
 
 namespace {
 
+// Names and secrets go in exactly as given: a character replaced for being
+// no text would name another entry or change the secret.
 std::wstring widen(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  if (n <= 0) throw CommandError("credential store: a name or secret is not valid UTF-8");
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
+  auto wide = win::widen_exact(utf8);
+  if (!wide) throw CommandError("credential store: a name or secret is not valid UTF-8");
+  return std::move(*wide);
 }
 
 std::string system_message(DWORD code) {
-  wchar_t* buffer = nullptr;
-  DWORD len =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string text;
-  if (len > 0 && buffer) {
-    while (len > 0 && (buffer[len - 1] == L'\r' || buffer[len - 1] == L'\n' || buffer[len - 1] == L' ')) --len;
-    int n = WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(len), nullptr, 0, nullptr, nullptr);
-    text.resize(static_cast<std::size_t>(n));
-    WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(len), text.data(), n, nullptr, nullptr);
-  }
-  if (buffer) LocalFree(buffer);
-  if (text.empty()) text = "unknown error";
-  return text;
+  std::string text = win::system_message(code);
+  return text.empty() ? "unknown error" : text;
 }
 
 [[noreturn]] void fail(const char* call, DWORD code) {
@@ -50,36 +38,11 @@ std::string system_message(DWORD code) {
 // error, never a silent replacement, so a damaged entry is reported.
 std::optional<std::string> from_utf16le(const unsigned char* bytes, std::size_t size) {
   if (size % 2 != 0) return std::nullopt;
-  std::string out;
-  out.reserve(size);
-  for (std::size_t i = 0; i < size; i += 2) {
-    std::uint32_t cp = bytes[i] | (bytes[i + 1] << 8);
-    if (cp >= 0xD800 && cp <= 0xDBFF) {
-      if (i + 3 >= size) return std::nullopt;
-      std::uint32_t low = bytes[i + 2] | (bytes[i + 3] << 8);
-      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-      i += 2;
-    } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
-      return std::nullopt;
-    }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += static_cast<char>(0xE0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-  return out;
+  std::wstring units(size / 2, L'\0');
+  std::memcpy(units.data(), bytes, size);
+  auto text = win::narrow_exact(units);
+  SecureZeroMemory(units.data(), size);
+  return text;
 }
 
 class CredentialManagerStore final : public CredentialStore {

@@ -7,29 +7,11 @@
 #include <system_error>
 
 #include "lib/errors.h"
+#include "lib/win_text.h"
 #include "updater/installer.h"
 #include "updater/installer_windows.h"
 
 namespace ulmora::updater {
-namespace {
-
-std::wstring widen(const std::string& s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-  return out;
-}
-
-std::string narrow(const std::wstring& s) {
-  if (s.empty()) return {};
-  int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-}  // namespace
 
 std::string shell_execute_error_text(INT_PTR code) {
   switch (code) {
@@ -91,7 +73,7 @@ class WindowsInstaller final : public InstallerSystem {
     int count = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> args;
-    for (int i = 1; argv != nullptr && i < count; ++i) args.push_back(narrow(argv[i]));
+    for (int i = 1; argv != nullptr && i < count; ++i) args.push_back(win::narrow(argv[i]));
     if (argv != nullptr) LocalFree(argv);
     return args;
   }
@@ -100,12 +82,12 @@ class WindowsInstaller final : public InstallerSystem {
     wchar_t windows[MAX_PATH + 1];
     UINT n = GetWindowsDirectoryW(windows, MAX_PATH + 1);
     if (n == 0 || n > MAX_PATH) return "msiexec.exe";
-    return narrow(std::wstring(windows) + L"\\System32\\msiexec.exe");
+    return win::narrow(std::wstring(windows) + L"\\System32\\msiexec.exe");
   }
 
   void launch(const InstallCommand& command) override {
-    std::wstring file = widen(command.program);
-    std::wstring parameters = widen(command.parameters);
+    std::wstring file = win::widen(command.program);
+    std::wstring parameters = win::widen(command.parameters);
     HINSTANCE result = ShellExecuteW(nullptr, L"open", file.c_str(), parameters.c_str(), nullptr, SW_SHOW);
     INT_PTR code = reinterpret_cast<INT_PTR>(result);
     if (code <= 32) throw CommandError(shell_execute_error_text(code));

@@ -4,10 +4,11 @@
 
 #include "app/computer_name.h"
 
+#include "../support/answer.h"
+
 #include <windows.h>
 
 #include <cstdio>
-#include <future>
 #include <string>
 
 using namespace ulmora;
@@ -17,13 +18,14 @@ namespace {
 int failures = 0;
 
 Json call(Dispatcher& d, const char* args) {
-  std::promise<Json> answer;
+  testing::Answer answer;
   Invocation inv;
   inv.command = "computer_name";
   inv.args = *parse_json(args).value;
-  inv.responder = Responder([&](bool ok, Json v) { answer.set_value(ok ? v : Json("rejected: " + v.dump())); });
+  inv.responder = answer.responder();
   d.dispatch(std::move(inv));
-  return answer.get_future().get();
+  answer.wait();
+  return answer.ok ? answer.value : Json("rejected: " + answer.value.dump());
 }
 
 void expect(const char* name, const Json& got, const std::string& want) {

@@ -1,12 +1,14 @@
 // Runs under wine: save_download into the Downloads known folder. Prints
 // "ok <check>" or "not ok <check>: <detail>" per check.
 #include "downloads/commands.h"
+#include "lib/win_text.h"
+
+#include "../support/answer.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <fstream>
-#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -30,27 +32,19 @@ void report(const char* check, bool ok, const std::string& detail = "") {
 Json save(Dispatcher& d, const std::string& name, const std::string& bytes, bool* ok) {
   Json data = Json::array();
   for (unsigned char c : bytes) data.push_back(c);
-  auto answer = std::make_shared<std::promise<std::pair<bool, Json>>>();
-  std::future<std::pair<bool, Json>> answered = answer->get_future();
+  testing::Answer answer;
   Invocation inv;
   inv.command = "save_download";
   inv.args = {{"name", name}, {"data", data}};
-  inv.responder = Responder([answer](bool g, Json v) { answer->set_value({g, std::move(v)}); });
+  inv.responder = answer.responder();
   d.dispatch(std::move(inv));
-  auto [good, value] = answered.get();
-  *ok = good;
-  return value;
-}
-
-std::wstring wide(const std::string& s) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-  return out;
+  answer.wait();
+  *ok = answer.ok;
+  return answer.value;
 }
 
 std::string read_file(const std::string& path) {
-  HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE h = CreateFileW(win::widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return "(missing)";
   std::string out(1 << 16, '\0');
   DWORD n = 0;
@@ -67,7 +61,7 @@ int main() {
   report("the known folder is found", located.has_value() && !located->empty());
   if (!located) return 1;
   const std::string folder = *located;
-  CreateDirectoryW(wide(folder).c_str(), nullptr);
+  CreateDirectoryW(win::widen(folder).c_str(), nullptr);
 
   WorkerPool pool(1);
   Dispatcher d(pool);
@@ -83,7 +77,7 @@ int main() {
              read_file(first) == "first",
          second.dump());
 
-  CreateDirectoryW(wide(folder + "\\taken.xlsx").c_str(), nullptr);
+  CreateDirectoryW(win::widen(folder + "\\taken.xlsx").c_str(), nullptr);
   Json third = save(d, "taken.xlsx", "x", &ok);
   report("a folder named like the file counts as taken", ok && third == folder + "\\taken (2).xlsx", third.dump());
 
@@ -102,8 +96,8 @@ int main() {
          !ok && odd.get<std::string>().find("(os error 123)") != std::string::npos, odd.dump());
 
   for (const char* f : {"ulmora-2026-12-13.xlsx", "ulmora-2026-12-13 (2).xlsx", "taken (2).xlsx", "empty.bin"}) {
-    DeleteFileW(wide(folder + "\\" + f).c_str());
+    DeleteFileW(win::widen(folder + "\\" + f).c_str());
   }
-  RemoveDirectoryW(wide(folder + "\\taken.xlsx").c_str());
+  RemoveDirectoryW(win::widen(folder + "\\taken.xlsx").c_str());
   return failures == 0 ? 0 : 1;
 }

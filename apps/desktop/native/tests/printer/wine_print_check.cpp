@@ -5,13 +5,15 @@
 //   wine_print_check <queue> <label file> <listening host> <silent host>
 
 #include "printer/commands.h"
+#include "printer/spooler.h"
 #include "printer/texts.h"
+#include "printer/win_errors.h"
 
-#include <condition_variable>
+#include "../support/answer.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <mutex>
 
 using namespace ulmora;
 using namespace ulmora::printer;
@@ -37,21 +39,15 @@ struct Result {
 };
 
 Result call(Dispatcher& dispatcher, const std::string& command, Json args) {
-  std::mutex m;
-  std::condition_variable cv;
-  std::optional<Result> result;
+  auto answer = std::make_shared<testing::Answer>();
   Invocation inv;
   inv.command = command;
   inv.args = std::move(args);
-  inv.responder = Responder([&](bool ok, Json value) {
-    std::lock_guard lock(m);
-    result = Result{ok, std::move(value)};
-    cv.notify_all();
-  });
+  inv.responder = testing::keeping_responder(answer);
   dispatcher.dispatch(std::move(inv));
-  std::unique_lock lock(m);
-  cv.wait_for(lock, std::chrono::seconds(60), [&] { return result.has_value(); });
-  return result.value_or(Result{false, "no answer"});
+  if (!answer->wait_for(std::chrono::seconds(60))) return Result{false, "no answer"};
+  testing::Outcome got = answer->outcome();
+  return Result{got.ok, got.value};
 }
 
 bool is(const Result& r, bool ok, const Json& value) { return r.ok == ok && r.value == value; }
@@ -117,6 +113,12 @@ int main(int argc, char** argv) {
 
   r = call(dispatcher, "printer_status", {{"target", network(live)}});
   check("printer_status of the network printer", is(r, true, nullptr), r.show());
+
+  // The page's JSON gives the spooler only UTF-8; the spooler itself still
+  // refuses to open a printer after a replacement of what is not.
+  Spooler::Opened opened = make_platform_spooler()->open(queue + "\xFF");
+  check("a printer name that is not UTF-8 is refused, never replaced",
+        !opened.printer && opened.error == printer::win::spooler_error(ERROR_INVALID_PRINTER_NAME), opened.error);
 
   pool.wait_idle();
   return failures;

@@ -1,8 +1,13 @@
 // Runs under wine: the credential store's commands over the real Windows
 // Credential Manager. Prints "ok <check>" or "not ok <check>: <detail>" per
 // check and exits non-zero when any failed.
+#include "lib/errors.h"
+#include "lib/win_text.h"
 #include "secure/chunked_secret.h"
 #include "secure/commands.h"
+#include "secure/credential_store.h"
+
+#include "../support/answer.h"
 
 // windows.h first: wincred.h depends on its definitions.
 #include <windows.h>
@@ -28,26 +33,18 @@ void report(const char* check, bool ok, const std::string& detail = "") {
 }
 
 Json call(Dispatcher& d, const std::string& command, Json args, bool* ok = nullptr) {
-  Json answer;
-  bool good = false;
+  // The store's commands answer before dispatch returns.
+  testing::Answer answer;
   Invocation inv;
   inv.command = command;
   inv.args = std::move(args);
-  inv.responder = Responder([&](bool g, Json v) {
-    good = g;
-    answer = std::move(v);
-  });
+  inv.responder = answer.responder();
   d.dispatch(std::move(inv));
-  if (ok) *ok = good;
-  return answer;
+  if (ok) *ok = answer.ok;
+  return answer.value;
 }
 
-std::wstring wide(const std::string& s) {
-  int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
-  return out;
-}
+std::wstring wide(const std::string& s) { return win::widen(s); }
 
 struct Raw {
   bool found = false;
@@ -133,6 +130,22 @@ int main() {
   answer = call(d, "secure_get", {{"key", key}}, &ok);
   report("a secret that is not UTF-16 is an error",
          !ok && answer == "credential store: the secret of `" + key + "#0` is not valid UTF-16", answer.dump());
+  const wchar_t lone_surrogate[] = {L'a', 0xD800, L'b'};
+  write_raw(key + "#0", lone_surrogate, sizeof lone_surrogate);
+  answer = call(d, "secure_get", {{"key", key}}, &ok);
+  report("a secret with an unpaired surrogate is an error, never a replacement",
+         !ok && answer == "credential store: the secret of `" + key + "#0` is not valid UTF-16", answer.dump());
+
+  // The page's JSON gives the store only UTF-8; the store itself still
+  // refuses to name an entry after a replacement of what is not.
+  std::string refusal;
+  try {
+    secure::system_credential_store()->read({"k\xFF", "k\xFF.app.ulmora.desktop"});
+  } catch (const CommandError& e) {
+    refusal = e.what();
+  }
+  report("a name that is not UTF-8 is refused", refusal == "credential store: a name or secret is not valid UTF-8",
+         refusal);
 
   answer = call(d, "secure_delete", {{"key", key}}, &ok);
   report("delete removes every entry", ok && answer.is_null() && !read_raw(key).found && !read_raw(key + "#0").found,
