@@ -1,5 +1,5 @@
 # shellcheck shell=bash
-# shellcheck disable=SC2034,SC2154  # $root and case_ come from the suite; $windows_build and $program go to it
+# shellcheck disable=SC2034,SC2154  # $root and case_ come from the suite or open_suite; what is set here goes to it
 # Sourced by the suites that run the desktop program or its Windows code:
 #   - the test build of the program, started under Xvfb with a page script
 #     that prints one result line, and one JUnit case per check in that line;
@@ -7,15 +7,43 @@
 #     run under wine64 in a throw-away prefix, one JUnit case per
 #     "ok <case>" / "not ok <case>: <detail>" line they print.
 # Expects $root (the repository) to be set. Functions that record cases call
-# the suite's own `case_` command: (junit-case.sh <report> <suite>).
+# the suite's `case_` command (junit-case.sh <report> <suite>), which
+# open_suite sets.
+
+# --- a suite's opening ---
+
+# open_suite <suite> <work name> [keep variable]: $report and $case_ for the
+# suite's JUnit cases, and a throw-away folder $work, removed on exit unless
+# the named variable is set (to look into a failed run). A suite with more to
+# end on exit sets its own trap and calls remove_work from it.
+open_suite() {
+  local suite=$1
+  report="$ULMORA_REPORTS/$suite.xml"
+  case_=("$root/scripts/lib/junit-case.sh" "$report" "$suite")
+  work=$(mktemp -d "/tmp/ulmora-$2.XXXXXX")
+  work_keep=${3:-}
+  trap remove_work EXIT
+}
+
+remove_work() {
+  if [ -z "$work_keep" ] || [ -z "${!work_keep:-}" ]; then rm -rf "$work"; fi
+}
+
+# own_profile: the program keeps its data, cache and settings under $work,
+# and waits for no accessibility bus.
+own_profile() {
+  export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
+  export NO_AT_BRIDGE=1
+}
 
 # --- the desktop program under Xvfb ---
 
-# build_test_program <build dir>: the front-end (when not built yet) and the
-# program's test build; sets $program. 30-native builds the same tree, so this
-# is a no-op after it and lets a suite run on its own.
+# build_test_program [build dir]: the front-end (when not built yet) and the
+# program's test build, in $ULMORA_NATIVE_BUILD or build/native-test unless
+# told; sets $program. 30-native builds the same tree, so this is a no-op
+# after it and lets a suite run on its own.
 build_test_program() {
-  local build=$1
+  local build=${1:-${ULMORA_NATIVE_BUILD:-$root/build/native-test}}
   if [ ! -f "$root/apps/desktop/dist/index.html" ]; then
     (cd "$root/apps/desktop" && npx vite build --logLevel warn) || exit 1
   fi

@@ -6,18 +6,11 @@
 # failures. Each check is one JUnit case.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${ULMORA_NATIVE_BUILD:-$root/build/native-test}
-report="$ULMORA_REPORTS/desktop-smoke.xml"
-case_=("$root/scripts/lib/junit-case.sh" "$report" desktop-smoke)
 # shellcheck source=../lib/desktop-suite.sh
 . "$root/scripts/lib/desktop-suite.sh"
-
-build_test_program "$build"
-
-work=$(mktemp -d /tmp/ulmora-smoke.XXXXXX)
-trap '[ -n "${ULMORA_KEEP_SMOKE:-}" ] || rm -rf "$work"' EXIT
-export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
-export NO_AT_BRIDGE=1
+open_suite desktop-smoke smoke ULMORA_KEEP_SMOKE
+build_test_program
+own_profile
 export COMPUTERNAME="Tezgah-Şube-1"
 token="smoke-$$-$RANDOM"
 

@@ -9,19 +9,14 @@
 # 20,000 here; bench/bridge/soak.sh runs 100,000).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${ULMORA_NATIVE_BUILD:-$root/build/native-test}
-report="$ULMORA_REPORTS/desktop-soak.xml"
-case_=("$root/scripts/lib/junit-case.sh" "$report" desktop-soak)
 # shellcheck source=../lib/desktop-suite.sh
 . "$root/scripts/lib/desktop-suite.sh"
-
-build_test_program "$build"
+open_suite desktop-soak soak-suite
+build_test_program
+own_profile
 
 calls=${SOAK_CALLS:-20000}
 [ "$calls" -ge 20000 ] || calls=20000
-work=$(mktemp -d /tmp/ulmora-soak-suite.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-export NO_AT_BRIDGE=1
 
 dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" \
   node "$root/apps/desktop/native/tests/shell/soak/soak.mjs" "$program" "$calls" $((8 * 1024 * 1024)) \

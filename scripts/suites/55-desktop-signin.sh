@@ -9,15 +9,13 @@
 # case.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-report="$ULMORA_REPORTS/desktop-signin.xml"
-case_=("$root/scripts/lib/junit-case.sh" "$report" desktop-signin)
 # shellcheck source=../lib/desktop-suite.sh
 . "$root/scripts/lib/desktop-suite.sh"
+open_suite desktop-signin signin ULMORA_KEEP_SIGNIN
 build="$root/build/desktop-signin"
 dist="$root/build/desktop-signin-dist"
 probes="$root/apps/desktop/e2e/desktop"
 port=8787
-work=$(mktemp -d /tmp/ulmora-signin.XXXXXX)
 api_pid=
 
 cleanup() {
@@ -26,7 +24,7 @@ cleanup() {
     for _ in $(seq 1 50); do kill -0 "$api_pid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL -- "-$api_pid" 2>/dev/null || true
   fi
-  [ -n "${ULMORA_KEEP_SIGNIN:-}" ] || rm -rf "$work"
+  remove_work
 }
 trap cleanup EXIT
 

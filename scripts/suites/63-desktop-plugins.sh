@@ -5,18 +5,11 @@
 # that records its arguments. Each check is one JUnit case.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=${ULMORA_NATIVE_BUILD:-$root/build/native-test}
-report="$ULMORA_REPORTS/desktop-plugins.xml"
-case_=("$root/scripts/lib/junit-case.sh" "$report" desktop-plugins)
 # shellcheck source=../lib/desktop-suite.sh
 . "$root/scripts/lib/desktop-suite.sh"
-
-build_test_program "$build"
-
-work=$(mktemp -d /tmp/ulmora-plugins.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_CONFIG_HOME="$work/config"
-export NO_AT_BRIDGE=1
+open_suite desktop-plugins plugins
+build_test_program
+own_profile
 
 # The stand-in opener: every run appends its argument count and arguments.
 mkdir -p "$work/bin" "$work/Belgeler"
