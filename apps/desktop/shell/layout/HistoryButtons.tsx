@@ -1,8 +1,8 @@
-import { useEffect, useRef } from 'react';
+import { useEffect } from 'react';
 import { useNavigate } from 'react-router';
 import { appTexts } from '../../domain';
 import { ChevronLeftIcon, ChevronRightIcon } from '../ui';
-import { useHistoryPosition } from './historyPosition';
+import { liveHistoryPosition, useHistoryPosition } from './historyPosition';
 
 export function isMac(): boolean {
   return navigator.userAgent.includes('Mac');
@@ -17,13 +17,12 @@ export function HistoryButtons() {
   const { position, furthest } = useHistoryPosition();
   const canBack = position > 0;
   const canForward = position < furthest;
-  const state = useRef({ canBack, canForward });
-  state.current = { canBack, canForward };
 
   useEffect(() => {
     const mac = isMac();
     const go = (delta: -1 | 1) => {
-      if (delta < 0 ? state.current.canBack : state.current.canForward) void navigate(delta);
+      const live = liveHistoryPosition();
+      if (delta < 0 ? live.position > 0 : live.position < live.furthest) void navigate(delta);
     };
     const onKeyDown = (event: KeyboardEvent) => {
       let delta: -1 | 1 | undefined;

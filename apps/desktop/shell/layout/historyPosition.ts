@@ -44,6 +44,20 @@ export function useHistoryTracking(): void {
   }, [location.key, navigationType]);
 }
 
+/**
+ * Where the window stands at this moment. The history index moves as soon
+ * as back or forward arrives, while the tracked position follows only once
+ * the page has re-rendered, so a key or mouse button pressed in between is
+ * judged by this one: else a quick second back at the first entry would
+ * leave the program, and a forward right after a back would be dropped.
+ * Right after a new entry the furthest may still count entries it dropped;
+ * forward then finds nothing ahead and stays.
+ */
+export function liveHistoryPosition(): HistoryPosition {
+  const position = historyIndex();
+  return { position, furthest: Math.max(snapshot().furthest, position) };
+}
+
 export function useHistoryPosition(): HistoryPosition {
   return useSyncExternalStore(subscribe, snapshot, snapshot);
 }

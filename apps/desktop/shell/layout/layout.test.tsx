@@ -181,6 +181,45 @@ describe('back and forward', () => {
     await act(async () => void window.dispatchEvent(new MouseEvent('mouseup', { button: 4, cancelable: true })));
     await vi.waitFor(() => expect(router.state.location.pathname).toBe('/d'));
   });
+  it('a press that comes before the page has re-rendered is judged by where the window now stands', async () => {
+    window.history.replaceState(null, '', '/');
+    resetHistoryPositionForTests();
+    const router = createBrowserRouter([{ path: '*', element: <Page name="a" /> }]);
+    render(<RouterProvider router={router} />);
+    await act(() => router.navigate('/b'));
+    const go = vi.spyOn(window.history, 'go');
+    const mouse = (button: number) => window.dispatchEvent(new MouseEvent('mouseup', { button, cancelable: true }));
+    // The router tells its subscribers as soon as the window has moved; inside act the page renders only after.
+    const arrival = (pathname: string) =>
+      new Promise<void>((resolve) => {
+        const stop = router.subscribe((state) => {
+          if (state.location.pathname !== pathname) return;
+          stop();
+          resolve();
+        });
+      });
+    try {
+      // Back, and forward the moment back has arrived, while the buttons still show '/b' with nothing ahead.
+      await act(async () => {
+        const back = arrival('/').then(() => mouse(4));
+        mouse(3);
+        await back;
+        expect(go.mock.calls).toEqual([[-1], [1]]);
+        await arrival('/b');
+      });
+      expect(router.state.location.pathname).toBe('/b');
+      // Back, and back again at the first entry while the buttons still show '/b': that would leave the program.
+      await act(async () => {
+        const back = arrival('/').then(() => mouse(3));
+        mouse(3);
+        await back;
+      });
+      expect(go.mock.calls).toEqual([[-1], [1], [-1]]);
+      expect(router.state.location.pathname).toBe('/');
+    } finally {
+      go.mockRestore();
+    }
+  });
 });
 
 describe('theme', () => {
