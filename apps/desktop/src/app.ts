@@ -1,7 +1,7 @@
 import { startApp } from '../shell/app/start';
 import { plugins } from './plugins';
 
-/** Starts the program with its route table; loaded by the page's entry once the window has painted. */
+/** Starts the program with its route table; the page's entry loads this once the page has loaded. */
 export function runApp(): void {
   startApp(plugins);
 }
