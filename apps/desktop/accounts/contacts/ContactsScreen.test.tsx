@@ -145,6 +145,50 @@ describe('balance and account payments', () => {
     expect(new Set(posts.map((p) => p.headers['Idempotency-Key'])).size).toBe(1);
   });
 
+  it('shows in the ledger a payment made while the ledger was still loading', async () => {
+    const supplier = await contactNamed('Yedek Parça Deposu');
+    // The ledger's first page is read before the payment, and its answer
+    // reaches the page only once the payment's refresh has begun.
+    let read!: () => void;
+    const ledgerRead = new Promise<void>((resolve) => (read = resolve));
+    let release!: () => void;
+    const released = new Promise<void>((resolve) => (release = resolve));
+    const realFetch = globalThis.fetch;
+    let held = false;
+    const fetchSpy = vi.spyOn(globalThis, 'fetch').mockImplementation(async (input, init) => {
+      const answer = await realFetch(input, init);
+      if (!held && new URL(String(input)).pathname.endsWith(`/contacts/${supplier.id}/ledger`)) {
+        held = true;
+        read();
+        await released;
+      }
+      return answer;
+    });
+    try {
+      const { queryClient } = renderScreen(`/contacts/${supplier.id}`, ContactsScreen, {
+        section: '/contacts',
+        branch: DEMO_MERKEZ,
+      });
+      queryClient.getQueryCache().subscribe((event) => {
+        if (event.type === 'updated' && event.action.type === 'invalidate' && event.query.queryKey.includes('ledger'))
+          release();
+      });
+      expect((await screen.findByTestId('balance')).textContent).toBe('₺23.000 alacaklı');
+      await ledgerRead;
+
+      fireEvent.click(screen.getByRole('button', { name: 'İade et' }));
+      const dialog = await screen.findByRole('dialog', { name: 'İade et' });
+      fireEvent.click(within(dialog).getByRole('button', { name: 'İade et' }));
+      await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+      expect(screen.getByTestId('balance').textContent).toBe('Borcu yok');
+      await waitFor(() => expect(within(rows()[0]!).getByText('Ödeme · Nakit')).toBeTruthy());
+      expect(within(rows()[0]!).getByText('Bakiye: sıfır')).toBeTruthy();
+    } finally {
+      release();
+      fetchSpy.mockRestore();
+    }
+  });
+
   it('shows a contact without debt with no payment button, and its devices tab', async () => {
     const customer = await contactOwing('Ayşe Çelik', 0);
     open(customer.id);

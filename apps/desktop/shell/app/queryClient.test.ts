@@ -1,4 +1,5 @@
-import { describe, expect, it } from 'vitest';
+import { QueryObserver } from '@tanstack/react-query';
+import { describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../api/apiError';
 import { createQueryClient, retryOnce } from './queryClient';
 
@@ -47,5 +48,39 @@ describe('the query cache', () => {
     await expect(refused.execute(undefined)).rejects.toMatchObject({ code: 'branch_closed' });
     expect(client.getQueryState(['shop', 's1'])?.isInvalidated).toBe(true);
     expect(client.getQueryState(['contacts', 's1'])?.isInvalidated).toBe(false);
+  });
+
+  it('fetches a shown query again when it was invalidated during its first fetch, which began before the write', async () => {
+    const client = createQueryClient();
+    let stored = 'before the payment';
+    const gates: Array<() => void> = [];
+    const queryFn = vi.fn(() => {
+      // The server reads now; the answer reaches the page when the test lets it.
+      const read = stored;
+      return new Promise<string>((resolve) => gates.push(() => resolve(read)));
+    });
+    const shown = new QueryObserver(client, { queryKey: ['contact', 's1', 'c1', 'ledger'], queryFn });
+    const stop = shown.subscribe(() => undefined);
+    try {
+      await vi.waitFor(() => expect(gates).toHaveLength(1));
+      stored = 'after the payment';
+      const refreshed = client.invalidateQueries({ queryKey: ['contact'] });
+      gates[0]!();
+      await refreshed;
+      await vi.waitFor(() => expect(gates).toHaveLength(2));
+      gates[1]!();
+      await vi.waitFor(() => expect(client.getQueryData(['contact', 's1', 'c1', 'ledger'])).toBe('after the payment'));
+      expect(queryFn).toHaveBeenCalledTimes(2);
+
+      // A refresh of a query that has data restarts its fetch itself, with no third one after.
+      const again = client.invalidateQueries({ queryKey: ['contact'] });
+      await vi.waitFor(() => expect(gates).toHaveLength(3));
+      gates[2]!();
+      await again;
+      await Promise.resolve();
+      expect(queryFn).toHaveBeenCalledTimes(3);
+    } finally {
+      stop();
+    }
   });
 });

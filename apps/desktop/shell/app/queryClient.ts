@@ -1,4 +1,4 @@
-import { MutationCache, QueryClient } from '@tanstack/react-query';
+import { MutationCache, QueryClient, type Query } from '@tanstack/react-query';
 import { isApiError } from '../api/apiError';
 import { shopKeys } from '../api/keys';
 
@@ -10,6 +10,29 @@ import { shopKeys } from '../api/keys';
 export function retryOnce(failureCount: number, error: unknown): boolean {
   if (failureCount >= 1) return false;
   return !(isApiError(error) && error.status >= 400 && error.status < 500);
+}
+
+/**
+ * A query invalidated while its first fetch runs joins that fetch instead of
+ * starting another (the cache restarts only a fetch that has data to fall
+ * back on), and that fetch may have been answered before the write that
+ * invalidated it: a ledger still loading when a payment was made kept the
+ * account without the payment. Such a query is invalidated once more when
+ * that fetch has succeeded, so it is fetched again where it is shown.
+ */
+export function refetchInvalidatedFirstFetches(client: QueryClient): void {
+  const joined = new WeakSet<Query>();
+  client.getQueryCache().subscribe((event) => {
+    if (event.type !== 'updated') return;
+    const { query, action } = event;
+    if (action.type === 'invalidate') {
+      if (query.state.data === undefined && query.state.fetchStatus !== 'idle') joined.add(query);
+    } else if (action.type === 'success' || action.type === 'error') {
+      // Outside the cache's own notification, which the ending fetch is still in.
+      if (joined.delete(query) && action.type === 'success')
+        queueMicrotask(() => void client.invalidateQueries({ queryKey: query.queryKey, exact: true }));
+    }
+  });
 }
 
 /**
@@ -35,5 +58,6 @@ export function createQueryClient(): QueryClient {
       mutations: { retry: false },
     },
   });
+  refetchInvalidatedFirstFetches(client);
   return client;
 }
