@@ -98,7 +98,7 @@ describe('PhoneQueueSettings', () => {
     });
     const { body } = await api.call('GET', `/v1/shops/${DEMO_SHOP}/print-counters`);
     expect(body.counters).toEqual([expect.objectContaining({ branchId: DEMO_BESIKTAS, deviceId: thisDeviceId() })]);
-  }, 30_000);
+  });
 
   it('names the other computer that holds the branch and warns that the queue needs direct printing', async () => {
     await take(DEMO_MERKEZ, OTHER);
@@ -110,7 +110,7 @@ describe('PhoneQueueSettings', () => {
     expect(screen.getByRole('alert').textContent).toBe(
       'Telefondan yazdırma için etiket yazıcısını "Zebra / ZPL" olarak ayarlayın.',
     );
-  }, 30_000);
+  });
 
   it('switching the queue off releases the branch', async () => {
     await take(DEMO_MERKEZ, me());
@@ -123,7 +123,7 @@ describe('PhoneQueueSettings', () => {
     expect(screen.queryByRole('combobox', { name: 'Bu bilgisayar hangi şubede?' })).toBeNull();
     const { body } = await api.call('GET', `/v1/shops/${DEMO_SHOP}/print-counters`);
     expect(body.counters).toEqual([]);
-  }, 30_000);
+  });
 });
 
 describe('PrintQueueStatus', () => {
@@ -187,5 +187,5 @@ describe('PrintQueueStatus', () => {
     await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Buraya al' })));
     await waitFor(() => expect(getPrintQueueState().mine).toBe(true));
     expect(await screen.findByRole('button', { name: /Telefondan yazdırma açık · Merkez/ })).toBeTruthy();
-  }, 30_000);
+  });
 });

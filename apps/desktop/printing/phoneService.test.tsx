@@ -96,14 +96,12 @@ function start() {
 /** Starts the service and waits until it holds the branch's counter with its socket open. */
 async function serving() {
   start();
-  await waitFor(
-    () =>
-      expect(getPrintQueueState()).toMatchObject({
-        connected: true,
-        mine: true,
-        counter: { deviceId: thisDeviceId(), online: true },
-      }),
-    { timeout: 10_000 },
+  await waitFor(() =>
+    expect(getPrintQueueState()).toMatchObject({
+      connected: true,
+      mine: true,
+      counter: { deviceId: thisDeviceId(), online: true },
+    }),
   );
 }
 
@@ -151,7 +149,7 @@ describe('the phone print service', () => {
 
     screen.getAllByRole('button', { name: 'Kaydı aç' })[0]!.click();
     expect(navigate).toHaveBeenCalledWith(`/repairs/${first.id}`);
-  }, 30_000);
+  });
 
   it.each([
     [
@@ -174,19 +172,15 @@ describe('the phone print service', () => {
       () => 'Telefondan gelen etiket basılamadı',
       'not_found',
     ],
-  ])(
-    'reports %s',
-    async (_name, arrange, title, error) => {
-      await serving();
-      const repair = repairs[0]!;
-      await arrange();
-      await phoneSends(repair);
-      await waitFor(() => expect(toastTitles()).toEqual([title(repair)]));
-      expect(finishes()).toEqual([{ ok: false, error }]);
-      expect(document.querySelector('.ui-toast-body')!.textContent).toBe(error);
-    },
-    30_000,
-  );
+  ])('reports %s', async (_name, arrange, title, error) => {
+    await serving();
+    const repair = repairs[0]!;
+    await arrange();
+    await phoneSends(repair);
+    await waitFor(() => expect(toastTitles()).toEqual([title(repair)]));
+    expect(finishes()).toEqual([{ ok: false, error }]);
+    expect(document.querySelector('.ui-toast-body')!.textContent).toBe(error);
+  });
 
   it('prints nothing for a repair whose id the API gives as printer commands, and reports the job failed', async () => {
     await serving();
@@ -210,7 +204,7 @@ describe('the phone print service', () => {
     expect(finishes()).toEqual([{ ok: false, error: refused }]);
     expect(document.querySelector('.ui-toast-body')!.textContent).toBe(refused);
     expect(printed).toEqual([]);
-  }, 30_000);
+  });
 
   it('tells the API when the printer is not ready, so that phones are told at once; and clears the queue state when stopped', async () => {
     writePrintSettings({ ...SETTINGS, labelMode: 'dialog' });
@@ -226,7 +220,7 @@ describe('the phone print service', () => {
       const { body } = await api.call('GET', `/v1/shops/${DEMO_SHOP}/print-counters`);
       expect(body.counters).toEqual([expect.objectContaining({ deviceId: thisDeviceId(), online: false })]);
     });
-  }, 30_000);
+  });
 });
 
 describe('jobFailureText', () => {

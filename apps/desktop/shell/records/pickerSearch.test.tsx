@@ -14,7 +14,7 @@ vi.mock('../api/api', () => import('./testing/api'));
 let api: RunningStandIn;
 beforeAll(async () => {
   api = await startStandIn();
-}, 60_000);
+});
 afterAll(() => api.stop());
 beforeEach(async () => {
   await api.reset();
