@@ -93,13 +93,38 @@ const ruleInput = z.object({
   times: z.number().int().min(1).max(1000).default(1),
 });
 
+/** The Istanbul (UTC+3) day and hour of an instant, "2026-12-14T10". */
+export function istanbulHour(at: Date): string {
+  return new Date(at.getTime() + 3 * 3_600_000).toISOString().slice(0, 13);
+}
+
+/**
+ * The demo data as a reset gives it. Building it runs five months of the
+ * shop's business, which is most of what a component test waits for and,
+ * on a busy machine, seconds; so the state built at the first reset of an
+ * Istanbul hour is kept and every later reset of that hour gets a deep copy
+ * of it. The demo is built around its instant (today's counter hours before
+ * it, steps of recent tickets that fall after it left out), so a copy is the
+ * demo of that first reset: at most an hour older, and always of the same
+ * day, as what a new build would give.
+ */
+export function demoSnapshots(store: Store, build: () => State): () => State {
+  let kept: { hour: string; state: State } | null = null;
+  return () => {
+    const hour = istanbulHour(store.now());
+    if (kept?.hour !== hour) kept = { hour, state: build() };
+    return structuredClone(kept.state);
+  };
+}
+
 export function testRoutes(store: Store, hooks: TestHooks, resetState: () => State) {
   const app = new Hono();
+  const demo = demoSnapshots(store, resetState);
 
   app.post('/reset', (c) => {
     hooks.clear();
     store.setNow(null);
-    store.replace(resetState());
+    store.replace(demo());
     return c.json({ ok: true });
   });
 
