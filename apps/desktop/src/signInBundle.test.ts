@@ -7,6 +7,7 @@ const root = fileURLToPath(new URL('..', import.meta.url));
 
 type Chunk = {
   type: string;
+  code?: string;
   source?: string | Uint8Array;
   fileName: string;
   isEntry?: boolean;
@@ -22,7 +23,7 @@ type Chunk = {
  * them imports without waiting. The rest waits behind a lazy boundary for
  * the signed-in part or its feature.
  */
-async function signInModules(): Promise<{ entry: string[]; signIn: string[]; page: string }> {
+async function signInModules(): Promise<{ entry: string[]; signIn: string[]; page: string; code: string }> {
   const nodeEnv = process.env.NODE_ENV;
   // Built as the program ships it, whatever the test runner set.
   process.env.NODE_ENV = 'production';
@@ -57,7 +58,8 @@ async function signInModules(): Promise<{ entry: string[]; signIn: string[]; pag
         .filter((id) => !id.startsWith('\0'))
         .map((id) => relative(root, id.split('?')[0]!).replaceAll('\\', '/'));
     expect(entry.imports).toEqual([]);
-    return { entry: modulesOf([entry.fileName]), signIn: modulesOf([...loaded]), page };
+    const code = [...loaded].map((fileName) => chunks.get(fileName)?.code ?? '').join('\n');
+    return { entry: modulesOf([entry.fileName]), signIn: modulesOf([...loaded]), page, code };
   } finally {
     process.env.NODE_ENV = nodeEnv;
   }
@@ -66,6 +68,7 @@ async function signInModules(): Promise<{ entry: string[]; signIn: string[]; pag
 let modules: string[] = [];
 let entryModules: string[] = [];
 let page = '';
+let code = '';
 const own = () => modules.filter((id) => !id.startsWith('node_modules/') && !id.startsWith('../'));
 const packages = () =>
   modules
@@ -75,7 +78,7 @@ const packages = () =>
 // A production build takes a few seconds when the machine is idle and far
 // longer when every core is busy.
 beforeAll(async () => {
-  ({ signIn: modules, entry: entryModules, page } = await signInModules());
+  ({ signIn: modules, entry: entryModules, page, code } = await signInModules());
 }, 180_000);
 
 describe('the script that index.html names', () => {
@@ -108,9 +111,26 @@ describe('the script that shows the sign-in screen', () => {
   it('leaves out the contract, its schema library and the API client', () => {
     expect(own().filter((id) => id.startsWith('domain/contract/'))).toEqual([]);
     expect(packages().filter((name) => name === 'zod')).toEqual([]);
+    expect(own().filter((id) => id === 'domain/errors.ts')).toEqual([]);
     expect(
       own().filter((id) => ['shell/api/api.ts', 'shell/api/createApi.ts', 'shell/api/queries.ts'].includes(id)),
     ).toEqual([]);
+  });
+
+  it('keeps the address itself: no router and no query cache, which come with the signed-in part', () => {
+    expect(packages().filter((name) => name === 'react-router' || name.startsWith('@tanstack/'))).toEqual([]);
+    expect(own()).toContain('shell/routes/pageAddress.tsx');
+    expect(own().filter((id) => ['shell/app/queryClient.ts', 'shell/layout/historyPosition.ts'].includes(id))).toEqual(
+      [],
+    );
+  });
+
+  it('takes of the kit, the native commands and the configuration only what the sign-in screen uses', () => {
+    const whole = ['shell/ui/form.tsx', 'shell/ui/views.tsx', 'shell/native/commands.ts'];
+    expect(own().filter((id) => whole.includes(id))).toEqual([]);
+    // Of the package's manifest, the version alone.
+    expect(code).not.toContain('devDependencies');
+    expect(own()).toEqual(expect.arrayContaining(['shell/ui/fields.tsx', 'shell/native/credentialStore.ts']));
   });
 
   it('takes of the text tables only the global one', () => {

@@ -1,10 +1,8 @@
-import { useQueryClient } from '@tanstack/react-query';
 import { lazy, Suspense, useEffect, useState } from 'react';
 import { useAppOutdated } from '../api/outdated';
 import { useAuth } from '../auth/AuthContext';
 import type { Session } from '../auth/createAuth';
 import { useRecovery } from '../auth/RecoveryContext';
-import { useHistoryTracking } from '../layout/historyPosition';
 import { SignedOutRoutes } from '../auth/SignedOutRoutes';
 import { LoadingView } from '../ui';
 
@@ -23,10 +21,8 @@ export function AppGate() {
   const outdated = useAppOutdated();
   const { recovering } = useRecovery();
   const auth = useAuth();
-  const queryClient = useQueryClient();
   // undefined: not read yet.
   const [session, setSession] = useState<Session | null | undefined>(undefined);
-  useHistoryTracking();
 
   useEffect(() => {
     let live = true;
@@ -42,13 +38,6 @@ export function AppGate() {
     };
   }, [auth]);
 
-  // Signed out by any path: nothing of the user's may stay cached. Cleared
-  // once the signed-in screens are gone, so none of their queries comes back
-  // into the cache (or fetches again) on their way out.
-  useEffect(() => {
-    if (session === null) queryClient.clear();
-  }, [session, queryClient]);
-
   if (outdated) {
     return (
       <Suspense fallback={<LoadingView />}>
@@ -58,7 +47,9 @@ export function AppGate() {
   }
   if (session === undefined) return <LoadingView />;
   if (!session || recovering) return <SignedOutRoutes session={session} />;
-  // Keyed by the user, so that another user starts with nothing carried over.
+  // Keyed by the user, so that another user starts with nothing carried over:
+  // the signed-in part brings its own query cache and drops it as it goes,
+  // whatever signed the user out.
   return (
     <Suspense fallback={<LoadingView />}>
       <SignedInApp key={session.user.id} />

@@ -1,7 +1,5 @@
-import { QueryClientProvider } from '@tanstack/react-query';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { createBrowserRouter, RouterProvider } from 'react-router';
 import { auth } from '../auth/auth';
 import { AuthProvider } from '../auth/AuthContext';
 import { RecoveryProvider } from '../auth/RecoveryContext';
@@ -11,40 +9,30 @@ import '../styles/global.css';
 import '../ui/ui.css';
 import { applyStoredScheme, ThemeProvider } from '../theme/ThemeProvider';
 import { themeStyleSheet } from '../theme/tokens';
-import { createQueryClient } from './queryClient';
 import { AppGate } from './AppGate';
 
 /**
  * Starts the interface. By the time this runs the build-time configuration
  * has been checked and the sign-in client made (both when their modules
- * load, so a bad build stops before anything mounts).
+ * load, so a bad build stops before anything mounts). The query cache and
+ * the router come with the signed-in part: the signed-out screens keep the
+ * address themselves.
  */
 export function startApp(plugins: ShellPlugins): void {
   themeStyleSheet();
   applyStoredScheme();
-  const queryClient = createQueryClient();
-  const router = createBrowserRouter([
-    {
-      path: '*',
-      element: (
-        <RecoveryProvider>
-          <AppGate />
-        </RecoveryProvider>
-      ),
-    },
-  ]);
   const root = document.getElementById('root');
   if (!root) throw new Error('the page has no #root element');
   createRoot(root).render(
     <StrictMode>
       <ThemeProvider>
-        <QueryClientProvider client={queryClient}>
-          <AuthProvider auth={auth}>
-            <ShellPluginsProvider plugins={plugins}>
-              <RouterProvider router={router} />
-            </ShellPluginsProvider>
-          </AuthProvider>
-        </QueryClientProvider>
+        <AuthProvider auth={auth}>
+          <ShellPluginsProvider plugins={plugins}>
+            <RecoveryProvider>
+              <AppGate />
+            </RecoveryProvider>
+          </ShellPluginsProvider>
+        </AuthProvider>
       </ThemeProvider>
     </StrictMode>,
   );

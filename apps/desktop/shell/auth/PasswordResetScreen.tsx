@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
-import { Link, useNavigate, useSearchParams } from 'react-router';
 import { appTexts, forgotPasswordSchema, signUpMessages } from '../../domain';
+import { goTo, PageLink, usePageAddress } from '../routes/pageAddress';
 import { Button, FormError, TextField } from '../ui';
 import { AuthCard } from './AuthCard';
 import { useAuth } from './AuthContext';
@@ -19,9 +19,8 @@ import { validateReset, type Problems, type ResetField } from './validate';
 export function PasswordResetScreen({ session }: { session: Session | null }) {
   const { client, signOut, markResetPending, clearResetPending, takeInterruptedReset } = useAuth();
   const { setRecovering } = useRecovery();
-  const navigate = useNavigate();
-  const [params] = useSearchParams();
-  const [email, setEmail] = useState(() => params.get('email') ?? '');
+  const { search } = usePageAddress();
+  const [email, setEmail] = useState(() => new URLSearchParams(search).get('email') ?? '');
   const [codeSent, setCodeSent] = useState(false);
   const [code, setCode] = useState('');
   const [password, setPassword] = useState('');
@@ -34,9 +33,9 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
   // the page started; like any sign-out, that leads to the sign-in screen.
   useEffect(() => {
     void takeInterruptedReset().then((interrupted) => {
-      if (interrupted) void navigate('/', { replace: true });
+      if (interrupted) goTo('/', { replace: true });
     });
-  }, [takeInterruptedReset, navigate]);
+  }, [takeInterruptedReset]);
 
   const sendCode = async () => {
     if (busy) return;
@@ -98,7 +97,7 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
       await clearResetPending().catch(() => undefined);
       setBusy(false);
       setRecovering(false);
-      void navigate('/');
+      goTo('/');
     } catch (failure) {
       setBusy(false);
       setError(authFailureText(failure));
@@ -109,12 +108,12 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
     // The note goes only once the session is gone, so that nothing ending the page in between keeps the session.
     void (session ? signOut() : Promise.resolve()).then(clearResetPending).catch(() => undefined);
     setRecovering(false);
-    void navigate('/');
+    goTo('/');
   };
 
   const backLink = (
     <div className="auth-links auth-center">
-      <Link
+      <PageLink
         to="/"
         onClick={(event) => {
           event.preventDefault();
@@ -122,7 +121,7 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
         }}
       >
         {t.backToSignIn}
-      </Link>
+      </PageLink>
     </div>
   );
 

@@ -1,6 +1,6 @@
 import { useState } from 'react';
-import { Link } from 'react-router';
 import { appTexts } from '../../domain';
+import { PageLink } from '../routes/pageAddress';
 import { Button, FormError, TextField } from '../ui';
 import { AuthCard } from './AuthCard';
 import { useAuth } from './AuthContext';
@@ -45,8 +45,8 @@ export function SignInScreen() {
         {busy ? t.signingIn : t.signIn}
       </Button>
       <div className="auth-links">
-        <Link to="/sign-up">{t.signUp}</Link>
-        <Link to={`/forgot?email=${encodeURIComponent(email.trim())}`}>{t.forgot}</Link>
+        <PageLink to="/sign-up">{t.signUp}</PageLink>
+        <PageLink to={`/forgot?email=${encodeURIComponent(email.trim())}`}>{t.forgot}</PageLink>
       </div>
     </AuthCard>
   );

@@ -1,7 +1,7 @@
 import { useState } from 'react';
-import { Link } from 'react-router';
 import { appTexts, PRIVACY_POLICY_URL, signUpMessages } from '../../domain';
 import { openExternal } from '../native/shellCommands';
+import { PageLink } from '../routes/pageAddress';
 import { Button, FormError, TextField } from '../ui';
 import { AuthCard } from './AuthCard';
 import { useAuth } from './AuthContext';
@@ -87,7 +87,7 @@ export function SignUpScreen() {
         {notePost}
       </p>
       <div className="auth-links auth-center">
-        <Link to="/">{t.haveAccount}</Link>
+        <PageLink to="/">{t.haveAccount}</PageLink>
       </div>
     </AuthCard>
   );

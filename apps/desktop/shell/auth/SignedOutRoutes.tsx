@@ -1,5 +1,5 @@
-import { lazy, Suspense } from 'react';
-import { Navigate, Route, Routes } from 'react-router';
+import { lazy, Suspense, useEffect } from 'react';
+import { goTo, screenPath, usePageAddress } from '../routes/pageAddress';
 import { LoadingView } from '../ui';
 import type { Session } from './createAuth';
 import { SignInScreen } from './SignInScreen';
@@ -11,15 +11,24 @@ const PasswordResetScreen = lazy(() =>
   import('./PasswordResetScreen').then((m) => ({ default: m.PasswordResetScreen })),
 );
 
+/** The signed-out screens by path; any other path is replaced by "/". */
 export function SignedOutRoutes({ session }: { session: Session | null }) {
+  const path = screenPath(usePageAddress().pathname);
+  const known = path === '/' || path === '/sign-up' || path === '/forgot';
+
+  useEffect(() => {
+    if (!known) goTo('/', { replace: true });
+  }, [known, path]);
+
   return (
     <Suspense fallback={<LoadingView />}>
-      <Routes>
-        <Route path="/" element={<SignInScreen />} />
-        <Route path="/sign-up" element={<SignUpScreen />} />
-        <Route path="/forgot" element={<PasswordResetScreen session={session} />} />
-        <Route path="*" element={<Navigate to="/" replace />} />
-      </Routes>
+      {path === '/' ? (
+        <SignInScreen />
+      ) : path === '/sign-up' ? (
+        <SignUpScreen />
+      ) : path === '/forgot' ? (
+        <PasswordResetScreen session={session} />
+      ) : null}
     </Suspense>
   );
 }

@@ -1,5 +1,5 @@
 import { isDesktopShell } from '../native/bridge';
-import { secureDelete, secureGet, secureSet } from '../native/commands';
+import { secureDelete, secureGet, secureSet } from '../native/credentialStore';
 
 /**
  * Where the sign-in service's client keeps its session: the operating

@@ -1,4 +1,5 @@
-import packageJson from '../../package.json' with { type: 'json' };
+// The version alone: the whole file would ride along into the first screen's script.
+import { version } from '../../package.json';
 
 /**
  * The front-end's build-time configuration. Vite inlines the VITE_ values
@@ -90,4 +91,4 @@ export function loadAppConfig(
 export const appConfig: AppConfig = loadAppConfig(import.meta.env);
 
 /** The program's version, sent with every API request; the native configuration carries the same. */
-export const APP_VERSION: string = packageJson.version;
+export const APP_VERSION: string = version;

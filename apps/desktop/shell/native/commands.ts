@@ -27,17 +27,8 @@ export function fallbackComputerName(): string {
 
 // --- credential store (the sign-in's session storage) ---
 
-export function secureGet(key: string): Promise<string | null> {
-  return invoke<string | null>('secure_get', { key });
-}
-
-export function secureSet(key: string, value: string): Promise<void> {
-  return invoke<null>('secure_set', { key, value }).then(() => undefined);
-}
-
-export function secureDelete(key: string): Promise<void> {
-  return invoke<null>('secure_delete', { key }).then(() => undefined);
-}
+// Apart, so that the sign-in screen's script carries them without the other commands.
+export { secureDelete, secureGet, secureSet } from './credentialStore';
 
 // --- printers ---
 

@@ -1,16 +1,9 @@
 import type { ReactNode } from 'react';
 import { appTexts } from '../../domain';
-import { Button, type ButtonProps } from './form';
+import { Button, type ButtonProps } from './fields';
 
-/** A centred "Yükleniyor…", marked busy. */
-export function LoadingView() {
-  return (
-    <div className="ui-view" aria-busy="true">
-      <span className="ui-spinner" aria-hidden="true" />
-      <p className="muted">{appTexts.common.loading}</p>
-    </div>
-  );
-}
+// Apart, so that the first screen's script carries it without the other views.
+export { LoadingView } from './LoadingView';
 
 export function ErrorView({ message, onRetry }: { message: ReactNode; onRetry?: () => void }) {
   return (

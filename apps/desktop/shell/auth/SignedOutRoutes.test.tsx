@@ -1,0 +1,159 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { createBrowserRouter, RouterProvider } from 'react-router';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { HistoryButtons } from '../layout/HistoryButtons';
+import { resetHistoryPositionForTests, useHistoryTracking } from '../layout/historyPosition';
+import { AuthProvider } from './AuthContext';
+import type { AuthService } from './createAuth';
+import { RecoveryProvider } from './RecoveryContext';
+import { SignedOutRoutes } from './SignedOutRoutes';
+
+const auth = {
+  client: {},
+  takeInterruptedReset: () => Promise.resolve(false),
+} as unknown as AuthService;
+
+function mount(path: string) {
+  window.history.replaceState(null, '', path);
+  resetHistoryPositionForTests();
+  return render(
+    <AuthProvider auth={auth}>
+      <RecoveryProvider>
+        <SignedOutRoutes session={null} />
+      </RecoveryProvider>
+    </AuthProvider>,
+  );
+}
+
+// The other two screens are loaded on demand; under a loaded test run that takes a while.
+const LOADED = { timeout: 10_000 };
+const heading = (name: string) => screen.findByRole('heading', { name }, LOADED);
+const signInShown = () => screen.findByRole('button', { name: 'Giriş yap' }, LOADED);
+const where = () => window.location.pathname + window.location.search;
+
+/** Back or forward as the browser goes: the address moves first, the page hears of it later. */
+async function travel(delta: -1 | 1) {
+  const arrived = new Promise((resolve) => window.addEventListener('popstate', resolve, { once: true }));
+  window.history.go(delta);
+  await act(() => arrived);
+}
+
+beforeEach(() => window.localStorage.clear());
+afterEach(cleanup);
+
+describe('the signed-out screens', () => {
+  it('go between sign-in, sign-up and reset by their links, and back and forward over them', async () => {
+    mount('/');
+    await signInShown();
+    const start = window.history.length;
+    fireEvent.click(screen.getByRole('link', { name: 'Hesap oluştur' }));
+    await heading('Hesap oluştur');
+    expect(where()).toBe('/sign-up');
+    expect(document.activeElement).toBe(screen.getByLabelText('Ad'));
+    fireEvent.click(screen.getByRole('link', { name: 'Hesabım var, giriş yapayım' }));
+    await signInShown();
+    expect(document.activeElement).toBe(screen.getByLabelText('E-posta'));
+
+    fireEvent.change(screen.getByLabelText('E-posta'), { target: { value: '  Sahip@ulmora.test ' } });
+    fireEvent.click(screen.getByRole('link', { name: 'Şifremi unuttum' }));
+    await heading('Şifre sıfırlama');
+    expect(where()).toBe('/forgot?email=Sahip%40ulmora.test');
+    expect((screen.getByLabelText('E-posta') as HTMLInputElement).value).toBe('Sahip@ulmora.test');
+    expect(window.history.length).toBe(start + 3);
+
+    await travel(-1);
+    await signInShown();
+    expect(where()).toBe('/');
+    await travel(-1);
+    await heading('Hesap oluştur');
+    await travel(1);
+    await signInShown();
+    await travel(1);
+    await heading('Şifre sıfırlama');
+    expect(where()).toBe('/forgot?email=Sahip%40ulmora.test');
+  }, 30_000);
+
+  it('"Girişe dön" leads back to the sign-in screen with a new entry', async () => {
+    mount('/forgot');
+    await heading('Şifre sıfırlama');
+    const start = window.history.length;
+    fireEvent.click(screen.getByRole('link', { name: 'Girişe dön' }));
+    await signInShown();
+    expect(where()).toBe('/');
+    expect(window.history.length).toBe(start + 1);
+  }, 20_000);
+
+  it.each([
+    ['an unknown path', '/repairs/123', null],
+    ['a signed-in section with its query', '/contacts?q=ali', null],
+    ['the sign-up path written otherwise', '/Sign-Up/', 'Hesap oluştur'],
+    ['the reset path with a trailing slash', '/forgot/', 'Şifre sıfırlama'],
+  ])(
+    'take %s as the router did',
+    async (_name, path, screenHeading) => {
+      mount(path);
+      const start = window.history.length;
+      if (screenHeading) {
+        await heading(screenHeading);
+        expect(where()).toBe(path);
+      } else {
+        await signInShown();
+        // Replaced, not added to: back does not lead to the unknown path.
+        await waitFor(() => expect(where()).toBe('/'));
+        expect(window.history.length).toBe(start);
+      }
+    },
+    20_000,
+  );
+
+  it('leave a click with a modifier, another button or another target to the browser', async () => {
+    mount('/');
+    await signInShown();
+    const link = screen.getByRole('link', { name: 'Hesap oluştur' });
+    expect(link.getAttribute('href')).toBe('/sign-up');
+    for (const init of [{ ctrlKey: true }, { shiftKey: true }, { metaKey: true }, { altKey: true }, { button: 1 }]) {
+      const click = new MouseEvent('click', { bubbles: true, cancelable: true, ...init });
+      act(() => void link.dispatchEvent(click));
+      expect(click.defaultPrevented).toBe(false);
+      expect(where()).toBe('/');
+    }
+    // A click on a link to where the window already is replaces the entry, as the router's links did.
+    const start = window.history.length;
+    fireEvent.click(screen.getByRole('link', { name: 'Hesap oluştur' }));
+    await heading('Hesap oluştur');
+    fireEvent.click(screen.getByRole('link', { name: 'Hesabım var, giriş yapayım' }));
+    await signInShown();
+    expect(window.history.length).toBe(start + 2);
+  }, 20_000);
+
+  it('write entries that the router of the signed-in part takes over and the history buttons count', async () => {
+    const { unmount } = mount('/');
+    await signInShown();
+    fireEvent.click(screen.getByRole('link', { name: 'Hesap oluştur' }));
+    await heading('Hesap oluştur');
+    fireEvent.click(screen.getByRole('link', { name: 'Hesabım var, giriş yapayım' }));
+    await signInShown();
+    expect(window.history.state).toMatchObject({ idx: 2, key: expect.any(String) });
+    unmount();
+
+    // Signed in where the signed-out screens left the window: two entries behind it.
+    function Page() {
+      useHistoryTracking();
+      return <HistoryButtons />;
+    }
+    const router = createBrowserRouter([{ path: '*', element: <Page /> }]);
+    render(<RouterProvider router={router} />);
+    const back = () => screen.getByRole('button', { name: 'Geri' }) as HTMLButtonElement;
+    const forward = () => screen.getByRole('button', { name: 'İleri' }) as HTMLButtonElement;
+    expect(back().disabled).toBe(false);
+    expect(forward().disabled).toBe(true);
+    await act(() => router.navigate(-1));
+    await waitFor(() => expect(router.state.location.pathname).toBe('/sign-up'));
+    await waitFor(() => expect(forward().disabled).toBe(false));
+    await act(() => router.navigate(-1));
+    await waitFor(() => expect(router.state.location.pathname).toBe('/'));
+    expect(back().disabled).toBe(true);
+    router.dispose();
+  }, 20_000);
+});
