@@ -78,7 +78,11 @@ run_probe() {
     waited=$((waited + 1))
   done
   [ "$settle" = 0 ] || sleep "$settle"
-  if [ -s "$stem.pid" ]; then kill -TERM "$(cat "$stem.pid")" 2>/dev/null; fi
+  if [ -s "$stem.pid" ]; then
+    # What the program's own process has loaded, for the checks that read it.
+    cat "/proc/$(cat "$stem.pid")/maps" >"$stem.maps" 2>/dev/null
+    kill -TERM "$(cat "$stem.pid")" 2>/dev/null
+  fi
   wait "$wrapper" 2>/dev/null
   return 0
 }

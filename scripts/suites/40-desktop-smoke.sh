@@ -37,6 +37,22 @@ grep 'link not opened' "$work/first.err" >"$detail" 2>/dev/null || echo "no hand
 "${case_[@]}" outside_link_goes_to_the_opener "$status" "$detail"
 [ $status -eq 0 ] && echo "ok   outside_link_goes_to_the_opener" || echo "FAIL outside_link_goes_to_the_opener"
 
+# Without a GPU the window's own process draws nothing with GL, so it loads
+# no GL driver (Mesa's software one brings LLVM with it).
+detail="$work/gl.txt"
+if compgen -G "/dev/dri/renderD*" >/dev/null; then
+  echo "this machine has a render node; the window may use the GPU" >"$detail"
+  status=0
+elif [ ! -s "$work/first.maps" ]; then
+  echo "the program's memory map was not read" >"$detail"
+  status=1
+elif grep -E '(_dri|libLLVM[^/]*)\.so' "$work/first.maps" >"$detail"; then
+  status=1
+else
+  status=0
+fi
+record_case window_loads_no_gl_driver_without_a_gpu "$status" "$detail"
+
 run_page second "$root/apps/desktop/native/tests/shell/smoke/second-run.js"
 report_probe "$work/second" ULMORA-SMOKE "" local_storage_survives_restart
 

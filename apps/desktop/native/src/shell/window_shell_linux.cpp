@@ -460,13 +460,22 @@ std::unique_ptr<WindowShell> make_window_shell(ShellInput input, TestHooks hooks
   // before the first request), which paints later and costs memory; plain CPU
   // painting is faster there. GTK would load the same GL stack while opening
   // the display only to pick visuals for GL drawing that nothing here does,
-  // and that load sits in front of the page's process being started. Both
-  // switches are read once, so they must be set before the toolkit starts;
-  // one set by the user is left alone.
+  // and that load sits in front of the page's process being started. WebKit
+  // would also open a GL display in this process only to ask it which device
+  // the page's process should allocate shared buffers on and whether such
+  // buffers can be shown: that loads Mesa's software driver and LLVM (about
+  // 24 MiB) in a process that draws nothing with GL. Without a GPU there are
+  // no buffers to share and no device to name, so the window says so itself:
+  // no buffer sharing, and a device path that is no DRM node, which the page's
+  // process then looks for among the DRM devices and does not find, as it
+  // finds none today. The switches are read once, so they must be set before
+  // the toolkit starts; one set by the user is left alone.
   const bool software_only = !has_render_node();
   if (software_only) {
     g_setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", FALSE);
     g_setenv("GDK_GL", "disable", FALSE);
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+    g_setenv("WEBKIT_WEB_RENDER_DEVICE_FILE", "/dev/null", FALSE);
   }
   g_set_prgname(std::string(input.config->identifier).c_str());
   g_set_application_name(std::string(input.config->app_name).c_str());
