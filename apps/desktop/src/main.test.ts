@@ -20,8 +20,17 @@ beforeEach(() => {
 
 afterEach(() => {
   Reflect.deleteProperty(document, 'readyState');
+  Reflect.deleteProperty(document, 'visibilityState');
   vi.unstubAllGlobals();
+  vi.useRealTimers();
 });
+
+/** Frames the page asks for, run only when the test says the window drew one. */
+function frames(): FrameRequestCallback[] {
+  const asked: FrameRequestCallback[] = [];
+  vi.stubGlobal('requestAnimationFrame', (callback: FrameRequestCallback) => asked.push(callback));
+  return asked;
+}
 
 describe('the page entry', () => {
   it('starts the program only once the page has loaded, so the loading view is painted first', async () => {
@@ -44,6 +53,41 @@ describe('the page entry', () => {
     pageState('complete');
     await import('./main');
     await vi.waitFor(() => expect(runApp).toHaveBeenCalledTimes(1), LOADED);
+  });
+
+  it('fetches the program after the frame that paints the loading view, so its first run does not hold that paint back', async () => {
+    const asked = frames();
+    vi.useFakeTimers({ toFake: ['setTimeout'] });
+    pageState('complete');
+    const { FRAME_WAIT_MS } = await import('./main');
+    await import('./app');
+    await vi.advanceTimersByTimeAsync(FRAME_WAIT_MS - 1);
+    expect(asked).toHaveLength(1);
+    expect(runApp).not.toHaveBeenCalled();
+    asked[0]?.(0);
+    await vi.waitFor(() => expect(runApp).toHaveBeenCalledTimes(1), LOADED);
+    // The wait for a window that draws nothing ends without starting it again.
+    await vi.advanceTimersByTimeAsync(FRAME_WAIT_MS);
+    expect(runApp).toHaveBeenCalledTimes(1);
+  });
+
+  it('does not wait for a frame that a window drawing nothing never shows', async () => {
+    frames();
+    vi.useFakeTimers({ toFake: ['setTimeout'] });
+    pageState('complete');
+    const { FRAME_WAIT_MS } = await import('./main');
+    await import('./app');
+    await vi.advanceTimersByTimeAsync(FRAME_WAIT_MS);
+    await vi.waitFor(() => expect(runApp).toHaveBeenCalledTimes(1), LOADED);
+  });
+
+  it('starts a hidden page without asking for a frame', async () => {
+    const asked = frames();
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    pageState('complete');
+    await import('./main');
+    await vi.waitFor(() => expect(runApp).toHaveBeenCalledTimes(1), LOADED);
+    expect(asked).toHaveLength(0);
   });
 
   it('reports a program that fails as it loads (a bad build-time configuration) as the page’s uncaught error', async () => {
