@@ -16,6 +16,7 @@
 #include "lib/dispatcher.h"
 #include "lib/invocation.h"
 #include "lib/json.h"
+#include "lib/utf8_lossy.h"
 #include "printer/print_target.h"
 #include "secure/chunked_secret.h"
 #include "shell/bridge.h"
@@ -41,39 +42,6 @@ void require(bool promise, const char* what) {
   }
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool valid_utf8(std::string_view text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  std::size_t n = text.size(), i = 0;
-  while (i < n) {
-    unsigned char c = s[i];
-    std::size_t len;
-    std::uint32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      len = 2, cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3, cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4, cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + len > n) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    i += len;
-  }
-  return true;
-}
-
 // The value with every byte array read compactly spread out again.
 Json spread(const Json& value) {
   if (value.is_binary()) return expand_byte_array(value);
@@ -88,7 +56,7 @@ void json_reader(std::string_view text) {
   auto plain = parse_json(text);
   if (plain.value) {
     std::string printed = plain.value->dump();
-    require(valid_utf8(printed), "a value read prints as UTF-8");
+    require(is_valid_utf8(printed), "a value read prints as UTF-8");
     auto again = parse_json(printed);
     require(again.value && again.value->dump() == printed, "a value read prints and reads back the same");
   } else {
@@ -144,9 +112,9 @@ void page_messages(std::string_view text) {
 
 void answers(std::string_view text) {
   std::string reply = shell::reply_text(false, Json(std::string(text)));
-  require(valid_utf8(reply), "an answer is UTF-8");
+  require(is_valid_utf8(reply), "an answer is UTF-8");
   auto parsed = parse_json(text, Dispatcher::args_read_options());
-  if (parsed.value) require(valid_utf8(shell::reply_text(true, *parsed.value)), "an answer is UTF-8");
+  if (parsed.value) require(is_valid_utf8(shell::reply_text(true, *parsed.value)), "an answer is UTF-8");
 }
 
 void credential_keys(std::string_view text) {

@@ -17,8 +17,6 @@ std::string computer_name_from(std::optional<std::string_view> computername, std
 // The same, read from this process's environment at each call.
 std::string computer_name();
 
-bool is_valid_utf8(std::string_view text);
-
 // `computer_name` {} → text; never rejects and ignores any arguments.
 void register_computer_name_command(Dispatcher& dispatcher);
 

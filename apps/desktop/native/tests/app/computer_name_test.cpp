@@ -1,4 +1,5 @@
 #include "app/computer_name.h"
+#include "lib/utf8_lossy.h"
 
 #include <gtest/gtest.h>
 
