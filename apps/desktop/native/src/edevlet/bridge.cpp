@@ -9,22 +9,6 @@ namespace {
 
 constexpr char kCookieName[] = "TURKIYESESSIONID";
 
-// Keeps the whole body; the client stops a body one piece past the limit,
-// so an endless one never fills memory.
-class BodySink final : public HttpSink {
- public:
-  bool on_response(long s, std::optional<std::uint64_t>) override {
-    status = s;
-    return true;
-  }
-  bool on_data(std::string_view piece) override {
-    bytes.append(piece);
-    return true;
-  }
-  long status = 0;
-  std::string bytes;
-};
-
 }  // namespace
 
 bool url_allowed(const Portal& portal, std::string_view url) {
@@ -76,7 +60,7 @@ Reply edevlet_get(const Portal& portal, const std::string& url, const std::optio
   request.limits.low_speed_bytes = 0;
   request.limits.max_body_bytes = kMaxBodyBytes;
 
-  BodySink body;
+  WholeBody body;
   try {
     // A client for this call alone: nothing of one call reaches the next.
     std::unique_ptr<HttpClient> http = make_client(HttpClientOptions{portal.ca_file, portal.connect_to});
@@ -95,7 +79,7 @@ Reply edevlet_get(const Portal& portal, const std::string& url, const std::optio
 
   Reply reply;
   reply.status = static_cast<std::uint16_t>(body.status);
-  reply.body = decode_utf8_lossy(body.bytes);
+  reply.body = decode_utf8_lossy(body.body);
   return reply;
 }
 

@@ -52,6 +52,23 @@ class HttpSink {
   virtual bool on_data(std::string_view piece) = 0;
 };
 
+// Keeps a small answer whole: its status and its body. The request's
+// `max_body_bytes` bounds it, since the client stops a body one piece past the
+// limit, so an endless one never fills memory.
+class WholeBody final : public HttpSink {
+ public:
+  bool on_response(long s, std::optional<std::uint64_t>) override {
+    status = s;
+    return true;
+  }
+  bool on_data(std::string_view piece) override {
+    body.append(piece);
+    return true;
+  }
+  long status = 0;
+  std::string body;
+};
+
 // A transport failure (refused connection, TLS, time-out, size cap); what()
 // is the reason in plain English.
 class HttpError : public std::runtime_error {

@@ -33,21 +33,6 @@ bool uses_https(const std::string& url) {
   return colon != std::string::npos && lower(url.substr(0, colon)) == "https";
 }
 
-// Collects a small answer whole.
-class BodySink final : public HttpSink {
- public:
-  bool on_response(long s, std::optional<std::uint64_t>) override {
-    status = s;
-    return true;
-  }
-  bool on_data(std::string_view piece) override {
-    body.append(piece);
-    return true;
-  }
-  long status = 0;
-  std::string body;
-};
-
 // Streams the package into memory and reports the download events.
 class PackageSink final : public HttpSink {
  public:
@@ -151,7 +136,7 @@ std::optional<Update> Updater::check() const {
                         {{"Accept", "application/json"}, {"User-Agent", user_agent_}},
                         limits_.manifest,
                         settings_.dangerous_insecure_transport_protocol ? "http,https" : "https"};
-    BodySink sink;
+    WholeBody sink;
     try {
       http_.get(request, sink);
     } catch (const std::exception& e) {
