@@ -1,14 +1,8 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import { sent } from '../shell/records/testing/api';
-import {
-  DEMO_BESIKTAS,
-  DEMO_MERKEZ,
-  DEMO_SHOP,
-  startStandIn,
-  type RunningStandIn,
-} from '../shell/records/testing/standIn';
+import { DEMO_BESIKTAS, DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../shell/records/testing/standIn';
 import { SettingsScreen } from './SettingsScreen';
 import { actAs, callAs, renderAt, type Account } from './testing';
 
@@ -20,17 +14,7 @@ vi.mock('../shell/api/api', () => import('../shell/records/testing/api'));
  * branches and the shop's own settings.
  */
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
-afterEach(cleanup);
+standInForEachTest();
 
 async function open(account: Account, path: string) {
   await actAs(account);

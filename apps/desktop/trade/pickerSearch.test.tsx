@@ -1,26 +1,16 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, screen, waitFor } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import { productListQuerySchema, searchLimit, stockListQuerySchema } from '../domain';
 import { sent } from '../shell/records/testing/api';
 import { renderInShop } from '../shell/records/testing/render';
-import { DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from '../shell/records/testing/standIn';
+import { DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../shell/records/testing/standIn';
 import { ProductPicker } from './purchase/ProductPicker';
 import { StockPicker } from './sale/StockPicker';
 
 vi.mock('../shell/api/api', () => import('../shell/records/testing/api'));
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
-afterEach(cleanup);
+const api = standInForEachTest();
 
 const LIMIT = Math.min(searchLimit(productListQuerySchema), searchLimit(stockListQuerySchema));
 const LONG_NAME = 'Hızlı Şarj Destekli Örgülü Kablo Type-C Lightning İki Metre Siyah Kutulu Orijinal';

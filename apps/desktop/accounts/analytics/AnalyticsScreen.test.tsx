@@ -1,27 +1,17 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { AnalyticsReport } from '../../domain';
 import { sent } from '../../shell/records/testing/api';
-import { startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { standInForEachTest } from '../../shell/records/testing/standIn';
 import { renderScreen } from '../testing/screen';
 import { AnalyticsScreen } from './AnalyticsScreen';
 import { ActivityHeatmap, ReceivablesCard, RepairsCard } from './ReportCards';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
-afterEach(cleanup);
+const api = standInForEachTest();
 
 const reportRanges = () =>
   sent.filter((r) => r.url.pathname.endsWith('/analytics/report')).map((r) => r.url.searchParams.get('range'));

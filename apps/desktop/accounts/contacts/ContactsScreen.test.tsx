@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import { apiErrorMessage } from '../../domain';
 import { sent } from '../../shell/records/testing/api';
-import { DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { renderScreen } from '../testing/screen';
 import { ContactsScreen } from './ContactsScreen';
 
@@ -15,17 +15,7 @@ vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
  * that offers a new contact, and the forms.
  */
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
-afterEach(cleanup);
+const api = standInForEachTest();
 
 interface ContactRow {
   id: string;

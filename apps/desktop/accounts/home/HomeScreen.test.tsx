@@ -1,11 +1,11 @@
 // @vitest-environment jsdom
-import { cleanup, screen, within } from '@testing-library/react';
+import { screen, within } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { formatMoney, type RepairListItem, type ShopSummary } from '../../domain';
 import { sent } from '../../shell/records/testing/api';
 import { renderInShop } from '../../shell/records/testing/render';
-import { DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { trendMark } from '../periods';
 import { renderScreen } from '../testing/screen';
 import { DueRepairs, HomeScreen } from './HomeScreen';
@@ -14,17 +14,7 @@ vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 /** The home summary against the stand-in: what each role and each set of modules shows. */
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
-afterEach(cleanup);
+const api = standInForEachTest();
 
 const asked = (path: string) =>
   sent.some((r) => r.method === 'GET' && r.url.pathname === `/v1/shops/${DEMO_SHOP}${path}`);

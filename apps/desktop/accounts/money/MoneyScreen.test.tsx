@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import { moneyCategoryLabel, type MoneyEntry } from '../../domain';
 import { sent } from '../../shell/records/testing/api';
-import { DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { renderScreen } from '../testing/screen';
 import { MoneyScreen } from './MoneyScreen';
 
@@ -11,17 +11,7 @@ vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 /** The cash book as a clerk uses it, against the stand-in over loopback HTTP. */
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
-afterEach(cleanup);
+const api = standInForEachTest();
 
 const open = (path: string) => renderScreen(path, MoneyScreen, { section: '/money' });
 

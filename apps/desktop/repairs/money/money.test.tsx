@@ -1,25 +1,15 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import { formatMoney, IDEMPOTENCY_KEY_HEADER, type Repair } from '../../domain';
 import { amountText } from '../../shell/records/amountText';
 import { sent } from '../../shell/records/testing/api';
-import { startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { standInForEachTest } from '../../shell/records/testing/standIn';
 import { demoTicket, renderRepairs } from '../testing';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
-afterEach(cleanup);
+const api = standInForEachTest();
 
 async function openTicket(ticket: Repair) {
   renderRepairs(`/repairs/${ticket.id}`);

@@ -1,26 +1,16 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import type { ContactAnswer, ContactListItem } from '../../domain';
 import { sent } from '../../shell/records/testing/api';
 import { settledResult } from '../../shell/records/testing/results';
-import { DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { ToastStack, resetToastsForTests } from '../../shell/ui/toasts';
 import { demoTicket, renderRepairs } from '../testing';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
-afterEach(cleanup);
+const api = standInForEachTest();
 
 /** A demo customer who brought a device whose repair warranty still runs. */
 async function customerWithWarranty(): Promise<ContactAnswer> {

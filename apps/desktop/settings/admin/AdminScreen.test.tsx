@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import { addMonths, formatMonth, localDayKey, formatDate } from '../../domain';
 import { sent } from '../../shell/records/testing/api';
-import { DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { actAs, callAs, renderAt, type Account } from '../testing';
 import { AdminScreen } from './AdminScreen';
 import { currentMonth, lastDayOfMonth } from './finance';
@@ -12,17 +12,7 @@ vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 /** The platform back-office as its staff use it, against the stand-in over loopback HTTP. */
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
-afterEach(cleanup);
+const api = standInForEachTest();
 
 async function open(account: Account, path: string) {
   await actAs(account);

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import { sent } from '../../shell/records/testing/api';
-import { startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { standInForEachTest } from '../../shell/records/testing/standIn';
 import { SettingsScreen } from '../SettingsScreen';
 import { renderAt, testAuth, tokenOf } from '../testing';
 
@@ -10,17 +10,7 @@ vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 /** The owner's own profile, password and account, against the stand-in over loopback HTTP. */
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
-afterEach(cleanup);
+const api = standInForEachTest();
 
 const profileWrites = () => sent.filter((r) => r.method === 'PATCH' && r.url.pathname === '/v1/me');
 /** A card by its title; the section's own heading, "Profilim" too, is a level above the cards'. */

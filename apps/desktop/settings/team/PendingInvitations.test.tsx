@@ -1,14 +1,8 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import { sent } from '../../shell/records/testing/api';
-import {
-  DEMO_BESIKTAS,
-  DEMO_MERKEZ,
-  DEMO_SHOP,
-  startStandIn,
-  type RunningStandIn,
-} from '../../shell/records/testing/standIn';
+import { DEMO_BESIKTAS, DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { actAs, callAs, renderAt } from '../testing';
 import { TeamSettings } from './TeamSettings';
 
@@ -16,17 +10,7 @@ vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 /** The pending invitations as a manager sees them, against the stand-in over loopback HTTP. */
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
-afterEach(cleanup);
+standInForEachTest();
 
 const invite = async (role: 'manager' | 'staff', branchIds: string[]) =>
   (await callAs('owner', 'POST', `/v1/shops/${DEMO_SHOP}/invitations`, { role, branchIds })).body.code as string;

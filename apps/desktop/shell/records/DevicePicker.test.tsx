@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { useState } from 'react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { DeviceModel } from '../../domain';
 import {
   devicePickToRequest,
@@ -16,21 +16,11 @@ import { fetchRepair } from './repairs';
 import { sent } from './testing/api';
 import { renderInShop } from './testing/render';
 import { settledResult } from './testing/results';
-import { DEMO_MERKEZ, DEMO_SHOP, startStandIn, type RunningStandIn } from './testing/standIn';
+import { DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from './testing/standIn';
 
 vi.mock('../api/api', () => import('./testing/api'));
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
-afterEach(cleanup);
+const api = standInForEachTest();
 
 /** A valid IMEI: the 14 digits and their Luhn check digit. */
 function imei(body14: string): string {

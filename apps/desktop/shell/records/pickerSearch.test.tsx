@@ -1,27 +1,17 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
+import { fireEvent, screen, waitFor } from '@testing-library/react';
 import { useState } from 'react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { contactListQuerySchema, modelSearchQuerySchema, searchLimit } from '../../domain';
 import { ContactPicker, type PickedContact } from './ContactPicker';
 import { ModelPicker } from './DevicePicker';
 import { sent } from './testing/api';
 import { renderInShop } from './testing/render';
-import { DEMO_SHOP, startStandIn, type RunningStandIn } from './testing/standIn';
+import { DEMO_SHOP, standInForEachTest } from './testing/standIn';
 
 vi.mock('../api/api', () => import('./testing/api'));
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
-afterEach(cleanup);
+const api = standInForEachTest();
 
 /** A record whose name is longer than a search may be: a clerk pastes it whole. */
 async function longContact() {

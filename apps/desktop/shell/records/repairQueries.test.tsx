@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { QueryClient } from '@tanstack/react-query';
-import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { fireEvent, screen, waitFor } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import type { Repair } from '../../domain';
 import {
   invalidateModelQueries,
@@ -13,21 +13,11 @@ import {
 } from './repairQueries';
 import { sent } from './testing/api';
 import { renderInShop } from './testing/render';
-import { DEMO_SHOP, startStandIn, type RunningStandIn } from './testing/standIn';
+import { DEMO_SHOP, standInForEachTest } from './testing/standIn';
 
 vi.mock('../api/api', () => import('./testing/api'));
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
-afterEach(cleanup);
+const api = standInForEachTest();
 
 const listRequests = () =>
   sent.filter((r) => r.method === 'GET' && r.url.pathname === `/v1/shops/${DEMO_SHOP}/repairs`);

@@ -1,23 +1,13 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import { sent } from '../../shell/records/testing/api';
-import { DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { renderTradeRoute } from '../testing';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
-afterEach(cleanup);
+const api = standInForEachTest();
 
 interface Row {
   id: string;

@@ -7,9 +7,9 @@
  * files of a worker slot share one (`standInPool.ts`), each file starting
  * from the demo data.
  */
-import { configure } from '@testing-library/react';
-import { inject, vi } from 'vitest';
-import { target } from './api';
+import { cleanup, configure } from '@testing-library/react';
+import { afterAll, afterEach, beforeAll, beforeEach, inject, vi } from 'vitest';
+import { sent, target } from './api';
 import { launchStandIn, STAND_IN_START_MS } from './standInProcess';
 
 // A file that talks to the stand-in waits for another process over HTTP,
@@ -153,4 +153,31 @@ export async function startStandIn(account: keyof typeof ACCOUNTS = 'owner'): Pr
     },
     stop: () => running.stop(),
   };
+}
+
+/**
+ * The stand-in for every test of this file: started once with `account`
+ * signed in, and before each test back at the demo data with no request on
+ * record and an empty local storage; what a test rendered is removed after
+ * it. The handle answers from the file's first test on.
+ */
+export function standInForEachTest(account: keyof typeof ACCOUNTS = 'owner'): RunningStandIn {
+  let running: RunningStandIn | undefined;
+  const handle = new Proxy({} as RunningStandIn, {
+    get(_, key) {
+      if (!running) throw new Error('the stand-in is used before it has started');
+      return Reflect.get(running, key);
+    },
+  });
+  beforeAll(async () => {
+    running = await startStandIn(account);
+  });
+  afterAll(() => handle.stop());
+  beforeEach(async () => {
+    await handle.reset();
+    sent.length = 0;
+    localStorage.clear();
+  });
+  afterEach(cleanup);
+  return handle;
 }
