@@ -2,29 +2,14 @@
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { enabledModules } from '../api/choices';
 import { AuthProvider } from '../auth/AuthContext';
 import type { AuthService } from '../auth/createAuth';
 import { ShellPluginsProvider } from '../routes/screens';
-import type { ReadyShop } from '../shop/ActiveShopProvider';
+import { readyShopForTests } from '../shop/testing';
 import { ThemeProvider } from '../theme/ThemeProvider';
 import { ShopRoutes } from './ShopRoutes';
 
-const shop = {
-  status: 'ready',
-  shopId: 's1',
-  shopName: 'Tekno GSM',
-  role: 'owner',
-  modules: enabledModules([]),
-  viewOnly: false,
-  email: 'sahip@ulmora.test',
-  branches: [],
-  branchCount: 1,
-  branch: null,
-  shops: [{ shopId: 's1', shopName: 'Tekno GSM', role: 'owner' }],
-  platform: null,
-  viewing: null,
-} as unknown as ReadyShop;
+const shop = readyShopForTests();
 
 vi.mock('../shop/ActiveShopProvider', () => ({
   useActiveShop: () => shop,

@@ -3,32 +3,17 @@ import { useQueryClient, type QueryClient } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { enabledModules } from '../api/choices';
 import { resetAppOutdatedForTests } from '../api/outdated';
 import { AuthProvider } from '../auth/AuthContext';
 import type { AuthService, Session } from '../auth/createAuth';
 import { RecoveryProvider } from '../auth/RecoveryContext';
 import { resetHistoryPositionForTests } from '../layout/historyPosition';
 import { ShellPluginsProvider } from '../routes/screens';
-import type { ReadyShop } from '../shop/ActiveShopProvider';
+import { readyShopForTests } from '../shop/testing';
 import { ThemeProvider } from '../theme/ThemeProvider';
 import { AppGate } from './AppGate';
 
-const shop = {
-  status: 'ready',
-  shopId: 's1',
-  shopName: 'Tekno GSM',
-  role: 'owner',
-  modules: enabledModules([]),
-  viewOnly: false,
-  email: 'sahip@ulmora.test',
-  branches: [],
-  branchCount: 1,
-  branch: null,
-  shops: [{ shopId: 's1', shopName: 'Tekno GSM', role: 'owner' }],
-  platform: null,
-  viewing: null,
-} as unknown as ReadyShop;
+const shop = readyShopForTests();
 
 // Each mount of the shop's provider notes the query cache it finds.
 const caches: QueryClient[] = [];

@@ -6,24 +6,11 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { AuthProvider } from '../auth/AuthContext';
 import type { AuthService } from '../auth/createAuth';
 import { ShellPluginsProvider } from '../routes/screens';
-import type { ReadyShop } from '../shop/ActiveShopProvider';
+import { readyShopForTests } from '../shop/testing';
 import { ThemeProvider } from '../theme/ThemeProvider';
 import { Sidebar } from './Sidebar';
 
-const shop: Partial<ReadyShop> = {
-  status: 'ready',
-  shopId: 's1',
-  shopName: 'Tekno GSM',
-  role: 'owner',
-  viewOnly: false,
-  email: 'sahip@ulmora.test',
-  branches: [],
-  branchCount: 1,
-  branch: null,
-  shops: [{ shopId: 's1', shopName: 'Tekno GSM', role: 'owner' }],
-  platform: null,
-  viewing: null,
-};
+const shop = readyShopForTests();
 
 vi.mock('../shop/ActiveShopProvider', () => ({ useReadyShop: () => shop }));
 
