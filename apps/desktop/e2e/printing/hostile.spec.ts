@@ -1,5 +1,5 @@
 import type { Route } from '@playwright/test';
-import { apiUrl, demo, expect, signInToShop, test } from '../support/standIn';
+import { apiUrl, demo, demoTicket, expect, signInToShop, test } from '../support/standIn';
 
 /**
  * A label and a receipt are printed from inside the program's page, where the
@@ -8,23 +8,7 @@ import { apiUrl, demo, expect, signInToShop, test } from '../support/standIn';
  * nothing.
  */
 
-const SHOP = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81';
 const HOSTILE = '<img src=x onerror="window.__hostileRan = true">';
-
-/** A ticket of the demo shop, read from the stand-in as the owner. */
-async function demoTicket(): Promise<{ id: string }> {
-  const signIn = await fetch(`${apiUrl}/auth/v1/token?grant_type=password`, {
-    method: 'POST',
-    headers: { apikey: 'sb_publishable_ulmora_local_demo_key_notsecret', 'content-type': 'application/json' },
-    body: JSON.stringify({ email: demo.owner.email, password: demo.owner.password }),
-  });
-  const { access_token } = (await signIn.json()) as { access_token: string };
-  const list = await fetch(`${apiUrl}/v1/shops/${SHOP}/repairs`, {
-    headers: { authorization: `Bearer ${access_token}`, 'x-desktop-version': '0.1.2' },
-  });
-  const { repairs } = (await list.json()) as { repairs: Array<{ id: string }> };
-  return repairs[0]!;
-}
 
 type Ticket = { id: string; ticketNo: unknown; contact?: { name: string } };
 

@@ -1,4 +1,4 @@
-import { apiUrl, demo, expect, sidebar, signInToShop, test } from '../support/standIn';
+import { demo, demoTicket, expect, sidebar, signInToShop, test } from '../support/standIn';
 
 /**
  * Labels in a plain browser: direct (ZPL) printing needs the desktop
@@ -7,23 +7,6 @@ import { apiUrl, demo, expect, sidebar, signInToShop, test } from '../support/st
  * label goes through the browser's print, and the choice is kept on this
  * computer.
  */
-
-const SHOP = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81';
-
-/** A ticket of the demo shop, read from the stand-in as the owner. */
-async function demoTicket(): Promise<{ id: string; ticketNo: number }> {
-  const signIn = await fetch(`${apiUrl}/auth/v1/token?grant_type=password`, {
-    method: 'POST',
-    headers: { apikey: 'sb_publishable_ulmora_local_demo_key_notsecret', 'content-type': 'application/json' },
-    body: JSON.stringify({ email: demo.owner.email, password: demo.owner.password }),
-  });
-  const { access_token } = (await signIn.json()) as { access_token: string };
-  const list = await fetch(`${apiUrl}/v1/shops/${SHOP}/repairs`, {
-    headers: { authorization: `Bearer ${access_token}`, 'x-desktop-version': '0.1.2' },
-  });
-  const { repairs } = (await list.json()) as { repairs: Array<{ id: string; ticketNo: number }> };
-  return repairs[0]!;
-}
 
 test('in a browser a label without a printer leads to the printer settings, and the print-dialog mode prints it', async ({
   page,

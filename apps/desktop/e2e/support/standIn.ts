@@ -109,6 +109,12 @@ export async function callApi(
   return { status: response.status, body: text ? JSON.parse(text) : null };
 }
 
+/** The first ticket of the demo shop, read from the stand-in as the owner. */
+export async function demoTicket(): Promise<{ id: string; ticketNo: number }> {
+  const { body } = await callApi(demo.owner, 'GET', `/v1/shops/${DEMO_SHOP}/repairs`);
+  return (body as { repairs: Array<{ id: string; ticketNo: number }> }).repairs[0]!;
+}
+
 /**
  * Brings a demo contact to the balance `kurus` with an account payment: the
  * demo draws its sales and payments anew for each day, so its balances
