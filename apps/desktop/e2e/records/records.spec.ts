@@ -1,9 +1,7 @@
-import { createReadStream, mkdtempSync, rmSync, statSync } from 'node:fs';
-import { createServer, type Server } from 'node:http';
-import { tmpdir } from 'node:os';
-import { extname, join, normalize, sep } from 'node:path';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Request } from '@playwright/test';
+import { buildAndServe, type BuiltPage } from '../support/builtPage';
 import { apiUrl, demo, expect, test } from '../support/standIn';
 
 /**
@@ -15,49 +13,26 @@ import { apiUrl, demo, expect, test } from '../support/standIn';
  */
 
 const benchDir = fileURLToPath(new URL('./bench/', import.meta.url));
-let outDir = '';
-let server: Server | undefined;
+let built: BuiltPage | undefined;
 let benchUrl = '';
-
-const types: Record<string, string> = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.woff2': 'font/woff2',
-};
 
 test.beforeAll(async () => {
   test.setTimeout(180_000);
-  outDir = mkdtempSync(join(tmpdir(), 'ulmora-records-bench-'));
   // The test page talks to the same stand-in as every browser test.
-  process.env.VITE_API_URL = apiUrl;
-  process.env.VITE_SUPABASE_URL = apiUrl;
-  process.env.VITE_SUPABASE_KEY = 'sb_publishable_ulmora_local_demo_key_notsecret';
-  const { build } = await import('vite');
-  await build({ configFile: join(benchDir, 'vite.config.ts'), build: { outDir } });
-
-  server = createServer((req, res) => {
-    let file = join(outDir, 'index.html');
-    try {
-      const candidate = normalize(join(outDir, decodeURIComponent((req.url ?? '/').split('?')[0]!)));
-      if (candidate.startsWith(outDir + sep) && statSync(candidate).isFile()) file = candidate;
-    } catch {
-      // not a file: the page's router answers
-    }
-    res.writeHead(200, {
-      'content-type': types[extname(file)] ?? 'application/octet-stream',
-      'cache-control': 'no-store',
-    });
-    createReadStream(file).pipe(res);
+  built = await buildAndServe({
+    name: 'records-bench',
+    configFile: join(benchDir, 'vite.config.ts'),
+    env: {
+      VITE_API_URL: apiUrl,
+      VITE_SUPABASE_URL: apiUrl,
+      VITE_SUPABASE_KEY: 'sb_publishable_ulmora_local_demo_key_notsecret',
+    },
   });
-  await new Promise<void>((resolve) => server!.listen(0, '127.0.0.1', resolve));
-  const address = server.address();
-  benchUrl = `http://127.0.0.1:${typeof address === 'object' && address ? address.port : 0}`;
+  benchUrl = built.url;
 });
 
 test.afterAll(async () => {
-  await new Promise<void>((resolve) => (server ? server.close(() => resolve()) : resolve()));
-  if (outDir) rmSync(outDir, { recursive: true, force: true });
+  await built?.close();
 });
 
 test('a new customer from the picker pays once although the first answer is lost and the clerk clicks again', async ({
