@@ -1,21 +1,12 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
+import { standInForEachTest } from '../../shell/records/testing/standIn';
 import { demoTicket, renderRepairs } from '../testing';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  localStorage.clear();
-});
-afterEach(cleanup);
+const api = standInForEachTest();
 
 /** The list's rows, once the list has answered. */
 const listRows = () =>
