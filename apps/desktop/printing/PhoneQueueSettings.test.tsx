@@ -1,16 +1,10 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetComputerNameForTests } from '../shell/native/commands';
 import { sent } from '../shell/records/testing/api';
 import { renderInShop } from '../shell/records/testing/render';
-import {
-  DEMO_BESIKTAS,
-  DEMO_MERKEZ,
-  DEMO_SHOP,
-  startStandIn,
-  type RunningStandIn,
-} from '../shell/records/testing/standIn';
+import { DEMO_BESIKTAS, DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../shell/records/testing/standIn';
 import { PhoneQueueSettings } from './PhoneQueueSettings';
 import { PrintQueueStatus } from './PrintQueueStatus';
 import {
@@ -29,25 +23,19 @@ vi.mock('../shell/api/api', () => import('../shell/records/testing/api'));
 
 /** The phone-queue choice of the printer settings and the sidebar's status line, against the stand-in. */
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
+const api = standInForEachTest();
 
 const OTHER = { id: '7d1e2f3a-5b6c-4d7e-9f80-a1b2c3d4e5f6', name: 'ARKA-PC', os: 'mac', printer: 'Zebra GK420' };
 const holderText = 'ARKA-PC · Mac · Zebra GK420 · Murat Yıldız · şu an açık';
 
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
+beforeEach(() => {
   reloadPrintSettingsForTests();
   resetPrintQueueStateForTests();
   resetComputerNameForTests();
   window.__ULMORA__ = { desktop: true, invoke: async (command) => (command === 'computer_name' ? 'KASA-PC' : null) };
 });
 afterEach(() => {
+  // Unmounted before the rest is undone, as the shared clean-up would do after it.
   cleanup();
   delete window.__ULMORA__;
 });

@@ -39,7 +39,7 @@ export function TextAreaField({
       </label>
       <textarea
         id={id}
-        className="trade-textarea"
+        className="ui-input trade-textarea"
         value={value}
         maxLength={maxLength}
         onChange={(event) => onChange(event.target.value)}

@@ -80,9 +80,13 @@ test('in a plain browser the text size is offered and kept, and the zoom keys ch
   await size.selectOption({ label: '%135' });
   await page.reload();
   await expect(size).toHaveValue('1.35');
+  // Nothing is zoomed: at 135 % the page is drawn at its own scale.
+  expect(
+    await page.evaluate(() =>
+      [document.documentElement, document.body].map((element) => getComputedStyle(element).zoom),
+    ),
+  ).toEqual(['1', '1']);
   await page.keyboard.press('Control+0');
   await expect(size).toHaveValue('1');
   expect(await page.evaluate(() => window.localStorage.getItem('ulmora.zoom'))).toBe('1');
-  // Nothing is zoomed: the page keeps the browser's scale.
-  expect(await page.evaluate(() => window.devicePixelRatio)).toBe(1);
 });

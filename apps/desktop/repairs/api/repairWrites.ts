@@ -6,14 +6,7 @@
  */
 import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { apiClient, callApi } from '../../shell';
-import {
-  contactKeys,
-  contactListKeys,
-  refreshFamilies,
-  repairListKeys,
-  storeRepairAnswer,
-  summaryKeys,
-} from '../../shell/records';
+import { REPAIR_WRITE_FAMILIES, contactListKeys, refreshFamilies, storeRepairAnswer } from '../../shell/records';
 import {
   IDEMPOTENCY_KEY_HEADER,
   apiRoutes,
@@ -102,7 +95,7 @@ export function useCreateRepair(shopId: string) {
   return useMutation({
     mutationFn: (input: RepairCreateInput) =>
       callApi(apiClient(apiRoutes.createRepair, { param: { shopId }, json: input })),
-    onSuccess: () => refreshFamilies(queryClient, [repairListKeys, summaryKeys, contactKeys, contactListKeys]),
+    onSuccess: () => refreshFamilies(queryClient, [...REPAIR_WRITE_FAMILIES, contactListKeys]),
   });
 }
 

@@ -1,28 +1,21 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { repairStatusMessage, trackingUrl, type Repair } from '../../domain';
 import { defaultPrintSettings, writePrintSettings } from '../../printing';
-import { sent } from '../../shell/records/testing/api';
-import { DEMO_SHOP, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { demoTicket, renderRepairs } from '../testing';
 import { COPIED_MS } from './NotifyButtons';
 import { PrintCard } from './PrintCard';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
+const api = standInForEachTest();
+beforeEach(() => {
   writePrintSettings(defaultPrintSettings);
 });
 afterEach(() => {
+  // Unmounted before the rest is undone, as the shared clean-up would do after it.
   cleanup();
   delete window.__ULMORA__;
   vi.restoreAllMocks();

@@ -1,8 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, screen, waitFor } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { sent } from '../../shell/records/testing/api';
-import { startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { standInForEachTest } from '../../shell/records/testing/standIn';
 import { SettingsScreen } from '../SettingsScreen';
 import { renderAt } from '../testing';
 
@@ -10,17 +9,9 @@ vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 /** This computer's section: its label printer and, inside the desktop program only, the version. */
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
-});
+standInForEachTest();
 afterEach(() => {
+  // Unmounted before the rest is undone, as the shared clean-up would do after it.
   cleanup();
   delete window.__ULMORA__;
 });

@@ -1,23 +1,16 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { sent } from '../../shell/records/testing/api';
-import { DEMO_MERKEZ, startStandIn, type RunningStandIn } from '../../shell/records/testing/standIn';
+import { DEMO_MERKEZ, standInForEachTest } from '../../shell/records/testing/standIn';
 import { renderTradeRoute, settledResults } from '../testing';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
 const IMEI = '356938035643809';
 
-let api: RunningStandIn;
-beforeAll(async () => {
-  api = await startStandIn();
-});
-afterAll(() => api.stop());
-beforeEach(async () => {
-  await api.reset();
-  sent.length = 0;
-  localStorage.clear();
+const api = standInForEachTest();
+beforeEach(() => {
   // One branch for new records, so the wizard does not ask.
   localStorage.setItem(`ulmora.formBranch.5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81`, DEMO_MERKEZ);
   vi.stubGlobal('open', vi.fn());
@@ -27,6 +20,7 @@ beforeEach(async () => {
   });
 });
 afterEach(() => {
+  // Unmounted before the rest is undone, as the shared clean-up would do after it.
   cleanup();
   delete window.__ULMORA__;
   vi.unstubAllGlobals();
