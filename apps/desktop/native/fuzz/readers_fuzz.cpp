@@ -182,14 +182,14 @@ void edevlet_rules(std::string_view text) {
     require(text.substr(0, portal.prefix.size()) == portal.prefix, "an allowed URL begins with the portal's prefix");
     for (unsigned char c : text) require(c > 0x20 && c < 0x7F, "an allowed URL is printable ASCII without spaces");
   }
-  if (auto cookie = edevlet::cookie_header(std::string(text))) {
+  if (auto cookie = edevlet::session_cookie(std::string(text))) {
     require(text.size() <= edevlet::kMaxSessionBytes, "a session id that travels is short");
     for (unsigned char c : text) {
       require((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_',
               "a session id that travels holds only its own characters");
     }
   }
-  require(!edevlet::cookie_header(std::nullopt), "no session, no cookie");
+  require(!edevlet::session_cookie(std::nullopt), "no session, no cookie");
 }
 
 }  // namespace

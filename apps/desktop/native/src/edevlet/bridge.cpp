@@ -28,12 +28,6 @@ std::optional<std::string> session_cookie(const std::optional<std::string>& sess
   return std::string(kCookieName) + "=" + *session;
 }
 
-std::optional<std::string> cookie_header(const std::optional<std::string>& session) {
-  auto cookie = session_cookie(session);
-  if (!cookie) return std::nullopt;
-  return "cookie: " + *cookie;
-}
-
 Json reply_json(const Reply& reply) {
   Json out = Json::object();
   out["status"] = reply.status;

@@ -52,8 +52,6 @@ bool url_allowed(const Portal& portal, std::string_view url);
 // when the id is absent or of a form that is dropped (longer than 128 bytes,
 // or a character other than ASCII letters, digits, "-" and "_").
 std::optional<std::string> session_cookie(const std::optional<std::string>& session);
-// The same as a whole header line, "cookie: " and the cookie.
-std::optional<std::string> cookie_header(const std::optional<std::string>& session);
 
 Json reply_json(const Reply& reply);
 std::string serialize_edevlet_reply(const Reply& reply);

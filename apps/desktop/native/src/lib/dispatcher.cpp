@@ -31,23 +31,43 @@ void Dispatcher::run(const Handler& handler, const Invocation& inv) {
   }
 }
 
-bool Dispatcher::invoke_handler(Invocation inv) {
-  auto it = commands_.find(inv.command);
-  if (it == commands_.end()) return false;
-  const Entry& entry = it->second;
+namespace {
+
+// Reads a call's arguments with `reader`, if there is one; a reader that
+// fails answers the call with its reason, never leaves it waiting.
+bool read_args(const Dispatcher::ArgsReader& reader, Invocation& call) {
+  if (!reader) return true;
+  std::optional<std::string> refusal;
+  try {
+    refusal = reader(call);
+  } catch (const std::exception& e) {
+    refusal = Dispatcher::unreadable_args_text(call.command, e.what());
+  }
+  if (refusal) call.responder.reject(*refusal);
+  return !refusal;
+}
+
+}  // namespace
+
+void Dispatcher::start(const Entry& entry, Invocation inv, ArgsReader read) {
   switch (entry.kind) {
     case Kind::sync:
-      run(entry.handler, inv);
+      if (read_args(read, inv)) run(entry.handler, inv);
       break;
     case Kind::async: {
-      // The task owns the whole call, responder included, and answers by
-      // itself; nobody waits for it.
+      // The task owns the whole call, responder included, reads its
+      // arguments and answers by itself; nobody waits for it.
       auto owned = std::make_shared<Invocation>(std::move(inv));
       Handler handler = entry.handler;
-      pool_.submit([owned, handler] { run(handler, *owned); });
+      pool_.submit([owned, handler, read = std::move(read)]() mutable {
+        bool ok = read_args(read, *owned);
+        read = nullptr;  // the text it held is no longer needed
+        if (ok) run(handler, *owned);
+      });
       break;
     }
     case Kind::deferred:
+      if (!read_args(read, inv)) break;
       try {
         Args args(inv);
         entry.deferred(args, inv.responder);
@@ -58,20 +78,16 @@ bool Dispatcher::invoke_handler(Invocation inv) {
       }
       break;
   }
+}
+
+bool Dispatcher::invoke_handler(Invocation inv) {
+  auto it = commands_.find(inv.command);
+  if (it == commands_.end()) return false;
+  start(it->second, std::move(inv), nullptr);
   return true;
 }
 
-void Dispatcher::dispatch(Invocation inv) {
-  if (guard_) {
-    if (auto refusal = guard_(inv)) {
-      inv.responder.reject(*refusal);
-      return;
-    }
-  }
-  Responder responder = inv.responder;
-  std::string name = inv.command;
-  if (!invoke_handler(std::move(inv))) responder.reject(not_found_text(name));
-}
+void Dispatcher::dispatch(Invocation inv) { dispatch_reading(std::move(inv), nullptr); }
 
 void Dispatcher::dispatch_reading(Invocation inv, ArgsReader read) {
   if (guard_) {
@@ -85,29 +101,7 @@ void Dispatcher::dispatch_reading(Invocation inv, ArgsReader read) {
     inv.responder.reject(not_found_text(inv.command));
     return;
   }
-  // A reader that fails answers the call with its reason, never leaves it
-  // waiting.
-  auto read_into = [](const ArgsReader& reader, Invocation& call) -> bool {
-    std::optional<std::string> refusal;
-    try {
-      refusal = reader(call);
-    } catch (const std::exception& e) {
-      refusal = unreadable_args_text(call.command, e.what());
-    }
-    if (refusal) call.responder.reject(*refusal);
-    return !refusal;
-  };
-  if (it->second.kind == Kind::async) {
-    auto owned = std::make_shared<Invocation>(std::move(inv));
-    Handler handler = it->second.handler;
-    pool_.submit([owned, handler, read = std::move(read), read_into]() mutable {
-      bool ok = read_into(read, *owned);
-      read = nullptr;  // the text it held is no longer needed
-      if (ok) run(handler, *owned);
-    });
-    return;
-  }
-  if (read_into(read, inv)) invoke_handler(std::move(inv));
+  start(it->second, std::move(inv), std::move(read));
 }
 
 void Dispatcher::dispatch_text(Invocation inv, std::string_view args_text) {

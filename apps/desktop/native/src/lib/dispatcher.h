@@ -42,10 +42,11 @@ class Dispatcher {
   // The whole path of one call: guard, command table, and the not-found text.
   void dispatch(Invocation inv);
 
-  // Same, for a call whose arguments are still to be read: the guard and the
-  // command table decide on the name; a command that runs as a task reads
-  // its arguments in the task, so a large argument (megabytes of a file)
-  // never holds up the calling thread; any other reads them first.
+  // Same, for a call whose arguments are still to be read (an empty `read`:
+  // they are read already): the guard and the command table decide on the
+  // name; a command that runs as a task reads its arguments in the task, so a
+  // large argument (megabytes of a file) never holds up the calling thread;
+  // any other reads them first.
   void dispatch_reading(Invocation inv, ArgsReader read);
 
   // Same, with the argument object still as JSON text.
@@ -75,6 +76,9 @@ class Dispatcher {
   };
 
   static void run(const Handler& handler, const Invocation& inv);
+  // Runs a known command as its kind says, reading its arguments first when
+  // `read` is given (in the task, for a command that runs as one).
+  void start(const Entry& entry, Invocation inv, ArgsReader read);
 
   WorkerPool& pool_;
   Guard guard_;

@@ -129,9 +129,9 @@ TEST(EdevletRules, SessionCookie) {
     std::optional<std::string> header;
   } cases[] = {
       {std::nullopt, std::nullopt},
-      {"", "cookie: TURKIYESESSIONID="},
-      {"abc-DEF_123", "cookie: TURKIYESESSIONID=abc-DEF_123"},
-      {id128, "cookie: TURKIYESESSIONID=" + id128},
+      {"", "TURKIYESESSIONID="},
+      {"abc-DEF_123", "TURKIYESESSIONID=abc-DEF_123"},
+      {id128, "TURKIYESESSIONID=" + id128},
       {id128 + "a", std::nullopt},
       {"a=b", std::nullopt},
       {"a;b", std::nullopt},
@@ -140,7 +140,7 @@ TEST(EdevletRules, SessionCookie) {
       {"abc\r\nx-evil: 1", std::nullopt},
       {"ş", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(cookie_header(c.session), c.header) << c.session.value_or("(null)");
+  for (const auto& c : cases) EXPECT_EQ(session_cookie(c.session), c.header) << c.session.value_or("(null)");
 }
 
 TEST(EdevletRules, Utf8WithReplacement) {
