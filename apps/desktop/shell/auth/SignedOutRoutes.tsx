@@ -1,4 +1,4 @@
-import { lazy, Suspense, useEffect } from 'react';
+import { lazy, Suspense, useEffect, type ReactNode } from 'react';
 import { goTo, screenPath, usePageAddress } from '../routes/pageAddress';
 import { LoadingView } from '../ui';
 import type { Session } from './createAuth';
@@ -11,24 +11,21 @@ const PasswordResetScreen = lazy(() =>
   import('./PasswordResetScreen').then((m) => ({ default: m.PasswordResetScreen })),
 );
 
+const screens: Record<string, (props: { session: Session | null }) => ReactNode> = {
+  '/': () => <SignInScreen />,
+  '/sign-up': () => <SignUpScreen />,
+  '/forgot': ({ session }) => <PasswordResetScreen session={session} />,
+};
+
 /** The signed-out screens by path; any other path is replaced by "/". */
 export function SignedOutRoutes({ session }: { session: Session | null }) {
   const path = screenPath(usePageAddress().pathname);
-  const known = path === '/' || path === '/sign-up' || path === '/forgot';
+  const screen = Object.hasOwn(screens, path) ? screens[path] : undefined;
+  const known = screen !== undefined;
 
   useEffect(() => {
     if (!known) goTo('/', { replace: true });
   }, [known, path]);
 
-  return (
-    <Suspense fallback={<LoadingView />}>
-      {path === '/' ? (
-        <SignInScreen />
-      ) : path === '/sign-up' ? (
-        <SignUpScreen />
-      ) : path === '/forgot' ? (
-        <PasswordResetScreen session={session} />
-      ) : null}
-    </Suspense>
-  );
+  return <Suspense fallback={<LoadingView />}>{screen ? screen({ session }) : null}</Suspense>;
 }

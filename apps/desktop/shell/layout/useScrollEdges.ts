@@ -24,11 +24,21 @@ export function useScrollEdges(box: RefObject<HTMLElement | null>): ScrollEdges 
     window.addEventListener('resize', measure);
     const resized = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(measure);
     resized?.observe(element);
-    for (const child of element.children) resized?.observe(child);
+    const followChildren = () => {
+      for (const child of element.children) resized?.observe(child);
+    };
+    followChildren();
+    // Children that come or go (a section switched on, another shop's list) change what there is to scroll.
+    const changed = new MutationObserver(() => {
+      followChildren();
+      measure();
+    });
+    changed.observe(element, { childList: true });
     return () => {
       element.removeEventListener('scroll', measure);
       window.removeEventListener('resize', measure);
       resized?.disconnect();
+      changed.disconnect();
     };
   }, [box]);
   return edges;

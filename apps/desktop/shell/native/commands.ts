@@ -25,11 +25,6 @@ export function fallbackComputerName(): string {
   return deviceOs() === 'windows' ? 'Windows bilgisayar' : 'Mac';
 }
 
-// --- credential store (the sign-in's session storage) ---
-
-// Apart, so that the sign-in screen's script carries them without the other commands.
-export { secureDelete, secureGet, secureSet } from './credentialStore';
-
 // --- printers ---
 
 /** The installed printers, in the spooler's order; empty in a browser. */

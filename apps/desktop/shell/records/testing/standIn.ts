@@ -172,7 +172,8 @@ export function standInForEachTest(account: keyof typeof ACCOUNTS = 'owner'): Ru
   beforeAll(async () => {
     running = await startStandIn(account);
   });
-  afterAll(() => handle.stop());
+  // A stand-in that never started has nothing to stop (its start's failure says why).
+  afterAll(() => running?.stop());
   beforeEach(async () => {
     await handle.reset();
     sent.length = 0;
