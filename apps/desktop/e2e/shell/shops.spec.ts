@@ -70,9 +70,15 @@ test('a closed branch is not offered in the sidebar, a stored choice of it falls
   await close('close');
   await dialog.getByRole('button', { name: 'Ödeme al' }).click();
   await expect(dialog.getByText('Bu şube kapatılmış; burada yeni kayıt açılamaz. Başka bir şube seçin.')).toBeVisible();
-  // The shop is loaded again at once: the sidebar falls back to all branches.
+  // The shop is loaded again at once: the sidebar falls back to all branches,
+  // and the dialog stays with its message, now paying into the open branch's till.
   await expect(branch).toHaveValue('all');
   await expect(branch.locator('option')).toHaveText(['Tüm şubeler', 'Merkez']);
+  await expect(page.getByTestId('balance')).toHaveText('₺80 borçlu');
+  await expect(dialog.getByText('Bu şube kapatılmış; burada yeni kayıt açılamaz. Başka bir şube seçin.')).toBeVisible();
+  await dialog.getByRole('button', { name: 'Ödeme al' }).click();
+  await expect(dialog).toBeHidden();
+  await expect(page.getByTestId('balance')).toHaveText('Borcu yok');
 });
 
 test("a reload keeps a platform administrator's view of a shop until he ends it", async ({ page }) => {

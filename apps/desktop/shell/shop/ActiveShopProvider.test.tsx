@@ -195,6 +195,34 @@ describe('the branch', () => {
     expect(fetchesOf(`/v1/shops/${A}/repairs`)[2]?.headers).not.toHaveProperty('x-branch-id');
     expect((result.current.shop as Extract<ActiveShopState, { status: 'ready' }>).branch).toBeNull();
   });
+
+  it('a fallback nobody chose keeps the shown list while it is fetched again; a choice starts it afresh', async () => {
+    const { result } = renderShop(useShopWithList);
+    const ready = () => result.current.shop as Extract<ActiveShopState, { status: 'ready' }>;
+    await waitFor(() => expect(result.current.list.isSuccess).toBe(true));
+    /** Whether the list went without its answer while `change` was worked through. */
+    const emptiedBy = async (change: () => unknown, fetches: number) => {
+      let emptied = false;
+      const unsubscribe = client.getQueryCache().subscribe(() => {
+        if (client.getQueryData(['repairs', A]) === undefined) emptied = true;
+      });
+      await act(async () => void (await change()));
+      await waitFor(() => expect(fetchesOf(`/v1/shops/${A}/repairs`)).toHaveLength(fetches));
+      await waitFor(() => expect(result.current.list.isFetching).toBe(false));
+      unsubscribe();
+      return emptied;
+    };
+
+    // The clerk's own choice: nothing of the other branch is shown meanwhile.
+    expect(await emptiedBy(() => ready().pickBranch('b2'), 2)).toBe(true);
+
+    // The branch is closed elsewhere: a screen waiting on its list again would
+    // have been taken down, and with it an open dialog.
+    answers[`/v1/shops/${A}`] = () => ok(shopAnswer(A, 'Tekno GSM', [merkez, { ...besiktas, closed: true }]));
+    expect(await emptiedBy(() => client.invalidateQueries({ queryKey: ['shop', A] }), 3)).toBe(false);
+    expect(ready().branch).toBeNull();
+    expect(fetchesOf(`/v1/shops/${A}/repairs`)[2]?.headers).not.toHaveProperty('x-branch-id');
+  });
 });
 
 describe('picking a shop', () => {

@@ -1,4 +1,4 @@
-import { useQueryClient } from '@tanstack/react-query';
+import { useQueryClient, type Query } from '@tanstack/react-query';
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { apiRoutes, appTexts, type Branch, type Membership, type MemberRole, type PlatformRole } from '../../domain';
 import { activeMembership, enabledModules, selectedBranch, type EnabledModules } from '../api/choices';
@@ -98,14 +98,23 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
       : shop.data
         ? `${shopId}:${headerBranch ?? ALL_BRANCHES}`
         : null;
-  const lastSwitchKey = useRef(switchKey);
+  const lastSwitch = useRef({ key: switchKey, shopId, remembered: rememberedBranch });
   useEffect(() => {
-    if (switchKey === null || lastSwitchKey.current === switchKey) return;
-    const first = lastSwitchKey.current === null;
-    lastSwitchKey.current = switchKey;
-    if (first) return;
-    void queryClient.resetQueries({ predicate: (query) => !KEPT_ON_SWITCH.has(query.queryKey[0]) });
-  }, [switchKey, queryClient]);
+    if (switchKey === null) return;
+    const last = lastSwitch.current;
+    lastSwitch.current = { key: switchKey, shopId, remembered: rememberedBranch };
+    if (last.key === null || last.key === switchKey) return;
+    const predicate = (query: Query) => !KEPT_ON_SWITCH.has(query.queryKey[0]);
+    if (last.shopId === shopId && last.remembered === rememberedBranch) {
+      // Nobody chose: the shop's answer moved the branch (the chosen one was
+      // closed or removed elsewhere). The screen and whatever is open on it
+      // stay, a dialog with the refusal that told of it included, while the
+      // shown answers are fetched again for the new branch.
+      void queryClient.invalidateQueries({ predicate });
+    } else {
+      void queryClient.resetQueries({ predicate });
+    }
+  }, [switchKey, shopId, rememberedBranch, queryClient]);
 
   const pickShop = useCallback(
     async (id: string) => {
