@@ -1,7 +1,7 @@
 import type { MemberRole, PlatformRole, ShopModule } from '../domain';
 import { enabledModules } from '../shell/api/choices';
 import { navItems } from '../shell/routes/navItems';
-import { demo, expect, sidebar, signIn, signInToShop, test } from './support/standIn';
+import { demo, expect, sidebar, signIn, signInToShop, signOut, test } from './support/standIn';
 
 /** What the sidebar lists: the sections a shop and role may see. */
 function expectedSections(modules: ShopModule[], role: MemberRole, platform: PlatformRole | null): string[] {
@@ -89,8 +89,7 @@ test.describe('the signed-in shell', () => {
 
   test("signing out and in as another user shows nothing of the first user's shop", async ({ page }) => {
     await signInToShop(page, demo.owner);
-    await sidebar(page).getByRole('button', { name: 'Çıkış yap' }).click();
-    await expect(page.getByRole('button', { name: 'Giriş yap' })).toBeVisible();
+    await signOut(page);
     await signInToShop(page, demo.secondOwner);
     await expect(page.getByText('Tekno GSM')).toHaveCount(0);
     await expect(sidebar(page)).not.toContainText(demo.owner.email);

@@ -1,4 +1,4 @@
-import { demo, expect, sidebar, signIn, standIn, storedSessionKeys, test } from './support/standIn';
+import { demo, expect, sidebar, signIn, signOut, standIn, storedSessionKeys, test } from './support/standIn';
 
 test.describe('signed-out screens', () => {
   test('a new clerk signs up and sets up a shop', async ({ page }) => {
@@ -100,7 +100,7 @@ test.describe('signed-out screens', () => {
     await expect(sidebar(page)).toBeVisible();
     expect(verified).toBe(1);
 
-    await sidebar(page).getByRole('button', { name: 'Çıkış yap' }).click();
+    await signOut(page);
     await signIn(page, { email: demo.owner.email, password: 'yepyeni-sifre' });
     await expect(sidebar(page)).toBeVisible();
   });

@@ -1,4 +1,4 @@
-import { apiUrl, demo, expect, sidebar, signIn, signInToShop, test } from '../support/standIn';
+import { apiUrl, demo, expect, sidebar, signIn, signInToShop, signOut, test } from '../support/standIn';
 
 /**
  * The settings and the platform back-office in the browser, against the
@@ -66,7 +66,7 @@ test('the owner opens a branch and invites a manager to it, who joins with the c
   const pending = page.getByRole('heading', { name: 'Bekleyen davetler' }).locator('..');
   await expect(pending.locator('li', { hasText: code })).toContainText('Müdür · Kadıköy · 7 gün kaldı');
 
-  await sidebar(page).getByRole('button', { name: 'Çıkış yap' }).click();
+  await signOut(page);
   await signIn(page, demo.noShop);
   await page.getByRole('radio', { name: 'Davet kodum var' }).click();
   await page.getByLabel('Davet kodu').fill(code.toLowerCase());
