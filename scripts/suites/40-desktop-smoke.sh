@@ -34,8 +34,7 @@ report_probe "$work/first" ULMORA-SMOKE "" bridge_marks_desktop_shell computer_n
 detail="$work/opener.txt"
 if grep -q 'ulmora: link not opened: ' "$work/first.err"; then status=0; else status=1; fi
 grep 'link not opened' "$work/first.err" >"$detail" 2>/dev/null || echo "no hand-over to the opener was logged" >"$detail"
-"${case_[@]}" outside_link_goes_to_the_opener "$status" "$detail"
-[ $status -eq 0 ] && echo "ok   outside_link_goes_to_the_opener" || echo "FAIL outside_link_goes_to_the_opener"
+record_case outside_link_goes_to_the_opener "$status" "$detail"
 
 # Without a GPU the window's own process draws nothing with GL, so it loads
 # no GL driver (Mesa's software one brings LLVM with it).
