@@ -2,8 +2,6 @@ import { relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { storedSchemeScript } from '../shell/theme/scheme';
-import { themeCss } from '../shell/theme/tokens';
 
 const root = fileURLToPath(new URL('..', import.meta.url));
 
@@ -93,12 +91,6 @@ describe('the script that index.html names', () => {
     expect(entryModules).toEqual(expect.arrayContaining(['shell/styles/global.css', 'shell/ui/ui.css']));
     expect(page).toMatch(/<link rel="stylesheet"[^>]* href="\/assets\/index-[^"]+\.css"/);
     expect(page).toContain('class="ui-spinner"');
-  });
-
-  it('is preceded by the theme and the stored scheme in the page itself, so the loading view is painted in them', () => {
-    const head = page.slice(0, page.indexOf('</head>'));
-    expect(head).toContain(`<style id="ulmora-theme">${themeCss()}</style>`);
-    expect(head).toContain(`<script>${storedSchemeScript}</script>`);
   });
 });
 

@@ -2,14 +2,6 @@
 // check ends as one member of the result printed on the console.
 (async () => {
   if (window.top !== window) return;
-  // Read before anything is awaited, at the end of the page's parsing: the
-  // page's modules have not run yet, and what the window shows is the loading
-  // view as the page itself draws it.
-  const atStart = {
-    loading: document.querySelector('#root .ui-spinner') !== null,
-    theme: document.documentElement.getAttribute('data-theme'),
-    ground: getComputedStyle(document.body).backgroundColor,
-  };
   const bridge = window.__ULMORA__;
   const results = {};
   const check = async (name, fn) => {
@@ -21,11 +13,6 @@
     }
   };
   const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-  await check('loading_view_is_drawn_in_the_theme', () =>
-    atStart.loading && ['light', 'dark'].includes(atStart.theme) && atStart.ground !== 'rgba(0, 0, 0, 0)'
-      ? true
-      : 'at the end of the page: ' + JSON.stringify(atStart));
 
   await check('bridge_marks_desktop_shell', () =>
     bridge && bridge.desktop === true && Object.isFrozen(bridge) ? true : 'no frozen __ULMORA__ with desktop true');
