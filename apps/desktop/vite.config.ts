@@ -1,8 +1,9 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
+import { pageTheme } from './shell/theme/pageTheme.ts';
 
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), pageTheme()],
   // The desktop host serves dist/ at the root of its own origin and answers
   // every unknown path with index.html, so assets are addressed from the root:
   // a page reloaded on /repairs/<id> must still find /assets/….

@@ -1,6 +1,7 @@
 import { availableParallelism } from 'node:os';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import { pageTheme } from './shell/theme/pageTheme.ts';
 
 /**
  * Tests whose expectations depend on the computer's own zone. They run
@@ -16,7 +17,7 @@ const include = ['**/*.test.ts', '**/*.test.tsx'];
 const exclude = ['node_modules/**', 'dist/**', 'e2e/**', 'native/**'];
 
 export default defineConfig({
-  plugins: [react()],
+  plugins: [react(), pageTheme()],
   test: {
     environment: 'node',
     // One worker less than the cores, as Vitest would choose, but never a

@@ -4,6 +4,8 @@ import '../shell/fonts/fonts.css';
 import '../shell/styles/global.css';
 import '../shell/ui/ui.css';
 import '../shell/auth/auth.css';
+// The theme's palettes, so the loading view is painted in them.
+import 'virtual:ulmora-theme.css';
 
 /**
  * The page's entry. The window draws nothing until the page has loaded, and a

@@ -2,6 +2,8 @@ import { relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'vite';
 import { beforeAll, describe, expect, it } from 'vitest';
+import { storedSchemeScript } from '../shell/theme/scheme';
+import { darkPalette, lightPalette } from '../shell/theme/tokens';
 
 const root = fileURLToPath(new URL('..', import.meta.url));
 
@@ -23,7 +25,13 @@ type Chunk = {
  * them imports without waiting. The rest waits behind a lazy boundary for
  * the signed-in part or its feature.
  */
-async function signInModules(): Promise<{ entry: string[]; signIn: string[]; page: string; code: string }> {
+async function signInModules(): Promise<{
+  entry: string[];
+  signIn: string[];
+  page: string;
+  code: string;
+  styles: string;
+}> {
   const nodeEnv = process.env.NODE_ENV;
   // Built as the program ships it, whatever the test runner set.
   process.env.NODE_ENV = 'production';
@@ -39,6 +47,8 @@ async function signInModules(): Promise<{ entry: string[]; signIn: string[]; pag
     const files = outputs.flatMap((o) => o.output);
     const chunks = new Map(files.filter((chunk) => chunk.type === 'chunk').map((chunk) => [chunk.fileName, chunk]));
     const page = String(files.find((file) => file.fileName === 'index.html')?.source ?? '');
+    const linked = /<link rel="stylesheet"[^>]* href="\/([^"]+)"/.exec(page)?.[1];
+    const styles = String(files.find((file) => file.fileName === linked)?.source ?? '');
     const entries = [...chunks.values()].filter((chunk) => chunk.isEntry);
     expect(entries).toHaveLength(1);
     const entry = entries[0]!;
@@ -59,7 +69,7 @@ async function signInModules(): Promise<{ entry: string[]; signIn: string[]; pag
         .map((id) => relative(root, id.split('?')[0]!).replaceAll('\\', '/'));
     expect(entry.imports).toEqual([]);
     const code = [...loaded].map((fileName) => chunks.get(fileName)?.code ?? '').join('\n');
-    return { entry: modulesOf([entry.fileName]), signIn: modulesOf([...loaded]), page, code };
+    return { entry: modulesOf([entry.fileName]), signIn: modulesOf([...loaded]), page, code, styles };
   } finally {
     process.env.NODE_ENV = nodeEnv;
   }
@@ -69,6 +79,7 @@ let modules: string[] = [];
 let entryModules: string[] = [];
 let page = '';
 let code = '';
+let styles = '';
 const own = () => modules.filter((id) => !id.startsWith('node_modules/') && !id.startsWith('../'));
 const packages = () =>
   modules
@@ -78,7 +89,7 @@ const packages = () =>
 // A production build takes a few seconds when the machine is idle and far
 // longer when every core is busy.
 beforeAll(async () => {
-  ({ signIn: modules, entry: entryModules, page, code } = await signInModules());
+  ({ signIn: modules, entry: entryModules, page, code, styles } = await signInModules());
 }, 180_000);
 
 describe('the script that index.html names', () => {
@@ -91,6 +102,23 @@ describe('the script that index.html names', () => {
     expect(entryModules).toEqual(expect.arrayContaining(['shell/styles/global.css', 'shell/ui/ui.css']));
     expect(page).toMatch(/<link rel="stylesheet"[^>]* href="\/assets\/index-[^"]+\.css"/);
     expect(page).toContain('class="ui-spinner"');
+  });
+
+  it('is preceded by the stored scheme and the palettes, so the loading view is painted in the theme', () => {
+    const head = page.slice(0, page.indexOf('</head>'));
+    const scheme = head.indexOf(`<script>${storedSchemeScript}</script>`);
+    expect(scheme).toBeGreaterThan(-1);
+    expect(scheme).toBeLessThan(head.indexOf('<link rel="stylesheet"'));
+    for (const [name, palette] of [
+      ['light', lightPalette],
+      ['dark', darkPalette],
+    ] as const) {
+      expect(styles).toMatch(new RegExp(`data-theme="?${name}"?\\]\\{[^}]*--ground:${palette.ground}`, 'i'));
+    }
+    // The desktop host puts the hash of every inline style of the page into
+    // its policy, and a hash there makes the engine refuse the styles that
+    // the program adds at run time.
+    expect(page).not.toMatch(/<style[\s>]/i);
   });
 });
 

@@ -9,19 +9,16 @@ import {
   type ReactNode,
 } from 'react';
 import { readLocal, writeLocal } from '../storage';
+import { DARK_QUERY, THEME_KEY } from './scheme';
 
 export type ThemePref = 'light' | 'dark' | 'system';
 export type ThemeScheme = 'light' | 'dark';
-
-export const THEME_KEY = 'ulmora.theme';
 
 /** The stored preference; anything but the three values counts as "system". */
 export function readThemePref(): ThemePref {
   const value = readLocal(THEME_KEY);
   return value === 'light' || value === 'dark' || value === 'system' ? value : 'system';
 }
-
-const DARK_QUERY = '(prefers-color-scheme: dark)';
 
 function systemScheme(): ThemeScheme {
   return typeof window.matchMedia === 'function' && window.matchMedia(DARK_QUERY).matches ? 'dark' : 'light';

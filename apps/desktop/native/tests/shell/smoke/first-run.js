@@ -2,6 +2,12 @@
 // check ends as one member of the result printed on the console.
 (async () => {
   if (window.top !== window) return;
+  // Read before anything is awaited, at the end of the page's parsing: the
+  // page's modules have not run yet, so this is the page as it is first drawn.
+  const atStart = {
+    loading: document.querySelector('#root .ui-spinner') !== null,
+    theme: document.documentElement.getAttribute('data-theme'),
+  };
   const bridge = window.__ULMORA__;
   const results = {};
   const check = async (name, fn) => {
@@ -13,6 +19,23 @@
     }
   };
   const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  await check('loading_view_is_drawn_in_the_theme', async () => {
+    // The stylesheet linked from the head holds the first paint back until it
+    // has loaded, so it must carry the palettes that the scheme above selects.
+    const link = document.querySelector('head > link[rel="stylesheet"]');
+    for (let waited = 0; link && !link.sheet; waited += 50) {
+      if (waited >= 30000) return 'the linked stylesheet did not load';
+      await wait(50);
+    }
+    const grounds = link
+      ? [...link.sheet.cssRules]
+          .filter((rule) => /data-theme/.test(rule.selectorText || '') && rule.style.getPropertyValue('--ground'))
+          .map((rule) => rule.selectorText)
+      : [];
+    const drawn = atStart.loading && ['light', 'dark'].includes(atStart.theme) && grounds.length === 2;
+    return drawn ? true : 'at the end of the page: ' + JSON.stringify({ ...atStart, grounds });
+  });
 
   await check('bridge_marks_desktop_shell', () =>
     bridge && bridge.desktop === true && Object.isFrozen(bridge) ? true : 'no frozen __ULMORA__ with desktop true');
@@ -97,6 +120,24 @@
     file.remove();
     await wait(300);
     return location.href === start ? true : 'navigated to ' + location.href;
+  });
+
+  await check('styles_added_at_run_time_apply', async () => {
+    // The program writes styles into the page as it runs (the theme's own
+    // element, the print templates), which the page's policy must allow.
+    const theme = document.getElementById('ulmora-theme');
+    if (!theme || !theme.sheet) return "the program's theme element is missing or refused";
+    const style = document.createElement('style');
+    style.textContent = '#smoke-styled { width: 37px; }';
+    document.head.appendChild(style);
+    const box = document.createElement('div');
+    box.id = 'smoke-styled';
+    box.setAttribute('style', 'height: 23px');
+    document.body.appendChild(box);
+    const size = box.offsetWidth + 'x' + box.offsetHeight;
+    box.remove();
+    style.remove();
+    return size === '37x23' ? true : 'a run-time style element and attribute gave ' + size;
   });
 
   await check('local_storage_written', () => {
