@@ -6,7 +6,7 @@ import { storedSchemeScript } from './scheme.ts';
 import { themeCss } from './tokens.ts';
 
 /** The stylesheet module that carries the theme's rules into the page's linked stylesheet. */
-export const THEME_CSS_MODULE = 'virtual:ulmora-theme.css';
+const THEME_CSS_MODULE = 'virtual:ulmora-theme.css';
 const resolvedThemeCss = `\0${THEME_CSS_MODULE}`;
 
 /**
