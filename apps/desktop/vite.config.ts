@@ -13,6 +13,13 @@ export default defineConfig({
     emptyOutDir: true,
     target: 'es2022',
     assetsInlineLimit: 0,
+    rolldownOptions: {
+      // Scripts are written in ASCII alone, the Turkish letters and signs as
+      // escapes: the engine keeps a script with any character past Latin-1 as
+      // two bytes for every character, the whole file, for as long as the page
+      // lives; in ASCII it keeps one, and reads it faster.
+      output: { charset: 'ascii' },
+    },
   },
   server: { port: 1420, strictPort: true, host: '127.0.0.1' },
 });

@@ -31,6 +31,7 @@ async function signInModules(): Promise<{
   page: string;
   code: string;
   styles: string;
+  scripts: Map<string, string>;
 }> {
   const nodeEnv = process.env.NODE_ENV;
   // Built as the program ships it, whatever the test runner set.
@@ -69,7 +70,8 @@ async function signInModules(): Promise<{
         .map((id) => relative(root, id.split('?')[0]!).replaceAll('\\', '/'));
     expect(entry.imports).toEqual([]);
     const code = [...loaded].map((fileName) => chunks.get(fileName)?.code ?? '').join('\n');
-    return { entry: modulesOf([entry.fileName]), signIn: modulesOf([...loaded]), page, code, styles };
+    const scripts = new Map([...chunks].map(([fileName, chunk]) => [fileName, chunk.code ?? '']));
+    return { entry: modulesOf([entry.fileName]), signIn: modulesOf([...loaded]), page, code, styles, scripts };
   } finally {
     process.env.NODE_ENV = nodeEnv;
   }
@@ -80,6 +82,7 @@ let entryModules: string[] = [];
 let page = '';
 let code = '';
 let styles = '';
+let scripts = new Map<string, string>();
 const own = () => modules.filter((id) => !id.startsWith('node_modules/') && !id.startsWith('../'));
 const packages = () =>
   modules
@@ -89,7 +92,7 @@ const packages = () =>
 // A production build takes a few seconds when the machine is idle and far
 // longer when every core is busy.
 beforeAll(async () => {
-  ({ signIn: modules, entry: entryModules, page, code, styles } = await signInModules());
+  ({ signIn: modules, entry: entryModules, page, code, styles, scripts } = await signInModules());
 }, 180_000);
 
 describe('the script that index.html names', () => {
@@ -178,5 +181,20 @@ describe('the script that shows the sign-in screen', () => {
     expect(own().filter((id) => lazy.includes(id))).toEqual([]);
     const features = /^(printing|repairs|trade|accounts|settings)\//;
     expect(own().filter((id) => features.test(id) || id.startsWith('shell/records/'))).toEqual([]);
+  });
+});
+
+describe('every script of the build', () => {
+  // The engine keeps a script that holds any character past Latin-1 as two
+  // bytes for every character of the file, for the page's whole life.
+  it('is written in ASCII alone, its Turkish letters and signs as escapes', () => {
+    expect(scripts.size).toBeGreaterThan(1);
+    for (const [fileName, script] of scripts) {
+      expect({ fileName, outside: [...script].filter((c) => c.codePointAt(0)! > 0x7f) }).toEqual({
+        fileName,
+        outside: [],
+      });
+    }
+    expect(code).toContain('Giri\\u015F yap');
   });
 });

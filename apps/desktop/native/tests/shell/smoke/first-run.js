@@ -19,6 +19,14 @@
     }
   };
   const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  // Whether a spinner shows, and whether its turn has begun.
+  const spinnerState = (spinner) => {
+    const turn = spinner.getAnimations().find((animation) => animation.animationName === 'ui-spin');
+    return {
+      opacity: getComputedStyle(spinner).opacity,
+      turning: turn ? turn.effect.getComputedTiming().progress !== null : null,
+    };
+  };
 
   await check('loading_view_is_drawn_in_the_theme', async () => {
     // The stylesheet linked from the head holds the first paint back until it
@@ -35,6 +43,27 @@
       : [];
     const drawn = atStart.loading && ['light', 'dark'].includes(atStart.theme) && grounds.length === 2;
     return drawn ? true : 'at the end of the page: ' + JSON.stringify({ ...atStart, grounds });
+  });
+
+  await check('loading_spinner_waits_before_it_turns', async () => {
+    // A short wait shows the text alone: the window draws no spinner frames
+    // while the program starts. A longer one shows the spinner turning. (The
+    // check above waited for the stylesheet.)
+    const spinner = document.createElement('span');
+    spinner.className = 'ui-spinner';
+    document.body.appendChild(spinner);
+    let state = spinnerState(spinner);
+    if (state.opacity !== '0' || state.turning !== false) {
+      spinner.remove();
+      return 'a spinner just shown: ' + JSON.stringify(state);
+    }
+    for (let waited = 0; !(state.opacity === '1' && state.turning); waited += 50) {
+      if (waited >= 30000) break;
+      await wait(50);
+      state = spinnerState(spinner);
+    }
+    spinner.remove();
+    return state.opacity === '1' && state.turning ? true : 'a spinner kept on the page: ' + JSON.stringify(state);
   });
 
   await check('bridge_marks_desktop_shell', () =>
