@@ -17,7 +17,7 @@ export default defineConfig({
       // Scripts are written in ASCII alone, the Turkish letters and signs as
       // escapes: the engine keeps a script with any character past Latin-1 as
       // two bytes for every character, the whole file, for as long as the page
-      // lives; in ASCII it keeps one, and reads it faster.
+      // lives; in ASCII it keeps one.
       output: { charset: 'ascii' },
     },
   },
