@@ -19,6 +19,14 @@
     }
   };
   const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+  // Polls until ready() holds; false once limitMs have passed without it.
+  const waitUntil = async (ready, limitMs) => {
+    for (let waited = 0; !ready(); waited += 50) {
+      if (waited >= limitMs) return false;
+      await wait(50);
+    }
+    return true;
+  };
   // Whether a spinner shows, and whether its turn has begun.
   const spinnerState = (spinner) => {
     const turn = spinner.getAnimations().find((animation) => animation.animationName === 'ui-spin');
@@ -32,10 +40,7 @@
     // The stylesheet linked from the head holds the first paint back until it
     // has loaded, so it must carry the palettes that the scheme above selects.
     const link = document.querySelector('head > link[rel="stylesheet"]');
-    for (let waited = 0; link && !link.sheet; waited += 50) {
-      if (waited >= 30000) return 'the linked stylesheet did not load';
-      await wait(50);
-    }
+    if (!(await waitUntil(() => !link || link.sheet, 30000))) return 'the linked stylesheet did not load';
     const grounds = link
       ? [...link.sheet.cssRules]
           .filter((rule) => /data-theme/.test(rule.selectorText || '') && rule.style.getPropertyValue('--ground'))
@@ -57,13 +62,12 @@
       spinner.remove();
       return 'a spinner just shown: ' + JSON.stringify(state);
     }
-    for (let waited = 0; !(state.opacity === '1' && state.turning); waited += 50) {
-      if (waited >= 30000) break;
-      await wait(50);
+    const shown = await waitUntil(() => {
       state = spinnerState(spinner);
-    }
+      return state.opacity === '1' && state.turning;
+    }, 30000);
     spinner.remove();
-    return state.opacity === '1' && state.turning ? true : 'a spinner kept on the page: ' + JSON.stringify(state);
+    return shown ? true : 'a spinner kept on the page: ' + JSON.stringify(state);
   });
 
   await check('bridge_marks_desktop_shell', () =>
@@ -118,11 +122,8 @@
   await check('view_never_leaves_its_origin', async () => {
     // The program starts once the page has loaded and then shows its sign-in
     // screen at "/", replacing the address: wait for it before watching it.
-    for (let waited = 0; ; waited += 100) {
-      if ([...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Giriş yap')) break;
-      if (waited >= 60000) return 'the sign-in screen did not show';
-      await wait(100);
-    }
+    const signIn = () => [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Giriş yap');
+    if (!(await waitUntil(signIn, 60000))) return 'the sign-in screen did not show';
     const start = location.href;
     location.href = 'http://127.0.0.1:59999/leave';
     await wait(300);
