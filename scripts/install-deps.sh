@@ -20,6 +20,7 @@ packages=(
   chromium
   # the Windows cross build and its runs under wine
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine64
+  nsis  # makensis, which makes the Windows installer
   # the Windows build's libraries, cross-built from Debian's source packages
   dpkg-dev autoconf automake libtool libz-mingw-w64-dev
   # fonts for a readable page under Xvfb
