@@ -44,6 +44,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+# The WebView2 SDK of the Windows build, from NuGet.
+bash "$root/scripts/install/webview2.sh"
+
 node_major=$(node -p 'process.versions.node.split(".")[0]')
 if [ "$node_major" != 20 ]; then
   echo "Node.js 20 is needed (found $(node -v))" >&2
