@@ -3,6 +3,7 @@
  * at their routes in a memory router, inside the demo shop, with the API
  * client pointed at the stand-in (the test mocks `shell/api/api`).
  */
+import { screen } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider, useLocation } from 'react-router';
 import { renderInShop } from '../shell/records/testing/render';
 import { DealsScreen } from './deals/DealsScreen';
@@ -25,6 +26,15 @@ export function renderTradeRoute(path: string) {
   );
   const rendered = renderInShop(() => <RouterProvider router={router} />);
   return { ...rendered, router, path: () => router.state.location.pathname + router.state.location.search };
+}
+
+/**
+ * The basket or purchase line of a product. The picker's list names the
+ * product before the line holds it, so this waits for the name inside a table
+ * row, never for the first place the name shows up.
+ */
+export async function findLineRow(name: string): Promise<HTMLElement> {
+  return (await screen.findByText(name, { selector: 'tr *' })).closest('tr')!;
 }
 
 export { settledResults } from '../shell/records/testing/results';

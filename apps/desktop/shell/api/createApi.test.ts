@@ -16,12 +16,13 @@ function fakeFetch(answer: (call: Call) => Promise<Response> | Response) {
   return { fn: fn as unknown as typeof fetch, calls };
 }
 
-function fakeAuth(token: string | null = 'tok-1'): ApiAuth & { signOuts: number } {
+function fakeAuth(token: string | null = 'tok-1'): ApiAuth & { signOuts: Array<string | null> } {
   const auth = {
-    signOuts: 0,
+    /** The access token named by each local sign-out. */
+    signOuts: [] as Array<string | null>,
     accessToken: async () => token,
-    signOutLocal: async () => {
-      auth.signOuts += 1;
+    signOutLocal: async (accessToken: string | null) => {
+      auth.signOuts.push(accessToken);
     },
   };
   return auth;
@@ -171,12 +172,15 @@ describe('answers and errors', () => {
     expect(error).not.toBeInstanceOf(ApiError);
   });
 
-  it('a 401 signs out locally and still throws', async () => {
-    const auth = fakeAuth();
+  it.each([
+    ['the token it carried', 'tok-1'],
+    ['no session, when it carried none', null],
+  ])('a 401 signs out locally, naming %s, and still throws', async (_, token) => {
+    const auth = fakeAuth(token);
     const f = fakeFetch(() => json(401, { error: { code: 'unauthorized' } }));
     const api = createApi({ baseUrl: 'http://h', version: '1', auth, fetch: f.fn });
     await expect(api.callApi(api.apiClient('GET /v1/me'))).rejects.toMatchObject({ status: 401, code: 'unauthorized' });
-    expect(auth.signOuts).toBe(1);
+    expect(auth.signOuts).toEqual([token]);
   });
 
   it('other failures do not sign out', async () => {
@@ -184,7 +188,7 @@ describe('answers and errors', () => {
     const f = fakeFetch(() => json(403, { error: { code: 'forbidden' } }));
     const api = createApi({ baseUrl: 'http://h', version: '1', auth, fetch: f.fn });
     await expect(api.callApi(api.apiClient('GET /v1/me'))).rejects.toMatchObject({ code: 'forbidden' });
-    expect(auth.signOuts).toBe(0);
+    expect(auth.signOuts).toEqual([]);
   });
 
   it('"app_outdated" sets the latch and notifies once, however often it comes', async () => {

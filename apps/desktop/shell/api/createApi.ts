@@ -58,8 +58,12 @@ type AnswerFor<R> = R extends ContractRoute ? AnswerOf<R> : any;
 export interface ApiAuth {
   /** The current access token, refreshed first when it has expired; null when signed out. */
   accessToken(): Promise<string | null>;
-  /** Drops the session kept on this computer without asking the service to end others. */
-  signOutLocal(): Promise<void>;
+  /**
+   * Drops the session kept on this computer, without asking the service to
+   * end others, while it is still the one that this access token (null: no
+   * session) belongs to.
+   */
+  signOutLocal(accessToken: string | null): Promise<void>;
 }
 
 export interface ApiDeps {
@@ -157,6 +161,9 @@ export function createApi(deps: ApiDeps): Api {
     return headers;
   }
 
+  // The access token that each answer's request carried, read on a 401.
+  const carriedBy = new WeakMap<Response, string | null>();
+
   function routeUrl<R extends RouteRef>(route: R, ...rest: OptionsArg<R>): string {
     return buildUrl(deps.baseUrl, route, (rest[0] ?? {}) as LooseOptions).url;
   }
@@ -172,7 +179,10 @@ export function createApi(deps: ApiDeps): Api {
     const init: RequestInit = { method, headers };
     if (body !== undefined) init.body = body;
     if (options.signal) init.signal = options.signal;
-    return fetchWithTimeout(url, init);
+    const token = headers['authorization']?.replace(/^Bearer /, '') ?? null;
+    const response = await fetchWithTimeout(url, init);
+    carriedBy.set(response, token);
+    return response;
   }
 
   function apiClient<R extends RouteRef>(route: R, ...rest: OptionsArg<R>): ApiResponse<AnswerFor<R>> {
@@ -197,7 +207,9 @@ export function createApi(deps: ApiDeps): Api {
       return (text === '' ? null : JSON.parse(text)) as A;
     }
     if (response.status === 401) {
-      void deps.auth.signOutLocal().catch(() => undefined);
+      // A request still under way when its user signed out may answer 401
+      // after someone else signed in: it ends only the session it carried.
+      void deps.auth.signOutLocal(carriedBy.get(response) ?? null).catch(() => undefined);
     }
     const error = errorMember(await readJson(response));
     const code = typeof error?.code === 'string' && error.code !== '' ? error.code : 'internal';

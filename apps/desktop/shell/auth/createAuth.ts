@@ -15,8 +15,13 @@ export interface AuthService {
   onSessionChange(listener: (session: Session | null) => void): () => void;
   /** Ends the user's sessions at the service and on this computer. */
   signOut(): Promise<void>;
-  /** Drops the session kept on this computer only (after an expired sign-in). */
-  signOutLocal(): Promise<void>;
+  /**
+   * Drops the session kept on this computer only (after an expired sign-in).
+   * Given the access token (null: none) that a refused request carried, only
+   * while the kept session still holds that token: someone who signed in
+   * since stays signed in.
+   */
+  signOutLocal(accessToken?: string | null): Promise<void>;
   /**
    * Notes beside the session, before a reset code is checked, that the session
    * it opens must not outlive the page until the new password is saved.
@@ -164,7 +169,13 @@ export function createAuth(deps: AuthDeps): AuthService {
       };
     },
     signOut: () => signOutWith('global'),
-    signOutLocal: () => signOutWith('local'),
+    async signOutLocal(accessToken) {
+      if (accessToken !== undefined) {
+        const { data } = await client.getSession();
+        if ((data.session?.access_token ?? null) !== accessToken) return;
+      }
+      await signOutWith('local');
+    },
     async markResetPending() {
       await settle();
       await attempt(() => kept.setItem(RESET_PENDING_KEY, '1'));

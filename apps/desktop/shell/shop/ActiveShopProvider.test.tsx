@@ -316,8 +316,12 @@ describe('viewing a shop as a platform user', () => {
   it('keeps the view across a reload for the user who started it, and ends it with the sign-out', async () => {
     const first = renderShop(useActiveShop);
     const own = await ready(first.result);
-    await act(() => own.viewShop(V));
-    const kept = window.sessionStorage.getItem('ulmora.viewing');
+    // Read before React renders the change: a reload may come that soon.
+    let kept: string | null = null;
+    await act(async () => {
+      await own.viewShop(V);
+      kept = window.sessionStorage.getItem('ulmora.viewing');
+    });
     expect(kept).toContain(V);
 
     // A reload: the page goes without unmounting anything; the window's session storage stays.

@@ -135,7 +135,11 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
     async (id: string | null) => {
       const target = id ?? own?.shopId;
       if (target !== undefined) await queryClient.fetchQuery(shopQuery(target));
-      setView(id === null || userId === undefined ? null : { userId, shopId: id });
+      const next = id === null || userId === undefined ? null : { userId, shopId: id };
+      // Stored here and not only by the effect below: the caller navigates
+      // at once, and a reload before the next render must find the view.
+      writeView(next);
+      setView(next);
     },
     [queryClient, own?.shopId, userId],
   );

@@ -3,7 +3,7 @@ import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { sent } from '../../shell/records/testing/api';
 import { DEMO_BESIKTAS, DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
-import { renderTradeRoute } from '../testing';
+import { findLineRow, renderTradeRoute } from '../testing';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
@@ -32,7 +32,7 @@ describe('product purchase', () => {
     const picker = await scan(product.barcode);
     await waitFor(() => expect(picker.value).toBe(''));
     await scan(product.barcode);
-    const row = (await screen.findByText(product.name)).closest('tr') as HTMLElement;
+    const row = await findLineRow(product.name);
     await waitFor(() =>
       expect((within(row).getByRole('textbox', { name: 'Adet' }) as HTMLInputElement).value).toBe('2'),
     );
@@ -67,7 +67,7 @@ describe('product purchase', () => {
     renderTradeRoute('/deals/purchase/products');
     fireEvent.click(await screen.findByRole('radio', { name: 'Beşiktaş' }));
     await scan(products[0]!.barcode);
-    const row = (await screen.findByText(products[0]!.name)).closest('tr') as HTMLElement;
+    const row = await findLineRow(products[0]!.name);
     fireEvent.change(within(row).getByRole('textbox', { name: 'Birim maliyet' }), { target: { value: '12,50' } });
 
     const paid = screen.getByRole('textbox', { name: 'Ödenen' });

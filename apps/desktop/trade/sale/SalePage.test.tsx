@@ -3,7 +3,7 @@ import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { sent } from '../../shell/records/testing/api';
 import { DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
-import { renderTradeRoute, settledResults } from '../testing';
+import { findLineRow, renderTradeRoute, settledResults } from '../testing';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
@@ -173,7 +173,7 @@ describe('sale wizard: entry and basket', () => {
       fireEvent.keyDown(picker, { key: 'Enter' });
       await waitFor(() => expect((picker as HTMLInputElement).value).toBe(''));
     }
-    const row = (await screen.findByText(product.name)).closest('tr') as HTMLElement;
+    const row = await findLineRow(product.name);
     expect((within(row).getByRole('textbox', { name: 'Adet' }) as HTMLInputElement).value).toBe('2');
     expect(within(row).getByText('stokta 2')).toBeTruthy();
     expect((within(row).getByRole('button', { name: '+' }) as HTMLButtonElement).disabled).toBe(true);

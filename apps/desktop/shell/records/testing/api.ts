@@ -30,8 +30,8 @@ const api = createApi({
   versionHeader: DESKTOP_VERSION_HEADER,
   auth: {
     accessToken: async () => target.token,
-    signOutLocal: async () => {
-      target.token = null;
+    signOutLocal: async (accessToken) => {
+      if (target.token === accessToken) target.token = null;
     },
   },
 });

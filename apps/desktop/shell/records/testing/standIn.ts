@@ -25,8 +25,9 @@ vi.setConfig({ testTimeout: 90_000, hookTimeout: STAND_IN_START_MS + 60_000 });
 export const DEMO_SHOP = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81';
 export const DEMO_MERKEZ = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e82';
 export const DEMO_BESIKTAS = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e83';
-const DEMO_KEY = 'sb_publishable_ulmora_local_demo_key_notsecret';
-const ACCOUNTS = {
+/** The stand-in sign-in service's client key, and its demo accounts. */
+export const DEMO_KEY = 'sb_publishable_ulmora_local_demo_key_notsecret';
+export const ACCOUNTS = {
   owner: { email: 'sahip@ulmora.test', password: 'ulmora-sahip' },
   manager: { email: 'mudur@ulmora.test', password: 'ulmora-mudur' },
   staff: { email: 'calisan@ulmora.test', password: 'ulmora-calisan' },

@@ -1,0 +1,107 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { apiRoutes, DESKTOP_VERSION_HEADER } from '../../domain';
+import { createAuth } from '../auth/createAuth';
+import type { SessionStorage } from '../auth/sessionStorage';
+import { ACCOUNTS, DEMO_KEY, startStandIn, type RunningStandIn } from '../records/testing/standIn';
+import { createApi } from './createApi';
+
+let standIn: RunningStandIn;
+beforeAll(async () => {
+  standIn = await startStandIn();
+});
+afterAll(() => standIn.stop());
+
+function memoryStorage(): SessionStorage {
+  const data = new Map<string, string>();
+  return {
+    getItem: (key) => data.get(key) ?? null,
+    setItem: (key, value) => void data.set(key, value),
+    removeItem: (key) => void data.delete(key),
+  };
+}
+
+/** The sign-in service's client and the API client as the page makes them, over the stand-in. */
+function program() {
+  const auth = createAuth({ supabaseUrl: standIn.url, supabaseKey: DEMO_KEY, storage: memoryStorage() });
+  // The next request is held once it has its headers, until it is let go.
+  let hold: { sent: () => void; release: Promise<void> } | null = null;
+  const signOuts: Array<Promise<void>> = [];
+  const api = createApi({
+    baseUrl: standIn.url,
+    version: '0.1.2',
+    versionHeader: DESKTOP_VERSION_HEADER,
+    auth: {
+      accessToken: () => auth.accessToken(),
+      signOutLocal: (token) => {
+        const done = auth.signOutLocal(token);
+        signOuts.push(done);
+        return done;
+      },
+    },
+    fetch: async (input, init) => {
+      const held = hold;
+      hold = null;
+      if (held) {
+        held.sent();
+        await held.release;
+      }
+      return fetch(input, init);
+    },
+  });
+  return {
+    auth,
+    api,
+    /** Settles once every local sign-out that a refusal started has run its course. */
+    signOutsSettled: () => Promise.all(signOuts),
+    holdNext() {
+      let sent!: () => void;
+      let release!: () => void;
+      const onTheWay = new Promise<void>((resolve) => (sent = resolve));
+      hold = { sent, release: new Promise<void>((resolve) => (release = resolve)) };
+      return { onTheWay, release };
+    },
+    async signIn(account: keyof typeof ACCOUNTS) {
+      const { data, error } = await auth.client.signInWithPassword(ACCOUNTS[account]);
+      expect(error).toBeNull();
+      return data.user!.id;
+    },
+  };
+}
+
+describe('a refused request on a computer that two people share', () => {
+  it('a 401 of the previous user, answered after the next one signed in, leaves the next one signed in', async () => {
+    const { auth, api, signOutsSettled, holdNext, signIn } = program();
+    await signIn('staff');
+    const held = holdNext();
+    const late = api.callApi(api.apiClient(apiRoutes.getMe)).catch((error: unknown) => error);
+    await held.onTheWay;
+
+    // The clerk signs out (ending his session at the service) and a colleague signs in.
+    await auth.signOut();
+    const colleague = await signIn('manager');
+
+    held.release();
+    expect(await late).toMatchObject({ status: 401, code: 'unauthorized' });
+    await signOutsSettled();
+    expect((await auth.getSession())?.user.id).toBe(colleague);
+    expect((await api.callApi(api.apiClient(apiRoutes.getMe))).user.id).toBe(colleague);
+  });
+
+  it('a 401 of the signed-in user still signs him out', async () => {
+    const { auth, api, signOutsSettled, signIn } = program();
+    await signIn('staff');
+    // His session ends at the service (another computer signed him out everywhere).
+    const token = (await auth.accessToken())!;
+    const ended = await fetch(`${standIn.url}/auth/v1/logout?scope=global`, {
+      method: 'POST',
+      headers: { apikey: DEMO_KEY, authorization: `Bearer ${token}` },
+    });
+    expect(ended.ok).toBe(true);
+
+    expect(await api.callApi(api.apiClient(apiRoutes.getMe)).catch((error: unknown) => error)).toMatchObject({
+      status: 401,
+    });
+    await signOutsSettled();
+    expect(await auth.getSession()).toBeNull();
+  });
+});
