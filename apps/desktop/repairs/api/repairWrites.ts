@@ -1,8 +1,8 @@
 /**
  * The writes of a repair ticket. Every write that answers the ticket stores
  * the answer as the cached ticket and refreshes the lists, the summary and
- * the customer (`storeRepairAnswer`); the writes that move money carry the
- * idempotency key of the dialog that made them.
+ * the customer (`storeRepairAnswer`); the writes that move money or open a
+ * ticket carry the idempotency key of the dialog or intake that made them.
  */
 import { useMutation, useQueryClient } from '@tanstack/react-query';
 import { apiClient, callApi } from '../../shell';
@@ -89,12 +89,16 @@ export function useRenewTrackCode(shopId: string, repairId: string) {
   return useRepairWrite(shopId, () => callApi(apiClient(apiRoutes.renewTrackCode, { param: { shopId, repairId } })));
 }
 
-/** Opens a ticket; a new customer's device also changes the contact lists. */
+/**
+ * Opens a ticket; a new customer's device also changes the contact lists.
+ * The key is the intake's own, sent with every attempt, so a retry after a
+ * lost answer gets the ticket that the first attempt opened.
+ */
 export function useCreateRepair(shopId: string) {
   const queryClient = useQueryClient();
   return useMutation({
-    mutationFn: (input: RepairCreateInput) =>
-      callApi(apiClient(apiRoutes.createRepair, { param: { shopId }, json: input })),
+    mutationFn: ({ input, key }: { input: RepairCreateInput; key: string }) =>
+      callApi(apiClient(apiRoutes.createRepair, { param: { shopId }, json: input, ...idempotencyHeaders(key) })),
     onSuccess: () => refreshFamilies(queryClient, [...REPAIR_WRITE_FAMILIES, contactListKeys]),
   });
 }
