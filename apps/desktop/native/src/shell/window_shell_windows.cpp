@@ -2,6 +2,7 @@
 
 #include "shell/window_shell_windows.h"
 
+#include "lib/win_own_file.h"
 #include "lib/win_text.h"
 #include "shell/bridge.h"
 #include "shell/com_callback.h"
@@ -587,16 +588,7 @@ class WebView2Shell final : public WindowShell {
 
 // The folder the program was started from.
 std::wstring program_folder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+  std::wstring path = win::own_file();
   auto slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
