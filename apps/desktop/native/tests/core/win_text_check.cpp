@@ -80,7 +80,7 @@ int main() {
   auto wide = utf8 ? system_widen(*utf8) : std::nullopt;
   auto back = utf8 ? win::widen_exact(*utf8) : std::nullopt;
   check("valid UTF-8 becomes the system's UTF-16",
-         wide && back && *back == *wide && *wide == every && win::widen(*utf8) == *wide);
+        wide && back && *back == *wide && *wide == every && win::widen(*utf8) == *wide);
 
   struct Widen {
     const char* name;
@@ -128,9 +128,9 @@ int main() {
 
   std::string message = win::system_message(ERROR_FILE_NOT_FOUND);
   check("an error code is the system's sentence without its line break",
-         !message.empty() && message.back() != '\n' && message.back() != '\r' && message.back() != ' ', message);
+        !message.empty() && message.back() != '\n' && message.back() != '\r' && message.back() != ' ', message);
   check("a code the system has no words for is empty", win::system_message(0x2FFFFFFF).empty(),
-         win::system_message(0x2FFFFFFF));
+        win::system_message(0x2FFFFFFF));
 
   std::fflush(stdout);
   return testing::check_failures() == 0 ? 0 : 1;
