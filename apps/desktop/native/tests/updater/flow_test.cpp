@@ -104,7 +104,7 @@ class UpdaterFlow : public ::testing::Test {
     services->updater.pubkey = key.pubkey();
     services->target = updater::windows_target();
     services->target.arch = "x86_64";
-    services->http = make_curl_client({.ca_file = host.ca_file()});
+    services->http = make_http_client({.ca_file = host.ca_file()});
     services->installer = &installer;
     services->opener = &opener;
     services->process = &process;
@@ -221,7 +221,7 @@ TEST_F(UpdaterFlow, ACheckThatFindsNoValidReleaseFails) {
   }
 
   // A host whose certificate the system does not trust is no host at all.
-  services->http = make_curl_client();
+  services->http = make_http_client();
   offer("0.1.3", kInstaller, key.sign(kInstaller));
   EXPECT_EQ(rejected("plugin:updater|check"), text);
 }
