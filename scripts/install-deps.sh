@@ -20,6 +20,7 @@ packages=(
   chromium
   # the Windows cross build and its runs under wine
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine64
+  nsis  # makensis, which makes the Windows installer
   # the Windows build's libraries, cross-built from Debian's source packages
   dpkg-dev autoconf automake libtool libz-mingw-w64-dev
   # fonts for a readable page under Xvfb
@@ -47,6 +48,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 bash "$root/scripts/install/windows-libs.sh"
+# The WebView2 SDK of the Windows build, from NuGet.
+bash "$root/scripts/install/webview2.sh"
 
 node_major=$(node -p 'process.versions.node.split(".")[0]')
 if [ "$node_major" != 20 ]; then

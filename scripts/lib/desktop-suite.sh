@@ -131,6 +131,12 @@ wine_work() {
   trap wine_cleanup EXIT
 }
 
+# wine_end_all: ends every program still running in the suite's own prefix
+# (a program an installer started, say), so that the prefix can go.
+wine_end_all() {
+  [ -d "$work/prefix" ] && WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+}
+
 wine_cleanup() {
   # The prefix's wineserver lingers a few seconds after the last program;
   # wait for it before removing the prefix under it.

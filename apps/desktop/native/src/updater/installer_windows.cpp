@@ -6,6 +6,7 @@
 #include <random>
 #include <system_error>
 
+#include "lib/command_line.h"
 #include "lib/errors.h"
 #include "lib/win_text.h"
 #include "updater/installer.h"
@@ -70,11 +71,8 @@ class WindowsInstaller final : public InstallerSystem {
   }
 
   std::vector<std::string> program_arguments() override {
-    int count = 0;
-    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<std::string> args;
-    for (int i = 1; argv != nullptr && i < count; ++i) args.push_back(win::narrow(argv[i]));
-    if (argv != nullptr) LocalFree(argv);
+    std::vector<std::string> args = own_command_line();
+    if (!args.empty()) args.erase(args.begin());
     return args;
   }
 

@@ -1,5 +1,7 @@
 #include "updater/target.h"
 
+#include <utility>
+
 namespace ulmora::updater {
 namespace {
 
@@ -18,13 +20,16 @@ std::string build_arch() {
 }  // namespace
 
 std::vector<std::string> UpdaterTarget::platform_keys() const {
+  // Without a known bundle type there is no kind-specific key to look for;
+  // "windows-x86_64-" would match nothing a download host offers.
+  if (bundle_type.empty()) return {target + "-" + arch};
   return {target + "-" + arch + "-" + bundle_type, target + "-" + arch};
 }
 
-UpdaterTarget windows_target() {
+UpdaterTarget windows_target(std::string bundle_type) {
   return UpdaterTarget{"windows",
                        build_arch(),
-                       "nsis",
+                       std::move(bundle_type),
                        {{InstallerKind::nsis, ".exe", {"MZ"}},
                         {InstallerKind::msi, ".msi", {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)}}}};
 }
@@ -42,7 +47,7 @@ UpdaterTarget linux_target() {
 
 UpdaterTarget current_target() {
 #ifdef _WIN32
-  return windows_target();
+  return windows_target(installer_kind_mark());
 #else
   return linux_target();
 #endif
