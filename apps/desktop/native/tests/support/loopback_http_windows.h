@@ -20,18 +20,13 @@
 #include <utility>
 #include <vector>
 
+#include "host_answer.h"
+
 namespace ulmora::testing {
 
 class LoopbackHttp {
  public:
-  struct Response {
-    int status = 200;
-    std::string body;
-    std::vector<std::pair<std::string, std::string>> headers;
-    bool content_length = true;          // false: the body ends when the connection closes
-    std::size_t piece = 0;               // write the body in pieces of this size (0: at once)
-    std::chrono::milliseconds stall{0};  // wait this long after the head, before the body
-  };
+  using Response = HostAnswer;
   struct Request {
     std::string target;
     std::map<std::string, std::string> headers;  // names in lower case

@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "lib/errors.h"
+#include "recording_installer.h"
 #include "signing.h"
 #include "updater/updater.h"
 #include "zip_fixture.h"
@@ -33,25 +34,6 @@ void check(const std::string& name, bool ok, const std::string& why = "") {
   std::cout << (ok ? "ok " : "not ok ") << name << (ok || why.empty() ? "" : ": " + why) << std::endl;
   if (!ok) ++failures;
 }
-
-// Records the hand-over instead of starting anything: the real one is
-// checked by installer_windows_check.
-struct RecordingInstaller final : InstallerSystem {
-  fs::path root = fs::temp_directory_path() / ("ulmora-flow-" + std::to_string(GetCurrentProcessId()));
-  std::vector<InstallCommand> launched;
-  int dirs = 0;
-
-  RecordingInstaller() { fs::create_directories(root); }
-  ~RecordingInstaller() override { fs::remove_all(root); }
-  fs::path make_private_dir() override {
-    fs::path dir = root / std::to_string(++dirs);
-    fs::create_directory(dir);
-    return dir;
-  }
-  std::vector<std::string> program_arguments() override { return {"--start-hidden"}; }
-  std::string msiexec_path() override { return "C:\\Windows\\System32\\msiexec.exe"; }
-  void launch(const InstallCommand& command) override { launched.push_back(command); }
-};
 
 LoopbackHttp::Response answer(int status, std::string body) {
   LoopbackHttp::Response response;
@@ -169,7 +151,8 @@ int main() {
     }
   }
 
-  RecordingInstaller system;
+  // Recorded: the real hand-over is checked by installer_windows_check.
+  ulmora::testing::RecordingInstaller system;
   try {
     updater_for("/latest.json").install(verified, system, true);
     bool handed = system.launched.size() == 1;

@@ -14,20 +14,12 @@
 #include <utility>
 #include <vector>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
+#include "../support/process_id.h"
 
 namespace ulmora::testing {
 
 inline std::string make_zip(const std::vector<std::pair<std::string, std::string>>& entries) {
-#ifdef _WIN32
-  int pid = _getpid();
-#else
-  int pid = ::getpid();
-#endif
+  int pid = process_id();
   std::string path =
       (std::filesystem::temp_directory_path() / ("ulmora-zip-" + std::to_string(pid) + "-" +
                                                  std::to_string(reinterpret_cast<std::uintptr_t>(&entries)) + ".zip"))
