@@ -146,6 +146,7 @@ function webviewPage() {
   const sent = [];
   const listeners = [];
   const window = {
+    crypto: webcrypto,
     chrome: {
       webview: {
         postMessage(message) {
