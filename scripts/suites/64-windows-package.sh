@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The program's Windows resources and its NSIS installer under wine: the
-# resources read back from the built program; the installer made by
-# scripts/package-windows.sh, installed with /P /UPDATE (the files, the
-# start-menu entry, the uninstall entry), started again with /R and /ARGS,
-# made to wait for a running program, and uninstalled.
+# resources read back; the installer made by scripts/package-windows.sh from
+# the Windows build, installed with /P /UPDATE (the files, the start-menu
+# entry, the uninstall entry), uninstalled at the end. Where the program must
+# be started or kept running, which the real one cannot do here without a
+# WebView2 runtime, an installer of the same script around a stand-in that
+# records its arguments and stays up: started again with /R and /ARGS, and
+# an update made to wait for it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report=$ULMORA_REPORTS/windows-package.xml
@@ -15,7 +18,7 @@ trap 'wine_end_all; wine_cleanup' EXIT
 case_() { bash "$root/scripts/lib/junit-case.sh" "$report" windows-package "$@"; }
 detail=$work/detail.txt
 
-if ! windows_build "$work/build.log" resources_check program_standin; then
+if ! windows_build "$work/build.log" resources_check program_standin ulmora; then
   case_ "cross build" 1 "$work/build.log"
   tail -n 40 "$work/build.log"
   exit 0
@@ -24,15 +27,18 @@ fi
 wine_cases "$report" windows-package "resources: " "resources under wine" \
   "$windows_build/windows/resources_check.exe" || true
 
-# The installer around the stand-in, which stays up like the program's window
-# and records how it was started.
-mkdir -p "$work/program"
-cp "$windows_build/windows/program_standin.exe" "$work/program/ulmora.exe"
-printf 'loader\n' >"$work/program/WebView2Loader.dll"
+program=$windows_build/src/app
 status=0
-setup=$(ULMORA_PACKAGE_DIR=$work/package bash "$root/scripts/package-windows.sh" --from "$work/program" \
-  2>"$detail") || status=$?
-case_ "package-windows.sh makes the installer" "$status" "$detail"
+setup=$(ULMORA_PACKAGE_DIR=$work/package bash "$root/scripts/package-windows.sh" "$windows_build" 2>"$detail") ||
+  status=$?
+case_ "package-windows.sh makes the installer from the Windows build" "$status" "$detail"
+# The same around the stand-in, which stays up like the program's window and
+# records how it was started.
+mkdir -p "$work/standin"
+cp "$windows_build/windows/program_standin.exe" "$work/standin/ulmora.exe"
+cp "$program/WebView2Loader.dll" "$work/standin/"
+standin_setup=$(ULMORA_PACKAGE_DIR=$work/standin-package bash "$root/scripts/package-windows.sh" \
+  --from "$work/standin" 2>>"$detail") || status=$?
 [ "$status" -eq 0 ] || exit 0
 
 export WINEPREFIX=$work/prefix HOME=$work/home WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
@@ -41,12 +47,14 @@ mkdir -p "$HOME"
 started=$work/started.txt
 export ULMORA_STARTED_RECORD="Z:${started//\//\\}"
 
-install_with() {  # install_with <args...>: runs the installer under Xvfb, output in $detail
-  timeout 300 xvfb-run -a /usr/lib/wine/wine64 "Z:${setup//\//\\}" "$@" >"$detail" 2>&1
+install_with() {  # install_with <installer> <args...>: runs it under Xvfb, output in $detail
+  local installer=$1
+  shift
+  timeout 300 xvfb-run -a /usr/lib/wine/wine64 "Z:${installer//\//\\}" "$@" >"$detail" 2>&1
 }
 
 status=0
-install_with /P /UPDATE || status=$?
+install_with "$setup" /P /UPDATE || status=$?
 case_ "the installer runs with /P /UPDATE" "$status" "$detail"
 
 users=$WINEPREFIX/drive_c/users/$(id -un)
@@ -56,13 +64,17 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ulmora'
 
 installed() {
   ls -A "$dir" &&
-    cmp "$dir/ulmora.exe" "$work/program/ulmora.exe" &&
-    cmp "$dir/WebView2Loader.dll" "$work/program/WebView2Loader.dll" &&
+    cmp "$dir/ulmora.exe" "$program/ulmora.exe" &&
+    cmp "$dir/WebView2Loader.dll" "$program/WebView2Loader.dll" &&
     [ "$(ls -A "$dir" | sort | tr '\n' ' ')" = "WebView2Loader.dll ulmora.exe uninstall.exe " ]
 }
 status=0
 installed >"$detail" 2>&1 || status=$?
 case_ "the program, its loader and the uninstaller are in %LOCALAPPDATA%\\Programs\\Ulmora" "$status" "$detail"
+
+wine_cases "$report" windows-package "installed program: " "the installed program's resources under wine" \
+  "$windows_build/windows/resources_check.exe" "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Ulmora\\ulmora.exe" ||
+  true
 
 status=0
 { strings -el "$shortcut" && strings "$shortcut"; } >"$detail" 2>&1 || status=$?
@@ -94,7 +106,7 @@ standin_pids() {
 }
 
 status=0
-install_with /P /UPDATE /R /ARGS --start-hidden "two words" /P || status=$?
+install_with "$standin_setup" /P /UPDATE /R /ARGS --start-hidden "two words" /P || status=$?
 if [ "$status" -eq 0 ] && wait_for_file "$started" 1200; then
   printf '%s\n' --start-hidden "two words" /P | diff - "$started" >"$detail" 2>&1 || status=1
 else
@@ -108,7 +120,7 @@ case_ "/R starts the program again with what follows /ARGS" "$status" "$detail"
 # starting the installer).
 status=0
 if [ -n "$(standin_pids)" ]; then
-  install_with /P /UPDATE &
+  install_with "$setup" /P /UPDATE &
   installer=$!
   # Once the installer runs (wine shows its command line), time for it to
   # reach its wait; should it be slower, the check still holds.
@@ -124,7 +136,7 @@ if [ -n "$(standin_pids)" ]; then
   # The change time: the installer keeps the file's own modification time.
   written=$(stat -c %Z "$dir/ulmora.exe" 2>/dev/null || echo 0)
   echo "program ended at $before, its file written at $written" >>"$detail"
-  [ "$status" -eq 0 ] && [ "$written" -ge "$before" ] || status=1
+  [ "$status" -eq 0 ] && [ "$written" -ge "$before" ] && cmp "$dir/ulmora.exe" "$program/ulmora.exe" || status=1
 else
   echo "no program running" >"$detail"
   status=1
