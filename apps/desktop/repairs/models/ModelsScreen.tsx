@@ -5,9 +5,7 @@ import {
   deviceCategoryLabels,
   deviceModelUpdateSchema,
   lookup,
-  modelCategories,
   modelTexts as t,
-  newRepairTexts,
   ownModelListQuerySchema,
   searchLimit,
   stockTexts,
@@ -20,14 +18,13 @@ import {
   ConfirmDialog,
   EmptyView,
   FormError,
-  TextField,
   errorText,
   useBlocked,
   SearchBox,
   useListSearch,
   useReadyShop,
 } from '../../shell';
-import { AddModelDialog } from '../../shell/records';
+import { AddModelDialog, ModelFields } from '../../shell/records';
 import { useDeleteModel, useShopModels, useUpdateModel } from '../api/modelQueries';
 import { ListRows } from '../list/ListRows';
 import { useNewShortcut } from '../shortcuts';
@@ -176,47 +173,16 @@ export function ModelEditor({ shopId, model }: { shopId: string; model: OwnDevic
       </header>
       <Card title={t.edit}>
         <form noValidate className="rp-form" onSubmit={submit}>
-          {used ? (
-            <TextField
-              label={newRepairTexts.category}
-              readOnly
-              value={categoryLabel(model.category)}
-              onChange={() => undefined}
-            />
-          ) : (
-            <label className="ui-field">
-              <span className="ui-field-caption">{newRepairTexts.category}</span>
-              <select
-                className="ui-input ui-select"
-                value={category}
-                onChange={(event) => setCategory(event.target.value as DeviceCategory)}
-              >
-                {modelCategories.map((c) => (
-                  <option key={c} value={c}>
-                    {categoryLabel(c)}
-                  </option>
-                ))}
-              </select>
-            </label>
-          )}
-          <div className="ui-form-row">
-            <TextField
-              label={newRepairTexts.brand}
-              required
-              maxLength={40}
-              autoComplete="off"
-              value={brand}
-              onChange={setBrand}
-            />
-            <TextField
-              label={newRepairTexts.modelName}
-              required
-              maxLength={80}
-              autoComplete="off"
-              value={name}
-              onChange={setName}
-            />
-          </div>
+          <ModelFields
+            value={{ category, brand, name }}
+            onChange={(next) => {
+              setCategory(next.category);
+              setBrand(next.brand);
+              setName(next.name);
+            }}
+            categoryLocked={used}
+            row
+          />
           {used ? <p className="muted">{t.usedHint}</p> : null}
           <FormError>{update.error ? errorText(update.error) : null}</FormError>
           <div className="ui-row-wrap">

@@ -1,10 +1,9 @@
-import { useId, useState, type KeyboardEvent } from 'react';
+import { useState, type KeyboardEvent } from 'react';
 import {
   deviceCategoryLabels,
   deviceModelSchema,
   formatDay,
   lookup,
-  modelCategories,
   modelSearchQuerySchema,
   newRepairTexts as t,
   searchLimit,
@@ -28,6 +27,7 @@ import {
   type NewDevicePick,
 } from './devicePick';
 import { IdentifierFields } from './IdentifierFields';
+import { ModelFields } from './ModelFields';
 import { useCreateModel, useModels } from './models';
 import { ScanSearch, useScanSearch } from './ScanSearch';
 import './records.css';
@@ -199,7 +199,6 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
   const [sending, setSending] = useState(false);
   const busy = sending || create.isPending;
   const guard = useWriteGuard();
-  const selectId = useId();
   const valid = deviceModelSchema.safeParse({ brand, name, category }).success;
 
   const submit = () => {
@@ -220,41 +219,15 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
   return (
     <Dialog open onClose={() => (busy ? undefined : onClose())} title={t.addModelTitle}>
       <div className="rec-form">
-        <div className="ui-field">
-          <label className="ui-field-caption" htmlFor={selectId}>
-            {t.category}
-          </label>
-          <select
-            id={selectId}
-            className="ui-select"
-            value={category}
-            onChange={(event) => setCategory(event.target.value as DeviceCategory)}
-          >
-            {modelCategories.map((c) => (
-              <option key={c} value={c}>
-                {categoryLabel(c)}
-              </option>
-            ))}
-          </select>
-        </div>
-        <TextField
-          label={t.brand}
-          required
+        <ModelFields
+          value={{ category, brand, name }}
+          onChange={(next) => {
+            setCategory(next.category);
+            setBrand(next.brand);
+            setName(next.name);
+          }}
           autoFocus
-          maxLength={40}
-          autoComplete="off"
-          value={brand}
-          onChange={setBrand}
-          onKeyDown={onEnter}
-        />
-        <TextField
-          label={t.modelName}
-          required
-          maxLength={80}
-          autoComplete="off"
-          value={name}
-          onChange={setName}
-          onKeyDown={onEnter}
+          onEnter={onEnter}
         />
         <FormError>{create.isError ? errorText(create.error) : null}</FormError>
         <Button
