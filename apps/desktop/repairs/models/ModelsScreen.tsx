@@ -9,7 +9,6 @@ import {
   ownModelListQuerySchema,
   searchLimit,
   stockTexts,
-  type DeviceCategory,
   type OwnDeviceModel,
 } from '../../domain';
 import {
@@ -24,7 +23,7 @@ import {
   useListSearch,
   useReadyShop,
 } from '../../shell';
-import { AddModelDialog, ModelFields } from '../../shell/records';
+import { AddModelDialog, ModelFields, type ModelFieldsValue } from '../../shell/records';
 import { useDeleteModel, useShopModels, useUpdateModel } from '../api/modelQueries';
 import { ListRows } from '../list/ListRows';
 import { useNewShortcut } from '../shortcuts';
@@ -127,9 +126,9 @@ export function ModelEditor({ shopId, model }: { shopId: string; model: OwnDevic
   const navigate = useNavigate();
   const update = useUpdateModel(shopId);
   const remove = useDeleteModel(shopId);
-  const [brand, setBrand] = useState(model.brand);
-  const [name, setName] = useState(model.name);
-  const [category, setCategory] = useState<DeviceCategory>(model.category);
+  const stored: ModelFieldsValue = { category: model.category, brand: model.brand, name: model.name };
+  const [fields, setFields] = useState(stored);
+  const { category, brand, name } = fields;
   const [confirming, setConfirming] = useState(false);
   const used = model.usageCount > 0;
   const running = update.isPending || remove.isPending;
@@ -173,29 +172,12 @@ export function ModelEditor({ shopId, model }: { shopId: string; model: OwnDevic
       </header>
       <Card title={t.edit}>
         <form noValidate className="rp-form" onSubmit={submit}>
-          <ModelFields
-            value={{ category, brand, name }}
-            onChange={(next) => {
-              setCategory(next.category);
-              setBrand(next.brand);
-              setName(next.name);
-            }}
-            categoryLocked={used}
-            row
-          />
+          <ModelFields value={fields} onChange={setFields} categoryLocked={used} row />
           {used ? <p className="muted">{t.usedHint}</p> : null}
           <FormError>{update.error ? errorText(update.error) : null}</FormError>
           <div className="ui-row-wrap">
             {changed ? (
-              <Button
-                kind="ghost"
-                disabled={running}
-                onClick={() => {
-                  setBrand(model.brand);
-                  setName(model.name);
-                  setCategory(model.category);
-                }}
-              >
+              <Button kind="ghost" disabled={running} onClick={() => setFields(stored)}>
                 {t.cancel}
               </Button>
             ) : null}

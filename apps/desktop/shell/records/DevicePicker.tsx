@@ -8,7 +8,6 @@ import {
   newRepairTexts as t,
   searchLimit,
   type ContactItem,
-  type DeviceCategory,
   type DeviceModel,
 } from '../../domain';
 import { errorText } from '../api/errorText';
@@ -27,7 +26,7 @@ import {
   type NewDevicePick,
 } from './devicePick';
 import { IdentifierFields } from './IdentifierFields';
-import { ModelFields } from './ModelFields';
+import { ModelFields, type ModelFieldsValue } from './ModelFields';
 import { useCreateModel, useModels } from './models';
 import { ScanSearch, useScanSearch } from './ScanSearch';
 import './records.css';
@@ -191,9 +190,8 @@ export interface AddModelDialogProps {
 
 /** Adds one of the shop's own models. Mounted while open. */
 export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddModelDialogProps) {
-  const [category, setCategory] = useState<DeviceCategory>('phone');
-  const [brand, setBrand] = useState('');
-  const [name, setName] = useState(initialName);
+  const [fields, setFields] = useState<ModelFieldsValue>({ category: 'phone', brand: '', name: initialName });
+  const { category, brand, name } = fields;
   const create = useCreateModel(shopId);
   // Set in the click itself: the mutation's own pending state arrives a tick later.
   const [sending, setSending] = useState(false);
@@ -219,16 +217,7 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
   return (
     <Dialog open onClose={() => (busy ? undefined : onClose())} title={t.addModelTitle}>
       <div className="rec-form">
-        <ModelFields
-          value={{ category, brand, name }}
-          onChange={(next) => {
-            setCategory(next.category);
-            setBrand(next.brand);
-            setName(next.name);
-          }}
-          autoFocus
-          onEnter={onEnter}
-        />
+        <ModelFields value={fields} onChange={setFields} autoFocus onEnter={onEnter} />
         <FormError>{create.isError ? errorText(create.error) : null}</FormError>
         <Button
           className="ui-btn-block"
