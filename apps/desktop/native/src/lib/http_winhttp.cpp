@@ -188,11 +188,19 @@ struct ProxySettings {
   }
 };
 
-// Automatic detection or a configuration script first, as the system's own
-// programs do; when they name no proxy for this URL, the named proxy.
-void apply_proxy(HINTERNET session, HINTERNET request, const Url& url, const ProxySettings& proxy) {
-  if (loopback(url.host)) return;
-  if (proxy.auto_detect || !proxy.config_url.empty()) {
+// A session for one hop, through the proxy the user's settings give for
+// its URL: automatic detection or a configuration script first, as the
+// system's own programs do, else the named proxy. The proxy is given when the
+// session is opened (wine takes it only there). No agent name: the caller's
+// headers are all that is sent.
+Handle open_session(const Url& url, const ProxySettings& proxy, Handle& lookup) {
+  std::optional<std::wstring> name;
+  std::wstring bypass;
+  if (!loopback(url.host) && (proxy.auto_detect || !proxy.config_url.empty())) {
+    if (!lookup) {
+      lookup.reset(
+          WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    }
     WINHTTP_AUTOPROXY_OPTIONS options{};
     if (proxy.auto_detect) {
       options.dwFlags |= WINHTTP_AUTOPROXY_AUTO_DETECT;
@@ -205,20 +213,25 @@ void apply_proxy(HINTERNET session, HINTERNET request, const Url& url, const Pro
     options.fAutoLogonIfChallenged = TRUE;
     WINHTTP_PROXY_INFO info{};
     std::wstring wide = win::widen(url.text);
-    if (WinHttpGetProxyForUrl(session, wide.c_str(), &options, &info)) {
-      bool set = WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &info, sizeof(info));
+    if (lookup && WinHttpGetProxyForUrl(lookup.get(), wide.c_str(), &options, &info)) {
+      if (info.dwAccessType == WINHTTP_ACCESS_TYPE_NAMED_PROXY && info.lpszProxy) {
+        name = info.lpszProxy;
+        if (info.lpszProxyBypass) bypass = info.lpszProxyBypass;
+      }
       if (info.lpszProxy) GlobalFree(info.lpszProxy);
       if (info.lpszProxyBypass) GlobalFree(info.lpszProxyBypass);
-      if (set) return;
     }
   }
-  if (!proxy.proxy.empty()) {
-    WINHTTP_PROXY_INFO info{};
-    info.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
-    info.lpszProxy = const_cast<wchar_t*>(proxy.proxy.c_str());
-    info.lpszProxyBypass = proxy.bypass.empty() ? nullptr : const_cast<wchar_t*>(proxy.bypass.c_str());
-    WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &info, sizeof(info));
+  if (!name && !loopback(url.host) && !proxy.proxy.empty()) {
+    name = proxy.proxy;
+    bypass = proxy.bypass;
   }
+  HINTERNET session =
+      name ? WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NAMED_PROXY, name->c_str(),
+                         bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : bypass.c_str(), 0)
+           : WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+  if (session == nullptr) throw failure("the HTTP client could not be created", GetLastError());
+  return Handle(session);
 }
 
 std::optional<std::wstring> header(HINTERNET request, DWORD which) {
@@ -339,16 +352,15 @@ class WinHttpClient final : public HttpClient {
  public:
   void get(const HttpRequest& request, HttpSink& sink) override {
     Bounds bounds(request.limits);
-    // A session per request: no connection, cookie or TLS session outlives
-    // it. No agent name: the caller's headers are all that is sent.
-    Handle session(
-        WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session) throw failure("the HTTP client could not be created", GetLastError());
     ProxySettings proxy = ProxySettings::current();
+    Handle lookup;  // for the proxy's automatic detection, when the user has it
 
     Url url = parse_url(request.url, request.protocols);
     for (int redirects = 0;; ++redirects) {
-      std::optional<std::string> location = exchange(session.get(), url, request, proxy, bounds, sink);
+      // A session per hop: no connection, cookie or TLS session outlives
+      // the request.
+      Handle session = open_session(url, proxy, lookup);
+      std::optional<std::string> location = exchange(session.get(), url, request, bounds, sink);
       if (!location) return;
       if (redirects == kMaxRedirects) {
         throw HttpError("more than " + std::to_string(kMaxRedirects) + " redirects followed");
@@ -361,8 +373,8 @@ class WinHttpClient final : public HttpClient {
  private:
   // One request and its answer. Returns where a followed redirect leads;
   // otherwise the answer has gone to the sink.
-  std::optional<std::string> exchange(HINTERNET session, const Url& url, const HttpRequest& request,
-                                      const ProxySettings& proxy, Bounds& bounds, HttpSink& sink) {
+  std::optional<std::string> exchange(HINTERNET session, const Url& url, const HttpRequest& request, Bounds& bounds,
+                                      HttpSink& sink) {
     Handle connection(WinHttpConnect(session, url.host.c_str(), url.port, 0));
     if (!connection) throw failure("could not reach " + url.text, GetLastError());
     // The target exactly as given (already checked for what a request line
@@ -378,7 +390,6 @@ class WinHttpClient final : public HttpClient {
     // and no credential offered.
     DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION;
     WinHttpSetOption(r, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof(features));
-    apply_proxy(session, r, url, proxy);
     for (const auto& [name, value] : request.headers) {
       std::wstring line = win::widen(name + ": " + value);
       if (!WinHttpAddRequestHeaders(r, line.c_str(), static_cast<DWORD>(line.size()),

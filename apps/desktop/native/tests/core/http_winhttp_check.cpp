@@ -85,6 +85,51 @@ LoopbackHttp::Response redirect(int status, const std::string& location, std::st
   return response;
 }
 
+// The user's proxy as Internet Options keeps it (the binary value WinHTTP
+// reads), put back as it was when the case is done. The suite runs this in a
+// throw-away wine prefix.
+class UserProxy {
+ public:
+  explicit UserProxy(const std::string& proxy) {
+    RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_, nullptr);
+    DWORD size = 0;
+    if (RegQueryValueExW(key_, kValue, nullptr, nullptr, nullptr, &size) == ERROR_SUCCESS) {
+      previous_.emplace(size, '\0');
+      RegQueryValueExW(key_, kValue, nullptr, nullptr, reinterpret_cast<BYTE*>(previous_->data()), &size);
+    }
+    std::string blob;
+    auto number = [&](DWORD v) { blob.append(reinterpret_cast<const char*>(&v), sizeof(v)); };
+    number(0x46);  // the format's version
+    number(1);     // the change counter
+    number(0x3);   // direct, and a named proxy
+    number(static_cast<DWORD>(proxy.size()));
+    blob += proxy;
+    number(0);  // no bypass list
+    number(0);  // no configuration script
+    blob.append(32, '\0');
+    set(blob);
+  }
+  ~UserProxy() {
+    if (previous_) {
+      set(*previous_);
+    } else {
+      RegDeleteValueW(key_, kValue);
+    }
+    RegCloseKey(key_);
+  }
+
+ private:
+  void set(const std::string& blob) {
+    RegSetValueExW(key_, kValue, 0, REG_BINARY, reinterpret_cast<const BYTE*>(blob.data()),
+                   static_cast<DWORD>(blob.size()));
+  }
+  static constexpr const wchar_t* kKey =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\Connections";
+  static constexpr const wchar_t* kValue = L"DefaultConnectionSettings";
+  HKEY key_ = nullptr;
+  std::optional<std::string> previous_;
+};
+
 HttpRequest request_for(const std::string& url) {
   HttpRequest request;
   request.url = url;
@@ -220,6 +265,25 @@ int main() {
     std::size_t asked = host.requests().size() - before;
     check("a redirect loop ends after ten redirects", out.error == HttpError::Kind::transport && asked == 11,
           out.describe() + " after " + std::to_string(asked) + " requests");
+  }
+
+  // The user's proxy: a name outside goes through it (the proxy here is the
+  // loopback host, which sees the whole URL), loopback never does.
+  {
+    // wine names the default port in the target it sends to a proxy.
+    for (const char* target : {"http://proxied.invalid/update.json", "http://proxied.invalid:80/update.json"}) {
+      host.route(target, answer(200, "via the proxy"));
+    }
+    UserProxy proxy("127.0.0.1:" + std::to_string(host.port()));
+    Outcome out = get(request_for("http://proxied.invalid/update.json"));
+    auto seen = host.requests();
+    check("a request goes through the user's proxy", out.status == 200 && out.body == "via the proxy",
+          out.describe() + (seen.empty() ? "" : ", the proxy was asked for " + seen.back().target));
+  }
+  {
+    UserProxy proxy("127.0.0.1:1");
+    Outcome out = get(request_for(host.url("/hello")));
+    check("a loopback request does not go through the proxy", out.status == 200 && out.body == "hello", out.describe());
   }
 
   {
