@@ -7,7 +7,8 @@ export default defineConfig({
     // Every test builds its own in-process server; nothing is shared between files.
     pool: 'threads',
     // A test that builds the demo data or a workbook takes a second or two; on
-    // a small machine busy with other work, several times that.
-    testTimeout: 20_000,
+    // a machine whose cores are all taken by other work, far more. The time-out
+    // tells a hung test from a working one, as the front-end's tests do.
+    testTimeout: 90_000,
   },
 });

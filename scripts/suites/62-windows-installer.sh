@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the updater's Windows installer hand-over (private folder,
-# NSIS command line, ShellExecuteW) with mingw-w64 and runs it under wine64
-# against a stand-in installer that records how it was started.
+# NSIS command line, ShellExecuteW) with mingw-w64 and runs it under wine64,
+# first against a stand-in installer that records how it was started, then
+# against the real installer: the old version installed, its program hands the
+# new version's installer over and ends, and the new version is installed over
+# the old and started again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report=$ULMORA_REPORTS/windows-installer.xml
@@ -21,8 +24,68 @@ build() {  # build <target>: a JUnit case for the build itself
 failed=0
 build fake-installer || failed=1
 build installer_windows_check || failed=1
+build update_driver || failed=1
+build program_standin || failed=1
 [ "$failed" = 0 ] || exit 1
 
 # The check finds the stand-in installer beside itself.
 wine_cases "$report" windows-installer "" "runs to the end" "$windows_build/src/updater/installer_windows_check.exe" \
-  --start-hidden "two words"
+  --start-hidden "two words" || true
+
+# The update with the real installer. The old version's program is the
+# driver, which hands over as the program does; the new version's is a
+# stand-in that records how it was started.
+case_() { bash "$root/scripts/lib/junit-case.sh" "$report" windows-installer "$@"; }
+detail=$work/detail.txt
+trap 'wine_end_all; wine_cleanup' EXIT
+package() {  # package <version> <program>: the installer's path
+  mkdir -p "$work/$1"
+  cp "$2" "$work/$1/ulmora.exe"
+  printf 'loader\n' >"$work/$1/WebView2Loader.dll"
+  ULMORA_PACKAGE_DIR=$work/package-$1 bash "$root/scripts/package-windows.sh" --from "$work/$1" --version "$1" \
+    2>>"$detail"
+}
+status=0
+old=$(package 0.1.2 "$windows_build/windows/update_driver.exe") &&
+  new=$(package 0.1.3 "$windows_build/windows/program_standin.exe") || status=$?
+case_ "the old and the new version's installers are made" "$status" "$detail"
+[ "$status" -eq 0 ] || exit 1
+
+export WINEPREFIX=$work/prefix HOME=$work/home WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+mkdir -p "$HOME"
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+users=$WINEPREFIX/drive_c/users/$(id -un)
+dir=$users/AppData/Local/Programs/Ulmora
+started=$work/started.txt
+export ULMORA_STARTED_RECORD ULMORA_UPDATE_INSTALLER
+ULMORA_STARTED_RECORD=$(windows_path "$started")
+ULMORA_UPDATE_INSTALLER=$(windows_path "$new")
+
+status=0
+timeout 300 xvfb-run -a /usr/lib/wine/wine64 "$(windows_path "$old")" /S >"$detail" 2>&1 || status=$?
+cmp "$dir/ulmora.exe" "$work/0.1.2/ulmora.exe" >>"$detail" 2>&1 || status=1
+case_ "the old version is installed" "$status" "$detail"
+
+# One display for the program, the installer it hands over to, and the new
+# version; the run ends once the new version has started (or 120 s passed).
+status=0
+timeout 300 xvfb-run -a bash -c '
+  /usr/lib/wine/wine64 "$1" --start-hidden "two words"
+  echo "program ended with $?"
+  for _ in $(seq 1200); do [ -s "$2" ] && break; sleep 0.1; done' sh \
+  "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Ulmora\\ulmora.exe" "$started" >"$detail" 2>&1 ||
+  status=$?
+grep -q '^program ended with 0' "$detail" || status=1
+case_ "the old program hands the installer over and ends with status 0" "$status" "$detail"
+
+status=0
+printf '%s\n' --start-hidden "two words" | diff - "$started" >"$detail" 2>&1 || status=$?
+case_ "the new version starts again with the old program's arguments" "$status" "$detail"
+
+status=0
+cmp "$dir/ulmora.exe" "$work/0.1.3/ulmora.exe" >"$detail" 2>&1 || status=$?
+/usr/lib/wine/wine64 reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ulmora' /v DisplayVersion \
+  2>&1 | tr -d '\r' >>"$detail" || true
+grep -q 'DisplayVersion    REG_SZ    0.1.3' "$detail" || status=1
+case_ "the new version is installed over the old" "$status" "$detail"
+exit 0

@@ -110,8 +110,14 @@ status=0
 if [ -n "$(standin_pids)" ]; then
   install_with /P /UPDATE &
   installer=$!
-  # Time for the installer to reach its wait; the check holds either way.
-  sleep 3
+  # Once the installer runs (wine shows its command line), time for it to
+  # reach its wait; should it be slower, the check still holds.
+  waited=0
+  while ! pgrep -f '^Z:.*_x64-setup\.exe' >/dev/null && [ "$waited" -lt 600 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  sleep 5
   before=$(date +%s)
   kill $(standin_pids) 2>/dev/null || true
   wait "$installer" || status=$?

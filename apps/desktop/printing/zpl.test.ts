@@ -5,6 +5,7 @@ import {
   labelDots,
   LabelIdError,
   repairLabelData,
+  ZPL_FIELD_BYTES,
   zplEscape,
   zplHeader,
   zplRepairLabel,
@@ -87,8 +88,39 @@ describe('zplEscape', () => {
     ['a\r\nb\nc', 'a b c'],
     ['_5E', '_5F5E'],
     ['Şişli Çağrı', 'Şişli Çağrı'],
+    // RS and DLE are the printer's other command prefixes; no control byte goes out as it is.
+    ['Ali\u001eXZ\u0010JR', 'Ali_1EXZ_10JR'],
+    ['a\u0000b\tc\u001fd\u007fe', 'a_00b_09c_1Fd_7Fe'],
+    // A field block reads \& as a line break and \\ as one backslash.
+    ['C:\\yedek \\& not', 'C:\\\\yedek \\\\& not'],
+    ['a\ud800b', 'a\ufffdb'],
+    ['🙂', '🙂'],
   ])('%j becomes %j', (text, escaped) => {
     expect(zplEscape(text)).toBe(escaped);
+  });
+
+  it.each([
+    ['plain letters', 'a', 1],
+    ['Turkish letters of two bytes', 'ş', 2],
+    ['carets, sent as three bytes each', '^', 3],
+    ['emoji of four bytes', '🙂', 4],
+  ])(
+    'cuts a field of %s that the printer would not take, whole characters and escapes only, with "…"',
+    (_name, unit, bytes) => {
+      const long = unit.repeat(ZPL_FIELD_BYTES + 1);
+      const cut = zplEscape(long);
+      const sent = new TextEncoder().encode(cut).length;
+      expect(cut.endsWith('…')).toBe(true);
+      expect(sent).toBeLessThanOrEqual(ZPL_FIELD_BYTES);
+      expect(sent).toBeGreaterThan(ZPL_FIELD_BYTES - 3 - bytes);
+      expect(cut.slice(0, -1)).toBe(zplEscape(unit).repeat((cut.length - 1) / zplEscape(unit).length));
+    },
+  );
+
+  it('leaves a field that fits exactly as it is', () => {
+    const exact = 'a'.repeat(ZPL_FIELD_BYTES);
+    expect(zplEscape(exact)).toBe(exact);
+    expect(zplEscape(`${exact}b`)).toBe(`${'a'.repeat(ZPL_FIELD_BYTES - 3)}…`);
   });
 });
 
@@ -173,6 +205,35 @@ describe('zplRepairLabel', () => {
     expect(zpl.match(/\^XZ/g)).toHaveLength(1);
     expect(zpl).not.toMatch(/~/);
     expect(fieldLine(zpl, '#_5EFS_5EXZ_7EJA_5EXA _5F')).toBeDefined();
+  });
+
+  it('sends no control byte of a record text, so the alternate prefixes RS and DLE start no command', () => {
+    const name = 'Ali\u001eFS\u001eXZ\u001eXA\u001eFO0,0\u0010JR';
+    const zpl = zplRepairLabel({
+      ...label,
+      customer: name,
+      device: `iPhone\u0010JR`,
+      faults: ['\u001eXZ'],
+      shopName: 'Tekno\u001eXZ',
+    });
+    const controls = [...zpl].filter((ch) => ch !== '\n' && (ch < ' ' || ch === '\u007f'));
+    expect(controls).toEqual([]);
+    expect(fieldLine(zpl, 'Ali_1EFS_1EXZ_1EXA_1EFO0,0_10JR')).toBeDefined();
+    expect(fieldLine(zpl, 'iPhone_10JR')).toBeDefined();
+    expect(fieldLine(zpl, '_1EXZ')).toBeDefined();
+    expect(fieldLine(zpl, 'Tekno_1EXZ')).toBeDefined();
+    expect(lines(zpl)).toHaveLength(20);
+  });
+
+  it('keeps a label whose texts are far too long within what the printer takes', () => {
+    const long = 'Ş'.repeat(40_000);
+    const zpl = zplRepairLabel({ ...label, customer: long, device: long, faults: [long], shopName: long });
+    expect(new TextEncoder().encode(zpl).length).toBeLessThan(65_536);
+    for (const line of lines(zpl).filter((l) => l.includes('^FH^FD'))) {
+      const data = line.slice(line.indexOf('^FH^FD') + 6, -3);
+      expect(new TextEncoder().encode(data).length).toBeLessThanOrEqual(ZPL_FIELD_BYTES);
+    }
+    expect(zpl.match(/…\^FS/g)).toHaveLength(4);
   });
 
   it.each([

@@ -144,14 +144,62 @@ export function zplHeader(setup: LabelSetup): string[] {
   ];
 }
 
+/** The most bytes that one field's data may hold; a printer cuts or drops what is longer. */
+export const ZPL_FIELD_BYTES = 3072;
+
+/** Marks a field text that was cut to fit the printer. */
+const CUT_MARK = '…';
+
+/** Bytes of a code point in UTF-8, the encoding that ^CI28 sets. */
+function utf8Bytes(text: string): number {
+  let bytes = 0;
+  for (const ch of text) {
+    const code = ch.codePointAt(0)!;
+    bytes += code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+  }
+  return bytes;
+}
+
 /**
- * Makes a text safe inside a ZPL field: line breaks would end the command and
- * "^", "~" and "_" would start one (or a hex escape), so line breaks become one
- * space and the three characters are written as "_" and their hex code, which
- * the field's ^FH turns back into the characters.
+ * One character as it goes into a field. A printer takes not only "^" and
+ * "~" as the start of a command but also RS (0x1E) and DLE (0x10), their
+ * alternates, and may read any other control byte as one; so every control
+ * byte is sent as a "_" hex escape, like "^", "~" and "_" themselves, which
+ * the field's ^FH turns back into plain data. A field block reads "\&" as a
+ * line break and "\\" as one backslash, so a backslash is doubled. A lone
+ * surrogate cannot be sent as UTF-8 and becomes U+FFFD.
+ */
+function zplChar(ch: string): string {
+  const code = ch.codePointAt(0)!;
+  if (code < 0x20 || code === 0x7f || ch === '^' || ch === '~' || ch === '_') {
+    return `_${code.toString(16).toUpperCase().padStart(2, '0')}`;
+  }
+  if (ch === '\\') return '\\\\';
+  if (code >= 0xd800 && code <= 0xdfff) return '\uFFFD';
+  return ch;
+}
+
+/**
+ * Makes a text safe inside a ZPL field block that carries ^FH: runs of line
+ * breaks become one space, every control byte and "^", "~" and "_" become
+ * "_" and their hex code, and a backslash is doubled. A text whose data would
+ * pass ZPL_FIELD_BYTES is cut before an escape or a letter, never inside one,
+ * and ends with "…", so the printer never cuts it (or a hex escape) itself.
  */
 export function zplEscape(text: string): string {
-  return text.replace(/[\r\n]+/g, ' ').replace(/[\^~_]/g, (ch) => `_${ch.charCodeAt(0).toString(16).toUpperCase()}`);
+  const pieces = Array.from(text.replace(/[\r\n]+/g, ' '), zplChar);
+  const escaped = pieces.join('');
+  if (utf8Bytes(escaped) <= ZPL_FIELD_BYTES) return escaped;
+  const budget = ZPL_FIELD_BYTES - utf8Bytes(CUT_MARK);
+  let cut = '';
+  let used = 0;
+  for (const piece of pieces) {
+    const bytes = utf8Bytes(piece);
+    if (used + bytes > budget) break;
+    cut += piece;
+    used += bytes;
+  }
+  return cut + CUT_MARK;
 }
 
 interface TextField {

@@ -37,6 +37,31 @@ describe('request validation', () => {
     expect(s.store.state.contacts.length).toBe(before);
   });
 
+  it('stores no name, device or fault with a control character, on any road that carries one', async () => {
+    const s = standIn();
+    const api = await as(s, 'owner');
+    const contact = await newContact(api, 'Kontrol Deneme', '0532 765 43 29');
+    // RS and DLE: a label printer reads them as the start of a command.
+    const hostile = 'Ali\u001eXZ\u001eXA\u0010JR';
+    const intake = { branchId: MERKEZ, contactId: contact, faults: ['screen_broken'] };
+    const unit = { customName: 'Telefon', category: 'phone' };
+    const stored = () => JSON.stringify([s.store.state.contacts, s.store.state.repairs, s.store.state.models]);
+    const before = stored();
+    const roads = [
+      api.post(shop('/contacts'), { name: hostile, phone: '0532 765 43 28' }),
+      api.patch(shop(`/contacts/${contact}`), { name: hostile, phone: '0532 765 43 29' }),
+      api.post(shop('/models'), { brand: 'Marka', name: hostile, category: 'phone' }),
+      api.post(shop('/repairs'), { ...intake, item: { ...unit, customName: hostile } }),
+      api.post(shop('/repairs'), { ...intake, item: { ...unit, attributes: { color: hostile } } }),
+      api.post(shop('/repairs'), { ...intake, item: unit, customFaults: [hostile] }),
+    ];
+    for (const answer of await Promise.all(roads)) {
+      expect(answer.status).toBe(400);
+      expect(answer.body.error.code).toBe('validation_failed');
+    }
+    expect(stored()).toBe(before);
+  });
+
   it('stores no national id that fails the check digits, on any road that carries one', async () => {
     const s = standIn();
     const api = await as(s, 'owner');

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { as, DEMO_ACCOUNTS, MERKEZ, SHOP, standIn } from './helpers.ts';
+import { as, DEMO_ACCOUNTS, MERKEZ, NOW, SHOP, standIn } from './helpers.ts';
 
 /** What the platform's staff may read inside a shop they do not belong to, and the trace it leaves. */
 
@@ -77,6 +77,46 @@ describe('an administrator looking into a shop', () => {
     expect(after).toBe(before + paths.length);
     for (const path of reads(ids)) expect((await owner.get(shop(path))).status).toBe(200);
     expect(s.store.state.audit.length).toBe(after);
+  });
+
+  it('is shown no pending code, each look audited, and cannot join with a code while he looks in', async () => {
+    let clock = new Date(NOW);
+    const s = standIn({ now: () => new Date(clock) });
+    const owner = await as(s, 'owner');
+    const code = (await owner.post(shop('/invitations'), { role: 'manager', branchIds: [MERKEZ] })).body.code as string;
+    const pendingCodes = async () =>
+      ((await owner.get(shop('/invitations'))).body.invitations as { code: string }[]).map((i) => i.code);
+    const codes = await pendingCodes();
+    expect(codes).toContain(code);
+
+    let admin = await as(s, 'admin');
+    const adminId = s.store.state.users.find((u) => u.email === DEMO_ACCOUNTS.admin.email)!.id;
+    const before = s.store.state.audit.length;
+    const listed = (await admin.get(shop('/invitations'))).body.invitations as { code: string }[];
+    expect(listed).toHaveLength(codes.length);
+    for (const invitation of listed) expect(codes).not.toContain(invitation.code);
+    expect(s.store.state.audit.slice(before)).toEqual([
+      expect.objectContaining({
+        kind: 'shop.admin_view',
+        actorId: adminId,
+        shopId: SHOP,
+        changes: { read: 'invitations' },
+      }),
+    ]);
+
+    // A code that reached him anyway makes him no member of the shop he looks into.
+    const refused = await admin.post('/v1/invitations/accept', { code });
+    expect([refused.status, refused.body.error.code]).toEqual([403, 'forbidden']);
+    expect(await pendingCodes()).toContain(code);
+    const shopsOf = async () =>
+      ((await admin.get('/v1/me')).body.memberships as { shopId: string }[]).map((m) => m.shopId);
+    expect(await shopsOf()).not.toContain(SHOP);
+
+    // An hour after his last look he is a person like any other, whom the owner may invite.
+    clock = new Date(clock.getTime() + 3_600_001);
+    admin = await as(s, 'admin');
+    expect((await admin.post('/v1/invitations/accept', { code })).status).toBe(200);
+    expect(await shopsOf()).toContain(SHOP);
   });
 
   it('is no owner: the export with national ids and every write are refused', async () => {

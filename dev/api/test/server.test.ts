@@ -8,6 +8,9 @@ import { DEMO_PUBLISHABLE_KEY } from '../src/options.ts';
 import { readStateFile } from '../src/store/store.ts';
 import { DEMO_ACCOUNTS } from './helpers.ts';
 
+/** How long the listener may take to start (as long as the front-end's tests give it). */
+const START_MS = 150_000;
+
 /** The real listener, started the way `npm run start` starts it, on a free loopback port. */
 let child: ChildProcess;
 let base = '';
@@ -41,12 +44,14 @@ beforeAll(async () => {
   });
   child.stdout!.on('data', (chunk) => (output += chunk));
   child.stderr!.on('data', (chunk) => (output += chunk));
-  const deadline = Date.now() + 20_000;
+  // A start takes a second on an idle machine and far longer when every core
+  // is taken: the wait tells a hung start from a slow one, never more.
+  const deadline = Date.now() + START_MS;
   while (!output.includes('listening on')) {
     if (Date.now() > deadline || child.exitCode !== null) throw new Error(`the stand-in did not start:\n${output}`);
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
-}, 30_000);
+}, START_MS + 10_000);
 
 afterAll(() => {
   if (child.exitCode === null) child.kill('SIGKILL');

@@ -240,6 +240,14 @@ describe('new contact', () => {
     expect(post.body).toEqual({ name: 'Ali Yılmaz', phone: '', email: 'ali@example.com', nationalId: '' });
     expect(screen.getByTestId('balance').textContent).toBe('Borcu yok');
   });
+
+  it('refuses a name holding printer commands with the form’s message and stays on the form', async () => {
+    const { router } = renderScreen('/contacts/new', ContactsScreen, { section: '/contacts' });
+    fireEvent.change(await screen.findByLabelText('Ad soyad'), { target: { value: 'Ali\u001eXZ\u001eXA\u0010JR' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Kaydet' }));
+    expect((await screen.findByRole('alert')).textContent).toBe(apiErrorMessage('validation_failed'));
+    expect(router.state.location.pathname).toBe('/contacts/new');
+  });
 });
 
 describe('edit and delete', () => {

@@ -20,7 +20,6 @@ describe('contacts', () => {
     ['ilker ışık', 'İlker Işık'],
     ['çağrı öztürk', 'Çağrı Öztürk'],
     ['mehmet McDonald', 'Mehmet McDonald'],
-    ['ayşe\tnur', 'Ayşe\tNur'],
   ])('capitalises the name %j as %j', (name, carried) => {
     expect(clean(contactSchema, { name })).toStrictEqual({ name: carried });
   });
@@ -47,12 +46,17 @@ describe('contacts', () => {
     ['a bad phone', { name: 'Ali', phone: '0212' }, ['phone: invalid phone']],
     ['a bad national id', { name: 'Ali', nationalId: '10000000147' }, ['nationalId: invalid national id']],
     ['a long e-mail', { name: 'Ali', email: `${'a'.repeat(250)}@x.com` }, ['email: too long']],
+    // A label printer reads RS and DLE as the start of a command.
+    ['a name with printer commands', { name: 'Ali\u001eXZ\u001eXA\u0010JR' }, ['name: control character']],
+    ['a name with a tab', { name: 'ayşe\tnur' }, ['name: control character']],
+    ['a name with DEL', { name: 'Ali\u007f' }, ['name: control character']],
   ])('creation refuses %s', (_, input, issues) => {
     expect(issuesOf(contactSchema, input)).toEqual(issues);
   });
 
   it('an edit needs the phone key and accepts clearing the national id', () => {
     expect(issuesOf(contactUpdateSchema, { name: 'Ali' })).toEqual(['phone: required']);
+    expect(issuesOf(contactUpdateSchema, { name: 'Ali\u0010JR', phone: null })).toEqual(['name: control character']);
     expect(clean(contactUpdateSchema, { name: 'Ali', phone: null, nationalId: null })).toStrictEqual({
       name: 'Ali',
       phone: null,

@@ -34,11 +34,15 @@ import {
   trimmedText,
   uuid,
   withoutAbsent,
+  withoutControls,
   string,
 } from './fields';
 
-/** Trimmed, every word capitalised by Turkish rules, then 1 to 120 characters. */
-const contactName = () => trimmedText().transform(capitalizeWords).pipe(text(1, 120));
+/** Trimmed, every word capitalised by Turkish rules, then 1 to 120 characters without a control character. */
+const contactName = () =>
+  trimmedText()
+    .transform(capitalizeWords)
+    .pipe(withoutControls(text(1, 120)));
 const contactEmail = () => email(254);
 
 /** Body of POST .../contacts; blank optional texts count as not given. */

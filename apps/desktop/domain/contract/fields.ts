@@ -100,6 +100,29 @@ export function trimmedText(min = 0, max = Number.MAX_SAFE_INTEGER) {
   return withLength(string().trim(), min, max);
 }
 
+/** Whether the text holds a C0 control character or DEL. */
+function hasControlCharacter(value: string): boolean {
+  for (let i = 0; i < value.length; i += 1) {
+    const code = value.charCodeAt(i);
+    if (code < 0x20 || code === 0x7f) return true;
+  }
+  return false;
+}
+
+/**
+ * The same text kind, refusing any control character. Names, devices and
+ * faults are printed on labels, and a label printer reads some control bytes
+ * (RS, DLE) as the start of a command; nobody types one into a one-line field.
+ */
+export function withoutControls<T extends z.ZodType<string, string>>(schema: T) {
+  return schema.refine((value) => !hasControlCharacter(value), 'control character');
+}
+
+/** A one-line text: trimmed, min..max code units, no control character. */
+export function lineText(min = 0, max = Number.MAX_SAFE_INTEGER) {
+  return withoutControls(trimmedText(min, max));
+}
+
 function isBlank(value: string | null | undefined): boolean {
   return value === undefined || value === null || value.trim() === '';
 }

@@ -257,6 +257,27 @@ describe('queries and models', () => {
     ]);
   });
 
+  // What a label prints of a device and a fault holds no control byte: a label printer reads RS and DLE as commands.
+  it.each([
+    ['a model brand', deviceModelSchema, { brand: 'Apple\u001eXZ', name: 'iPhone', category: 'phone' }, 'brand'],
+    ['a model name', deviceModelSchema, { brand: 'Apple', name: 'iPhone\u0010JR', category: 'phone' }, 'name'],
+    ['a typed device name', newUnitSchema, { customName: 'Tablet\u0007', category: 'tablet' }, 'customName'],
+    [
+      'a colour',
+      newUnitSchema,
+      { customName: 'Tablet', category: 'tablet', attributes: { color: 'Mavi\u007f' } },
+      'attributes.color',
+    ],
+    [
+      'a typed fault',
+      repairCreateSchema,
+      { branchId: ID_A, contactId: ID_B, item: { itemId: ID_A }, customFaults: ['Ekran\u001eXA'] },
+      'customFaults.0',
+    ],
+  ])('refuses a control character in %s', (_, schema, input, path) => {
+    expect(issuesOf(schema, input)).toEqual([`${path}: control character`]);
+  });
+
   it('an item lookup needs 3 to 40 characters', () => {
     expect(clean(itemLookupQuerySchema, { identifier: ` ${IMEI_1} ` })).toEqual({ identifier: IMEI_1 });
     expect(issuesOf(itemLookupQuerySchema, { identifier: ' ab ' })).toEqual(['identifier: too short']);

@@ -25,6 +25,7 @@ import {
   flag,
   imei,
   instant,
+  lineText,
   integer,
   list,
   money,
@@ -41,8 +42,8 @@ import {
 
 /** A device model of the catalogue or of the shop's own; the same type serves adding and editing. */
 export const deviceModelSchema = object({
-  brand: trimmedText(1, 40),
-  name: trimmedText(1, 80),
+  brand: lineText(1, 40),
+  name: lineText(1, 80),
   category: code(deviceCategories),
 });
 export const deviceModelUpdateSchema = deviceModelSchema;
@@ -74,11 +75,11 @@ function dropRepeatedIdentifiers(identifiers: CleanIdentifier[]): CleanIdentifie
 /** A device unit that the shop does not know yet. */
 export const newUnitSchema = object({
   modelId: uuid().optional(),
-  customName: trimmedText(1, 80).optional(),
+  customName: lineText(1, 80).optional(),
   category: code(deviceCategories),
   attributes: object({
     storageGb: integer(1).optional(),
-    color: trimmedText(0, 30).optional(),
+    color: lineText(0, 30).optional(),
   }).default(() => ({})),
   identifiers: list(identifierSchema)
     .transform(dropRepeatedIdentifiers)
@@ -117,7 +118,7 @@ export type PasscodeInput = z.input<typeof passcodeSchema>;
 
 const intakeShape = {
   faults: list(code(faultCodes), 0, 12).default(() => []),
-  customFaults: list(trimmedText(1, 60), 0, 10).default(() => []),
+  customFaults: list(lineText(1, 60), 0, 10).default(() => []),
   faultNote: blankAbsent(trimmedText(0, 1000)),
   accessories: list(code(accessoryCodes)).default(() => []),
   customAccessories: list(trimmedText(1, 60), 0, 10).default(() => []),

@@ -1,8 +1,9 @@
 // @vitest-environment jsdom
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { sent } from '../../shell/records/testing/api';
 import { DEMO_BESIKTAS, DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
+import { VIEWING_KEY } from '../../shell/shop/viewing';
 import { actAs, callAs, renderAt } from '../testing';
 import { TeamSettings } from './TeamSettings';
 
@@ -39,5 +40,22 @@ describe('a manager’s pending invitations', () => {
     fireEvent.click(within(dialog).getByRole('button', { name: 'İptal et' }));
     await waitFor(() => expect(within(pending).getByText('Bekleyen davet yok.')).toBeTruthy());
     expect(sent.filter((r) => r.method === 'DELETE')).toHaveLength(1);
+  });
+});
+
+describe('the pending invitations of a shop a platform administrator looks into', () => {
+  afterEach(() => sessionStorage.clear());
+
+  it('show no code and nothing to copy', async () => {
+    const code = await invite('staff', [DEMO_BESIKTAS]);
+    await actAs('admin');
+    const me = await callAs('admin', 'GET', '/v1/me');
+    sessionStorage.setItem(VIEWING_KEY, JSON.stringify({ userId: me.body.user.id, shopId: DEMO_SHOP }));
+    renderAt('/settings/team', '/settings', TeamSettings);
+    const pending = (await screen.findByRole('heading', { name: 'Bekleyen davetler' })).parentElement!;
+    // The new code and the demo's Merkez code.
+    await waitFor(() => expect(within(pending).getAllByRole('listitem')).toHaveLength(2));
+    for (const shown of [code, 'TEKNO826']) expect(within(pending).queryByText(shown)).toBeNull();
+    expect(within(pending).queryByRole('button', { name: 'Kopyala' })).toBeNull();
   });
 });

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { inviteTexts, roleLabels, type Invitation } from '../../domain';
-import { Button, Card, ConfirmDialog, errorText, FormError, useReadyShop } from '../../shell';
+import { Button, Card, ConfirmDialog, errorText, FormError, useBlocked, useReadyShop } from '../../shell';
 import { CopyButton } from './CopyButton';
 import { useCancelInvitation, useInvitations } from './queries';
 import { canManageInvitation, invitationDaysLeft } from './teamRules';
@@ -10,6 +10,8 @@ export function PendingInvitations() {
   const shop = useReadyShop();
   const invitations = useInvitations(shop.shopId);
   const cancel = useCancelInvitation(shop.shopId);
+  // Looking into a shop, the API shows no code's text: there is nothing to share.
+  const { blocked } = useBlocked();
   const [asking, setAsking] = useState<Invitation | null>(null);
 
   const line = (invitation: Invitation) => {
@@ -41,7 +43,7 @@ export function PendingInvitations() {
                 <span className="muted">{line(invitation)}</span>
               </div>
               <div className="set-actions">
-                <CopyButton text={inviteTexts.shareMessage(shop.shopName, invitation.code)} />
+                {blocked ? null : <CopyButton text={inviteTexts.shareMessage(shop.shopName, invitation.code)} />}
                 <Button kind="ghost" className="set-danger-text" onClick={() => setAsking(invitation)}>
                   {inviteTexts.cancelInvite}
                 </Button>

@@ -29,6 +29,12 @@ export interface ContactPickerProps {
   shopId: string;
   value: PickedContact | null;
   onChange(contact: PickedContact | null): void;
+  /**
+   * Whether the search takes the focus when the picker opens; false where
+   * another box of the page is the one a scanner types into. Once the clerk
+   * works in the picker its search always takes the focus.
+   */
+  focusOnOpen?: boolean;
 }
 
 const hasDigit = (text: string) => /[0-9]/.test(text);
@@ -38,8 +44,9 @@ const hasDigit = (text: string) => /[0-9]/.test(text);
  * or create the contact in place. A phone that already belongs to a contact
  * picks that contact.
  */
-export function ContactPicker({ shopId, value, onChange }: ContactPickerProps) {
+export function ContactPicker({ shopId, value, onChange, focusOnOpen = true }: ContactPickerProps) {
   const [mode, setMode] = useState<'search' | 'new'>('search');
+  const [used, setUsed] = useState(false);
   const [search, setSearch] = useState('');
   const [draft, setDraft] = useState({ name: '', phone: '', email: '' });
 
@@ -52,7 +59,13 @@ export function ContactPicker({ shopId, value, onChange }: ContactPickerProps) {
           <strong>{value.name}</strong>
           {sub ? <span className="muted">{sub}</span> : null}
         </div>
-        <Button kind="second" onClick={() => onChange(null)}>
+        <Button
+          kind="second"
+          onClick={() => {
+            setUsed(true);
+            onChange(null);
+          }}
+        >
           {t.change}
         </Button>
       </div>
@@ -65,7 +78,10 @@ export function ContactPicker({ shopId, value, onChange }: ContactPickerProps) {
         shopId={shopId}
         draft={draft}
         onDraft={setDraft}
-        onCancel={() => setMode('search')}
+        onCancel={() => {
+          setUsed(true);
+          setMode('search');
+        }}
         onPicked={(contact) => {
           setMode('search');
           onChange(contact);
@@ -77,6 +93,7 @@ export function ContactPicker({ shopId, value, onChange }: ContactPickerProps) {
   return (
     <ContactSearch
       shopId={shopId}
+      autoFocus={focusOnOpen || used}
       search={search}
       onSearch={setSearch}
       onPick={onChange}
@@ -93,12 +110,14 @@ export function ContactPicker({ shopId, value, onChange }: ContactPickerProps) {
 
 function ContactSearch({
   shopId,
+  autoFocus,
   search,
   onSearch,
   onPick,
   onNew,
 }: {
   shopId: string;
+  autoFocus: boolean;
   search: string;
   onSearch(text: string): void;
   onPick(contact: PickedContact): void;
@@ -124,7 +143,7 @@ function ContactSearch({
       search={search}
       onSearch={onSearch}
       label={t.customerSearch}
-      autoFocus
+      autoFocus={autoFocus}
       action={
         <Button kind="second" {...guard} onClick={onNew}>
           {newLabel}

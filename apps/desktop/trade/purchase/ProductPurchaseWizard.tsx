@@ -125,7 +125,7 @@ export function ProductPurchaseWizard() {
             </div>
           </WizardStep>
           <WizardStep id="step-seller" n={2} title={deviceTexts.sellerTitle} state={sellerState}>
-            <ContactPicker shopId={shop.shopId} value={seller} onChange={setSeller} />
+            <ContactPicker shopId={shop.shopId} value={seller} onChange={setSeller} focusOnOpen={false} />
             {!seller ? <p className="trade-hint">{dealWizardTexts.sellerOptional}</p> : null}
           </WizardStep>
           <WizardStep id="step-payment" n={3} title={dealWizardTexts.stepPayment} state={paymentState}>

@@ -242,7 +242,7 @@ function SaleWizard({
             )}
           </WizardStep>
           <WizardStep id="step-buyer" n={2} title={deviceTexts.buyer} state={buyerState}>
-            <ContactPicker shopId={shop.shopId} value={buyer} onChange={setBuyer} />
+            <ContactPicker shopId={shop.shopId} value={buyer} onChange={setBuyer} focusOnOpen={false} />
             {!buyer ? (
               <p className="trade-hint">{hasDevice ? productTexts.warrantyHint : dealWizardTexts.buyerOptional}</p>
             ) : null}

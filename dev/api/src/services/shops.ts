@@ -3,7 +3,7 @@ import { fail } from '../http/errors.ts';
 import type { Store } from '../store/store.ts';
 import type { InvitationRecord, MembershipRecord, Role, ShopRecord, UserRecord } from '../store/types.ts';
 import { activeMembership, requireRole, shopBranches, type ShopScope } from './access.ts';
-import { audit } from './audit.ts';
+import { audit, notePersonalRead } from './audit.ts';
 import { notFound } from './util.ts';
 import type {
   ProfileInput,
@@ -112,6 +112,8 @@ export function acceptInvitation(store: Store, user: UserRecord, code: string) {
   const shop = invitation ? store.state.shops.find((s) => s.id === invitation.shopId) : undefined;
   if (!invitation || !shop || shop.deletedAt) fail('invitation_invalid');
   if (activeMembership(store, user.id, shop.id)) fail('already_member');
+  // A look into a shop gives no way in: the code, left unused, stays the invitee's.
+  if (user.isPlatformAdmin && lookingInto(store, user.id, shop.id)) fail('forbidden', { reason: 'viewing' });
   const existing = new Set(shopBranches(store, shop.id).map((b) => b.id));
   store.state.memberships.push({
     id: store.newId(),
@@ -148,15 +150,22 @@ export function shopAnswer(scope: ShopScope) {
   };
 }
 
+/**
+ * Whether a platform administrator is looking into a shop: his last trace of
+ * a look (the shop's answer or a personal read) is less than an hour old.
+ */
+function lookingInto(store: Store, userId: string, shopId: string): boolean {
+  const hourAgo = new Date(store.now().getTime() - 3_600_000).toISOString();
+  return store.state.audit.some(
+    (a) => a.kind === 'shop.admin_view' && a.actorId === userId && a.shopId === shopId && a.at > hourAgo,
+  );
+}
+
 /** A platform administrator looking into a shop leaves a trace in the audit log (once an hour per shop). */
 export function noteAdminView(scope: ShopScope) {
   if (!scope.platformView) return;
   const { store } = scope;
-  const hourAgo = new Date(store.now().getTime() - 3_600_000).toISOString();
-  const recent = store.state.audit.some(
-    (a) => a.kind === 'shop.admin_view' && a.actorId === scope.user.id && a.shopId === scope.shop.id && a.at > hourAgo,
-  );
-  if (!recent) {
+  if (!lookingInto(store, scope.user.id, scope.shop.id)) {
     audit(store, 'shop.admin_view', { actorId: scope.user.id, shopId: scope.shop.id, changes: {} });
     // A read that writes: keep the file copy in step.
     store.changed();
@@ -232,6 +241,9 @@ function managesInvitation(scope: ShopScope, invitation: InvitationRecord): bool
   return invitation.role === 'staff' && invitation.branchIds.every((id) => managed.has(id));
 }
 
+/** What a platform administrator looking into a shop is shown in place of each pending code. */
+const HIDDEN_INVITATION_CODE = '••••••••';
+
 export function listInvitations(scope: ShopScope) {
   requireRole(scope, 'owner', 'manager');
   const now = scope.store.nowIso();
@@ -239,7 +251,15 @@ export function listInvitations(scope: ShopScope) {
     .filter((i) => i.shopId === scope.shop.id && !i.usedAt && !i.cancelledAt && i.expiresAt > now)
     .filter((i) => managesInvitation(scope, i))
     .sort((a, b) => b.createdAt.localeCompare(a.createdAt))
-    .map((i) => ({ id: i.id, code: i.code, role: i.role, branchIds: i.branchIds, expiresAt: i.expiresAt }));
+    .map((i) => ({
+      id: i.id,
+      // A code's text alone makes its bearer a member: one looking in sees none.
+      code: scope.platformView ? HIDDEN_INVITATION_CODE : i.code,
+      role: i.role,
+      branchIds: i.branchIds,
+      expiresAt: i.expiresAt,
+    }));
+  notePersonalRead(scope, { read: 'invitations' });
   return { invitations };
 }
 
