@@ -48,6 +48,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 bash "$root/scripts/install/windows-libs.sh"
+# The WebView2 SDK of the Windows build, from NuGet.
+bash "$root/scripts/install/webview2.sh"
 
 node_major=$(node -p 'process.versions.node.split(".")[0]')
 if [ "$node_major" != 20 ]; then

@@ -204,6 +204,37 @@ describe('a repair ticket from intake to delivery', () => {
   });
 });
 
+describe('a ticket whose answer was lost', () => {
+  it.each([
+    ['without an identifier', []],
+    ['with an IMEI', [{ kind: 'imei', value: IMEI }]],
+  ])('is opened once when the intake sends it again with its key (%s)', async (_, identifiers) => {
+    const s = standIn();
+    const api = await as(s, 'owner');
+    const contactId = (await api.get(shop('/contacts'))).body.contacts[0].id as string;
+    const body = {
+      branchId: MERKEZ,
+      contactId,
+      item: { customName: 'Bilinmeyen telefon', category: 'phone', identifiers },
+      faults: ['battery'],
+    };
+    const key = { 'Idempotency-Key': 'intake-key-0001' };
+    const before = s.store.state.repairs.length;
+    await s.app.request('/__test/fail-next', {
+      method: 'POST',
+      headers: { 'content-type': 'application/json' },
+      body: JSON.stringify({ method: 'POST', path: shop('/repairs'), loseAnswer: true }),
+    });
+    expect((await api.post(shop('/repairs'), body, key)).status).toBe(599);
+    expect(s.store.state.repairs.length).toBe(before + 1);
+
+    const again = await api.post(shop('/repairs'), body, key);
+    expect(again.status).toBe(200);
+    expect(again.body.repair.id).toBe(s.store.state.repairs.at(-1)!.id);
+    expect(s.store.state.repairs.length).toBe(before + 1);
+  });
+});
+
 describe('the repairs list', () => {
   it('counts every view on the first page and finds a ticket by number, IMEI or customer', async () => {
     const api = await as(standIn(), 'owner');

@@ -17,13 +17,14 @@ describe('route table', () => {
     }
   });
 
-  it('marks exactly the writes that move money as carrying an idempotency key', () => {
+  it('marks exactly the writes that move money or open a ticket as carrying an idempotency key', () => {
     const keyed = routes.filter(([, route]) => route.idempotent).map(([name]) => name);
     expect(keyed.sort()).toEqual(
       [
         'addAccountPayment',
         'addRepairPayment',
         'createMoneyEntry',
+        'createRepair',
         'createProductPurchase',
         'createPurchase',
         'createSale',

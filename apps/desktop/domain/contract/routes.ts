@@ -132,7 +132,10 @@ export interface ApiRoute<
   body: Body;
   /** The request type of the query string, when the operation takes one. */
   query: Query;
-  /** The write moves money and carries the `Idempotency-Key` header. */
+  /**
+   * The write carries the `Idempotency-Key` header: it moves money or books a
+   * record, so a retry after a lost answer must not book it twice.
+   */
   idempotent: boolean;
   /** The answer is a file's bytes, not JSON. */
   binary: boolean;
@@ -188,7 +191,7 @@ export const apiRoutes = {
 
   // Repairs and device models
   listRepairs: route<RepairListAnswer>()('GET', `${SHOP}/repairs`, { query: repairListQuerySchema }),
-  createRepair: route<{ repair: Repair }>()('POST', `${SHOP}/repairs`, { body: repairCreateSchema }),
+  createRepair: route<{ repair: Repair }>()('POST', `${SHOP}/repairs`, { body: repairCreateSchema, idempotent: true }),
   getRepair: route<{ repair: Repair }>()('GET', `${SHOP}/repairs/:repairId`),
   editRepair: route<{ repair: Repair }>()('PATCH', `${SHOP}/repairs/:repairId`, { body: repairEditSchema }),
   changeRepairStatus: route<{ repair: Repair; eventId: string }>()('POST', `${SHOP}/repairs/:repairId/status`, {

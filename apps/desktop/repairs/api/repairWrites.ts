@@ -1,12 +1,18 @@
 /**
  * The writes of a repair ticket. Every write that answers the ticket stores
  * the answer as the cached ticket and refreshes the lists, the summary and
- * the customer (`storeRepairAnswer`); the writes that move money carry the
- * idempotency key of the dialog that made them.
+ * the customer (`storeRepairAnswer`); the writes that move money or open a
+ * ticket carry the idempotency key of the dialog or intake that made them.
  */
 import { useMutation, useQueryClient } from '@tanstack/react-query';
-import { apiClient, callApi } from '../../shell';
-import { REPAIR_WRITE_FAMILIES, contactListKeys, refreshFamilies, storeRepairAnswer } from '../../shell/records';
+import { apiClient, callApi, isApiError } from '../../shell';
+import {
+  REPAIR_WRITE_FAMILIES,
+  contactListKeys,
+  refreshFamilies,
+  repairKeys,
+  storeRepairAnswer,
+} from '../../shell/records';
 import {
   IDEMPOTENCY_KEY_HEADER,
   apiRoutes,
@@ -25,53 +31,72 @@ export function idempotencyHeaders(key: string): { headers: Record<string, strin
   return { headers: { [IDEMPOTENCY_KEY_HEADER]: key } };
 }
 
-/** A write of one ticket whose answer is {repair}. */
-function useRepairWrite<V, A extends { repair: Repair }>(shopId: string, send: (variables: V) => Promise<A>) {
+/** Refusals that say the ticket on screen is no longer the stored one. */
+const STALE_TICKET_CODES: ReadonlySet<string> = new Set(['repair_changed', 'repair_closed']);
+
+/**
+ * A write of one ticket whose answer is {repair}. A refusal because someone
+ * else changed or delivered the ticket loads it again, so the screen shows
+ * the status and buttons that the clerk's next press is checked against.
+ */
+function useRepairWrite<V, A extends { repair: Repair }>(
+  shopId: string,
+  repairId: string,
+  send: (variables: V) => Promise<A>,
+) {
   const queryClient = useQueryClient();
   return useMutation({
     mutationFn: send,
     onSuccess: (answer) => storeRepairAnswer(queryClient, shopId, answer.repair),
+    onError: (error) => {
+      if (!isApiError(error) || !STALE_TICKET_CODES.has(error.code)) return;
+      void queryClient.invalidateQueries({ queryKey: repairKeys.detail(shopId, repairId) });
+      void refreshFamilies(queryClient, REPAIR_WRITE_FAMILIES);
+    },
   });
 }
 
 /** Moves a ticket to another status; the answer's event id lets the clerk undo it. */
 export function useChangeStatus(shopId: string, repairId: string) {
-  return useRepairWrite(shopId, (input: StatusChangeInput) =>
+  return useRepairWrite(shopId, repairId, (input: StatusChangeInput) =>
     callApi(apiClient(apiRoutes.changeRepairStatus, { param: { shopId, repairId }, json: input })),
   );
 }
 
 /** Puts the ticket back to the status it had before the change that made `eventId`. */
 export function useUndoStatus(shopId: string, repairId: string) {
-  return useRepairWrite(shopId, (eventId: string) =>
+  return useRepairWrite(shopId, repairId, (eventId: string) =>
     callApi(apiClient(apiRoutes.undoRepairStatus, { param: { shopId, repairId }, json: { eventId } })),
   );
 }
 
 export function useAddPart(shopId: string, repairId: string) {
-  return useRepairWrite(shopId, (input: RepairPartInput) =>
+  return useRepairWrite(shopId, repairId, (input: RepairPartInput) =>
     callApi(apiClient(apiRoutes.addRepairPart, { param: { shopId, repairId }, json: input })),
   );
 }
 
 export function useRemovePart(shopId: string, repairId: string) {
-  return useRepairWrite(shopId, (partId: string) =>
+  return useRepairWrite(shopId, repairId, (partId: string) =>
     callApi(apiClient(apiRoutes.removeRepairPart, { param: { shopId, repairId, partId } })),
   );
 }
 
 /** A payment taken before delivery; the API books it as money in. */
 export function useTakeRepairPayment(shopId: string, repairId: string) {
-  return useRepairWrite(shopId, ({ input, key }: { input: { amount: number; method: PaymentMethod }; key: string }) =>
-    callApi(
-      apiClient(apiRoutes.addRepairPayment, { param: { shopId, repairId }, json: input, ...idempotencyHeaders(key) }),
-    ),
+  return useRepairWrite(
+    shopId,
+    repairId,
+    ({ input, key }: { input: { amount: number; method: PaymentMethod }; key: string }) =>
+      callApi(
+        apiClient(apiRoutes.addRepairPayment, { param: { shopId, repairId }, json: input, ...idempotencyHeaders(key) }),
+      ),
   );
 }
 
 /** Hands the device back with its final price, warranty and settlement. */
 export function useDeliverRepair(shopId: string, repairId: string) {
-  return useRepairWrite(shopId, ({ input, key }: { input: DeliverInput; key: string }) =>
+  return useRepairWrite(shopId, repairId, ({ input, key }: { input: DeliverInput; key: string }) =>
     callApi(
       apiClient(apiRoutes.deliverRepair, { param: { shopId, repairId }, json: input, ...idempotencyHeaders(key) }),
     ),
@@ -79,22 +104,28 @@ export function useDeliverRepair(shopId: string, repairId: string) {
 }
 
 export function useUpdateRepair(shopId: string, repairId: string) {
-  return useRepairWrite(shopId, (input: RepairEditInput) =>
+  return useRepairWrite(shopId, repairId, (input: RepairEditInput) =>
     callApi(apiClient(apiRoutes.editRepair, { param: { shopId, repairId }, json: input })),
   );
 }
 
 /** A new tracking code: the old link stops working at once. */
 export function useRenewTrackCode(shopId: string, repairId: string) {
-  return useRepairWrite(shopId, () => callApi(apiClient(apiRoutes.renewTrackCode, { param: { shopId, repairId } })));
+  return useRepairWrite(shopId, repairId, () =>
+    callApi(apiClient(apiRoutes.renewTrackCode, { param: { shopId, repairId } })),
+  );
 }
 
-/** Opens a ticket; a new customer's device also changes the contact lists. */
+/**
+ * Opens a ticket; a new customer's device also changes the contact lists.
+ * The key is the intake's own, sent with every attempt, so a retry after a
+ * lost answer gets the ticket that the first attempt opened.
+ */
 export function useCreateRepair(shopId: string) {
   const queryClient = useQueryClient();
   return useMutation({
-    mutationFn: (input: RepairCreateInput) =>
-      callApi(apiClient(apiRoutes.createRepair, { param: { shopId }, json: input })),
+    mutationFn: ({ input, key }: { input: RepairCreateInput; key: string }) =>
+      callApi(apiClient(apiRoutes.createRepair, { param: { shopId }, json: input, ...idempotencyHeaders(key) })),
     onSuccess: () => refreshFamilies(queryClient, [...REPAIR_WRITE_FAMILIES, contactListKeys]),
   });
 }

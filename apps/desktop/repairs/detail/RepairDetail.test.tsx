@@ -108,6 +108,20 @@ describe('the status flow', () => {
     expect(screen.queryByRole('dialog', { name: 'Servis aşaması güncellendi' })).toBeNull();
   });
 
+  it('shows the current ticket with the refusal when someone else changed it meanwhile', async () => {
+    const ticket = await demoTicket(api, 'ticket in repair', (r) => r.status === 'in_repair' && !r.deliveredAt);
+    await openTicket(ticket);
+    // Another clerk finishes the repair on another computer.
+    const elsewhere = await api.call('POST', `/v1/shops/${DEMO_SHOP}/repairs/${ticket.id}/status`, { to: 'ready' });
+    expect(elsewhere.status).toBe(200);
+    fireEvent.click(screen.getByRole('button', { name: 'Tamir bitti, hazır' }));
+    expect(await screen.findByText('Servis kaydı değişti. Güncel kaydı kontrol edip tekrar deneyin.')).toBeTruthy();
+    await waitFor(() => expect(nodeState('Hazır')).toBe('current'));
+    expect(screen.getByRole('button', { name: 'Teslim et' })).toBeTruthy();
+    expect(screen.queryByRole('button', { name: 'Tamir bitti, hazır' })).toBeNull();
+    expect(screen.getByText('Servis kaydı değişti. Güncel kaydı kontrol edip tekrar deneyin.')).toBeTruthy();
+  });
+
   it('hands a device back unrepaired: skipped nodes, then the delivered node behind and no customer message', async () => {
     const ticket = await demoTicket(
       api,

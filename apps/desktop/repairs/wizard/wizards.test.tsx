@@ -140,6 +140,43 @@ describe('the intake wizard', () => {
     expect(within(notices).getByText(`${ticketNo} · Apple iPhone 13 Pro · 256 GB`)).toBeTruthy();
   });
 
+  it.each([
+    ['without an IMEI', ''],
+    ['with an IMEI', '356938035643809'],
+  ])('opens one ticket when its answer was lost and the clerk presses again (%s)', async (_, imei) => {
+    const found = await api.call('GET', `/v1/shops/${DEMO_SHOP}/contacts?q=${encodeURIComponent('Ayşe Çelik')}`);
+    const ticketsOf = async () =>
+      (await api.call('GET', `/v1/shops/${DEMO_SHOP}/contacts/${found.body.contacts[0].id}`)).body.repairs.length;
+    const before = await ticketsOf();
+
+    const view = renderRepairs('/repairs/new');
+    await screen.findByRole('heading', { name: 'Yeni servis kaydı' });
+    fireEvent.click(screen.getByRole('radio', { name: 'Merkez' }));
+    fireEvent.change(await screen.findByRole('searchbox', { name: 'İsim veya telefonla ara' }), {
+      target: { value: 'ayşe' },
+    });
+    fireEvent.click(await settledResult(/Ayşe Çelik/, /ayşe/i));
+    fireEvent.change(await screen.findByRole('searchbox', { name: /Model ara/ }), {
+      target: { value: 'iphone 13 pro' },
+    });
+    fireEvent.click(await settledResult(/Apple iPhone 13 Pro/, /iphone 13 pro/i));
+    if (imei) fireEvent.change(await screen.findByRole('textbox', { name: 'IMEI 1' }), { target: { value: imei } });
+    fireEvent.click(screen.getByRole('button', { name: 'Ekran kırık' }));
+
+    await api.failNext({ method: 'POST', path: `/v1/shops/${DEMO_SHOP}/repairs`, loseAnswer: true });
+    fireEvent.keyDown(window, { key: 'Enter', ctrlKey: true });
+    expect(
+      await within(summary()).findByText('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.'),
+    ).toBeTruthy();
+    fireEvent.keyDown(window, { key: 'Enter', ctrlKey: true });
+    await waitFor(() => expect(view.path()).toMatch(/^\/repairs\/[0-9a-f-]{36}$/));
+
+    const [first, again] = creates();
+    expect(first!.headers['Idempotency-Key']).toMatch(/^[0-9a-f-]{36}$/);
+    expect(again!.headers['Idempotency-Key']).toBe(first!.headers['Idempotency-Key']);
+    expect(await ticketsOf()).toBe(before + 1);
+  });
+
   it('holds a ticket without a customer or a device back with the summary’s reason', async () => {
     renderRepairs('/repairs/new');
     await screen.findByRole('heading', { name: 'Yeni servis kaydı' });

@@ -7,12 +7,16 @@ import { errorBody } from '../http/errors.ts';
 /**
  * Hooks that only tests use, under /__test: restore the demo data, make the
  * next request(s) of a path slow, failing or dropped (for the client's 15 s
- * time-out and offline paths), pin the clock, and read the last password
- * reset code (no e-mail is sent).
+ * time-out and offline paths) or handled with the answer lost on the way
+ * back, pin the clock, and read the last password reset code (no e-mail is
+ * sent).
  */
 
 type Action =
-  { kind: 'delay'; ms: number } | { kind: 'fail'; status: number; code: string; details?: unknown } | { kind: 'drop' };
+  | { kind: 'delay'; ms: number }
+  | { kind: 'fail'; status: number; code: string; details?: unknown }
+  | { kind: 'drop' }
+  | { kind: 'loseAnswer' };
 
 interface Rule {
   method: string | null;
@@ -82,8 +86,14 @@ export function hookInterceptor(hooks: TestHooks): MiddlewareHandler {
     }
     // A dropped request: the connection is cut without an answer, as when the network goes away.
     const incoming = (c.env as { incoming?: { socket?: { destroy(): void } } } | undefined)?.incoming;
+    if (action.kind === 'drop') {
+      incoming?.socket?.destroy();
+      return new Response(null, { status: 599 });
+    }
+    // The request is handled and booked; the network then goes away before its answer arrives.
+    await next();
     incoming?.socket?.destroy();
-    return new Response(null, { status: 599 });
+    c.res = new Response(null, { status: 599 });
   };
 }
 
@@ -147,15 +157,20 @@ export function testRoutes(store: Store, hooks: TestHooks, resetState: () => Sta
         code: z.string().min(1).default('internal'),
         details: z.unknown().optional(),
         drop: z.boolean().default(false),
+        loseAnswer: z.boolean().default(false),
       })
       .safeParse(await c.req.json());
     if (!input.success) return c.json(errorBody('validation_failed', { issues: input.error.issues }), 400);
-    const { method, path, times, status, code, details, drop } = input.data;
+    const { method, path, times, status, code, details, drop, loseAnswer } = input.data;
     hooks.add({
       method: method ?? null,
       pattern: pathPattern(path),
       remaining: times,
-      action: drop ? { kind: 'drop' } : { kind: 'fail', status, code, ...(details === undefined ? {} : { details }) },
+      action: loseAnswer
+        ? { kind: 'loseAnswer' }
+        : drop
+          ? { kind: 'drop' }
+          : { kind: 'fail', status, code, ...(details === undefined ? {} : { details }) },
     });
     return c.json({ ok: true });
   });

@@ -6,10 +6,18 @@
 namespace ulmora {
 
 // The program's own pages are served on this scheme and host; it is the
-// origin the page runs in and the only one the window may show.
+// origin the page runs in and the only one the window may show. WebView2
+// serves them over plain http on a loopback name of the program's own, which
+// the window answers itself: nothing listens there.
+#ifdef _WIN32
+inline constexpr std::string_view kAppScheme = "http";
+inline constexpr std::string_view kAppHost = "ulmora.localhost";
+inline constexpr std::string_view kAppOrigin = "http://ulmora.localhost";
+#else
 inline constexpr std::string_view kAppScheme = "ulmora";
 inline constexpr std::string_view kAppHost = "localhost";
 inline constexpr std::string_view kAppOrigin = "ulmora://localhost";
+#endif
 
 struct WindowConfig {
   std::string_view label;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <memory>
 #include <random>
 
@@ -156,6 +157,23 @@ Navigation decide_navigation(std::string_view uri, bool new_window, bool link_cl
   const bool external = scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
   if (external && (new_window || link_clicked)) return Navigation::open_externally;
   return Navigation::refuse;
+}
+
+void open_externally(Dispatcher& dispatcher, const std::string& url, std::string_view window, ShellControl* shell) {
+  Invocation inv;
+  inv.command = "plugin:opener|open_url";
+  inv.args = Json::object();
+  inv.args["url"] = url;
+  inv.window = std::string(window);
+  inv.origin = std::string(kAppOrigin);
+  inv.shell = shell;
+  inv.responder = Responder([](bool ok, Json answer) {
+    if (!ok) {
+      std::fprintf(stderr, "ulmora: link not opened: %s\n",
+                   answer.is_string() ? answer.get<std::string>().c_str() : answer.dump().c_str());
+    }
+  });
+  dispatcher.dispatch(std::move(inv));
 }
 
 }  // namespace ulmora::shell

@@ -77,4 +77,9 @@ enum class Navigation {
 // else that leaves, a dropped file included, is refused.
 Navigation decide_navigation(std::string_view uri, bool new_window, bool link_clicked);
 
+// A link that leaves the program goes to the system through the opener's own
+// command, so its URL scope and permission check apply; without an opener the
+// link simply stays closed, and why is written to the error output.
+void open_externally(Dispatcher& dispatcher, const std::string& url, std::string_view window, ShellControl* shell);
+
 }  // namespace ulmora::shell

@@ -7,10 +7,43 @@
   if (window.__ULMORA__) return;
 
   var key = '__ULMORA_INVOKE_KEY__';
-  var handler = window.webkit.messageHandlers.ulmora;
-  var post = handler.postMessage.bind(handler);
+  var post = window.webkit ? webkitPost() : webviewPost();
   var channels = new Map();
   var nextChannel = 1;
+
+  // WebKit answers each message through a reply of its own, which settles the
+  // promise postMessage gives.
+  function webkitPost() {
+    var handler = window.webkit.messageHandlers.ulmora;
+    return handler.postMessage.bind(handler);
+  }
+
+  // WebView2's messages carry no reply: each call goes out with a number, and
+  // the host's answer comes back as a message with the same number in front.
+  // It settles the call's promise the way WebKit's reply does, as the message
+  // of a rejection.
+  function webviewPost() {
+    var webview = window.chrome.webview;
+    var waiting = new Map();
+    var nextCall = 1;
+    webview.addEventListener('message', function (event) {
+      var data = event.data;
+      if (typeof data !== 'string') return;
+      var space = data.indexOf(' ');
+      var number = Number(data.slice(0, space));
+      var settle = waiting.get(number);
+      if (space < 1 || !settle) return;
+      waiting.delete(number);
+      settle({ message: data.slice(space + 1) });
+    });
+    return function (message) {
+      return new Promise(function (_resolve, reject) {
+        var number = nextCall++;
+        waiting.set(number, reject);
+        webview.postMessage(number + ' ' + message);
+      });
+    };
+  }
 
   function textOf(error) {
     if (typeof error === 'string') return error;

@@ -337,33 +337,13 @@ class GtkShell final : public WindowShell {
         return TRUE;
       case Navigation::open_externally:
         webkit_policy_decision_ignore(decision);
-        self->open_externally(uri);
+        open_externally(*self->input_.dispatcher, uri, self->input_.window->label, self);
         return TRUE;
       case Navigation::refuse:
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
     return FALSE;
-  }
-
-  // A link that leaves the program goes to the system through the opener's
-  // own command, so its URL scope and permission check apply; without an
-  // opener the link simply stays closed.
-  void open_externally(const std::string& url) {
-    Invocation inv;
-    inv.command = "plugin:opener|open_url";
-    inv.args = Json::object();
-    inv.args["url"] = url;
-    inv.window = std::string(input_.window->label);
-    inv.origin = std::string(kAppOrigin);
-    inv.shell = this;
-    inv.responder = Responder([url](bool ok, Json answer) {
-      if (!ok) {
-        g_printerr("ulmora: link not opened: %s\n",
-                   answer.is_string() ? answer.get<std::string>().c_str() : answer.dump().c_str());
-      }
-    });
-    input_.dispatcher->dispatch(std::move(inv));
   }
 
   static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {

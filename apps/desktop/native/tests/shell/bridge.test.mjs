@@ -121,3 +121,52 @@ test('the bridge marks the shell and cannot be replaced by the page', () => {
   p.run(source);
   assert.equal(p.window.__ULMORA__, p.bridge);
 });
+
+// The same bridge in WebView2, whose messages carry no reply: a stand-in for
+// window.chrome.webview, with `answer(text)` playing the host's message.
+function webviewPage() {
+  const sent = [];
+  const listeners = [];
+  const window = {
+    chrome: {
+      webview: {
+        postMessage(message) {
+          sent.push(message);
+        },
+        addEventListener(type, listener) {
+          if (type === 'message') listeners.push(listener);
+        },
+      },
+    },
+  };
+  const context = vm.createContext({ window, console: { error() {} } });
+  vm.runInContext(source, context);
+  const answer = (data) => listeners.forEach((listener) => listener({ data }));
+  return { bridge: window.__ULMORA__, sent, answer };
+}
+
+test('in WebView2 each call goes out numbered and its numbered answer settles it', async () => {
+  const p = webviewPage();
+  const first = p.bridge.invoke('computer_name');
+  const second = p.bridge.invoke('secure_get', { key: 'k' });
+  assert.deepEqual(p.sent, [`1 ${JSON.stringify(['test-key', 'computer_name', {}])}`,
+    `2 ${JSON.stringify(['test-key', 'secure_get', { key: 'k' }])}`]);
+  // Answers come in any order.
+  p.answer('2 {"err":"bad chunk count"}');
+  p.answer('1 {"ok":"tezgah-1"}');
+  assert.equal(await first, 'tezgah-1');
+  await assert.rejects(second, (error) => error === 'bad chunk count');
+});
+
+test('in WebView2 a message that answers no waiting call is ignored', async () => {
+  const p = webviewPage();
+  const call = p.bridge.invoke('print_raw', { target: {}, data: '' });
+  for (const data of ['7 {"ok":1}', '{"ok":1}', ' 1 {"ok":1}', 'x1 {"ok":1}', { ok: 1 }, null]) p.answer(data);
+  p.answer('1 {"ok":null}');
+  assert.equal(await call, null);
+  // Settled once: a second answer with its number changes nothing.
+  p.answer('1 {"err":"late"}');
+  const next = p.bridge.invoke('computer_name');
+  p.answer('2 {"ok":"b"}');
+  assert.equal(await next, 'b');
+});

@@ -81,6 +81,8 @@ export interface RunningStandIn {
     code?: string;
     details?: unknown;
     drop?: boolean;
+    /** Handle the request, then cut the connection: the write is booked and its answer lost. */
+    loseAnswer?: boolean;
     times?: number;
   }): Promise<void>;
   /** Holds the next matching request(s) back before they are handled. */

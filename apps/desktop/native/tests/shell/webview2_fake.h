@@ -1,0 +1,330 @@
+#pragma once
+
+// A recording fake of the WebView2 runtime: the SDK's own interfaces,
+// implemented by test doubles that keep what the window shell asked of them
+// and let a check raise the view's events as WebView2 would.
+
+#include "lib/win_text.h"
+#include "shell/com_callback.h"
+#include "webview2_stubs.h"
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace ulmora::fake {
+
+using shell::com::ComPtr;
+
+// IUnknown for a stub: answers the interfaces listed, counts references.
+template <class Stub>
+class Com : public Stub {
+ public:
+  explicit Com(std::initializer_list<const IID*> iids) : iids_(iids) {}
+  virtual ~Com() = default;
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    if (!out) return E_POINTER;
+    bool known = IsEqualIID(riid, IID_IUnknown);
+    for (const IID* iid : iids_) known = known || IsEqualIID(riid, *iid);
+    if (!known) {
+      *out = nullptr;
+      return E_NOINTERFACE;
+    }
+    *out = static_cast<Stub*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  std::vector<const IID*> iids_;
+  std::atomic<ULONG> refs_{1};
+};
+
+template <class T, class... A>
+ComPtr<T> make(A&&... args) {
+  ComPtr<T> object;
+  object.Attach(new T(std::forward<A>(args)...));
+  return object;
+}
+
+// `object` handed out through an out parameter of one of its bases, with the
+// reference the caller then owns.
+template <class T, class I>
+HRESULT hand_out(const ComPtr<T>& object, I** out) {
+  *out = object.Get();
+  if (*out) (*out)->AddRef();
+  return S_OK;
+}
+
+// A text handed out as WebView2 does: the caller frees it with CoTaskMemFree.
+inline LPWSTR co_text(const std::wstring& text) {
+  auto* out = static_cast<LPWSTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(wchar_t)));
+  std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  return out;
+}
+
+class Settings final : public Com<StubSettings3> {
+ public:
+  Settings() : Com({&IID_ICoreWebView2Settings, &IID_ICoreWebView2Settings2, &IID_ICoreWebView2Settings3}) {}
+  // WebView2's own defaults.
+  BOOL zoom_control = TRUE;
+  BOOL dev_tools = TRUE;
+  BOOL accelerator_keys = TRUE;
+  BOOL status_bar = TRUE;
+
+  HRESULT STDMETHODCALLTYPE get_IsZoomControlEnabled(BOOL* value) override { return *value = zoom_control, S_OK; }
+  HRESULT STDMETHODCALLTYPE put_IsZoomControlEnabled(BOOL value) override { return zoom_control = value, S_OK; }
+  HRESULT STDMETHODCALLTYPE get_AreDevToolsEnabled(BOOL* value) override { return *value = dev_tools, S_OK; }
+  HRESULT STDMETHODCALLTYPE put_AreDevToolsEnabled(BOOL value) override { return dev_tools = value, S_OK; }
+  HRESULT STDMETHODCALLTYPE put_IsStatusBarEnabled(BOOL value) override { return status_bar = value, S_OK; }
+  HRESULT STDMETHODCALLTYPE get_AreBrowserAcceleratorKeysEnabled(BOOL* value) override {
+    return *value = accelerator_keys, S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_AreBrowserAcceleratorKeysEnabled(BOOL value) override {
+    return accelerator_keys = value, S_OK;
+  }
+};
+
+class Request final : public Com<StubWebResourceRequest> {
+ public:
+  explicit Request(std::wstring uri) : Com({&IID_ICoreWebView2WebResourceRequest}), uri_(std::move(uri)) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return *uri = co_text(uri_), S_OK; }
+
+ private:
+  std::wstring uri_;
+};
+
+// What the shell answered one request with.
+class Response final : public Com<StubWebResourceResponse> {
+ public:
+  Response(IStream* content, int status, LPCWSTR reason, LPCWSTR headers)
+      : Com({&IID_ICoreWebView2WebResourceResponse}),
+        status(status),
+        reason(reason ? reason : L""),
+        headers(headers ? win::narrow(headers) : "") {
+    if (!content) return;
+    LARGE_INTEGER start{};
+    content->Seek(start, STREAM_SEEK_SET, nullptr);
+    char chunk[4096];
+    ULONG read = 0;
+    while (SUCCEEDED(content->Read(chunk, sizeof chunk, &read)) && read > 0) body.append(chunk, read);
+  }
+  int status;
+  std::wstring reason;
+  std::string headers;  // "Name: value" lines joined by CR LF
+  std::string body;
+
+  // The value of one header, or nullopt.
+  std::optional<std::string> header(std::string_view name) const {
+    std::string_view rest = headers;
+    while (!rest.empty()) {
+      auto end = rest.find("\r\n");
+      std::string_view line = rest.substr(0, end);
+      auto colon = line.find(": ");
+      if (colon != std::string_view::npos && line.substr(0, colon) == name) return std::string(line.substr(colon + 2));
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 2);
+    }
+    return std::nullopt;
+  }
+};
+
+class ResourceRequestArgs final : public Com<StubWebResourceRequestedEventArgs> {
+ public:
+  explicit ResourceRequestArgs(std::wstring uri)
+      : Com({&IID_ICoreWebView2WebResourceRequestedEventArgs}), request_(make<Request>(std::move(uri))) {}
+  HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) override {
+    return hand_out(request_, request);
+  }
+  HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) override {
+    this->response = static_cast<Response*>(response);
+    return S_OK;
+  }
+  ComPtr<Response> response;
+
+ private:
+  ComPtr<Request> request_;
+};
+
+class MessageArgs final : public Com<StubWebMessageReceivedEventArgs> {
+ public:
+  MessageArgs(std::wstring text, std::wstring source)
+      : Com({&IID_ICoreWebView2WebMessageReceivedEventArgs}), text_(std::move(text)), source_(std::move(source)) {}
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* source) override { return *source = co_text(source_), S_OK; }
+  HRESULT STDMETHODCALLTYPE TryGetWebMessageAsString(LPWSTR* text) override { return *text = co_text(text_), S_OK; }
+
+ private:
+  std::wstring text_, source_;
+};
+
+class NavigationArgs final : public Com<StubNavigationStartingEventArgs> {
+ public:
+  NavigationArgs(std::wstring uri, BOOL user)
+      : Com({&IID_ICoreWebView2NavigationStartingEventArgs}), uri_(std::move(uri)), user_(user) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return *uri = co_text(uri_), S_OK; }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* user) override { return *user = user_, S_OK; }
+  HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override { return *cancel = this->cancel, S_OK; }
+  HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override { return this->cancel = cancel, S_OK; }
+  BOOL cancel = FALSE;
+
+ private:
+  std::wstring uri_;
+  BOOL user_;
+};
+
+class NewWindowArgs final : public Com<StubNewWindowRequestedEventArgs> {
+ public:
+  NewWindowArgs(std::wstring uri, BOOL user)
+      : Com({&IID_ICoreWebView2NewWindowRequestedEventArgs}), uri_(std::move(uri)), user_(user) {}
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return *uri = co_text(uri_), S_OK; }
+  HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* user) override { return *user = user_, S_OK; }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL handled) override { return this->handled = handled, S_OK; }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* handled) override { return *handled = this->handled, S_OK; }
+  BOOL handled = FALSE;
+
+ private:
+  std::wstring uri_;
+  BOOL user_;
+};
+
+class WebView final : public Com<StubWebView> {
+ public:
+  WebView() : Com({&IID_ICoreWebView2}), settings(make<Settings>()) {}
+
+  ComPtr<Settings> settings;
+  std::vector<std::wstring> filters;
+  std::vector<std::wstring> document_scripts;
+  std::vector<std::wstring> navigations;
+  std::vector<std::wstring> posted;    // PostWebMessageAsString
+  std::vector<std::wstring> executed;  // ExecuteScript
+  std::wstring source;
+  std::function<void()> on_navigate;
+
+  ComPtr<ICoreWebView2WebResourceRequestedEventHandler> resource_requested;
+  ComPtr<ICoreWebView2WebMessageReceivedEventHandler> message_received;
+  ComPtr<ICoreWebView2ContentLoadingEventHandler> content_loading;
+  ComPtr<ICoreWebView2NavigationStartingEventHandler> navigation_starting;
+  ComPtr<ICoreWebView2NavigationStartingEventHandler> frame_navigation_starting;
+  ComPtr<ICoreWebView2NewWindowRequestedEventHandler> new_window_requested;
+  ComPtr<ICoreWebView2PermissionRequestedEventHandler> permission_requested;
+
+  HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** out) override { return hand_out(settings, out); }
+  HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override { return *uri = co_text(source), S_OK; }
+  HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
+    navigations.push_back(uri);
+    source = uri;
+    if (on_navigate) on_navigate();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
+    filters.push_back(uri);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE AddScriptToExecuteOnDocumentCreated(
+      LPCWSTR script, ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) override {
+    document_scripts.push_back(script);
+    if (done) done->Invoke(S_OK, L"script-1");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE ExecuteScript(LPCWSTR script, ICoreWebView2ExecuteScriptCompletedHandler* done) override {
+    executed.push_back(script);
+    if (done) done->Invoke(S_OK, L"null");
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE PostWebMessageAsString(LPCWSTR text) override {
+    posted.push_back(text);
+    return S_OK;
+  }
+
+#define ULMORA_FAKE_EVENT(name, type, member)                                                   \
+  HRESULT STDMETHODCALLTYPE add_##name(type* handler, EventRegistrationToken* token) override { \
+    member = handler;                                                                           \
+    token->value = 1;                                                                           \
+    return S_OK;                                                                                \
+  }
+  ULMORA_FAKE_EVENT(WebResourceRequested, ICoreWebView2WebResourceRequestedEventHandler, resource_requested)
+  ULMORA_FAKE_EVENT(WebMessageReceived, ICoreWebView2WebMessageReceivedEventHandler, message_received)
+  ULMORA_FAKE_EVENT(ContentLoading, ICoreWebView2ContentLoadingEventHandler, content_loading)
+  ULMORA_FAKE_EVENT(NavigationStarting, ICoreWebView2NavigationStartingEventHandler, navigation_starting)
+  ULMORA_FAKE_EVENT(FrameNavigationStarting, ICoreWebView2NavigationStartingEventHandler, frame_navigation_starting)
+  ULMORA_FAKE_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler, new_window_requested)
+  ULMORA_FAKE_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler, permission_requested)
+#undef ULMORA_FAKE_EVENT
+
+  // --- events, raised as WebView2 raises them on the window's thread -------
+
+  ComPtr<ResourceRequestArgs> request(const std::wstring& uri) {
+    auto args = make<ResourceRequestArgs>(uri);
+    if (resource_requested) resource_requested->Invoke(this, args.Get());
+    return args;
+  }
+  void message(const std::wstring& text) {
+    auto args = make<MessageArgs>(text, source);
+    if (message_received) message_received->Invoke(this, args.Get());
+  }
+  // A new document starts loading (a reload).
+  void new_document() {
+    if (content_loading) content_loading->Invoke(this, nullptr);
+  }
+  ComPtr<NavigationArgs> navigation_start(const std::wstring& uri, BOOL user, bool frame = false) {
+    auto args = make<NavigationArgs>(uri, user);
+    auto& handler = frame ? frame_navigation_starting : navigation_starting;
+    if (handler) handler->Invoke(this, args.Get());
+    return args;
+  }
+  ComPtr<NewWindowArgs> new_window(const std::wstring& uri, BOOL user) {
+    auto args = make<NewWindowArgs>(uri, user);
+    if (new_window_requested) new_window_requested->Invoke(this, args.Get());
+    return args;
+  }
+};
+
+class Controller final : public Com<StubController> {
+ public:
+  explicit Controller(ComPtr<WebView> view) : Com({&IID_ICoreWebView2Controller}), view(std::move(view)) {}
+  ComPtr<WebView> view;
+  std::vector<double> zoom_factors;
+  RECT bounds{};
+  bool closed = false;
+
+  HRESULT STDMETHODCALLTYPE get_CoreWebView2(ICoreWebView2** out) override { return hand_out(view, out); }
+  HRESULT STDMETHODCALLTYPE put_ZoomFactor(double factor) override {
+    zoom_factors.push_back(factor);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE put_Bounds(RECT value) override { return bounds = value, S_OK; }
+  HRESULT STDMETHODCALLTYPE NotifyParentWindowPositionChanged() override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON) override { return S_OK; }
+  HRESULT STDMETHODCALLTYPE Close() override { return closed = true, S_OK; }
+};
+
+class Environment final : public Com<StubEnvironment> {
+ public:
+  Environment() : Com({&IID_ICoreWebView2Environment}), controller(make<Controller>(make<WebView>())) {}
+  ComPtr<Controller> controller;
+  HWND parent = nullptr;
+
+  HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
+      HWND parent_window, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* done) override {
+    parent = parent_window;
+    return done->Invoke(S_OK, controller.Get());
+  }
+  HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                                                      ICoreWebView2WebResourceResponse** out) override {
+    auto response = make<Response>(content, status, reason, headers);
+    *out = response.Detach();
+    return S_OK;
+  }
+};
+
+}  // namespace ulmora::fake

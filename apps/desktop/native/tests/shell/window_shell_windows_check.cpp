@@ -1,0 +1,466 @@
+// Cross-built with mingw-w64 and run under wine (in a virtual display): the
+// WebView2 window shell driven through a recording fake of the WebView2
+// runtime, since wine has none. The Win32 window is real.
+// Prints "ok <case>" or "not ok <case>: <detail>" per case.
+
+#include "shell/window_shell_windows.h"
+
+#include "lib/win_text.h"
+#include "webview2_fake.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace ulmora;
+using namespace ulmora::shell;
+
+namespace {
+
+int failures = 0;
+
+void report(const std::string& name, bool ok, const std::string& detail = "") {
+  if (ok) {
+    std::printf("ok %s\n", name.c_str());
+  } else {
+    ++failures;
+    std::printf("not ok %s: %s\n", name.c_str(), detail.c_str());
+  }
+  std::fflush(stdout);
+}
+
+std::string show(const std::vector<std::wstring>& texts) {
+  Json list = Json::array();
+  for (const auto& text : texts) list.push_back(win::narrow(text));
+  return list.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// Handles what is in the window thread's queue now, and nothing more.
+void pump_pending() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+// Handles the window thread's messages until `done` holds. The limit only
+// tells a hung run from a working one.
+bool pump_until(const std::function<bool()>& done) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    pump_pending();
+  }
+  return true;
+}
+
+constexpr std::string_view kPolicy = "default-src 'self'; script-src 'self' 'sha256-abc='";
+constexpr std::string_view kPage = "<!doctype html><title>Ulmora</title><div id=\"root\"></div>";
+constexpr std::string_view kScript = "console.log('app')";
+
+// The program's own files, answered as the host's table answers them; the
+// check looks at what reaches WebView2.
+struct Files {
+  std::vector<std::string> asked;
+  assets::Response operator()(std::string_view uri) {
+    asked.emplace_back(uri);
+    assets::Response response;
+    const bool script = uri.ends_with("/assets/app.js");
+    const std::string_view body = script ? kScript : kPage;
+    response.body.assign(body.begin(), body.end());
+    response.content_type = script ? "text/javascript" : "text/html";
+    response.served_path = script ? "/assets/app.js" : "/index.html";
+    if (!script) response.headers.emplace_back("Content-Security-Policy", std::string(kPolicy));
+    response.headers.emplace_back("Access-Control-Allow-Origin", std::string(kAppOrigin));
+    return response;
+  }
+};
+
+const WindowConfig kWindow{"main", "Ulmora", "index.html", 1280,  800,   960,   600,   true, true,
+                           true,   true,     false,        false, false, false, false, true, false};
+const AppConfig kConfig{"Ulmora", "0.1.2", "app.ulmora.desktop", "", "", "", "", {}, {&kWindow, 1}, "", {}};
+
+// This start's invoke key, read from the bridge script the shell added.
+std::string invoke_key_of(const std::wstring& script) {
+  std::string text = win::narrow(script);
+  auto at = text.find("var key = '");
+  if (at == std::string::npos) return {};
+  at += 11;
+  return text.substr(at, text.find('\'', at) - at);
+}
+
+std::wstring call_text(int number, const std::string& key, const std::string& command, const Json& args) {
+  return win::widen(std::to_string(number) + " " + Json::array({key, command, args}).dump());
+}
+
+struct Recorded {
+  std::vector<std::string> opened;  // what the opener was asked to open
+  Responder held;                   // the answer of a call still running
+  bool held_set = false;
+};
+
+void register_commands(Dispatcher& dispatcher, Recorded& recorded) {
+  dispatcher.add_sync("echo", [](const Args& args) { return args.required("value"); });
+  dispatcher.add_sync("refuse", [](const Args&) -> Json { throw CommandError("yazıcı bulunamadı"); });
+  dispatcher.add_async("later", [](const Args& args) { return Json(args.text("value") + " later"); });
+  dispatcher.add_deferred("held", [&recorded](const Args&, Responder responder) {
+    recorded.held = std::move(responder);
+    recorded.held_set = true;
+  });
+  dispatcher.add_sync("stream", [](const Args& args) {
+    Channel channel = args.channel("on");
+    channel.send(Json::object({{"step", 1}}));
+    return Json();
+  });
+  // A recording stand-in of the opener's command.
+  dispatcher.add_sync("plugin:opener|open_url", [&recorded](const Args& args) {
+    recorded.opened.push_back(args.text("url"));
+    return Json();
+  });
+}
+
+void check_window(HWND hwnd) {
+  const UINT dpi = GetDpiForWindow(hwnd);
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  const int want_w = MulDiv(1280, dpi, 96), want_h = MulDiv(800, dpi, 96);
+  report("window: the view's area is 1280 x 800 logical pixels", client.right == want_w && client.bottom == want_h,
+         "client " + std::to_string(client.right) + " x " + std::to_string(client.bottom) + " at dpi " +
+             std::to_string(dpi));
+
+  MINMAXINFO info{};
+  SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  RECT least{0, 0, MulDiv(960, dpi, 96), MulDiv(600, dpi, 96)};
+  AdjustWindowRectExForDpi(&least, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)), dpi);
+  report("window: no smaller than 960 x 600 logical pixels, no upper limit",
+         info.ptMinTrackSize.x == least.right - least.left && info.ptMinTrackSize.y == least.bottom - least.top &&
+             info.ptMaxTrackSize.x == 0 && info.ptMaxTrackSize.y == 0,
+         "minimum " + std::to_string(info.ptMinTrackSize.x) + " x " + std::to_string(info.ptMinTrackSize.y));
+
+  wchar_t title[64] = {};
+  GetWindowTextW(hwnd, title, 64);
+  HICON big = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0));
+  report("window: title and icon", std::wstring(title) == L"Ulmora" && big != nullptr,
+         "title " + win::narrow(title) + (big ? "" : ", no icon"));
+}
+
+// Runs inside the shell's event loop once the page was asked for.
+void scenario(WindowShell& shell, fake::Environment& environment, Files& files, Recorded& recorded) {
+  fake::Controller& controller = *environment.controller.Get();
+  fake::WebView& view = *controller.view.Get();
+  const std::wstring origin = win::widen(kAppOrigin);
+
+  check_window(environment.parent);
+
+  report("view: the bridge is in place before the page is asked for",
+         view.document_scripts.size() == 1 && view.navigations == std::vector<std::wstring>{origin + L"/index.html"} &&
+             win::narrow(view.document_scripts[0]).find("__ULMORA__") != std::string::npos &&
+             win::narrow(view.document_scripts[0]).find("chrome.webview") != std::string::npos,
+         "scripts " + show(view.document_scripts) + ", navigations " + show(view.navigations));
+  const std::string key = view.document_scripts.empty() ? "" : invoke_key_of(view.document_scripts[0]);
+  report("view: the invoke key is this start's", key.size() == 32, "key " + key);
+
+  report("view: zoom keys off, accelerator keys on, no developer tools",
+         !view.settings->zoom_control && view.settings->accelerator_keys && !view.settings->dev_tools,
+         "zoom keys " + std::to_string(view.settings->zoom_control) + ", accelerator keys " +
+             std::to_string(view.settings->accelerator_keys) + ", developer tools " +
+             std::to_string(view.settings->dev_tools));
+  report("view: fills the window", controller.bounds.right > 0 && controller.bounds.bottom > 0,
+         "bounds " + std::to_string(controller.bounds.right) + " x " + std::to_string(controller.bounds.bottom));
+
+  // --- the program's own origin ---
+  report("origin: only the program's origin is claimed", view.filters == std::vector<std::wstring>{origin + L"/*"},
+         show(view.filters));
+  struct Served {
+    const char* name;
+    std::wstring uri;
+    int status;
+    const char* type;
+    std::optional<std::string> policy;
+    std::string_view body;
+  };
+  const Served served[] = {
+      {"origin: index.html with the policy and the origin header", origin + L"/index.html", 200, "text/html",
+       std::string(kPolicy), kPage},
+      {"origin: a script with the origin header and no policy", origin + L"/assets/app.js", 200, "text/javascript",
+       std::nullopt, kScript},
+  };
+  for (const auto& want : served) {
+    auto args = view.request(want.uri);
+    const fake::Response* got = args->response.Get();
+    report(want.name,
+           got && got->status == want.status && got->reason == L"OK" && got->header("Content-Type") == want.type &&
+               got->header("Content-Security-Policy") == want.policy &&
+               got->header("Access-Control-Allow-Origin") == std::string(kAppOrigin) && got->body == want.body,
+           got ? "status " + std::to_string(got->status) + ", headers " + got->headers + ", body " + got->body
+               : "no answer");
+  }
+  const std::size_t asked_before = files.asked.size();
+  const std::wstring outside[] = {L"http://elsewhere.localhost/index.html", L"http://ulmora.localhost.evil.test/",
+                                  L"https://ulmora.localhost/index.html"};
+  for (const auto& uri : outside) {
+    auto args = view.request(uri);
+    const fake::Response* got = args->response.Get();
+    report("origin: refuses " + win::narrow(uri),
+           got && got->status == 404 && got->body.empty() && files.asked.size() == asked_before,
+           got ? "status " + std::to_string(got->status) + ", body " + got->body : "no answer");
+  }
+
+  // --- the page bridge ---
+  struct Call {
+    const char* name;
+    std::wstring text;
+    std::string answer;  // "" for none
+  };
+  const Call calls[] = {
+      {"bridge: a call is answered with ok", call_text(1, key, "echo", {{"value", {1, "iki"}}}),
+       "1 {\"ok\":[1,\"iki\"]}"},
+      {"bridge: a refusal is answered with err", call_text(2, key, "refuse", Json::object()),
+       "2 {\"err\":\"yazıcı bulunamadı\"}"},
+      {"bridge: an unknown command is refused", call_text(3, key, "nope", Json::object()),
+       "3 {\"err\":\"Command nope not found\"}"},
+      {"bridge: a message that is no call is refused", win::widen("4 [\"" + key + "\",5]"),
+       "4 {\"err\":\"invalid message: expected [key, command, arguments]\"}"},
+      {"bridge: a message with another key is dropped", call_text(5, "0123", "echo", {{"value", 1}}), ""},
+      {"bridge: a message without a call number is dropped",
+       win::widen(Json::array({key, "echo", {{"value", 1}}}).dump()), ""},
+  };
+  for (const auto& call : calls) {
+    view.posted.clear();
+    view.message(call.text);
+    const std::vector<std::wstring> want =
+        call.answer.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{win::widen(call.answer)};
+    report(call.name, view.posted == want, "posted " + show(view.posted));
+  }
+
+  view.posted.clear();
+  view.message(call_text(6, key, "later", {{"value", "sonra"}}));
+  report("bridge: a task's answer comes back on the window's thread",
+         pump_until([&] { return !view.posted.empty(); }) &&
+             view.posted == std::vector<std::wstring>{L"6 {\"ok\":\"sonra later\"}"},
+         "posted " + show(view.posted));
+
+  view.executed.clear();
+  view.message(call_text(7, key, "stream", {{"on", "__CHANNEL__:4"}}));
+  report("bridge: a channel message reaches the page's bridge",
+         view.executed.size() == 1 &&
+             win::narrow(view.executed[0]).find("__deliver(4,0,{\"step\":1})") != std::string::npos,
+         "executed " + show(view.executed));
+
+  // A reload while a task is running: its answer must not reach the new
+  // document, whose own call 1 would take it.
+  view.posted.clear();
+  view.message(call_text(8, key, "held", Json::object()));
+  view.new_document();
+  std::thread late([&] { recorded.held.resolve("old"); });
+  late.join();
+  pump_pending();
+  view.message(call_text(8, key, "echo", {{"value", "new"}}));
+  report("bridge: the answer for a page that has gone is dropped",
+         recorded.held_set && view.posted == std::vector<std::wstring>{L"8 {\"ok\":\"new\"}"},
+         "posted " + show(view.posted));
+
+  // --- staying home ---
+  struct Nav {
+    const char* name;
+    std::wstring uri;
+    BOOL user;
+    bool frame;
+    bool cancel;
+    std::vector<std::string> opened;
+  };
+  const Nav navs[] = {
+      {"navigation: a page of the program's own stays", origin + L"/repairs/new", FALSE, false, false, {}},
+      {"navigation: a script's move away is cancelled", L"https://example.com/", FALSE, false, true, {}},
+      {"navigation: a followed outside link goes to the opener",
+       L"https://example.com/takip/ABC",
+       TRUE,
+       false,
+       true,
+       {"https://example.com/takip/ABC"}},
+      {"navigation: a dropped file is refused", L"file:///C:/Users/clerk/fatura.pdf", TRUE, false, true, {}},
+      {"navigation: a blank frame stays", L"about:blank", FALSE, true, false, {}},
+      {"navigation: a frame leaving the program is cancelled", L"https://example.com/", FALSE, true, true, {}},
+  };
+  for (const auto& nav : navs) {
+    recorded.opened.clear();
+    auto args = view.navigation_start(nav.uri, nav.user, nav.frame);
+    report(nav.name, (args->cancel != FALSE) == nav.cancel && recorded.opened == nav.opened,
+           "cancel " + std::to_string(args->cancel) + ", opened " + Json(recorded.opened).dump());
+  }
+  struct NewWindow {
+    const char* name;
+    std::wstring uri;
+    std::vector<std::string> opened;
+  };
+  const NewWindow windows[] = {
+      {"new window: an outside link goes to the opener",
+       L"https://wa.me/905551112233?text=merhaba",
+       {"https://wa.me/905551112233?text=merhaba"}},
+      {"new window: mailto goes to the opener", L"mailto:destek@ulmora.test", {"mailto:destek@ulmora.test"}},
+      {"new window: none opens on the program's own origin", origin + L"/index.html", {}},
+      {"new window: another scheme is refused", L"javascript:alert(1)", {}},
+  };
+  for (const auto& window : windows) {
+    recorded.opened.clear();
+    auto args = view.new_window(window.uri, TRUE);
+    report(window.name, args->handled && recorded.opened == window.opened,
+           "handled " + std::to_string(args->handled) + ", opened " + Json(recorded.opened).dump());
+  }
+
+  // --- what a command may ask of the window ---
+  std::thread zoom([&] { shell.set_zoom(1.25); });
+  zoom.join();
+  report("zoom: set through the view's own zoom factor",
+         pump_until([&] { return !controller.zoom_factors.empty(); }) &&
+             controller.zoom_factors == std::vector<double>{1.25},
+         "zoom factors " + Json(controller.zoom_factors).dump());
+
+  std::thread stop([&] { shell.exit(3); });
+  stop.join();
+}
+
+// The program's own window over the fake; returns what run() ended with.
+void check_running_window() {
+  WorkerPool pool(2);
+  Dispatcher dispatcher(pool);
+  Recorded recorded;
+  register_commands(dispatcher, recorded);
+  Files files;
+  auto environment = fake::make<fake::Environment>();
+
+  WebView2Runtime runtime;
+  runtime.user_data_folder = L"C:\\users\\clerk\\AppData\\Local\\app.ulmora.desktop";
+  std::wstring asked_folder;
+  runtime.create_environment = [&](PCWSTR folder, ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
+    asked_folder = folder;
+    return done->Invoke(S_OK, environment.Get());
+  };
+  int missing = 0;
+  runtime.runtime_missing = [&] { ++missing; };
+
+  ShellInput input;
+  input.config = &kConfig;
+  input.window = &kWindow;
+  input.icon = WindowIcon{2, 2, std::vector<std::uint8_t>(16, 0x80)};
+  input.dispatcher = &dispatcher;
+  input.serve = std::ref(files);
+  auto shell = make_webview2_shell(std::move(input), {}, std::move(runtime));
+
+  static WindowShell* running = nullptr;
+  static std::function<void()> start;
+  running = shell.get();
+  start = [&] { scenario(*running, *environment.Get(), files, recorded); };
+  environment->controller->view->on_navigate = [] {
+    // After the shell's own set-up has returned, inside its event loop.
+    SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR id, DWORD) {
+      KillTimer(nullptr, id);
+      if (start) std::exchange(start, nullptr)();
+    });
+  };
+
+  int code = -1;
+  std::string error;
+  try {
+    code = shell->run();
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  report("run: the profile folder is the one given",
+         asked_folder == L"C:\\users\\clerk\\AppData\\Local\\app.ulmora.desktop", win::narrow(asked_folder));
+  report("run: exit(3) ends the event loop with 3", code == 3 && error.empty() && missing == 0,
+         "code " + std::to_string(code) + " " + error);
+  report("run: the view is closed at the end", environment->controller->closed, "not closed");
+  pool.wait_idle();
+}
+
+// No runtime: WebView2 says so at once or through its completion handler.
+void check_missing_runtime() {
+  struct Case {
+    const char* name;
+    bool at_once;
+    HRESULT result;
+    bool box;
+  };
+  const Case cases[] = {
+      {"no runtime, told at once: the box, then the setup error", true, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), true},
+      {"no runtime, told later: the box, then the setup error", false, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), true},
+      {"another failure: a setup error without the box", false, E_ACCESSDENIED, false},
+  };
+  for (const auto& c : cases) {
+    WorkerPool pool(1);
+    Dispatcher dispatcher(pool);
+    Files files;
+    WebView2Runtime runtime;
+    runtime.user_data_folder = L"C:\\profile";
+    runtime.create_environment = [&](PCWSTR, ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
+      if (c.at_once) return c.result;
+      done->Invoke(c.result, nullptr);
+      return S_OK;
+    };
+    int boxes = 0;
+    runtime.runtime_missing = [&] { ++boxes; };
+    ShellInput input;
+    input.config = &kConfig;
+    input.window = &kWindow;
+    input.dispatcher = &dispatcher;
+    input.serve = std::ref(files);
+    auto shell = make_webview2_shell(std::move(input), {}, std::move(runtime));
+    std::string error = "no error";
+    bool setup_error = false;
+    try {
+      shell->run();
+    } catch (const SetupError& e) {
+      setup_error = true;
+      error = e.what();
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    const bool says_missing = error.find("WebView2 runtime was not found") != std::string::npos;
+    report(std::string("failure: ") + c.name, setup_error && boxes == (c.box ? 1 : 0) && says_missing == c.box,
+           "boxes " + std::to_string(boxes) + ", error " + error);
+  }
+  report("failure: the box says what is missing and where to get it",
+         runtime_missing_text().starts_with(L"Could not find the WebView2 Runtime.") &&
+             runtime_missing_text().find(L"https://developer.microsoft.com/microsoft-edge/webview2/") !=
+                 std::wstring::npos,
+         win::narrow(runtime_missing_text()));
+}
+
+void check_numbering() {
+  struct Case {
+    std::string_view text;
+    std::optional<std::string> number;
+  };
+  const Case cases[] = {{"12 [1]", "12"},         {"0 x", "0"},
+                        {"[1]", std::nullopt},    {" 1 [1]", std::nullopt},
+                        {"1a [1]", std::nullopt}, {"12345678901234567 [1]", std::nullopt}};
+  bool ok = true;
+  std::string detail;
+  for (const auto& c : cases) {
+    auto got = split_numbered(c.text);
+    std::optional<std::string> number = got ? std::optional(got->number) : std::nullopt;
+    if (number != c.number) {
+      ok = false;
+      detail += std::string(c.text) + " -> " + number.value_or("none") + "; ";
+    }
+  }
+  report("bridge: call numbers are read strictly", ok, detail);
+}
+
+}  // namespace
+
+int main() {
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  check_numbering();
+  check_running_window();
+  check_missing_runtime();
+  return failures == 0 ? 0 : 1;
+}
