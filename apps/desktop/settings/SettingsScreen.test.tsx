@@ -126,9 +126,17 @@ describe('invitation codes', () => {
     expect(create.disabled).toBe(true);
     fireEvent.click(screen.getByRole('radio', { name: 'Müdür' }));
     fireEvent.click(screen.getByRole('button', { name: 'Beşiktaş', pressed: false }));
+    // The card's live region is there, empty, before the code arrives, so the code is read out.
+    const card = create.closest('.ui-card') as HTMLElement;
+    const announced = within(card).getByRole('status');
+    expect(announced.textContent).toBe('');
+    create.focus();
     fireEvent.click(create);
     const code = (await screen.findByLabelText('Davet kodu')).textContent!;
     expect(code).toMatch(/^[A-Z2-9]{8}$/);
+    expect(announced.textContent).toContain(code);
+    // The pressed button is gone; the focus goes on to the code's share button, not to the page.
+    expect(document.activeElement).toBe(within(card).getByRole('button', { name: 'Kopyala' }));
     expect(writes().map((r) => r.body)).toEqual([{ role: 'manager', branchIds: [DEMO_BESIKTAS] }]);
     expect(screen.getByText(/^\d{2}\.\d{2}\.\d{4} tarihine kadar geçerli, tek kullanımlık\.$/)).toBeTruthy();
 

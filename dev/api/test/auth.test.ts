@@ -188,6 +188,30 @@ describe('password reset by code', () => {
     expect((await authCall(s, '/verify', { email, token: code, type: 'recovery' })).body.code).toBe('otp_expired');
   });
 
+  it('refuses code checks past the limit, right or wrong, until the window has passed', async () => {
+    const s = standIn();
+    const email = DEMO_ACCOUNTS.owner.email;
+    const codeOf = async () => (await read(await s.app.request(`/__test/reset-code?email=${email}`))).body.code;
+    const check = async (token: string) => authCall(s, '/verify', { email, token, type: 'recovery' });
+    await authCall(s, '/recover', { email });
+    const code = await codeOf();
+    const wrong = code === '000000' ? '111111' : '000000';
+    for (let i = 0; i < 30; i++) expect((await check(wrong)).body.code).toBe('otp_expired');
+    const refused = await check(code);
+    expect(refused.status).toBe(429);
+    expect(refused.body.code).toBe('over_request_rate_limit');
+
+    // A new code gives no fresh count.
+    s.store.setNow(new Date(NOW.getTime() + 31_000));
+    expect((await authCall(s, '/recover', { email })).status).toBe(200);
+    expect((await check(await codeOf())).body.code).toBe('over_request_rate_limit');
+
+    s.store.setNow(new Date(NOW.getTime() + 301_000));
+    const verified = await check(await codeOf());
+    expect(verified.status).toBe(200);
+    expect(verified.body.access_token).toEqual(expect.any(String));
+  });
+
   it('answers an unknown address like a known one, without making a code', async () => {
     const s = standIn();
     expect((await authCall(s, '/recover', { email: 'nobody@ulmora.test' })).status).toBe(200);

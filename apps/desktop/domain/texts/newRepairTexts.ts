@@ -83,6 +83,7 @@ export const newRepairTexts = freezeTexts({
   invalidRange: 'Aralık hatalı: en fazla tutar en azdan küçük olamaz.',
   invalidWindow: 'Teslimat aralığı hatalı: en geç tarih en erkenden önce olamaz.',
   needCustomer: 'Önce müşteriyi seçin.',
+  needBranchAndCustomer: 'Şubeyi ve müşteriyi seçin.',
   needModel: 'Bir cihaz seçin ya da ekleyin.',
   submit: 'Kaydı aç',
   cancel: 'Vazgeç',

@@ -302,3 +302,52 @@ test('every screen has one top-level heading and no heading skips a level', asyn
   await openFirstTicket(page);
   expect({ path: 'ticket', ...(await skips()) }).toEqual({ path: 'ticket', first: 1, skips: [] });
 });
+
+for (const size of [
+  { width: 960, height: 600 },
+  { width: 1280, height: 800 },
+]) {
+  test(`a returning customer picked in the intake leaves the focused model search in a ${size.width} × ${size.height} window`, async ({
+    page,
+  }) => {
+    await page.setViewportSize(size);
+    await signInToShop(page, demo.owner);
+    await page.goto('/repairs/new');
+    await page.getByRole('searchbox', { name: 'İsim veya telefonla ara' }).fill('ayşe');
+    const customer = page.locator('button.rec-result', { hasText: 'Ayşe Çelik' });
+    await customer.focus();
+    await page.keyboard.press('Enter');
+    // Her earlier devices load above the search after it took the focus.
+    await expect(page.getByText('Daha önce getirdiği cihazlar')).toBeVisible();
+    const modelSearch = page.getByRole('searchbox', { name: /Model ara/ });
+    await expect(modelSearch).toBeFocused();
+    await expect(modelSearch).toBeInViewport({ ratio: 1 });
+  });
+}
+
+test('a new invitation code takes the focus to its share button and is read out', async ({ page }) => {
+  await signInToShop(page, demo.owner);
+  await page.goto('/settings/team');
+  const card = page.locator('.ui-card', { has: page.getByRole('heading', { name: 'Çalışan davet et' }) });
+  const create = card.getByRole('button', { name: 'Davet kodu oluştur' });
+  await card.getByRole('button', { name: 'Merkez', pressed: false }).click();
+  await create.focus();
+  await page.keyboard.press('Enter');
+  const code = card.getByLabel('Davet kodu');
+  await expect(code).toHaveText(/^[A-Z2-9]{8}$/);
+  await expect(card.getByRole('status')).toContainText((await code.textContent())!);
+  await expect(card.getByRole('button', { name: 'Kopyala' })).toBeFocused();
+});
+
+test('the sidebar’s width handle shows the focus ring when reached with Tab', async ({ page }) => {
+  await signInToShop(page, demo.owner);
+  await sidebar(page).getByRole('button', { name: 'Çıkış yap' }).focus();
+  await page.keyboard.press('Tab');
+  const handle = page.getByRole('separator', { name: /Menünün genişliği/ });
+  await expect(handle).toBeFocused();
+  const ring = await handle.evaluate((element) => {
+    const style = getComputedStyle(element);
+    return `${style.outlineStyle} ${style.outlineWidth}`;
+  });
+  expect(ring).toBe('solid 2px');
+});

@@ -104,7 +104,7 @@ export function NewRepairWizard() {
 
   const submit = () => {
     if (create.isPending || block.blocked) return;
-    if (!contact) return setSummaryError(t.needCustomer);
+    if (!contact) return setSummaryError(branch.branchId ? t.needCustomer : t.needBranchAndCustomer);
     if (!category) return setSummaryError(t.needModel);
     const check = repairFormCheck(category, form);
     setErrors(check.errors);

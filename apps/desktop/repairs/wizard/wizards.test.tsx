@@ -177,14 +177,19 @@ describe('the intake wizard', () => {
     expect(await ticketsOf()).toBe(before + 1);
   });
 
-  it('holds a ticket without a customer or a device back with the summary’s reason', async () => {
+  it('holds a ticket without a customer or a device back with the summary’s reason, naming a missing branch too', async () => {
     renderRepairs('/repairs/new');
     await screen.findByRole('heading', { name: 'Yeni servis kaydı' });
     const submit = await within(summary()).findByRole('button', { name: 'Kaydı aç' });
     expect((submit as HTMLButtonElement).disabled).toBe(true);
     fireEvent.keyDown(window, { key: 'Enter', ctrlKey: true });
-    expect(await within(summary()).findByText('Önce müşteriyi seçin.')).toBeTruthy();
+    expect(await within(summary()).findByText('Şubeyi ve müşteriyi seçin.')).toBeTruthy();
     expect(within(summary()).queryByText(/^Eksik: /)).toBeNull();
+
+    fireEvent.click(screen.getByRole('radio', { name: 'Merkez' }));
+    fireEvent.keyDown(window, { key: 'Enter', ctrlKey: true });
+    expect(await within(summary()).findByText('Önce müşteriyi seçin.')).toBeTruthy();
+    expect(creates()).toEqual([]);
   });
 });
 

@@ -3,7 +3,7 @@ import { Button } from '../../shell';
 import { settingsTexts } from '../settingsTexts';
 
 /** Copies a text to the clipboard and says so for a moment; a refused write changes nothing. */
-export function CopyButton({ text }: { text: string }) {
+export function CopyButton({ text, autoFocus }: { text: string; autoFocus?: boolean }) {
   const [copied, setCopied] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);
@@ -19,7 +19,7 @@ export function CopyButton({ text }: { text: string }) {
       .catch(() => undefined);
   };
   return (
-    <Button kind="second" onClick={copy}>
+    <Button kind="second" autoFocus={autoFocus} onClick={copy}>
       {copied ? settingsTexts.copied : settingsTexts.copy}
     </Button>
   );

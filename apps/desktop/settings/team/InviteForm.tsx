@@ -26,16 +26,24 @@ export function InviteForm({ viewer }: { viewer: Viewer }) {
   const branchIds = single !== null ? [single] : chosen;
   const canCreate = branchIds.length > 0 && !create.isPending && !blocked;
 
-  if (code) {
-    return (
-      <Card title={inviteTexts.inviteTitle}>
-        <p className="muted">{inviteTexts.codeReady}</p>
-        <p className="mono set-code" aria-label={inviteTexts.codeReady}>
-          {code.code}
-        </p>
-        <p className="muted">{inviteTexts.codeExpires(expiryDay(code.expiresAt))}</p>
+  // One card for both states, so that its live region is there before the code
+  // arrives and reads it out; the focus goes on to the code's share button.
+  return (
+    <Card title={inviteTexts.inviteTitle}>
+      <div role="status">
+        {code ? (
+          <>
+            <p className="muted">{inviteTexts.codeReady}</p>
+            <p className="mono set-code" aria-label={inviteTexts.codeReady}>
+              {code.code}
+            </p>
+            <p className="muted">{inviteTexts.codeExpires(expiryDay(code.expiresAt))}</p>
+          </>
+        ) : null}
+      </div>
+      {code ? (
         <div className="set-actions">
-          <CopyButton text={inviteTexts.shareMessage(shop.shopName, code.code)} />
+          <CopyButton text={inviteTexts.shareMessage(shop.shopName, code.code)} autoFocus />
           <Button
             kind="ghost"
             onClick={() => {
@@ -47,40 +55,36 @@ export function InviteForm({ viewer }: { viewer: Viewer }) {
             {inviteTexts.newCode}
           </Button>
         </div>
-      </Card>
-    );
-  }
-
-  return (
-    <Card title={inviteTexts.inviteTitle}>
-      <div className="set-form">
-        {viewer.role === 'owner' ? (
-          <ChoiceGroup<AssignableRole>
-            label={inviteTexts.inviteRole}
-            options={roleOptions}
-            value={role}
-            onChange={setRole}
-          />
-        ) : null}
-        {single === null ? (
-          <BranchChips
-            label={inviteTexts.inviteBranches}
-            options={shop.branches.map((b) => ({ value: b.id, label: b.name }))}
-            value={chosen}
-            onChange={setChosen}
-          />
-        ) : null}
-        <FormError>{create.isError ? errorText(create.error) : null}</FormError>
-        <div className="set-actions">
-          <Button
-            disabled={!canCreate}
-            title={blocked ? message : undefined}
-            onClick={() => create.mutate({ role: sentRole, branchIds }, { onSuccess: setCode })}
-          >
-            {inviteTexts.createCode}
-          </Button>
+      ) : (
+        <div className="set-form">
+          {viewer.role === 'owner' ? (
+            <ChoiceGroup<AssignableRole>
+              label={inviteTexts.inviteRole}
+              options={roleOptions}
+              value={role}
+              onChange={setRole}
+            />
+          ) : null}
+          {single === null ? (
+            <BranchChips
+              label={inviteTexts.inviteBranches}
+              options={shop.branches.map((b) => ({ value: b.id, label: b.name }))}
+              value={chosen}
+              onChange={setChosen}
+            />
+          ) : null}
+          <FormError>{create.isError ? errorText(create.error) : null}</FormError>
+          <div className="set-actions">
+            <Button
+              disabled={!canCreate}
+              title={blocked ? message : undefined}
+              onClick={() => create.mutate({ role: sentRole, branchIds }, { onSuccess: setCode })}
+            >
+              {inviteTexts.createCode}
+            </Button>
+          </div>
         </div>
-      </div>
+      )}
     </Card>
   );
 }

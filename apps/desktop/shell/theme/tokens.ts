@@ -18,6 +18,7 @@ export const lightPalette = {
   scrim: 'rgba(22,22,28,0.45)',
   onPrimary: '#FFFFFF',
   onInk: '#FFFFFF',
+  onDanger: '#FFFFFF',
   primary: '#3346E8',
   primaryTint: '#E7E9FD',
   primaryInk: '#2433B8',
@@ -56,7 +57,9 @@ export const darkPalette: Record<PaletteKey, string> = {
   scrim: 'rgba(0,0,0,0.6)',
   onPrimary: '#FFFFFF',
   onInk: '#16161C',
-  primary: '#5B6BFF',
+  // The dark palette's danger is light, to read as text on the dark cards; a danger button's label is dark on it.
+  onDanger: '#16161C',
+  primary: '#5262F2',
   primaryTint: '#1F2450',
   primaryInk: '#AEB7FF',
   payable: '#F2924F',

@@ -1,4 +1,4 @@
-import { useId, useLayoutEffect, useRef, type ReactNode } from 'react';
+import { useEffect, useId, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { Button } from './form';
 
 export type StepState = 'done' | 'todo' | 'warn' | 'bad' | 'wait' | 'skip';
@@ -91,32 +91,72 @@ const FIELDS = [
 
 /** Focuses the first field of the first of these steps that has one; false when none has. */
 export function focusFirstField(stepIds: readonly string[]): boolean {
+  return firstField(stepIds) !== null;
+}
+
+function firstField(stepIds: readonly string[]): { field: HTMLElement; step: HTMLElement } | null {
   for (const id of stepIds) {
-    const field = document.getElementById(id)?.querySelector<HTMLElement>(FIELDS);
-    if (field) {
+    const step = document.getElementById(id);
+    const field = step?.querySelector<HTMLElement>(FIELDS);
+    if (step && field) {
       field.focus();
-      return true;
+      return { field, step };
     }
   }
-  return false;
+  return null;
+}
+
+/**
+ * Keeps a field that has just been given the focus in the window while its
+ * step settles: the step of a returning customer loads the customer's
+ * devices above the model search after the search was focused, and would
+ * push it out of sight. It ends when the field loses the focus, when the
+ * clerk scrolls himself, or with the wizard.
+ */
+function keepInView(field: HTMLElement, step: HTMLElement): () => void {
+  // Brought to the middle, so that the list a search opens beneath it is in sight too.
+  const show = () => {
+    if (document.activeElement !== field) return;
+    const box = field.getBoundingClientRect();
+    if (box.top < 0 || box.bottom > window.innerHeight) field.scrollIntoView({ block: 'center' });
+  };
+  if (typeof ResizeObserver === 'undefined' || typeof field.scrollIntoView !== 'function') return () => undefined;
+  show();
+  const resized = new ResizeObserver(show);
+  const stop = () => {
+    resized.disconnect();
+    field.removeEventListener('blur', stop);
+    window.removeEventListener('wheel', stop);
+    window.removeEventListener('touchmove', stop);
+  };
+  resized.observe(step);
+  field.addEventListener('blur', stop);
+  window.addEventListener('wheel', stop, { passive: true });
+  window.addEventListener('touchmove', stop, { passive: true });
+  return stop;
 }
 
 /**
  * After a pick in a wizard (a customer, a model) the control that made it is
  * usually replaced, and the focus falls to the page. Whenever `key` changes
  * and the focus has fallen so, it moves to the first field of the first of
- * `next` (step ids) that has one. A focus that is still somewhere is left
- * where it is.
+ * `next` (step ids) that has one, kept in the window while the step fills.
+ * A focus that is still somewhere is left where it is.
  */
 export function useFocusAfterPick(key: string, next: readonly string[]): void {
   const last = useRef(key);
+  const keeping = useRef<(() => void) | null>(null);
   useLayoutEffect(() => {
     if (last.current === key) return;
     last.current = key;
     const focused = document.activeElement;
     if (focused !== null && focused !== document.body) return;
-    focusFirstField(next);
+    const found = firstField(next);
+    if (!found) return;
+    keeping.current?.();
+    keeping.current = keepInView(found.field, found.step);
   });
+  useEffect(() => () => keeping.current?.(), []);
 }
 
 export function SummaryPanel({

@@ -27,6 +27,12 @@ export interface AuthOptions {
 }
 
 const API_VERSION = '2024-01-01';
+/**
+ * Code checks per address within the window, right or wrong, before the next is refused: the hosted
+ * service limits its verify endpoint so, and a six-digit code cannot be guessed within its life.
+ */
+const CODE_CHECKS = 30;
+const CODE_CHECK_WINDOW_SECONDS = 300;
 /** How long a replaced refresh token is still honoured (two tabs refreshing at once). */
 const REFRESH_REUSE_SECONDS = 10;
 const EMAIL_PATTERN = /^[a-z0-9_'+\-.]+@([a-z0-9][a-z0-9-]*\.)+[a-z]{2,}$/;
@@ -82,6 +88,8 @@ function newRefreshToken() {
 
 export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptions) {
   const app = new Hono();
+  /** When each address's recent code checks came, right or wrong; a new code does not clear them. */
+  const codeChecks = new Map<string, number[]>();
 
   app.onError((error, c) => {
     if (error instanceof AuthError) return authErrorResponse(c, error);
@@ -293,6 +301,17 @@ export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptio
     }
     const now = store.now();
     const record = store.state.resetCodes.find((r) => r.email === email);
+    if (record) {
+      // Counted outside the state, which a refused check rolls back; only
+      // where there is a code to guess.
+      const since = now.getTime() - CODE_CHECK_WINDOW_SECONDS * 1000;
+      const recent = (codeChecks.get(record.email) ?? []).filter((at) => at > since);
+      if (recent.length >= CODE_CHECKS) {
+        codeChecks.set(record.email, recent);
+        throw new AuthError(429, 'over_request_rate_limit', 'Request rate limit reached');
+      }
+      codeChecks.set(record.email, [...recent, now.getTime()]);
+    }
     if (!email || !record || record.usedAt || record.code !== token || Date.parse(record.expiresAt) <= now.getTime()) {
       throw new AuthError(403, 'otp_expired', 'Token has expired or is invalid');
     }

@@ -23,7 +23,7 @@ int main() {
     return 2;
   }
   ulmora::Host host;
-  auto on_channel = [](std::uint32_t id, std::uint64_t index, ulmora::Json message) {
+  auto on_channel = [](const std::string& id, std::uint64_t index, ulmora::Json message) {
     std::cerr << ulmora::Json{{"channel", id}, {"index", index}, {"message", message}}.dump(
                      -1, ' ', false, ulmora::Json::error_handler_t::replace)
               << "\n";

@@ -33,6 +33,9 @@ std::optional<std::string> parse_line(std::string_view line, std::string_view ho
     }
   }
   if (!closed) return std::nullopt;
+  // The folder is opened by a C string: "/a\0/b" would be /a, while the
+  // answer named the whole path. Such a value names no folder.
+  if (value.find('\0') != std::string::npos) return std::nullopt;
 
   std::string path;
   static constexpr std::string_view kHome = "$HOME";

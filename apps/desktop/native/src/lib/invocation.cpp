@@ -1,6 +1,6 @@
 #include "invocation.h"
 
-#include <charconv>
+#include <algorithm>
 
 namespace ulmora {
 
@@ -45,13 +45,17 @@ std::optional<std::string> Args::optional_text(const std::string& key) const {
 Channel Args::channel(const std::string& key) const {
   return get(key, [&](const Json& v) {
     static constexpr std::string_view prefix = "__CHANNEL__:";
+    static constexpr std::size_t max_id = 64;
     if (!v.is_string()) decode::invalid_type(v, "a string");
     const auto& s = v.get_ref<const std::string&>();
-    std::uint32_t id = 0;
     if (s.rfind(prefix, 0) != 0) throw DecodeError("invalid channel value `" + s + "`");
-    auto [end, ec] = std::from_chars(s.data() + prefix.size(), s.data() + s.size(), id);
-    if (ec != std::errc() || end != s.data() + s.size()) throw DecodeError("invalid channel value `" + s + "`");
-    return Channel(inv_.channel_sink, id);
+    std::string id = s.substr(prefix.size());
+    const bool plain = std::all_of(id.begin(), id.end(), [](char c) {
+      return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-' ||
+             c == '_';
+    });
+    if (id.empty() || id.size() > max_id || !plain) throw DecodeError("invalid channel value `" + s + "`");
+    return Channel(inv_.channel_sink, std::move(id));
   });
 }
 

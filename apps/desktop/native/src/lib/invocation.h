@@ -43,19 +43,22 @@ class Responder {
 };
 
 // Delivers numbered messages to a page callback given as "__CHANNEL__:<id>".
-// The shell's sink takes (callback id, message index, message).
+// The id is the page's own text (letters, digits, ".", "-", "_"); the page's
+// bridge makes it unique to its load, so a stream that outlives the page it
+// was opened for can never feed the next one. The shell's sink takes
+// (callback id, message index, message).
 class Channel {
  public:
-  using Sink = std::function<void(std::uint32_t id, std::uint64_t index, Json message)>;
-  Channel(Sink sink, std::uint32_t id) : sink_(std::move(sink)), id_(id) {}
+  using Sink = std::function<void(const std::string& id, std::uint64_t index, Json message)>;
+  Channel(Sink sink, std::string id) : sink_(std::move(sink)), id_(std::move(id)) {}
   void send(Json message) {
     if (sink_) sink_(id_, next_index_++, std::move(message));
   }
-  std::uint32_t id() const { return id_; }
+  const std::string& id() const { return id_; }
 
  private:
   Sink sink_;
-  std::uint32_t id_;
+  std::string id_;
   std::uint64_t next_index_ = 0;
 };
 

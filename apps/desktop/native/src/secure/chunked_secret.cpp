@@ -32,6 +32,11 @@ void check_key(std::string_view key) {
   if (key.find('\0') != std::string_view::npos) {
     throw CommandError("credential store: the key holds U+0000, which would cut its name short");
   }
+  // Whatever the page's text could not carry (a lone surrogate, a broken
+  // byte) reads as U+FFFD: "a\ud800" and "a\udc00" would name one entry.
+  if (key.find("\xEF\xBF\xBD") != std::string_view::npos) {
+    throw CommandError("credential store: the key holds U+FFFD, which any unreadable character reads as");
+  }
   // "c#0" is the name of chunk 0 of "c": as a key of its own it would
   // overwrite that chunk, and its own chunks those of "c#0#…".
   const std::size_t hash = key.rfind('#');

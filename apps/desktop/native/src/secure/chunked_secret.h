@@ -30,7 +30,8 @@ std::vector<std::string> split_chunks(std::string_view value);
 std::optional<std::uint64_t> parse_chunk_count(std::string_view text);
 
 // Refuses, with CommandError, a key that could name another entry: one that
-// holds U+0000, or one that ends in "#" and digits (a chunk's name). Entries
+// holds U+0000 or U+FFFD (what a lone surrogate or a broken byte reads as),
+// or one that ends in "#" and digits (a chunk's name). Entries
 // already stored keep their names and stay readable.
 void check_key(std::string_view key);
 

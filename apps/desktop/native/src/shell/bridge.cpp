@@ -54,6 +54,9 @@ std::string new_invoke_key() {
 namespace {
 
 constexpr std::string_view kNotACall = "invalid message: expected [key, command, arguments]";
+constexpr std::string_view kUnreadable = "that is not readable JSON text";
+constexpr std::string_view kNotACallShape = "that is not of the form [key, command, arguments]";
+constexpr std::string_view kOtherKey = "without this start's invoke key";
 
 // The message read as far as `options` say: a call, or why it is none.
 PageMessage classify(std::string_view text, std::string_view invoke_key, const JsonReadOptions& options,
@@ -61,8 +64,16 @@ PageMessage classify(std::string_view text, std::string_view invoke_key, const J
   PageMessage message;
   auto parsed = parse_json(text, options);
   Json& parts = parsed.value ? *parsed.value : parsed.partial;
-  if (!parts.is_array() || parts.empty()) return message;
-  if (!parts[0].is_string() || parts[0].get_ref<const std::string&>() != invoke_key) return message;
+  if (!parts.is_array() || parts.empty()) {
+    message.error = parsed.value ? kNotACallShape : kUnreadable;
+    return message;
+  }
+  if (!parts[0].is_string() || parts[0].get_ref<const std::string&>() != invoke_key) {
+    // A first element that the text broke inside of is no other key.
+    const bool cut = !parsed.value && parts.size() == 1 && parts[0].is_structured();
+    message.error = cut ? kUnreadable : kOtherKey;
+    return message;
+  }
   message.kind = PageMessage::Kind::malformed;
   message.error = kNotACall;
   if (parts.size() < 2 || !parts[1].is_string()) return message;
@@ -99,8 +110,11 @@ PageMessage peek_page_message(std::string_view text, std::string_view invoke_key
 
 Routed route_page_message(std::string text, std::string_view invoke_key, Dispatcher& dispatcher, Invocation call) {
   PageMessage head = peek_page_message(text, invoke_key);
-  Routed routed{head.kind == PageMessage::Kind::foreign, head.command};
-  if (head.kind == PageMessage::Kind::foreign) return routed;
+  Routed routed{head.kind == PageMessage::Kind::foreign, head.command, {}};
+  if (head.kind == PageMessage::Kind::foreign) {
+    routed.why = head.error;
+    return routed;
+  }
   if (head.kind == PageMessage::Kind::malformed) {
     call.responder.reject(head.error);
     return routed;
@@ -127,8 +141,9 @@ std::string reply_text(bool ok, const Json& value) {
   return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string channel_script(std::uint32_t id, std::uint64_t index, const Json& message) {
-  return "window.__ULMORA__&&window.__ULMORA__.__deliver(" + std::to_string(id) + "," + std::to_string(index) + "," +
+std::string channel_script(const std::string& id, std::uint64_t index, const Json& message) {
+  return "window.__ULMORA__&&window.__ULMORA__.__deliver(" +
+         Json(id).dump(-1, ' ', false, Json::error_handler_t::replace) + "," + std::to_string(index) + "," +
          message.dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
 }
 

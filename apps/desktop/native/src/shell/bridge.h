@@ -29,7 +29,7 @@ struct PageMessage {
   Kind kind = Kind::foreign;
   std::string command;
   Json args;
-  std::string error;
+  std::string error;  // malformed: the answer; foreign: why it was dropped, as the log says it
 };
 
 // Every message that carries this start's key is a call or malformed, never
@@ -46,6 +46,10 @@ PageMessage peek_page_message(std::string_view text, std::string_view invoke_key
 struct Routed {
   bool dropped = false;  // foreign: left unanswered
   std::string command;   // as far as it was read
+  // A dropped message's log line after "dropped a bridge message ": "without
+  // this start's invoke key" only when the message was read and carries
+  // another key or none.
+  std::string why;
 };
 
 // Takes one message of the page to the dispatcher: a foreign one is dropped,
@@ -58,8 +62,9 @@ Routed route_page_message(std::string text, std::string_view invoke_key, Dispatc
 // What the bridge script reads back: {"ok":value} or {"err":text}.
 std::string reply_text(bool ok, const Json& value);
 
-// Script that hands one channel message to the page's bridge.
-std::string channel_script(std::uint32_t id, std::uint64_t index, const Json& message);
+// Script that hands one channel message to the page's bridge; the id goes in
+// as a JSON string, whatever it holds.
+std::string channel_script(const std::string& id, std::uint64_t index, const Json& message);
 
 // The origin ("scheme://host[:port]") of an address, or "null" when it has
 // none (about:blank, data:).

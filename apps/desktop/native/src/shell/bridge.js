@@ -10,6 +10,18 @@
   var post = window.webkit ? webkitPost() : webviewPost();
   var channels = new Map();
   var nextChannel = 1;
+  // Channel ids carry a mark of this load: a stream the host still feeds
+  // after a reload (an update download) names a channel the new page never
+  // opened, instead of that page's first one.
+  var load = loadMark();
+
+  function loadMark() {
+    var words = new Uint32Array(4);
+    window.crypto.getRandomValues(words);
+    var mark = '';
+    for (var i = 0; i < words.length; i++) mark += ('0000000' + words[i].toString(16)).slice(-8);
+    return mark;
+  }
 
   // WebKit answers each message through a reply of its own, which settles the
   // promise postMessage gives.
@@ -95,7 +107,7 @@
   // A stream from the host: messages are numbered and handed to onMessage in
   // index order, whatever order they arrive in.
   function channel(onMessage) {
-    var id = nextChannel++;
+    var id = load + '.' + nextChannel++;
     channels.set(id, { next: 0, held: new Map(), onMessage: onMessage });
     return '__CHANNEL__:' + id;
   }

@@ -1,6 +1,7 @@
 // The window shell on Linux: one GTK 3 window holding one WebKitGTK 4.1 view.
 
 #include "shell/bridge.h"
+#include "shell/main_thread_linux.h"
 #include "shell/window_shell.h"
 
 #include <glib-unix.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace ulmora::shell {
@@ -23,32 +25,20 @@ namespace {
 
 constexpr const char* kHandlerName = "ulmora";
 
-// Runs `fn` on the main thread: at once when called there, else queued ahead
-// of redraws so an answer is not held up behind painting.
-void on_main_thread(std::function<void()> fn) {
-  auto* heap = new std::function<void()>(std::move(fn));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
-
-// The whole text of a page message, NUL characters included; "" when WebKit
-// cannot convert it. Its conversion to UTF-8 is strict: a raw lone surrogate
-// can make it fail, and the message is then dropped like a foreign one. The
-// bridge's own messages never hold one, since JSON.stringify writes a lone
-// surrogate as an escape, which the reader takes as U+FFFD.
-std::string message_text(JSCValue* value) {
+// The whole text of a page message, NUL characters included; nothing when
+// WebKit cannot convert it. Its conversion to UTF-8 is strict: a raw lone
+// surrogate ends the text there (or fails it), so such a message reads as
+// broken JSON and is dropped unanswered. The bridge's own messages never
+// hold one, since JSON.stringify writes a lone surrogate as an escape, which
+// the reader takes as U+FFFD.
+std::optional<std::string> message_text(JSCValue* value) {
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  if (!bytes) return std::nullopt;
   std::string text;
-  if (GBytes* bytes = jsc_value_to_string_as_bytes(value)) {
-    gsize size = 0;
-    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-    if (data) text.assign(data, size);
-    g_bytes_unref(bytes);
-  }
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  if (data) text.assign(data, size);
+  g_bytes_unref(bytes);
   return text;
 }
 
@@ -289,7 +279,7 @@ class GtkShell final : public WindowShell {
     call.origin = origin_of(webkit_web_view_get_uri(self->view_) ? webkit_web_view_get_uri(self->view_) : "");
     call.responder = Responder(reply_sink(reply));
     call.shell = self;
-    call.channel_sink = [self](std::uint32_t id, std::uint64_t index, Json channel_message) {
+    call.channel_sink = [self](const std::string& id, std::uint64_t index, Json channel_message) {
       std::string script = channel_script(id, index, channel_message);
       on_main_thread([self, script = std::move(script)] {
         if (self->view_) {
@@ -298,10 +288,14 @@ class GtkShell final : public WindowShell {
         }
       });
     };
-    Routed routed =
-        route_page_message(message_text(value), self->invoke_key_, *self->input_.dispatcher, std::move(call));
+    std::optional<std::string> text = message_text(value);
+    if (!text) {
+      g_printerr("ulmora: dropped a bridge message whose text could not be read\n");
+      return TRUE;
+    }
+    Routed routed = route_page_message(std::move(*text), self->invoke_key_, *self->input_.dispatcher, std::move(call));
     if (self->hooks_.bridge_trace) self->arrivals_.push_back({arrived, routed.command});
-    if (routed.dropped) g_printerr("ulmora: dropped a bridge message without this start's invoke key\n");
+    if (routed.dropped) g_printerr("ulmora: dropped a bridge message %s\n", routed.why.c_str());
     return TRUE;
   }
 

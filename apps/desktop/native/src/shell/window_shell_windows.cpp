@@ -499,7 +499,7 @@ class WebView2Shell final : public WindowShell {
     call.origin = origin_of(source);
     call.responder = Responder(reply_sink(numbered->number));
     call.shell = this;
-    call.channel_sink = [this, document = document_](std::uint32_t id, std::uint64_t index, Json message) {
+    call.channel_sink = [this, document = document_](const std::string& id, std::uint64_t index, Json message) {
       std::wstring script = win::widen(channel_script(id, index, message));
       on_window_thread([this, document, script = std::move(script)] {
         if (webview_ && document == document_) webview_->ExecuteScript(script.c_str(), nullptr);
@@ -507,7 +507,7 @@ class WebView2Shell final : public WindowShell {
     };
     Routed routed =
         route_page_message(std::string(numbered->message), invoke_key_, *input_.dispatcher, std::move(call));
-    if (routed.dropped) std::fprintf(stderr, "ulmora: dropped a bridge message without this start's invoke key\n");
+    if (routed.dropped) std::fprintf(stderr, "ulmora: dropped a bridge message %s\n", routed.why.c_str());
     return S_OK;
   }
 

@@ -7,9 +7,12 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 using namespace ulmora;
 using ulmora::testing::Answer;
+using ulmora::testing::Outcome;
 
 namespace {
 
@@ -196,6 +199,46 @@ TEST_F(DispatcherTest, ATaskReadsItsOwnArgumentsAndOthersReadThemFirst) {
   EXPECT_EQ(thrown.value, "invalid args for command `edevlet_get`: x");
   EXPECT_EQ(unknown.value, "Command nope not found");
   EXPECT_FALSE(read_unknown);
+}
+
+TEST_F(DispatcherTest, ChannelArgumentsNameThePagesOwnId) {
+  // The page's bridge names a channel by its load's mark and a number; the
+  // messages go to exactly that id.
+  d.add_sync("listen", [](const Args& a) -> Json {
+    Channel events = a.channel("onEvent");
+    events.send("first");
+    events.send("second");
+    return events.id();
+  });
+  std::vector<std::tuple<std::string, std::uint64_t, Json>> sent;
+  auto listen = [&](const std::string& value) {
+    Answer a;
+    Invocation inv;
+    inv.command = "listen";
+    inv.args = Json{{"onEvent", value}};
+    inv.responder = a.responder();
+    inv.channel_sink = [&sent](const std::string& id, std::uint64_t index, Json message) {
+      sent.emplace_back(id, index, std::move(message));
+    };
+    d.dispatch(std::move(inv));
+    return Outcome{a.ok, a.value};
+  };
+  const std::string mark = "3f2a9c0e5b7d41a6880c2e19d4f7b305.1";
+  EXPECT_EQ(listen("__CHANNEL__:" + mark), (Outcome{true, mark}));
+  EXPECT_EQ(listen("__CHANNEL__:7"), (Outcome{true, "7"}));
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(sent[0], std::make_tuple(mark, std::uint64_t{0}, Json("first")));
+  EXPECT_EQ(sent[1], std::make_tuple(mark, std::uint64_t{1}, Json("second")));
+  EXPECT_EQ(std::get<0>(sent[2]), "7");
+  sent.clear();
+  const std::vector<std::string> refused = {"__CHANNEL__:", "__CHANNEL__:a\"b", "__CHANNEL__:a b", "CHANNEL:1",
+                                            "__CHANNEL__:" + std::string(65, 'a')};
+  for (const std::string& bad : refused) {
+    EXPECT_EQ(listen(bad),
+              (Outcome{false, "invalid args `onEvent` for command `listen`: invalid channel value `" + bad + "`"}))
+        << bad;
+  }
+  EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(DispatcherTest, GuardRefusesBeforeLookup) {

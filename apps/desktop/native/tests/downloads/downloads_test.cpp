@@ -305,6 +305,11 @@ TEST(XdgUserDirs, DownloadLine) {
       {"no line", "", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(xdg_download_dir(c.file, "/home/ayse/"), c.path) << c.what;
+  // A NUL, raw or escaped, would cut the folder's name where it is opened.
+  using namespace std::string_literals;
+  EXPECT_EQ(xdg_download_dir("XDG_DOWNLOAD_DIR=\"/a\0/b\""s, "/home/ayse"), std::nullopt);
+  EXPECT_EQ(xdg_download_dir("XDG_DOWNLOAD_DIR=\"$HOME/a\\\0b\""s, "/home/ayse"), std::nullopt);
+  EXPECT_EQ(xdg_download_dir("XDG_DOWNLOAD_DIR=\"/a\"\nXDG_DOWNLOAD_DIR=\"/b\0\""s, "/home/ayse"), "/a");
 }
 
 TEST_F(SaveDownload, SystemFolderFollowsTheUserDirsFile) {
@@ -342,6 +347,15 @@ TEST_F(SaveDownload, SystemFolderFollowsTheUserDirsFile) {
   setenv("XDG_CONFIG_HOME", (root / "cfg").c_str(), 1);
   a = save_real();
   EXPECT_EQ(a.value, (root / "elsewhere/ulmora-2026-12-13.xlsx").string());
+
+  // A NUL in the folder's name: nothing is written to the part before it.
+  fs::create_directories(root / "cut");
+  {
+    std::ofstream dirs(root / "cfg/user-dirs.dirs", std::ios::binary);
+    dirs << "XDG_DOWNLOAD_DIR=\"" << (root / "cut").string() << std::string(1, '\0') << "/more\"\n";
+  }
+  EXPECT_EQ(save_real(), (Outcome{false, "unknown path"}));
+  EXPECT_TRUE(fs::is_empty(root / "cut"));
 
   if (old_home)
     setenv("HOME", saved_home.c_str(), 1);

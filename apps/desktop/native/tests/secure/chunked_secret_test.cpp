@@ -330,6 +330,7 @@ TEST_F(SecureCommands, LimitsAreCheckedBeforeTheStoreIsCalled) {
 TEST_F(SecureCommands, KeysThatWouldNameAnotherEntryAreRefusedBeforeTheStore) {
   const std::string nul = "credential store: the key holds U+0000, which would cut its name short";
   const std::string chunk = "credential store: the key ends in \"#\" and digits, which names a chunk of another key";
+  const std::string unreadable = "credential store: the key holds U+FFFD, which any unreadable character reads as";
   // What stands in the store under the layout every earlier version wrote.
   store->put("c", "2");
   store->put("c#0", "first ");
@@ -350,6 +351,8 @@ TEST_F(SecureCommands, KeysThatWouldNameAnotherEntryAreRefusedBeforeTheStore) {
       {"c#00", chunk},
       {"#7", chunk},
       {"c#0#0", chunk},
+      {"a\xEF\xBF\xBD", unreadable},
+      {"\xEF\xBF\xBD", unreadable},
   };
   for (const auto& c : cases) {
     for (const char* command : {"secure_get", "secure_set", "secure_delete"}) {

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
+import { webcrypto } from 'node:crypto';
 import vm from 'node:vm';
 
 const source = readFileSync(new URL('../../src/shell/bridge.js', import.meta.url), 'utf8').replace(
@@ -16,6 +17,7 @@ function page(answer) {
   const sent = [];
   const logged = [];
   const window = {
+    crypto: webcrypto,
     webkit: {
       messageHandlers: {
         ulmora: {
@@ -89,21 +91,37 @@ test('channel messages reach the page in index order, once each', () => {
   const p = page(hostReply({ ok: null }));
   const got = [];
   const handle = p.bridge.channel((m) => got.push(m));
-  assert.match(handle, /^__CHANNEL__:\d+$/);
-  const id = Number(handle.split(':')[1]);
+  assert.match(handle, /^__CHANNEL__:[0-9a-f]{32}\.\d+$/);
+  const id = handle.split(':')[1];
   for (const [index, message] of [[2, 'c'], [0, 'a'], [0, 'a again'], [3, 'd'], [1, 'b']]) {
     p.bridge.__deliver(id, index, message);
   }
   assert.deepEqual(got, ['a', 'b', 'c', 'd']);
-  p.bridge.__deliver(id + 100, 0, 'nobody');
+  p.bridge.__deliver(id + '0', 0, 'nobody');
   const other = p.bridge.channel(() => {
     throw new Error('listener failed');
   });
-  p.bridge.__deliver(Number(other.split(':')[1]), 0, 'x');
+  p.bridge.__deliver(other.split(':')[1], 0, 'x');
   p.bridge.__deliver(id, 4, 'e');
   assert.deepEqual(got, ['a', 'b', 'c', 'd', 'e']);
   assert.equal(p.logged.length, 1);
   assert.notEqual(p.bridge.channel(() => {}), handle);
+});
+
+test("a reloaded page opens channels that no stream of the page before it names", () => {
+  // An update download started before a reload keeps sending on the channel
+  // the first load opened; the second load's first channel must not get it.
+  const before = page(hostReply({ ok: null }));
+  const after = page(hostReply({ ok: null }));
+  const old = before.bridge.channel(() => {});
+  const got = [];
+  const fresh = after.bridge.channel((m) => got.push(m));
+  assert.notEqual(fresh, old);
+  assert.equal(fresh.split('.')[1], old.split('.')[1]);
+  after.bridge.__deliver(old.split(':')[1], 0, { event: 'Progress' });
+  assert.deepEqual(got, []);
+  after.bridge.__deliver(fresh.split(':')[1], 0, { event: 'Started' });
+  assert.deepEqual(got, [{ event: 'Started' }]);
 });
 
 test('the bridge marks the shell and cannot be replaced by the page', () => {
@@ -128,6 +146,7 @@ function webviewPage() {
   const sent = [];
   const listeners = [];
   const window = {
+    crypto: webcrypto,
     chrome: {
       webview: {
         postMessage(message) {

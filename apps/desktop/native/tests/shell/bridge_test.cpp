@@ -69,8 +69,8 @@ TEST(Reply, EnvelopeKeepsTextsAndSurvivesBadBytes) {
   EXPECT_EQ(reply_text(true, Json{{"status", 200}, {"body", "ş"}}), R"({"ok":{"status":200,"body":"ş"}})");
   EXPECT_EQ(reply_text(false, "Yazıcı bulunamadı."), R"({"err":"Yazıcı bulunamadı."})");
   EXPECT_EQ(reply_text(true, std::string("a\xff")), "{\"ok\":\"a\xEF\xBF\xBD\"}");
-  EXPECT_EQ(channel_script(3, 7, Json{{"event", "Finished"}}),
-            R"(window.__ULMORA__&&window.__ULMORA__.__deliver(3,7,{"event":"Finished"}))");
+  EXPECT_EQ(channel_script("5f0c.3", 7, Json{{"event", "Finished"}}),
+            R"(window.__ULMORA__&&window.__ULMORA__.__deliver("5f0c.3",7,{"event":"Finished"}))");
 }
 
 TEST(Origin, OfAddresses) {
@@ -227,4 +227,36 @@ TEST(RoutePageMessage, ForeignDroppedMalformedAnsweredCallsDispatched) {
   EXPECT_NE(std::find(answers.got.begin(), answers.got.end(), Outcome{true, "pc"}), answers.got.end());
   EXPECT_NE(std::find(answers.got.begin(), answers.got.end(), Outcome{true, "a.xlsx:100000"}), answers.got.end());
   EXPECT_NE(task_thread, std::this_thread::get_id());
+}
+
+TEST(RoutePageMessage, ADroppedMessageSaysWhyAsItIs) {
+  WorkerPool pool(1);
+  Dispatcher dispatcher(pool);
+  const std::string other_key = "without this start's invoke key";
+  const std::string unreadable = "that is not readable JSON text";
+  const std::string shape = "that is not of the form [key, command, arguments]";
+  struct Case {
+    std::string text;
+    const std::string& why;
+  } cases[] = {
+      {R"(["k0","computer_name",{}])", other_key},
+      {R"([1,"computer_name",{}])", other_key},
+      {R"(["k0",)", other_key},  // the key was read whole before the text broke
+      // WebKit cuts a message's text at a raw lone surrogate: one that began
+      // with it arrives empty, one inside the key arrives cut in the key.
+      {"", unreadable},
+      {R"(["k)", unreadable},
+      {R"([["k1")", unreadable},
+      {"not json", unreadable},
+      {R"({"key":"k1"})", shape},
+      {"[]", shape},
+      {R"("k1")", shape},
+  };
+  for (const auto& c : cases) {
+    Invocation call;
+    call.responder = Responder([&c](bool, Json) { ADD_FAILURE() << "answered " << c.text; });
+    Routed routed = route_page_message(c.text, "k1", dispatcher, std::move(call));
+    EXPECT_TRUE(routed.dropped) << c.text;
+    EXPECT_EQ(routed.why, c.why) << c.text;
+  }
 }

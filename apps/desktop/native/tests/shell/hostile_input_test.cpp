@@ -117,8 +117,12 @@ TEST_F(HostileInput, LoneSurrogatesReadAsReplacementCharacters) {
   // that is left as an escape.
   EXPECT_EQ(send("secure_set", R"({"key":"etiket","value":"Ekran \ud83d"})"), ok(nullptr));
   EXPECT_EQ(send("secure_get", R"({"key":"etiket"})"), ok("Ekran " + kReplacement));
-  EXPECT_EQ(send("secure_set", R"({"key":"\udc00","value":"\ud83d\ude00"})"), ok(nullptr));
-  EXPECT_EQ(send("secure_get", R"({"key":"\ufffd"})"), ok("\xF0\x9F\x98\x80"));
+  // Keys that differ only in a lone surrogate would name one entry.
+  const std::string unreadable_key = "credential store: the key holds U+FFFD, which any unreadable character reads as";
+  EXPECT_EQ(send("secure_set", R"({"key":"a\udc00","value":"\ud83d\ude00"})"), err(unreadable_key));
+  EXPECT_EQ(send("secure_get", R"({"key":"a\ud800"})"), err(unreadable_key));
+  EXPECT_EQ(send("secure_delete", R"({"key":"\ud800"})"), err(unreadable_key));
+  EXPECT_EQ(send("secure_get", R"({"key":"a\ufffd"})"), err(unreadable_key));
   EXPECT_TRUE(send("computer_name", R"({"x":"\ud800"})").ok);
   EXPECT_EQ(send("edevlet_get", R"({"url":"https://\ud800","session":"\udfff"})"), err("url_not_allowed"));
   EXPECT_EQ(send("print_raw", R"({"target":{"kind":"network","host":"127.0.41.3"},"data":"\ud800"})")

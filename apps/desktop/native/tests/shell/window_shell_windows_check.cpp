@@ -248,10 +248,10 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
          "posted " + show(view.posted));
 
   view.executed.clear();
-  view.message(call_text(7, key, "stream", {{"on", "__CHANNEL__:4"}}));
+  view.message(call_text(7, key, "stream", {{"on", "__CHANNEL__:c0ffee.4"}}));
   report("bridge: a channel message reaches the page's bridge",
          view.executed.size() == 1 &&
-             win::narrow(view.executed[0]).find("__deliver(4,0,{\"step\":1})") != std::string::npos,
+             win::narrow(view.executed[0]).find("__deliver(\"c0ffee.4\",0,{\"step\":1})") != std::string::npos,
          "executed " + show(view.executed));
 
   // A reload while a task is running: its answer must not reach the new

@@ -125,8 +125,8 @@ class UpdaterFlow : public ::testing::Test {
     inv.window = "main";
     inv.origin = "ulmora://localhost";
     inv.responder = ulmora::testing::keeping_responder(answer);
-    inv.channel_sink = [answer](std::uint32_t id, std::uint64_t index, Json message) {
-      EXPECT_EQ(id, 7u);
+    inv.channel_sink = [answer](const std::string& id, std::uint64_t index, Json message) {
+      EXPECT_EQ(id, "7");
       std::lock_guard lock(answer->m);
       answer->messages.emplace_back(index, std::move(message));
     };

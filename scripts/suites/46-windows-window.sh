@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Windows window under wine, in a virtual display: its logic driven
+# through a fake of the WebView2 runtime (wine has none), and the real
+# program's start without a runtime: the message box that says so, pressed as
+# a person would, then "Failed to setup app: " and exit status 101.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+report=$ULMORA_REPORTS/windows-window.xml
+# shellcheck source=../lib/desktop-suite.sh
+. "$root/scripts/lib/desktop-suite.sh"
+wine_work winwindow
+
+if ! windows_build "$work/build.log" window_shell_check press_box; then
+  bash "$root/scripts/lib/junit-case.sh" "$report" windows-window "cross build" 1 "$work/build.log"
+  exit 0
+fi
+
+# A display of its own, stopped by its pid at the end.
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wine_cleanup' EXIT
+for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+
+wine_cases "$report" windows-window "" "window under wine" "$windows_build/src/shell/window_shell_check.exe" || true
+
+# The program itself, started as a user starts it, with no runtime installed.
+failure_case() {
+  local name=$1 status=$2
+  printf '%s\n' "$3" >"$work/case.txt"
+  bash "$root/scripts/lib/junit-case.sh" "$report" windows-window "$name" "$status" "$work/case.txt"
+  [ "$status" = 0 ] && echo "ok   $name" || echo "FAIL $name: $3"
+}
+if ! windows_build "$work/build-program.log" ulmora; then
+  bash "$root/scripts/lib/junit-case.sh" "$report" windows-window "cross build of the program" 1 "$work/build-program.log"
+  exit 0
+fi
+run=(env HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all)
+"${run[@]}" timeout 300 /usr/lib/wine/wine64 "$windows_build/src/app/ulmora.exe" \
+  >"$work/ulmora.out" 2>"$work/ulmora.err" &
+program=$!
+"${run[@]}" timeout 300 /usr/lib/wine/wine64 "$windows_build/src/shell/press_box.exe" Ulmora \
+  >"$work/box.out" 2>"$work/box.err" || true
+status=0
+wait "$program" || status=$?
+box=$(tr -d '\r' <"$work/box.out")
+error=$(tr -d '\r' <"$work/ulmora.err" | grep -v '^wine: ' || true)
+
+want_box='box: Could not find the WebView2 Runtime.'
+hint='https://developer.microsoft.com/microsoft-edge/webview2/'
+if [[ "$box" == "$want_box"* && "$box" == *"$hint"* ]]; then
+  failure_case "no runtime: the box says so and where to get it" 0 ""
+else
+  failure_case "no runtime: the box says so and where to get it" 1 "box: ${box:-none}; $(head -c 500 "$work/box.err")"
+fi
+if [ "$status" = 101 ] && grep -q '^Failed to setup app: ' <<<"$error"; then
+  failure_case "no runtime: once the box is pressed, Failed to setup app and status 101" 0 ""
+else
+  failure_case "no runtime: once the box is pressed, Failed to setup app and status 101" 1 \
+    "status $status, error output: $(head -c 500 <<<"$error")"
+fi
+exit 0
