@@ -36,7 +36,8 @@ invoke_case() {
     "$windows_build/src/app/ulmora-invoke.exe" "$@" 2>"$work/invoke.err" | tr -d '\r') || status=$?
   [ "$status" -eq 0 ] && [ "$got" = "$expected" ] || status=1
   printf 'expected %s\ngot %s\n' "$expected" "$got" | cat - "$work/invoke.err" >"$work/invoke.txt"
-  record_case "$name" "$status" "$work/invoke.txt"
+  bash "$root/scripts/lib/junit-case.sh" "$report" windows-app "$name" "$status" "$work/invoke.txt"
+  [ "$status" = 0 ] && echo "ok   $name" || echo "FAIL $name: $(head -c 300 "$work/invoke.txt")"
 }
 invoke_case "ulmora-invoke: the configured name" '{"ok":"Ulmora"}' 'plugin:app|name' '{}'
 invoke_case "ulmora-invoke: an argument error quotes the text it was given" \
