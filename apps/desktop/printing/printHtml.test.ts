@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { repairLabelHtml } from './html';
-import { printHtml } from './printHtml';
+import { PRINT_FRAME_ID, PRINT_POLICY, printHtml } from './printHtml';
 
 afterEach(() => {
   vi.restoreAllMocks();
@@ -18,43 +18,66 @@ const repair = {
   contact: { name: '<script>alert(1)</script>Ali' },
 };
 
+const printFrame = () => document.getElementById(PRINT_FRAME_ID) as HTMLIFrameElement | null;
+
+/** The print of the frame just added; it prints once its document has loaded. */
+const framePrint = () => vi.spyOn(printFrame()!.contentWindow!, 'print').mockImplementation(() => undefined);
+
 describe('printHtml', () => {
-  it('puts the document into one print root, its style into print media, and opens the print dialog', () => {
-    const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
+  it('prints the document from a sandboxed frame of its own once it has loaded, one frame at a time', async () => {
+    const pagePrint = vi.spyOn(window, 'print').mockImplementation(() => undefined);
     document.body.innerHTML = '<div id="root">program</div>';
     printHtml(repairLabelHtml(repair, 'Tekno GSM'));
-    printHtml(repairLabelHtml({ ...repair, ticketNo: 8 }, 'Tekno GSM'));
+    const first = printFrame()!;
+    const firstPrint = framePrint();
+    await vi.waitFor(() => expect(firstPrint).toHaveBeenCalledTimes(1));
 
-    expect(print).toHaveBeenCalledTimes(2);
-    expect(document.querySelectorAll('#print-root')).toHaveLength(1);
-    expect(document.querySelectorAll('#print-style')).toHaveLength(1);
-    const root = document.getElementById('print-root')!;
-    expect(root.querySelector('.ticket')!.textContent).toBe('#8');
-    expect(root.querySelector('script')).toBeNull();
-    expect(root.querySelector('.customer')!.textContent).toBe('<script>alert(1)</script>Ali');
-    const css = document.getElementById('print-style')!.textContent!;
-    expect(css).toMatch(/@media screen \{\s*#print-root \{ display: none !important; \}/);
-    const printBlock = css.slice(css.indexOf('@media print'));
-    expect(printBlock).toContain('body > *:not(#print-root) { display: none !important; }');
-    expect(printBlock).toContain('@page { size: 50mm 30mm; margin: 0; }');
+    const label = repairLabelHtml({ ...repair, ticketNo: 8 }, 'Tekno GSM');
+    printHtml(label);
+    const secondPrint = framePrint();
+    await vi.waitFor(() => expect(secondPrint).toHaveBeenCalledTimes(1));
+    expect(first.isConnected).toBe(false);
+    expect(document.querySelectorAll('iframe')).toHaveLength(1);
+
+    const frame = printFrame()!;
+    // Scripts, forms, popups and navigating the page stay off; the page may call the frame's print.
+    expect(frame.getAttribute('sandbox')).toBe('allow-same-origin allow-modals');
+    expect(frame.getAttribute('aria-hidden')).toBe('true');
+    // The policy comes before anything of the document, so the parser applies it first.
+    expect(
+      frame.srcdoc.startsWith(`<!DOCTYPE html><meta http-equiv="Content-Security-Policy" content="${PRINT_POLICY}">`),
+    ).toBe(true);
+    expect(frame.srcdoc.endsWith(label)).toBe(true);
+    expect(PRINT_POLICY).toBe("default-src 'none'; style-src 'unsafe-inline'");
+    expect(pagePrint).not.toHaveBeenCalled();
     expect(document.getElementById('root')!.textContent).toBe('program');
+    expect(document.head.innerHTML).toBe('');
   });
 
-  it('brings nothing into the page that could run or load, whatever markup the document holds', () => {
-    vi.spyOn(window, 'print').mockImplementation(() => undefined);
-    printHtml(`<!DOCTYPE html><html><head><style>.a { color: red; }</style></head><body>
-<div class="a" onclick="alert(1)">kept<script>alert(2)</script></div>
-<img src="x" onerror="alert(3)" class="b">
-<svg><a href="javascript:alert(4)" xlink:href="javascript:alert(5)"><rect onload="alert(6)"/></a></svg>
-<iframe srcdoc="<script>alert(7)</script>"></iframe><object data="x"></object><embed src="x">
-<form action="javascript:alert(8)"><button formaction="javascript:alert(9)">b</button></form>
-</body></html>`);
-    const root = document.getElementById('print-root')!;
-    expect(root.querySelector('script, iframe, object, embed')).toBeNull();
-    const attributes = [...root.querySelectorAll('*')].flatMap((el) => [...el.attributes].map((a) => a.name));
-    expect(attributes.filter((name) => /^on|href|src|action/i.test(name))).toEqual([]);
-    expect(root.querySelector('.a')!.textContent).toBe('kept');
-    expect(root.querySelector('img.b')).not.toBeNull();
-    expect(document.getElementById('print-style')!.textContent).toContain('.a { color: red; }');
+  it.each([
+    ['named forms and images', '<form name="createElement"></form><img name="createElement" id="getElementById">'],
+    ['a closing brace in a style', '<style>} body { display: none !important; } @media print {</style>'],
+    [
+      'SVG set and animate',
+      '<svg><set attributeName="href" to="http://127.0.0.1:9/x"/><animate attributeName="href"/></svg>',
+    ],
+    [
+      'an import, a poster and url()',
+      '<style>@import url(x.css)</style><video poster="x"></video><p style="background:url(x)">p</p>',
+    ],
+    ['scripts and handlers', '<script>parent.ran = true</script><img src="x" onerror="parent.ran = true">'],
+  ])('joins nothing of %s to the page', async (_name, markup) => {
+    document.body.innerHTML = '<div id="root">program</div>';
+    const createElement = document.createElement;
+    printHtml(`<!DOCTYPE html><html><head></head><body>${markup}<p class="label">Etiket</p></body></html>`);
+    const print = framePrint();
+    await vi.waitFor(() => expect(print).toHaveBeenCalledTimes(1));
+    expect(document.createElement).toBe(createElement);
+    expect(document.getElementById).toBe(Document.prototype.getElementById);
+    expect(document.head.children).toHaveLength(0);
+    expect([...document.body.children].map((element) => element.tagName)).toEqual(['DIV', 'IFRAME']);
+    expect(document.body.querySelectorAll('*')).toHaveLength(2);
+    expect(printFrame()!.srcdoc).toContain(markup);
+    expect((window as unknown as { ran?: boolean }).ran).toBeUndefined();
   });
 });

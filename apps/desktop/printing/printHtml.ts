@@ -1,49 +1,49 @@
-/** Elements and attributes that could run code or load something; a printed label or receipt has none. */
-const ACTIVE_ELEMENTS = 'script, iframe, frame, object, embed, link, meta, base';
-const ACTIVE_ATTRIBUTE = /^(?:on|(?:xlink:)?href$|src|action$|formaction$)/i;
+/** The frame that holds the last printed document. */
+export const PRINT_FRAME_ID = 'print-frame';
 
 /**
- * Our documents escape every value they carry, but they are printed from the
- * program's own page, where the native bridge and the sign-in live: whatever
- * a slip in a template lets through is dropped before it joins the page.
+ * The policy of a printed document: its own inline styles and nothing else,
+ * so it loads nothing (no image, style sheet, font or frame) from anywhere.
+ * A label or receipt carries its style and draws its QR code inline.
  */
-function makeInert(body: HTMLElement): void {
-  for (const element of Array.from(body.querySelectorAll(ACTIVE_ELEMENTS))) element.remove();
-  for (const element of Array.from(body.querySelectorAll('*'))) {
-    for (const { name } of Array.from(element.attributes)) {
-      if (ACTIVE_ATTRIBUTE.test(name)) element.removeAttribute(name);
-    }
-  }
+export const PRINT_POLICY = "default-src 'none'; style-src 'unsafe-inline'";
+
+/**
+ * The frame's document: the policy and the end of DNS prefetching go first,
+ * as text before the document's own, so that the parser applies them before
+ * it reads a single element of the document, whatever that holds.
+ */
+function frameDocument(html: string): string {
+  return (
+    '<!DOCTYPE html>' +
+    `<meta http-equiv="Content-Security-Policy" content="${PRINT_POLICY}">` +
+    '<meta http-equiv="x-dns-prefetch-control" content="off">' +
+    html
+  );
 }
 
 /**
  * Prints an HTML document (a label or a receipt) through the system print
- * dialog without opening a window: the document's body goes into a root of
- * this page that only print shows, and its style sheets apply to print only.
- * The root stays until the next print replaces it.
+ * dialog without opening a window. The document goes into a frame of its own,
+ * never into the program's page, where the native bridge and the sign-in live:
+ * the frame is sandboxed without scripts, forms or navigation of others, and
+ * its policy lets it load nothing, so whatever markup a template lets through
+ * cannot run, load, restyle the program or replace a property of its
+ * document. It is the same origin as the page only so that the page can call
+ * its print; "allow-modals" lets a sandboxed frame print at all. The frame
+ * prints once its document has loaded, and stays until the next print
+ * replaces it.
  */
 export function printHtml(html: string): void {
-  const parsed = new DOMParser().parseFromString(html, 'text/html');
-  document.getElementById('print-root')?.remove();
-  document.getElementById('print-style')?.remove();
-  makeInert(parsed.body);
-
-  const root = document.createElement('div');
-  root.id = 'print-root';
-  root.append(...Array.from(parsed.body.childNodes, (node) => document.importNode(node, true)));
-  document.body.append(root);
-
-  const documentStyles = Array.from(parsed.querySelectorAll('style'), (style) => style.textContent ?? '').join('\n');
-  const style = document.createElement('style');
-  style.id = 'print-style';
-  style.textContent = `@media screen {
-#print-root { display: none !important; }
-}
-@media print {
-body > *:not(#print-root) { display: none !important; }
-html, body { background: #fff !important; color: #000; }
-${documentStyles}
-}`;
-  document.head.append(style);
-  window.print();
+  document.getElementById(PRINT_FRAME_ID)?.remove();
+  const frame = document.createElement('iframe');
+  frame.id = PRINT_FRAME_ID;
+  frame.setAttribute('sandbox', 'allow-same-origin allow-modals');
+  frame.setAttribute('aria-hidden', 'true');
+  frame.tabIndex = -1;
+  // Out of sight and out of the layout; print lays the document out on the page anew.
+  Object.assign(frame.style, { position: 'fixed', right: '0', bottom: '0', width: '0', height: '0', border: '0' });
+  frame.addEventListener('load', () => frame.contentWindow?.print(), { once: true });
+  frame.srcdoc = frameDocument(html);
+  document.body.append(frame);
 }

@@ -530,6 +530,8 @@ describe('the desktop version check', () => {
 describe('CORS', () => {
   it.each([
     ['ulmora://localhost', true],
+    ['http://ulmora.localhost', true],
+    ['http://ulmora.localhost.evil.example', false],
     ['http://127.0.0.1:5173', true],
     ['http://localhost:4173', true],
     ['https://evil.example', false],

@@ -69,7 +69,7 @@ function countEntries(table: TextTable, references: readonly string[] = []): num
 const tables: ReadonlyArray<[name: string, table: TextTable, entries: number, references?: readonly string[]]> = [
   ['appTexts', appTexts, 92],
   ['repairActionTexts', repairActionTexts, 64],
-  ['newRepairTexts', newRepairTexts, 95],
+  ['newRepairTexts', newRepairTexts, 96],
   ['printTexts', printTexts, 60],
   ['modelTexts', modelTexts, 17],
   ['deviceTexts', deviceTexts, 139],

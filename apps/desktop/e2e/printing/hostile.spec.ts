@@ -1,4 +1,5 @@
 import type { Route } from '@playwright/test';
+import { countPrints, printCount, printedDocument } from '../support/printing';
 import { apiUrl, demo, demoTicket, expect, signInToShop, test } from '../support/standIn';
 
 /**
@@ -30,10 +31,8 @@ function hostileAnswers(id: string) {
 }
 
 test('a hostile ticket number and customer name print as text on the label and the receipt', async ({ page }) => {
+  await countPrints(page);
   await page.addInitScript(() => {
-    const w = window as unknown as { printed: number };
-    w.printed = 0;
-    window.print = () => void (w.printed += 1);
     localStorage.setItem('ulmora.print', JSON.stringify({ labelMode: 'dialog', target: null, serveQueue: false }));
   });
   const ticket = await demoTicket();
@@ -42,8 +41,8 @@ test('a hostile ticket number and customer name print as text on the label and t
   await page.goto(`/repairs/${ticket.id}`);
   await expect(page.getByRole('heading', { name: new RegExp(`^#${HOSTILE.slice(0, 10)}`) })).toBeVisible();
 
-  const printed = () => page.evaluate(() => (window as unknown as { printed: number }).printed);
-  const root = page.locator('#print-root');
+  const printed = () => printCount(page);
+  const root = printedDocument(page);
   await page.getByRole('button', { name: 'Etiket bas' }).click();
   await expect.poll(printed).toBe(1);
   await expect(root.locator('.ticket')).toHaveText(`#${HOSTILE}7`);

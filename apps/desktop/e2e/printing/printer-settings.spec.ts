@@ -1,3 +1,4 @@
+import { countPrints, printCount, printedDocument } from '../support/printing';
 import { demo, demoTicket, expect, sidebar, signInToShop, test } from '../support/standIn';
 
 /**
@@ -11,10 +12,7 @@ import { demo, demoTicket, expect, sidebar, signInToShop, test } from '../suppor
 test('in a browser a label without a printer leads to the printer settings, and the print-dialog mode prints it', async ({
   page,
 }) => {
-  await page.addInitScript(() => {
-    (window as unknown as { printed: number }).printed = 0;
-    window.print = () => void ((window as unknown as { printed: number }).printed += 1);
-  });
+  await countPrints(page);
   const ticket = await demoTicket();
   await signInToShop(page, demo.owner);
   await page.goto(`/repairs/${ticket.id}`);
@@ -37,11 +35,11 @@ test('in a browser a label without a printer leads to the printer settings, and 
   // The choice is this computer's: it holds across a reload, and the label now goes through the print dialog.
   await page.reload();
   await page.getByRole('button', { name: 'Etiket bas' }).click();
-  await expect.poll(() => page.evaluate(() => (window as unknown as { printed: number }).printed)).toBe(1);
-  const label = page.locator('#print-root');
+  await expect.poll(() => printCount(page)).toBe(1);
+  const label = printedDocument(page);
   await expect(label.locator('.ticket')).toHaveText(`#${ticket.ticketNo}`);
   await expect(label.locator('.qr svg')).toHaveCount(1);
-  await expect(label).toBeHidden();
+  await expect(page.locator('#print-frame')).toBeHidden();
   expect(JSON.parse((await page.evaluate(() => localStorage.getItem('ulmora.print'))) ?? '{}')).toMatchObject({
     labelMode: 'dialog',
     target: null,

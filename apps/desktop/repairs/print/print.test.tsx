@@ -20,8 +20,7 @@ afterEach(() => {
   delete window.__ULMORA__;
   vi.restoreAllMocks();
   vi.useRealTimers();
-  document.getElementById('print-root')?.remove();
-  document.getElementById('print-style')?.remove();
+  document.getElementById('print-frame')?.remove();
 });
 
 async function openTicket(ticket: Repair) {
@@ -29,6 +28,9 @@ async function openTicket(ticket: Repair) {
   await screen.findByRole('heading', { name: `#${ticket.ticketNo} · ${ticket.device}` });
 }
 const printCard = () => document.querySelector('.rp-print') as HTMLElement;
+const printFrame = () => document.getElementById('print-frame') as HTMLIFrameElement | null;
+/** The print of the frame just added, which prints once its document has loaded. */
+const framePrint = () => vi.spyOn(printFrame()!.contentWindow!, 'print').mockImplementation(() => undefined);
 
 /** The desktop host's bridge, answering `print_raw` as told and every other command with null. */
 function desktopBridge(printRaw: (args: Record<string, unknown>) => Promise<unknown>) {
@@ -75,7 +77,7 @@ describe('the print card', () => {
     expect(status.className).toContain('ui-form-error');
   });
 
-  it('prints through the dialog with Ctrl+P instead of the page, leaving one print root and style', async () => {
+  it('prints through the dialog with Ctrl+P instead of the page, leaving one print frame', async () => {
     const ticket = await demoTicket(api, 'open ticket', (r) => !r.deliveredAt);
     writePrintSettings({ ...defaultPrintSettings, labelMode: 'dialog' });
     const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
@@ -83,11 +85,14 @@ describe('the print card', () => {
     const event = new KeyboardEvent('keydown', { key: 'P', ctrlKey: true, cancelable: true, bubbles: true });
     window.dispatchEvent(event);
     expect(event.defaultPrevented).toBe(true);
+    const byKey = framePrint();
+    await waitFor(() => expect(byKey).toHaveBeenCalledTimes(1));
     fireEvent.click(within(printCard()).getByRole('button', { name: 'Etiket bas' }));
-    expect(print).toHaveBeenCalledTimes(2);
-    expect(document.querySelectorAll('#print-root')).toHaveLength(1);
-    expect(document.querySelectorAll('#print-style')).toHaveLength(1);
-    expect(document.getElementById('print-root')!.textContent).toContain(`#${ticket.ticketNo}`);
+    const byButton = framePrint();
+    await waitFor(() => expect(byButton).toHaveBeenCalledTimes(1));
+    expect(print).not.toHaveBeenCalled();
+    expect(document.querySelectorAll('iframe')).toHaveLength(1);
+    expect(printFrame()!.srcdoc).toContain(`#${ticket.ticketNo}`);
     expect(within(printCard()).queryByRole('status')).toBeNull();
   });
 });
@@ -109,7 +114,7 @@ describe('a ticket whose id is not a UUID', () => {
       expect(status.className).toContain('ui-form-error');
       expect(invoke.mock.calls.filter(([command]) => command === 'print_raw')).toEqual([]);
       expect(print).not.toHaveBeenCalled();
-      expect(document.getElementById('print-root')).toBeNull();
+      expect(printFrame()).toBeNull();
     },
   );
 });

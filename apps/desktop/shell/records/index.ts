@@ -35,7 +35,7 @@ export {
   stockKeys,
   summaryKeys,
 } from './keys';
-export type { KeyFamily, ProductListFilters } from './keys';
+export type { KeyFamily, ProductListFilters, RepairFilters } from './keys';
 export {
   devicePickCategory,
   devicePickLabel,
@@ -70,7 +70,7 @@ export {
   useRepairs,
   useVoidPayment,
 } from './repairQueries';
-export type { PaymentVoid, RepairFilters } from './repairQueries';
+export type { PaymentVoid } from './repairQueries';
 export { RepairStatusBadge, repairStatusTones } from './repairStatus';
 export { RepairListRow } from './RepairListRow';
 export { invalidateStockQueries, useInvalidateStockQueries } from './stockQueries';

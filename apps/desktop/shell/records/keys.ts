@@ -6,10 +6,10 @@ import type {
   DeviceCategory,
   ProductCategory,
   ProductSort,
+  RepairListQuery,
   StockFilter,
   StockSort,
 } from '../../domain';
-import type { RepairFilters } from './repairQueries';
 
 /**
  * A family of query keys: every key its factory makes begins with the one
@@ -72,6 +72,9 @@ export const repairKeys = {
 };
 
 /** The ticket lists, by filters. */
+/** What a list of tickets is narrowed to: the list's query without its page offset; only the members set go out. */
+export type RepairFilters = Omit<RepairListQuery, 'offset'>;
+
 export const repairListKeys = {
   all: () => ['repairs'] as const,
   /** Every ticket list of a shop, whatever its filters. */

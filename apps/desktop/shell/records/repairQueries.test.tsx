@@ -3,14 +3,8 @@ import { QueryClient } from '@tanstack/react-query';
 import { fireEvent, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import type { Repair } from '../../domain';
-import {
-  invalidateModelQueries,
-  useRepair,
-  useRepairs,
-  useVoidPayment,
-  type PaymentVoid,
-  type RepairFilters,
-} from './repairQueries';
+import type { RepairFilters } from './keys';
+import { invalidateModelQueries, useRepair, useRepairs, useVoidPayment, type PaymentVoid } from './repairQueries';
 import { sent } from './testing/api';
 import { renderInShop } from './testing/render';
 import { DEMO_SHOP, standInForEachTest } from './testing/standIn';

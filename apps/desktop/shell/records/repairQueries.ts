@@ -13,7 +13,7 @@ import {
   useQueryClient,
   type QueryClient,
 } from '@tanstack/react-query';
-import { apiRoutes, type Repair, type RepairDueFilter, type RepairListStatus, type RepairSort } from '../../domain';
+import { apiRoutes, type Repair } from '../../domain';
 import { apiClient, callApi } from '../api/api';
 import {
   MODEL_CHANGE_FAMILIES,
@@ -22,17 +22,9 @@ import {
   refreshFamilies,
   repairKeys,
   repairListKeys,
+  type RepairFilters,
 } from './keys';
 import { fetchRepair } from './repairs';
-
-/** What a list of tickets is narrowed to; only the members that are set go out. */
-export interface RepairFilters {
-  status?: RepairListStatus;
-  q?: string;
-  sort?: RepairSort;
-  contactId?: string;
-  due?: RepairDueFilter;
-}
 
 /**
  * After a write that answers the ticket: the answer becomes the cached

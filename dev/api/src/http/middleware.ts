@@ -4,9 +4,12 @@ import { cors } from 'hono/cors';
 import type { Store } from '../store/store.ts';
 import { errorBody } from './errors.ts';
 
-/** The program's own origins: its desktop scheme, and any loopback port (the web build and the tests). */
+/**
+ * The program's own origins: its desktop scheme (on Windows, WebView2's plain-http name of its own), and any
+ * loopback port (the web build and the tests).
+ */
 export function allowedOrigin(origin: string): string | null {
-  if (origin === 'ulmora://localhost') return origin;
+  if (origin === 'ulmora://localhost' || origin === 'http://ulmora.localhost') return origin;
   if (/^http:\/\/(127\.0\.0\.1|localhost|\[::1\])(:\d{1,5})?$/.test(origin)) return origin;
   return null;
 }

@@ -2,6 +2,7 @@
 
 #include "app/app_context.h"
 #include "app/host.h"
+#include "lib/allocator.h"
 
 #include <pthread.h>
 
@@ -59,6 +60,7 @@ void fatal(const std::string& text) {
 }
 
 void run(const StartOptions& options) {
+  return_large_blocks_to_the_system();
   Host host;
   AppContext context = build_on_context_thread(options);
 

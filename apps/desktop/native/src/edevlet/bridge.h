@@ -57,13 +57,13 @@ Json reply_json(const Reply& reply);
 std::string serialize_edevlet_reply(const Reply& reply);
 
 // Makes the HTTP client for one call, with the portal's trust anchors and
-// connection overrides; the program's is libcurl.
+// connection overrides; the program's is the platform's (make_http_client).
 using HttpClientFactory = std::function<std::unique_ptr<HttpClient>(HttpClientOptions)>;
 
 // One GET to the portal, through a client made for this call alone. Throws
 // CommandError with "url_not_allowed", "response_too_large", "request timed
 // out after {ms} ms" or the HTTP client's error text.
 Reply edevlet_get(const Portal& portal, const std::string& url, const std::optional<std::string>& session,
-                  const HttpClientFactory& make_client = make_curl_client);
+                  const HttpClientFactory& make_client = make_http_client);
 
 }  // namespace ulmora::edevlet

@@ -12,6 +12,10 @@ void Dispatcher::add_async(std::string name, Handler handler) {
   commands_[std::move(name)] = Entry{Kind::async, std::move(handler), {}};
 }
 
+void Dispatcher::add_async_own(std::string name, Handler handler) {
+  commands_[std::move(name)] = Entry{Kind::async_own, std::move(handler), {}};
+}
+
 void Dispatcher::add_deferred(std::string name, DeferredHandler handler) {
   commands_[std::move(name)] = Entry{Kind::deferred, {}, std::move(handler)};
 }
@@ -54,16 +58,23 @@ void Dispatcher::start(const Entry& entry, Invocation inv, ArgsReader read) {
     case Kind::sync:
       if (read_args(read, inv)) run(entry.handler, inv);
       break;
-    case Kind::async: {
+    case Kind::async:
+    case Kind::async_own: {
       // The task owns the whole call, responder included, reads its
       // arguments and answers by itself; nobody waits for it.
+      std::shared_ptr<const PageLife> page = inv.page;
       auto owned = std::make_shared<Invocation>(std::move(inv));
       Handler handler = entry.handler;
-      pool_.submit([owned, handler, read = std::move(read)]() mutable {
+      auto task = [owned, handler, read = std::move(read)]() mutable {
         bool ok = read_args(read, *owned);
         read = nullptr;  // the text it held is no longer needed
         if (ok) run(handler, *owned);
-      });
+      };
+      if (entry.kind == Kind::async_own) {
+        pool_.submit_own(std::move(task), std::move(page));
+      } else {
+        pool_.submit(std::move(task), std::move(page));
+      }
       break;
     }
     case Kind::deferred:

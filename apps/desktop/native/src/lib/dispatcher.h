@@ -30,6 +30,10 @@ class Dispatcher {
 
   void add_sync(std::string name, Handler handler);
   void add_async(std::string name, Handler handler);
+  // A task that never waits behind the pool's other work: every call starts
+  // at once on a worker of its own (printer-state polls, which the page
+  // repeats on a short period).
+  void add_async_own(std::string name, Handler handler);
   void add_deferred(std::string name, DeferredHandler handler);
   void set_guard(Guard guard) { guard_ = std::move(guard); }
 
@@ -68,7 +72,7 @@ class Dispatcher {
   }
 
  private:
-  enum class Kind { sync, async, deferred };
+  enum class Kind { sync, async, async_own, deferred };
   struct Entry {
     Kind kind;
     Handler handler;

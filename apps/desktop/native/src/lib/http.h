@@ -1,7 +1,8 @@
 #pragma once
 
 // The host's one HTTP client, behind a seam: the updater and the e-Devlet
-// bridge ask it for a GET each, the program gets libcurl (http_curl.cpp) and
+// bridge ask it for a GET each, the program gets the platform's client
+// (libcurl on Linux, http_curl.cpp; WinHTTP on Windows, http_winhttp.cpp) and
 // tests a fake that records what was asked of it.
 
 #include <chrono>
@@ -102,16 +103,22 @@ class HttpClient {
 struct HttpClientOptions {
   // Certificates to trust instead of the system's store (tests with their
   // own loopback host, a test build's portal stand-in); empty in the program.
+  // Linux only: the Windows client refuses to be made with one.
   std::string ca_file;
   // "host:port:address:port": connect there instead, while the URL, the Host
-  // header and the certificate check keep the name. Tests only.
+  // header and the certificate check keep the name. Tests only; Linux only,
+  // as above.
   std::vector<std::string> connect_to;
 };
 
-// libcurl, opened with the first request: the system's certificate store
-// and the proxy of the environment (http_proxy, https_proxy, no_proxy);
-// peer and host name always verified. Each request has a handle of its own,
-// so no connection, cookie or TLS session outlives it. Linux only.
-std::unique_ptr<HttpClient> make_curl_client(HttpClientOptions options = {});
+// The platform's client. Peer and host name are always verified against the
+// system's certificate store, and each request has a session of its own, so
+// no connection, cookie or TLS session outlives it.
+// - Linux: libcurl, opened with the first request; the proxy of the
+//   environment (http_proxy, https_proxy, no_proxy).
+// - Windows: WinHTTP, with the system's TLS; the user's proxy settings
+//   (automatic detection, a configuration script or a named proxy).
+// Throws HttpError when the client cannot be made.
+std::unique_ptr<HttpClient> make_http_client(HttpClientOptions options = {});
 
 }  // namespace ulmora

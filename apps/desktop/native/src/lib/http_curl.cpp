@@ -174,7 +174,7 @@ class CurlClient final : public HttpClient {
 
 }  // namespace
 
-std::unique_ptr<HttpClient> make_curl_client(HttpClientOptions options) {
+std::unique_ptr<HttpClient> make_http_client(HttpClientOptions options) {
   return std::make_unique<CurlClient>(std::move(options));
 }
 

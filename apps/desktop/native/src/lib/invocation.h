@@ -3,6 +3,7 @@
 #include "decode.h"
 #include "errors.h"
 #include "json.h"
+#include "page_life.h"
 #include "shell_control.h"
 
 #include <atomic>
@@ -71,6 +72,9 @@ struct Invocation {
   Responder responder;
   Channel::Sink channel_sink;     // how channel messages reach the page
   ShellControl* shell = nullptr;  // the calling window; null without one (tests, the command-line harness)
+  // The load of the page that called; null: one that never goes (tests, the
+  // harness). Work of a page that has gone may be dropped before it starts.
+  std::shared_ptr<const PageLife> page;
 };
 
 // Typed access to an invocation's arguments. Every failure throws ArgError

@@ -29,7 +29,7 @@ std::shared_ptr<PluginServices> program_plugin_services() {
   for (auto endpoint : config.updater.endpoints) s->updater.endpoints.emplace_back(endpoint);
   s->updater.pubkey = std::string(config.updater.pubkey);
   s->target = updater::current_target();
-  s->http = make_curl_client();
+  s->http = make_http_client();
   s->installer = &updater::system_installer();
   s->opener = &plugins::system_opener();
   s->process = &plugins::system_process();

@@ -31,7 +31,7 @@ struct PluginServices {
   plugins::ResourceTable resources;
 };
 
-// The program's services: configuration, permission authority, libcurl,
+// The program's services: configuration, permission authority, the HTTP client,
 // the system's installer, opener and process.
 std::shared_ptr<PluginServices> program_plugin_services();
 

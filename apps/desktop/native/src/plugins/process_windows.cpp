@@ -6,30 +6,17 @@
 #include <vector>
 
 #include "lib/errors.h"
+#include "lib/win_own_file.h"
 #include "lib/win_text.h"
 #include "plugins/system.h"
 
 namespace ulmora::plugins {
 namespace {
 
-// The program's own file, by its full name.
-std::wstring own_file() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
 class WindowsProcess final : public ProcessControl {
  public:
   void restart() override {
-    std::wstring file = own_file();
+    std::wstring file = win::own_file();
     if (file.empty()) throw CommandError("failed to restart the program: " + win::system_message(GetLastError()));
     // The command line exactly as this process got it, so every argument
     // reaches the new one unchanged; the program's own file named apart, so

@@ -30,7 +30,9 @@ void register_printer_commands(Dispatcher& dispatcher, printer::PrinterPlatform 
     return nullptr;
   });
 
-  dispatcher.add_async("printer_status", [platform](const Args& args) -> Json {
+  // Each poll on a worker of its own: it never waits behind labels stuck on
+  // a dead printer, so it answers within the page's polling period.
+  dispatcher.add_async_own("printer_status", [platform](const Args& args) -> Json {
     const PrintTarget target = args.get("target", deserialize_print_target);
     // Once the target is decoded the poll never rejects: a broken check
     // reads as "no problem known", and the next poll tries again.

@@ -183,6 +183,7 @@ class GtkShell final : public WindowShell {
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkShell::on_decide_policy), this);
     g_signal_connect(view_, "context-menu", G_CALLBACK(&GtkShell::on_context_menu), this);
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkShell::on_web_process_terminated), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
     g_signal_connect(view_, "permission-request", G_CALLBACK(&GtkShell::on_permission_request), this);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -279,6 +280,7 @@ class GtkShell final : public WindowShell {
     call.origin = origin_of(webkit_web_view_get_uri(self->view_) ? webkit_web_view_get_uri(self->view_) : "");
     call.responder = Responder(reply_sink(reply));
     call.shell = self;
+    call.page = self->page_;
     call.channel_sink = [self](const std::string& id, std::uint64_t index, Json channel_message) {
       std::string script = channel_script(id, index, channel_message);
       on_main_thread([self, script = std::move(script)] {
@@ -389,8 +391,21 @@ class GtkShell final : public WindowShell {
     return TRUE;
   }
 
+  // A new load (a reload, a crash's recovery) ends the page before it: work
+  // it started and that has not begun is dropped, and what still runs of it
+  // holds no worker the new page needs.
+  void next_page() {
+    page_->end();
+    page_ = std::make_shared<PageLife>();
+  }
+
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkShell*>(data)->next_page();
+  }
+
   static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
+    self->next_page();
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->quitting_) return;
     // Bring the page back after a crash, but not in a loop if it crashes at
     // once again.
@@ -413,6 +428,7 @@ class GtkShell final : public WindowShell {
   ShellInput input_;
   TestHooks hooks_;
   std::string invoke_key_;
+  std::shared_ptr<PageLife> page_ = std::make_shared<PageLife>();
   WebKitWebContext* context_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GtkWidget* window_ = nullptr;

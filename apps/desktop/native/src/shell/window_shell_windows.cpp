@@ -2,6 +2,7 @@
 
 #include "shell/window_shell_windows.h"
 
+#include "lib/win_own_file.h"
 #include "lib/win_text.h"
 #include "shell/bridge.h"
 #include "shell/com_callback.h"
@@ -425,6 +426,13 @@ class WebView2Shell final : public WindowShell {
                                           .Get(),
                                       &token);
 
+    webview_->add_ProcessFailed(
+        com::callback<ICoreWebView2ProcessFailedEventHandler>(
+            IID_ICoreWebView2ProcessFailedEventHandler,
+            [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) { return on_process_failed(args); })
+            .Get(),
+        &token);
+
     if (!hooks_.page_script.empty()) {
       const std::wstring probe =
           win::widen("window.addEventListener('DOMContentLoaded',function(){\n" + hooks_.page_script + "\n});");
@@ -446,6 +454,21 @@ class WebView2Shell final : public WindowShell {
                                   })
                                   .Get()),
           "the page bridge could not be added");
+  }
+
+  // Brings the page back after its process crashed, but not in a loop if it
+  // crashes at once again.
+  HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
+    COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+    if (!args || FAILED(args->get_ProcessFailedKind(&kind)) ||
+        kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) {
+      return S_OK;
+    }
+    std::fprintf(stderr, "ulmora: the page's process ended unexpectedly\n");
+    const ULONGLONG now = GetTickCount64();
+    if (webview_ && (!last_crash_ || now - *last_crash_ > 10'000)) webview_->Reload();
+    last_crash_ = now;
+    return S_OK;
   }
 
   // --- the program's own origin -------------------------------------------
@@ -582,21 +605,13 @@ class WebView2Shell final : public WindowShell {
   // window's thread only.
   std::uint64_t document_ = 0;
   std::optional<std::string> setup_error_;
+  std::optional<ULONGLONG> last_crash_;
   int exit_code_ = 0;
 };
 
 // The folder the program was started from.
 std::wstring program_folder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      break;
-    }
-    path.resize(path.size() * 2);
-  }
+  std::wstring path = win::own_file();
   auto slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }

@@ -5,13 +5,17 @@
 #include <memory>
 
 #include "lib/errors.h"
+#ifndef _WIN32
 #include "lib/lazy_library.h"
+#endif
 
 namespace ulmora::updater {
 namespace {
 
+#ifndef _WIN32
 // Opened for the first zipped update, not at start (see lazy_library.h):
-// libzip brings OpenSSL with it.
+// libzip brings OpenSSL with it. The Windows build links a static copy that
+// brings nothing.
 LazyLibrary libzip{ULMORA_SONAME_ZIP};
 ULMORA_LAZY_FUNCTION(libzip, zip_discard);
 ULMORA_LAZY_FUNCTION(libzip, zip_error_fini);
@@ -28,6 +32,7 @@ ULMORA_LAZY_FUNCTION(libzip, zip_source_free);
 ULMORA_LAZY_FUNCTION(libzip, zip_stat_index);
 ULMORA_LAZY_FUNCTION(libzip, zip_stat_init);
 ULMORA_LAZY_FUNCTION(libzip, zip_strerror);
+#endif
 
 struct ArchiveDeleter {
   void operator()(zip_t* archive) const { zip_discard(archive); }

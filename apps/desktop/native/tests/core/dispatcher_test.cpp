@@ -274,3 +274,36 @@ TEST(WorkerPool, StuckJobDoesNotBlockOthers) {
   cv.notify_all();
   pool.wait_idle();
 }
+
+TEST(WorkerPool, IdleThreadsEnd) {
+  // A busy stretch starts threads; once idle they end, so what they held
+  // (their stacks, their allocator arenas) goes back.
+  WorkerPool pool(8, std::chrono::milliseconds(1));
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  int started = 0;
+  for (int i = 0; i < 8; ++i) {
+    pool.submit([&] {
+      std::unique_lock lock(m);
+      ++started;
+      cv.notify_all();
+      cv.wait(lock, [&] { return release; });
+    });
+  }
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return started == 8; });
+    EXPECT_EQ(pool.threads(), 8u);
+    release = true;
+  }
+  cv.notify_all();
+  pool.wait_idle();
+  pool.wait_threads_at_most(0);
+  EXPECT_EQ(pool.threads(), 0u);
+  // And come back when work does.
+  Answer a;
+  pool.submit([&] { a.responder().resolve(2); });
+  a.wait();
+  EXPECT_EQ(a.value, 2);
+}

@@ -5,6 +5,8 @@
 
 #include "lib/win_text.h"
 
+#include "../support/check_report.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -15,16 +17,7 @@ using namespace ulmora;
 
 namespace {
 
-int failures = 0;
-
-void report(const std::string& name, bool ok, const std::string& detail = "") {
-  if (ok) {
-    std::printf("ok %s\n", name.c_str());
-  } else {
-    ++failures;
-    std::printf("not ok %s: %s\n", name.c_str(), detail.c_str());
-  }
-}
+using testing::check;
 
 std::string hex(const std::wstring& s) {
   std::string out;
@@ -83,11 +76,11 @@ int main() {
   }
   auto utf8 = system_narrow(every);
   auto ours = win::narrow_exact(every);
-  report("valid UTF-16 becomes the system's UTF-8", utf8 && ours && *ours == *utf8 && win::narrow(every) == *utf8);
+  check("valid UTF-16 becomes the system's UTF-8", utf8 && ours && *ours == *utf8 && win::narrow(every) == *utf8);
   auto wide = utf8 ? system_widen(*utf8) : std::nullopt;
   auto back = utf8 ? win::widen_exact(*utf8) : std::nullopt;
-  report("valid UTF-8 becomes the system's UTF-16",
-         wide && back && *back == *wide && *wide == every && win::widen(*utf8) == *wide);
+  check("valid UTF-8 becomes the system's UTF-16",
+        wide && back && *back == *wide && *wide == every && win::widen(*utf8) == *wide);
 
   struct Widen {
     const char* name;
@@ -108,7 +101,7 @@ int main() {
     std::wstring lossy = win::widen(c.in);
     auto exact = win::widen_exact(c.in);
     bool ok = lossy == c.lossy && exact.has_value() == c.exact && (!exact || *exact == c.lossy);
-    report(c.name, ok, hex(lossy));
+    check(c.name, ok, hex(lossy));
   }
 
   const wchar_t high = 0xD83D, low = 0xDCF1;
@@ -130,15 +123,15 @@ int main() {
     std::string lossy = win::narrow(c.in);
     auto exact = win::narrow_exact(c.in);
     bool ok = lossy == c.lossy && exact.has_value() == c.exact && (!exact || *exact == c.lossy);
-    report(c.name, ok, hex(lossy));
+    check(c.name, ok, hex(lossy));
   }
 
   std::string message = win::system_message(ERROR_FILE_NOT_FOUND);
-  report("an error code is the system's sentence without its line break",
-         !message.empty() && message.back() != '\n' && message.back() != '\r' && message.back() != ' ', message);
-  report("a code the system has no words for is empty", win::system_message(0x2FFFFFFF).empty(),
-         win::system_message(0x2FFFFFFF));
+  check("an error code is the system's sentence without its line break",
+        !message.empty() && message.back() != '\n' && message.back() != '\r' && message.back() != ' ', message);
+  check("a code the system has no words for is empty", win::system_message(0x2FFFFFFF).empty(),
+        win::system_message(0x2FFFFFFF));
 
   std::fflush(stdout);
-  return failures == 0 ? 0 : 1;
+  return testing::check_failures() == 0 ? 0 : 1;
 }

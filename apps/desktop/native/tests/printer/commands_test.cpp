@@ -36,9 +36,9 @@ class GateClock final : public Clock {
     cv_.wait(lock, [this] { return open_; });
     now_ += d;
   }
-  void wait_until_waiting() {
+  void wait_until_waiting(int n = 1) {
     std::unique_lock lock(m_);
-    cv_.wait(lock, [this] { return waiting_ > 0; });
+    cv_.wait(lock, [this, n] { return waiting_ >= n; });
   }
   void open() {
     std::lock_guard lock(m_);
@@ -225,4 +225,82 @@ TEST(CommandsConcurrency, AStuckJobNeverHoldsUpAStatusPoll) {
   EXPECT_EQ(stuck.value, std::string(text::NOT_CONNECTED));
   EXPECT_EQ(spooler->count("delete 7"), 1);
   pool.wait_idle();
+}
+
+namespace {
+
+// A pool of the program's size, a printer "Zebra" whose every label waits on
+// the gate, and calls as the page sends them, each from a page load.
+struct StuckLabels : ::testing::Test {
+  WorkerPool pool{64};
+  Dispatcher dispatcher{pool};
+  std::shared_ptr<FakeSpooler> spooler = std::make_shared<FakeSpooler>();
+  std::shared_ptr<GateClock> clock = std::make_shared<GateClock>();
+  std::vector<std::unique_ptr<Answer>> labels;
+
+  void SetUp() override {
+    spooler->printers["Zebra"].job_statuses = {0u};  // queued until the gate opens
+    spooler->printers["Zebra"].states = {PrinterState{}};
+    spooler->names = {"Zebra"};
+    register_printer_commands(dispatcher, {spooler, make_socket_connector(), clock});
+  }
+  void TearDown() override {
+    clock->open();
+    pool.wait_idle();
+  }
+
+  void call(Answer& a, const char* command, const char* args, std::shared_ptr<const PageLife> page) {
+    Invocation inv;
+    inv.command = command;
+    inv.args = *parse_json(args).value;
+    inv.responder = a.responder();
+    inv.page = std::move(page);
+    dispatcher.dispatch(std::move(inv));
+  }
+  void print_labels(int n, const std::shared_ptr<const PageLife>& page) {
+    for (int i = 0; i < n; ++i) {
+      labels.push_back(std::make_unique<Answer>());
+      call(*labels.back(), "print_raw", R"({"target":{"kind":"system","name":"Zebra"},"data":"x"})", page);
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(StuckLabels, APollAnswersWhileAHundredLabelsAreStuck) {
+  auto page = std::make_shared<PageLife>();
+  print_labels(100, page);
+  clock->wait_until_waiting(64);  // every ordinary worker is taken; 36 labels wait their turn
+  for (int poll = 0; poll < 3; ++poll) {
+    Answer status;
+    call(status, "printer_status", R"({"target":{"kind":"system","name":"Zebra"}})", page);
+    ASSERT_TRUE(status.wait_for(kAnswerLimit)) << "poll " << poll << " queued behind the labels";
+    EXPECT_TRUE(status.ok);
+    EXPECT_EQ(status.value, nullptr);
+  }
+  clock->open();
+  for (auto& label : labels) ASSERT_TRUE(label->wait_for(kAnswerLimit));
+  EXPECT_EQ(spooler->count("start_doc Ulmora RAW"), 100);
+}
+
+TEST_F(StuckLabels, TheCallsOfAPageThatWentHoldNoWorkerTheNextPageNeeds) {
+  auto before = std::make_shared<PageLife>();
+  print_labels(70, before);
+  clock->wait_until_waiting(64);
+  before->end();  // the page reloaded
+
+  auto after = std::make_shared<PageLife>();
+  Answer listed;
+  call(listed, "list_printers", "{}", after);
+  ASSERT_TRUE(listed.wait_for(kAnswerLimit)) << "the new page waited behind the old page's labels";
+  EXPECT_EQ(listed.value, Json::array({"Zebra"}));
+
+  // The labels that had not started when the page went are dropped unrun;
+  // those already at the printer finish.
+  clock->open();
+  pool.wait_idle();
+  EXPECT_EQ(spooler->count("start_doc Ulmora RAW"), 64);
+  int answered = 0;
+  for (auto& label : labels) answered += label->finished();
+  EXPECT_EQ(answered, 64);
 }

@@ -197,6 +197,18 @@ class NewWindowArgs final : public Com<StubNewWindowRequestedEventArgs> {
   BOOL user_;
 };
 
+class ProcessFailedArgs final : public Com<StubProcessFailedEventArgs> {
+ public:
+  explicit ProcessFailedArgs(COREWEBVIEW2_PROCESS_FAILED_KIND kind)
+      : Com({&IID_ICoreWebView2ProcessFailedEventArgs}), kind_(kind) {}
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* kind) override {
+    return *kind = kind_, S_OK;
+  }
+
+ private:
+  COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
+};
+
 class WebView final : public Com<StubWebView> {
  public:
   WebView() : Com({&IID_ICoreWebView2}), settings(make<Settings>()) {}
@@ -208,6 +220,7 @@ class WebView final : public Com<StubWebView> {
   std::vector<std::wstring> posted;    // PostWebMessageAsString
   std::vector<std::wstring> executed;  // ExecuteScript
   std::wstring source;
+  int reloads = 0;
   std::function<void()> on_navigate;
 
   ComPtr<ICoreWebView2WebResourceRequestedEventHandler> resource_requested;
@@ -217,6 +230,7 @@ class WebView final : public Com<StubWebView> {
   ComPtr<ICoreWebView2NavigationStartingEventHandler> frame_navigation_starting;
   ComPtr<ICoreWebView2NewWindowRequestedEventHandler> new_window_requested;
   ComPtr<ICoreWebView2PermissionRequestedEventHandler> permission_requested;
+  ComPtr<ICoreWebView2ProcessFailedEventHandler> process_failed;
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** out) override { return hand_out(settings, out); }
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override { return *uri = co_text(source), S_OK; }
@@ -224,6 +238,10 @@ class WebView final : public Com<StubWebView> {
     navigations.push_back(uri);
     source = uri;
     if (on_navigate) on_navigate();
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE Reload() override {
+    ++reloads;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE AddWebResourceRequestedFilter(LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT) override {
@@ -259,6 +277,7 @@ class WebView final : public Com<StubWebView> {
   ULMORA_FAKE_EVENT(FrameNavigationStarting, ICoreWebView2NavigationStartingEventHandler, frame_navigation_starting)
   ULMORA_FAKE_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler, new_window_requested)
   ULMORA_FAKE_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler, permission_requested)
+  ULMORA_FAKE_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, process_failed)
 #undef ULMORA_FAKE_EVENT
 
   // --- events, raised as WebView2 raises them on the window's thread -------
@@ -281,6 +300,10 @@ class WebView final : public Com<StubWebView> {
     auto& handler = frame ? frame_navigation_starting : navigation_starting;
     if (handler) handler->Invoke(this, args.Get());
     return args;
+  }
+  void process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+    auto args = make<ProcessFailedArgs>(kind);
+    if (process_failed) process_failed->Invoke(this, args.Get());
   }
   ComPtr<NewWindowArgs> new_window(const std::wstring& uri, BOOL user) {
     auto args = make<NewWindowArgs>(uri, user);

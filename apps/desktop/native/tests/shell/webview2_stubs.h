@@ -304,4 +304,11 @@ class StubNewWindowRequestedEventArgs : public ICoreWebView2NewWindowRequestedEv
   HRESULT STDMETHODCALLTYPE get_WindowFeatures(ICoreWebView2WindowFeatures** value) override { return E_NOTIMPL; }
 };
 
+class StubProcessFailedEventArgs : public ICoreWebView2ProcessFailedEventArgs {
+ public:
+  HRESULT STDMETHODCALLTYPE get_ProcessFailedKind(COREWEBVIEW2_PROCESS_FAILED_KIND* value) override {
+    return E_NOTIMPL;
+  }
+};
+
 }  // namespace ulmora::fake

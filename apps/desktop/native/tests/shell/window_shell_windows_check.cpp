@@ -5,6 +5,7 @@
 
 #include "shell/window_shell_windows.h"
 
+#include "../support/check_report.h"
 #include "lib/win_text.h"
 #include "webview2_fake.h"
 
@@ -21,17 +22,7 @@ using namespace ulmora::shell;
 
 namespace {
 
-int failures = 0;
-
-void report(const std::string& name, bool ok, const std::string& detail = "") {
-  if (ok) {
-    std::printf("ok %s\n", name.c_str());
-  } else {
-    ++failures;
-    std::printf("not ok %s: %s\n", name.c_str(), detail.c_str());
-  }
-  std::fflush(stdout);
-}
+using testing::check;
 
 std::string show(const std::vector<std::wstring>& texts) {
   Json list = Json::array();
@@ -130,25 +121,25 @@ void check_window(HWND hwnd) {
   RECT client{};
   GetClientRect(hwnd, &client);
   const int want_w = MulDiv(1280, dpi, 96), want_h = MulDiv(800, dpi, 96);
-  report("window: the view's area is 1280 x 800 logical pixels", client.right == want_w && client.bottom == want_h,
-         "client " + std::to_string(client.right) + " x " + std::to_string(client.bottom) + " at dpi " +
-             std::to_string(dpi));
+  check("window: the view's area is 1280 x 800 logical pixels", client.right == want_w && client.bottom == want_h,
+        "client " + std::to_string(client.right) + " x " + std::to_string(client.bottom) + " at dpi " +
+            std::to_string(dpi));
 
   MINMAXINFO info{};
   SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
   RECT least{0, 0, MulDiv(960, dpi, 96), MulDiv(600, dpi, 96)};
   AdjustWindowRectExForDpi(&least, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)), FALSE,
                            static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)), dpi);
-  report("window: no smaller than 960 x 600 logical pixels, no upper limit",
-         info.ptMinTrackSize.x == least.right - least.left && info.ptMinTrackSize.y == least.bottom - least.top &&
-             info.ptMaxTrackSize.x == 0 && info.ptMaxTrackSize.y == 0,
-         "minimum " + std::to_string(info.ptMinTrackSize.x) + " x " + std::to_string(info.ptMinTrackSize.y));
+  check("window: no smaller than 960 x 600 logical pixels, no upper limit",
+        info.ptMinTrackSize.x == least.right - least.left && info.ptMinTrackSize.y == least.bottom - least.top &&
+            info.ptMaxTrackSize.x == 0 && info.ptMaxTrackSize.y == 0,
+        "minimum " + std::to_string(info.ptMinTrackSize.x) + " x " + std::to_string(info.ptMinTrackSize.y));
 
   wchar_t title[64] = {};
   GetWindowTextW(hwnd, title, 64);
   HICON big = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0));
-  report("window: title and icon", std::wstring(title) == L"Ulmora" && big != nullptr,
-         "title " + win::narrow(title) + (big ? "" : ", no icon"));
+  check("window: title and icon", std::wstring(title) == L"Ulmora" && big != nullptr,
+        "title " + win::narrow(title) + (big ? "" : ", no icon"));
 }
 
 // Runs inside the shell's event loop once the page was asked for.
@@ -159,25 +150,25 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
 
   check_window(environment.parent);
 
-  report("view: the bridge is in place before the page is asked for",
-         view.document_scripts.size() == 1 && view.navigations == std::vector<std::wstring>{origin + L"/index.html"} &&
-             win::narrow(view.document_scripts[0]).find("__ULMORA__") != std::string::npos &&
-             win::narrow(view.document_scripts[0]).find("chrome.webview") != std::string::npos,
-         "scripts " + show(view.document_scripts) + ", navigations " + show(view.navigations));
+  check("view: the bridge is in place before the page is asked for",
+        view.document_scripts.size() == 1 && view.navigations == std::vector<std::wstring>{origin + L"/index.html"} &&
+            win::narrow(view.document_scripts[0]).find("__ULMORA__") != std::string::npos &&
+            win::narrow(view.document_scripts[0]).find("chrome.webview") != std::string::npos,
+        "scripts " + show(view.document_scripts) + ", navigations " + show(view.navigations));
   const std::string key = view.document_scripts.empty() ? "" : invoke_key_of(view.document_scripts[0]);
-  report("view: the invoke key is this start's", key.size() == 32, "key " + key);
+  check("view: the invoke key is this start's", key.size() == 32, "key " + key);
 
-  report("view: zoom keys off, accelerator keys on, no developer tools",
-         !view.settings->zoom_control && view.settings->accelerator_keys && !view.settings->dev_tools,
-         "zoom keys " + std::to_string(view.settings->zoom_control) + ", accelerator keys " +
-             std::to_string(view.settings->accelerator_keys) + ", developer tools " +
-             std::to_string(view.settings->dev_tools));
-  report("view: fills the window", controller.bounds.right > 0 && controller.bounds.bottom > 0,
-         "bounds " + std::to_string(controller.bounds.right) + " x " + std::to_string(controller.bounds.bottom));
+  check("view: zoom keys off, accelerator keys on, no developer tools",
+        !view.settings->zoom_control && view.settings->accelerator_keys && !view.settings->dev_tools,
+        "zoom keys " + std::to_string(view.settings->zoom_control) + ", accelerator keys " +
+            std::to_string(view.settings->accelerator_keys) + ", developer tools " +
+            std::to_string(view.settings->dev_tools));
+  check("view: fills the window", controller.bounds.right > 0 && controller.bounds.bottom > 0,
+        "bounds " + std::to_string(controller.bounds.right) + " x " + std::to_string(controller.bounds.bottom));
 
   // --- the program's own origin ---
-  report("origin: only the program's origin is claimed", view.filters == std::vector<std::wstring>{origin + L"/*"},
-         show(view.filters));
+  check("origin: only the program's origin is claimed", view.filters == std::vector<std::wstring>{origin + L"/*"},
+        show(view.filters));
   struct Served {
     const char* name;
     std::wstring uri;
@@ -195,12 +186,12 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
   for (const auto& want : served) {
     auto args = view.request(want.uri);
     const fake::Response* got = args->response.Get();
-    report(want.name,
-           got && got->status == want.status && got->reason == L"OK" && got->header("Content-Type") == want.type &&
-               got->header("Content-Security-Policy") == want.policy &&
-               got->header("Access-Control-Allow-Origin") == std::string(kAppOrigin) && got->body == want.body,
-           got ? "status " + std::to_string(got->status) + ", headers " + got->headers + ", body " + got->body
-               : "no answer");
+    check(want.name,
+          got && got->status == want.status && got->reason == L"OK" && got->header("Content-Type") == want.type &&
+              got->header("Content-Security-Policy") == want.policy &&
+              got->header("Access-Control-Allow-Origin") == std::string(kAppOrigin) && got->body == want.body,
+          got ? "status " + std::to_string(got->status) + ", headers " + got->headers + ", body " + got->body
+              : "no answer");
   }
   const std::size_t asked_before = files.asked.size();
   const std::wstring outside[] = {L"http://elsewhere.localhost/index.html", L"http://ulmora.localhost.evil.test/",
@@ -208,9 +199,9 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
   for (const auto& uri : outside) {
     auto args = view.request(uri);
     const fake::Response* got = args->response.Get();
-    report("origin: refuses " + win::narrow(uri),
-           got && got->status == 404 && got->body.empty() && files.asked.size() == asked_before,
-           got ? "status " + std::to_string(got->status) + ", body " + got->body : "no answer");
+    check("origin: refuses " + win::narrow(uri),
+          got && got->status == 404 && got->body.empty() && files.asked.size() == asked_before,
+          got ? "status " + std::to_string(got->status) + ", body " + got->body : "no answer");
   }
 
   // --- the page bridge ---
@@ -237,22 +228,22 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
     view.message(call.text);
     const std::vector<std::wstring> want =
         call.answer.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{win::widen(call.answer)};
-    report(call.name, view.posted == want, "posted " + show(view.posted));
+    check(call.name, view.posted == want, "posted " + show(view.posted));
   }
 
   view.posted.clear();
   view.message(call_text(6, key, "later", {{"value", "sonra"}}));
-  report("bridge: a task's answer comes back on the window's thread",
-         pump_until([&] { return !view.posted.empty(); }) &&
-             view.posted == std::vector<std::wstring>{L"6 {\"ok\":\"sonra later\"}"},
-         "posted " + show(view.posted));
+  check("bridge: a task's answer comes back on the window's thread",
+        pump_until([&] { return !view.posted.empty(); }) &&
+            view.posted == std::vector<std::wstring>{L"6 {\"ok\":\"sonra later\"}"},
+        "posted " + show(view.posted));
 
   view.executed.clear();
   view.message(call_text(7, key, "stream", {{"on", "__CHANNEL__:c0ffee.4"}}));
-  report("bridge: a channel message reaches the page's bridge",
-         view.executed.size() == 1 &&
-             win::narrow(view.executed[0]).find("__deliver(\"c0ffee.4\",0,{\"step\":1})") != std::string::npos,
-         "executed " + show(view.executed));
+  check("bridge: a channel message reaches the page's bridge",
+        view.executed.size() == 1 &&
+            win::narrow(view.executed[0]).find("__deliver(\"c0ffee.4\",0,{\"step\":1})") != std::string::npos,
+        "executed " + show(view.executed));
 
   // A reload while a task is running: its answer must not reach the new
   // document, whose own call 1 would take it.
@@ -263,9 +254,9 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
   late.join();
   pump_pending();
   view.message(call_text(8, key, "echo", {{"value", "new"}}));
-  report("bridge: the answer for a page that has gone is dropped",
-         recorded.held_set && view.posted == std::vector<std::wstring>{L"8 {\"ok\":\"new\"}"},
-         "posted " + show(view.posted));
+  check("bridge: the answer for a page that has gone is dropped",
+        recorded.held_set && view.posted == std::vector<std::wstring>{L"8 {\"ok\":\"new\"}"},
+        "posted " + show(view.posted));
 
   // --- staying home ---
   struct Nav {
@@ -292,8 +283,8 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
   for (const auto& nav : navs) {
     recorded.opened.clear();
     auto args = view.navigation_start(nav.uri, nav.user, nav.frame);
-    report(nav.name, (args->cancel != FALSE) == nav.cancel && recorded.opened == nav.opened,
-           "cancel " + std::to_string(args->cancel) + ", opened " + Json(recorded.opened).dump());
+    check(nav.name, (args->cancel != FALSE) == nav.cancel && recorded.opened == nav.opened,
+          "cancel " + std::to_string(args->cancel) + ", opened " + Json(recorded.opened).dump());
   }
   struct NewWindow {
     const char* name;
@@ -311,17 +302,22 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
   for (const auto& window : windows) {
     recorded.opened.clear();
     auto args = view.new_window(window.uri, TRUE);
-    report(window.name, args->handled && recorded.opened == window.opened,
-           "handled " + std::to_string(args->handled) + ", opened " + Json(recorded.opened).dump());
+    check(window.name, args->handled && recorded.opened == window.opened,
+          "handled " + std::to_string(args->handled) + ", opened " + Json(recorded.opened).dump());
   }
+
+  // --- the page's process ---
+  view.process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+  view.process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+  check("crash: the page comes back once, not in a loop", view.reloads == 1, "reloads " + std::to_string(view.reloads));
 
   // --- what a command may ask of the window ---
   std::thread zoom([&] { shell.set_zoom(1.25); });
   zoom.join();
-  report("zoom: set through the view's own zoom factor",
-         pump_until([&] { return !controller.zoom_factors.empty(); }) &&
-             controller.zoom_factors == std::vector<double>{1.25},
-         "zoom factors " + Json(controller.zoom_factors).dump());
+  check("zoom: set through the view's own zoom factor",
+        pump_until([&] { return !controller.zoom_factors.empty(); }) &&
+            controller.zoom_factors == std::vector<double>{1.25},
+        "zoom factors " + Json(controller.zoom_factors).dump());
 
   std::thread stop([&] { shell.exit(3); });
   stop.join();
@@ -373,11 +369,11 @@ void check_running_window() {
   } catch (const std::exception& e) {
     error = e.what();
   }
-  report("run: the profile folder is the one given",
-         asked_folder == L"C:\\users\\clerk\\AppData\\Local\\app.ulmora.desktop", win::narrow(asked_folder));
-  report("run: exit(3) ends the event loop with 3", code == 3 && error.empty() && missing == 0,
-         "code " + std::to_string(code) + " " + error);
-  report("run: the view is closed at the end", environment->controller->closed, "not closed");
+  check("run: the profile folder is the one given",
+        asked_folder == L"C:\\users\\clerk\\AppData\\Local\\app.ulmora.desktop", win::narrow(asked_folder));
+  check("run: exit(3) ends the event loop with 3", code == 3 && error.empty() && missing == 0,
+        "code " + std::to_string(code) + " " + error);
+  check("run: the view is closed at the end", environment->controller->closed, "not closed");
   pool.wait_idle();
 }
 
@@ -424,14 +420,14 @@ void check_missing_runtime() {
       error = e.what();
     }
     const bool says_missing = error.find("WebView2 runtime was not found") != std::string::npos;
-    report(std::string("failure: ") + c.name, setup_error && boxes == (c.box ? 1 : 0) && says_missing == c.box,
-           "boxes " + std::to_string(boxes) + ", error " + error);
+    check(std::string("failure: ") + c.name, setup_error && boxes == (c.box ? 1 : 0) && says_missing == c.box,
+          "boxes " + std::to_string(boxes) + ", error " + error);
   }
-  report("failure: the box says what is missing and where to get it",
-         runtime_missing_text().starts_with(L"Could not find the WebView2 Runtime.") &&
-             runtime_missing_text().find(L"https://developer.microsoft.com/microsoft-edge/webview2/") !=
-                 std::wstring::npos,
-         win::narrow(runtime_missing_text()));
+  check("failure: the box says what is missing and where to get it",
+        runtime_missing_text().starts_with(L"Could not find the WebView2 Runtime.") &&
+            runtime_missing_text().find(L"https://developer.microsoft.com/microsoft-edge/webview2/") !=
+                std::wstring::npos,
+        win::narrow(runtime_missing_text()));
 }
 
 void check_numbering() {
@@ -452,7 +448,7 @@ void check_numbering() {
       detail += std::string(c.text) + " -> " + number.value_or("none") + "; ";
     }
   }
-  report("bridge: call numbers are read strictly", ok, detail);
+  check("bridge: call numbers are read strictly", ok, detail);
 }
 
 }  // namespace
@@ -462,5 +458,5 @@ int main() {
   check_numbering();
   check_running_window();
   check_missing_runtime();
-  return failures == 0 ? 0 : 1;
+  return testing::check_failures() == 0 ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "acl/commands.h"
 #include "lib/errors.h"
 #include "plugins/commands.h"
+#include "recording_installer.h"
 #include "signing.h"
 #include "update_host.h"
 #include "updater/log.h"
@@ -28,27 +29,6 @@ using ulmora::testing::UpdateHost;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct FakeInstaller final : updater::InstallerSystem {
-  fs::path root = fs::temp_directory_path() / ("ulmora-flow-" + std::to_string(::getpid()));
-  int dirs = 0;
-  std::vector<updater::InstallCommand> launched;
-  std::string refuse;  // the system's refusal, if any
-
-  FakeInstaller() { fs::create_directories(root); }
-  ~FakeInstaller() override { fs::remove_all(root); }
-  fs::path make_private_dir() override {
-    fs::path dir = root / std::to_string(++dirs);
-    fs::create_directory(dir);
-    return dir;
-  }
-  std::vector<std::string> program_arguments() override { return {"--start-hidden"}; }
-  std::string msiexec_path() override { return "C:\\Windows\\System32\\msiexec.exe"; }
-  void launch(const updater::InstallCommand& command) override {
-    if (!refuse.empty()) throw CommandError(refuse);
-    launched.push_back(command);
-  }
-};
 
 struct FakeProcess final : plugins::ProcessControl {
   int restarts = 0;
@@ -86,7 +66,7 @@ class UpdaterFlow : public ::testing::Test {
  protected:
   UpdateHost host;
   TestKey key = TestKey::make();
-  FakeInstaller installer;
+  ulmora::testing::RecordingInstaller installer;
   FakeProcess process;
   NoOpener opener;
   WorkerPool pool{8};
@@ -104,7 +84,7 @@ class UpdaterFlow : public ::testing::Test {
     services->updater.pubkey = key.pubkey();
     services->target = updater::windows_target();
     services->target.arch = "x86_64";
-    services->http = make_curl_client({.ca_file = host.ca_file()});
+    services->http = make_http_client({.ca_file = host.ca_file()});
     services->installer = &installer;
     services->opener = &opener;
     services->process = &process;
@@ -221,7 +201,7 @@ TEST_F(UpdaterFlow, ACheckThatFindsNoValidReleaseFails) {
   }
 
   // A host whose certificate the system does not trust is no host at all.
-  services->http = make_curl_client();
+  services->http = make_http_client();
   offer("0.1.3", kInstaller, key.sign(kInstaller));
   EXPECT_EQ(rejected("plugin:updater|check"), text);
 }

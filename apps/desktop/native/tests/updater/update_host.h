@@ -13,18 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "../support/host_answer.h"
+
 namespace ulmora::testing {
 
 class UpdateHost {
  public:
-  struct Response {
-    int status = 200;
-    std::string body;
-    std::vector<std::pair<std::string, std::string>> headers;
-    bool content_length = true;          // false: the body ends when the connection closes
-    std::size_t piece = 0;               // write the body in pieces of this size (0: at once)
-    std::chrono::milliseconds stall{0};  // wait this long after the head
-  };
+  using Response = HostAnswer;
   struct Request {
     std::string method;
     std::string path;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -13,13 +14,16 @@
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
+#include "../support/process_id.h"
 
 namespace ulmora::testing {
 
 inline std::string make_zip(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string path = "/tmp/ulmora-zip-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(reinterpret_cast<std::uintptr_t>(&entries)) + ".zip";
+  int pid = process_id();
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("ulmora-zip-" + std::to_string(pid) + "-" +
+                                                 std::to_string(reinterpret_cast<std::uintptr_t>(&entries)) + ".zip"))
+          .string();
   int error = 0;
   zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (z == nullptr) throw std::runtime_error("zip_open");

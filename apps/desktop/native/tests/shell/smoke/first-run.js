@@ -170,6 +170,45 @@
     return size === '37x23' ? true : 'a run-time style element and attribute gave ' + size;
   });
 
+  await check('print_frame_keeps_its_document_apart', async () => {
+    // Labels and receipts print from a frame of their own, made here as the
+    // print routine makes it: the window lets its document load, its inline
+    // styles apply under the page's policy and its own, it runs no script,
+    // and its own policy refuses even what the page's would allow (the
+    // page's own stylesheet).
+    const sheet = document.querySelector('head > link[rel="stylesheet"]');
+    if (!sheet) return 'the page links no stylesheet';
+    const frame = document.createElement('iframe');
+    frame.setAttribute('sandbox', 'allow-same-origin allow-modals');
+    Object.assign(frame.style, { position: 'fixed', right: '0', bottom: '0', width: '0', height: '0', border: '0' });
+    let loaded = false;
+    frame.addEventListener('load', () => (loaded = true), { once: true });
+    frame.srcdoc =
+      '<!DOCTYPE html><meta http-equiv="Content-Security-Policy" content="default-src \'none\'; style-src \'unsafe-inline\'">' +
+      '<!DOCTYPE html><html><head><style>.label { width: 37px; }</style><link rel="stylesheet" href="' +
+      sheet.href +
+      '"></head><body><div class="label" style="height: 23px">Etiket</div>' +
+      '<script>parent.__printFrameRan = true;</script></body></html>';
+    document.body.appendChild(frame);
+    try {
+      if (!(await waitUntil(() => loaded, 30000))) return 'the print frame did not load';
+      const printed = frame.contentDocument;
+      const label = printed && printed.querySelector('.label');
+      const found = {
+        url: printed && printed.URL,
+        size: label ? label.offsetWidth + 'x' + label.offsetHeight : null,
+        ran: window.__printFrameRan === true,
+        sheet: printed ? printed.querySelector('link').sheet !== null : null,
+        print: typeof frame.contentWindow.print,
+      };
+      const apart =
+        found.url === 'about:srcdoc' && found.size === '37x23' && !found.ran && !found.sheet && found.print === 'function';
+      return apart ? true : JSON.stringify(found);
+    } finally {
+      frame.remove();
+    }
+  });
+
   await check('local_storage_written', () => {
     localStorage.setItem('ulmora.smoke', window.__SMOKE_TOKEN__);
     return localStorage.getItem('ulmora.smoke') === window.__SMOKE_TOKEN__ ? true : 'not stored';
