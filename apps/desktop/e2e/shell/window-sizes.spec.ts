@@ -118,7 +118,8 @@ const screens: {
     account: demo.owner,
     open: async (page) => {
       await page.goto('/deals/sale/new');
-      await expect(page.getByRole('searchbox', { name: 'IMEI, seri no, barkod veya ad' })).toBeVisible();
+      await page.getByRole('radio', { name: 'Merkez' }).click();
+      await expect(page.getByRole('combobox', { name: 'IMEI, seri no, barkod veya ad' })).toBeVisible();
     },
   },
 ];
