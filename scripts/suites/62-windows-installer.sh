@@ -2,9 +2,10 @@
 # Cross-builds the updater's Windows installer hand-over (private folder,
 # NSIS command line, ShellExecuteW) with mingw-w64 and runs it under wine64,
 # first against a stand-in installer that records how it was started, then
-# against the real installer: the old version installed, its program hands the
-# new version's installer over and ends, and the new version is installed over
-# the old and started again.
+# against the real installer: the old version installed, its program fetches
+# the new version's signed installer from a loopback download host, verifies
+# it, hands it over and ends, and the new version is installed over the old
+# and started again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report=$ULMORA_REPORTS/windows-installer.xml
@@ -33,8 +34,8 @@ wine_cases "$report" windows-installer "" "runs to the end" "$windows_build/src/
   --start-hidden "two words" || true
 
 # The update with the real installer. The old version's program is the
-# driver, which hands over as the program does; the new version's is a
-# stand-in that records how it was started.
+# driver, which checks, downloads, verifies and hands over as the program
+# does; the new version's is a stand-in that records how it was started.
 case_() { bash "$root/scripts/lib/junit-case.sh" "$report" windows-installer "$@"; }
 detail=$work/detail.txt
 trap 'wine_end_all; wine_cleanup' EXIT
@@ -57,9 +58,36 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 users=$WINEPREFIX/drive_c/users/$(id -un)
 dir=$users/AppData/Local/Programs/Ulmora
 started=$work/started.txt
-export ULMORA_STARTED_RECORD ULMORA_UPDATE_INSTALLER
+export ULMORA_STARTED_RECORD ULMORA_UPDATE_ENDPOINT ULMORA_UPDATE_PUBKEY
 ULMORA_STARTED_RECORD=$(windows_path "$started")
-ULMORA_UPDATE_INSTALLER=$(windows_path "$new")
+
+# The download host on loopback: the manifest offering 0.1.3 for
+# windows-x86_64-nsis, and the new installer signed with a key made here.
+status=0
+{
+  minisign -G -W -p "$work/key.pub" -s "$work/key.sec" &&
+    minisign -S -s "$work/key.sec" -m "$new" -x "$new.minisig" -t "version:0.1.3" &&
+    mkdir -p "$work/host" && cp "$new" "$work/host/"
+} >"$detail" 2>&1 || status=$?
+python3 -u -c '
+import functools, http.server, sys
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=sys.argv[1])
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+print(server.server_address[1], flush=True)
+server.serve_forever()' "$work/host" >"$work/host.port" 2>"$work/host.log" &
+host=$!
+trap 'kill "$host" 2>/dev/null; wine_end_all; wine_cleanup' EXIT
+for _ in $(seq 300); do [ -s "$work/host.port" ] && break; sleep 0.1; done
+port=$(head -1 "$work/host.port")
+node -e '
+  const [, port, name, signature] = process.argv;
+  const url = `http://127.0.0.1:${port}/${name}`;
+  console.log(JSON.stringify({ version: "0.1.3", notes: "new", platforms: { "windows-x86_64-nsis": { url, signature } } }));
+' "$port" "$(basename "$new")" "$(base64 -w0 "$new.minisig")" >"$work/host/latest.json" || status=$?
+ULMORA_UPDATE_ENDPOINT=http://127.0.0.1:$port/latest.json
+ULMORA_UPDATE_PUBKEY=$(base64 -w0 "$work/key.pub")
+[ -n "$port" ] || status=1
+case_ "the new version is signed and offered on loopback" "$status" "$detail"
 
 status=0
 timeout 300 xvfb-run -a /usr/lib/wine/wine64 "$(windows_path "$old")" /S >"$detail" 2>&1 || status=$?
@@ -76,7 +104,9 @@ timeout 300 xvfb-run -a bash -c '
   "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Ulmora\\ulmora.exe" "$started" >"$detail" 2>&1 ||
   status=$?
 grep -q '^program ended with 0' "$detail" || status=1
-case_ "the old program hands the installer over and ends with status 0" "$status" "$detail"
+cat "$work/host.log" >>"$detail"
+grep -q 'GET /latest.json' "$work/host.log" && grep -q "GET /$(basename "$new")" "$work/host.log" || status=1
+case_ "the old program downloads and verifies the update, hands it over and ends with status 0" "$status" "$detail"
 
 status=0
 printf '%s\n' --start-hidden "two words" | diff - "$started" >"$detail" 2>&1 || status=$?

@@ -13,8 +13,8 @@ void register_downloads_commands(Dispatcher& dispatcher, std::shared_ptr<downloa
   // other moves on to the next number.
   dispatcher.add_async("save_download", [folder](const Args& args) -> Json {
     std::string name = args.text("name");
-    std::vector<std::uint8_t> data = args.bytes("data");
-    return downloads::save_download(*folder, name, data);
+    std::vector<std::uint8_t> decoded;
+    return downloads::save_download(*folder, name, args.bytes_view("data", decoded));
   });
 }
 

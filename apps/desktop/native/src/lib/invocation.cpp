@@ -27,6 +27,13 @@ std::vector<std::uint8_t> Args::bytes(const std::string& key) const {
   }
 }
 
+std::span<const std::uint8_t> Args::bytes_view(const std::string& key, std::vector<std::uint8_t>& decoded) const {
+  const Json* v = stored(key);
+  if (v != nullptr && v->is_binary()) return v->get_binary();
+  decoded = bytes(key);
+  return decoded;
+}
+
 const Json& Args::required(const std::string& key) const {
   const Json* v = optional(key);
   if (v == nullptr) throw ArgError(key, "command " + inv_.command + " missing required key " + key);

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -107,6 +108,10 @@ class Args {
   std::optional<std::string> optional_text(const std::string& key) const;
   // A byte argument; one the reader kept compactly is taken as it is.
   std::vector<std::uint8_t> bytes(const std::string& key) const;
+  // The same without a copy where the reader kept it compactly (a workbook
+  // of megabytes): the bytes stay in the arguments, else they are decoded
+  // into `decoded`. Valid while both live.
+  std::span<const std::uint8_t> bytes_view(const std::string& key, std::vector<std::uint8_t>& decoded) const;
   // A channel argument: the text "__CHANNEL__:" followed by the callback id.
   Channel channel(const std::string& key) const;
 

@@ -307,3 +307,21 @@ TEST(WorkerPool, IdleThreadsEnd) {
   a.wait();
   EXPECT_EQ(a.value, 2);
 }
+
+TEST(Args, AByteArrayReadCompactlyIsViewedWhereItLies) {
+  // A workbook of megabytes is not copied once more to be written.
+  Invocation inv;
+  inv.command = "save_download";
+  inv.args = *parse_json(R"({"data":[1,2,255]})", Dispatcher::args_read_options()).value;
+  ASSERT_TRUE(inv.args["data"].is_binary());
+  Args args(inv);
+  std::vector<std::uint8_t> decoded;
+  auto view = args.bytes_view("data", decoded);
+  EXPECT_EQ(std::vector<std::uint8_t>(view.begin(), view.end()), (std::vector<std::uint8_t>{1, 2, 255}));
+  EXPECT_EQ(view.data(), inv.args["data"].get_binary().data());
+  EXPECT_TRUE(decoded.empty());
+  // One written out element by element is decoded as before.
+  inv.args = *parse_json(R"({"data":[3,4]})").value;
+  view = args.bytes_view("data", decoded);
+  EXPECT_EQ(std::vector<std::uint8_t>(view.begin(), view.end()), (std::vector<std::uint8_t>{3, 4}));
+}

@@ -1,39 +1,51 @@
 // Installed as ulmora.exe by the old version's installer in the update suite
-// (scripts/suites/62-windows-installer.sh): does what the program does when
-// the clerk agrees to an update, hands the new version's installer (the file
-// ULMORA_UPDATE_INSTALLER names) to the system with the program's own
-// arguments and the restart asked for, and ends at once with status 0.
-// Prints "not ok <why>" and ends with 1 when the hand-over fails.
+// (scripts/suites/62-windows-installer.sh), it does what the program does
+// when the clerk agrees to an update: asks the download host
+// (ULMORA_UPDATE_ENDPOINT, plain http on loopback, which only this check
+// allows) for the manifest, downloads the package it offers, verifies it
+// against the key ULMORA_UPDATE_PUBKEY, hands the installer to the system with
+// the program's own arguments and the restart asked for, and ends at once
+// with status 0, as the program does. Prints "not ok <why>" and ends with 1
+// when any step fails.
 
 #include <windows.h>
 
-#include <filesystem>
 #include <iostream>
+#include <string>
 
-#include "lib/errors.h"
+#include "lib/http.h"
 #include "lib/win_text.h"
 #include "updater/installer.h"
+#include "updater/updater.h"
 
 using namespace ulmora;
-namespace fs = std::filesystem;
+
+static std::string env(const wchar_t* name) {
+  wchar_t value[4096];
+  DWORD n = GetEnvironmentVariableW(name, value, 4096);
+  return n > 0 && n < 4096 ? win::narrow(std::wstring(value, n)) : std::string();
+}
 
 int main() {
-  wchar_t source[MAX_PATH];
-  DWORD n = GetEnvironmentVariableW(L"ULMORA_UPDATE_INSTALLER", source, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) {
-    std::cout << "not ok ULMORA_UPDATE_INSTALLER names no installer" << std::endl;
-    return 1;
-  }
+  updater::UpdaterSettings settings;
+  settings.endpoints = {env(L"ULMORA_UPDATE_ENDPOINT")};
+  settings.pubkey = env(L"ULMORA_UPDATE_PUBKEY");
+  settings.dangerous_insecure_transport_protocol = true;
   try {
-    updater::InstallerSystem& system = updater::system_installer();
-    fs::path installer = system.make_private_dir() / "installer.exe";
-    fs::copy_file(fs::path(std::wstring(source, n)), installer);
-    system.launch(updater::installer_command(updater::InstallerKind::nsis, win::narrow(installer.wstring()), true,
-                                             system.program_arguments(), system.msiexec_path()));
+    std::unique_ptr<HttpClient> http = make_http_client();
+    // The target as the program has it: the installer kind from this
+    // program's own resources.
+    updater::Updater updater(settings, "0.1.2", updater::current_target(), *http);
+    std::optional<updater::Update> update = updater.check();
+    if (!update) {
+      std::cout << "not ok no update offered" << std::endl;
+      return 1;
+    }
+    std::string verified = updater.download(*update, [](Json) {});
+    updater.install(verified, updater::system_installer(), true);
   } catch (const std::exception& e) {
-    std::cout << "not ok the hand-over failed: " << e.what() << std::endl;
+    std::cout << "not ok the update failed: " << e.what() << std::endl;
     return 1;
   }
-  // As the updater does once the system took the installer.
   ExitProcess(0);
 }
