@@ -1,33 +1,40 @@
 // @vitest-environment jsdom
 import { describe, expect, it } from 'vitest';
-import * as accountKeys from '../accounts/keys';
-import * as printingKeys from '../printing/counters';
-import * as adminKeys from '../settings/admin/queries';
-import * as teamKeys from '../settings/team/queries';
-import * as shellKeys from '../shell/api/queries';
-import * as recordKeys from '../shell/records/keys';
 
 type Factory = { all(): readonly unknown[] } & Record<string, unknown>;
 
-/** Every key factory that a module exports: the objects named "…Keys". */
-function factoriesOf(module: Record<string, unknown>): Array<[string, Factory]> {
-  return Object.entries(module).filter((entry): entry is [string, Factory] => /Keys$/.test(entry[0]));
-}
+// Every module of the program, as text to find the factories it declares and as a module to load them from.
+// (The bundler reads the globs as they stand, so the list is written twice.)
+const texts = import.meta.glob<string>(
+  ['../**/*.{ts,tsx}', '!../**/*.test.{ts,tsx}', '!../e2e/**', '!../native/**', '!../**/node_modules/**'],
+  { query: '?raw', import: 'default', eager: true },
+);
+const modules = import.meta.glob<Record<string, unknown>>([
+  '../**/*.{ts,tsx}',
+  '!../**/*.test.{ts,tsx}',
+  '!../e2e/**',
+  '!../native/**',
+  '!../**/node_modules/**',
+]);
 
-// A factory that a module passes on (the summary's) is counted once.
-const factories = [
-  ...new Map(
-    [shellKeys, recordKeys, accountKeys, teamKeys, adminKeys, printingKeys]
-      .flatMap((module) => factoriesOf(module as Record<string, unknown>))
-      .map(([name, factory]) => [factory, name] as const),
-  ),
-].map(([factory, name]): [string, Factory] => [name, factory]);
+/** The factories a module's text declares: the exported constants named "…Keys". */
+const DECLARED = /^export const (\w+Keys)\b/gm;
+const declared = Object.entries(texts).flatMap(([file, text]) =>
+  [...text.matchAll(DECLARED)].map((match) => ({ file, name: match[1]! })),
+);
+
+// Each declared factory as its module exports it at run time.
+const factories = await Promise.all(
+  declared.map(async ({ file, name }): Promise<[string, Factory]> => [name, (await modules[file]!())[name] as Factory]),
+);
 
 // Every query of the program lives under one of these factories, so a
 // refresh by a family's root reaches every key the family makes.
 describe('the key factories of every feature', () => {
-  it('are all found', () => {
-    expect(factories.length).toBeGreaterThanOrEqual(30);
+  it('are found in the modules that declare them, each an object that makes keys', () => {
+    // A glob that matched nothing would leave the table below empty.
+    expect(declared).not.toEqual([]);
+    for (const [name, factory] of factories) expect(typeof factory?.all, name).toBe('function');
   });
 
   it.each(factories)('%s has one root, and every key it makes begins with it', (_name, factory) => {
@@ -46,7 +53,7 @@ describe('the key factories of every feature', () => {
       const root = factory.all()[0];
       owners.set(root, [...(owners.get(root) ?? []), name]);
     }
-    const shared = [...owners.values()].filter((names) => names.length > 1);
+    const shared = [...owners.values()].filter((names) => names.length > 1).map((names) => names.sort());
     expect(shared).toEqual([['contactKeys', 'ledgerKeys']]);
   });
 });

@@ -40,10 +40,13 @@ import {
   string,
 } from './fields';
 
+/** The longest brand and model name a device model takes, for the fields that edit them. */
+export const deviceModelLimits = { brand: 40, name: 80 } as const;
+
 /** A device model of the catalogue or of the shop's own; the same type serves adding and editing. */
 export const deviceModelSchema = object({
-  brand: lineText(1, 40),
-  name: lineText(1, 80),
+  brand: lineText(1, deviceModelLimits.brand),
+  name: lineText(1, deviceModelLimits.name),
   category: code(deviceCategories),
 });
 export const deviceModelUpdateSchema = deviceModelSchema;

@@ -5,13 +5,10 @@ import {
   deviceCategoryLabels,
   deviceModelUpdateSchema,
   lookup,
-  modelCategories,
   modelTexts as t,
-  newRepairTexts,
   ownModelListQuerySchema,
   searchLimit,
   stockTexts,
-  type DeviceCategory,
   type OwnDeviceModel,
 } from '../../domain';
 import {
@@ -20,14 +17,13 @@ import {
   ConfirmDialog,
   EmptyView,
   FormError,
-  TextField,
   errorText,
   useBlocked,
   SearchBox,
   useListSearch,
   useReadyShop,
 } from '../../shell';
-import { AddModelDialog } from '../../shell/records';
+import { AddModelDialog, ModelFields, type ModelFieldsValue } from '../../shell/records';
 import { useDeleteModel, useShopModels, useUpdateModel } from '../api/modelQueries';
 import { ListRows } from '../list/ListRows';
 import { useNewShortcut } from '../shortcuts';
@@ -130,9 +126,9 @@ export function ModelEditor({ shopId, model }: { shopId: string; model: OwnDevic
   const navigate = useNavigate();
   const update = useUpdateModel(shopId);
   const remove = useDeleteModel(shopId);
-  const [brand, setBrand] = useState(model.brand);
-  const [name, setName] = useState(model.name);
-  const [category, setCategory] = useState<DeviceCategory>(model.category);
+  const stored: ModelFieldsValue = { category: model.category, brand: model.brand, name: model.name };
+  const [fields, setFields] = useState(stored);
+  const { category, brand, name } = fields;
   const [confirming, setConfirming] = useState(false);
   const used = model.usageCount > 0;
   const running = update.isPending || remove.isPending;
@@ -176,60 +172,12 @@ export function ModelEditor({ shopId, model }: { shopId: string; model: OwnDevic
       </header>
       <Card title={t.edit}>
         <form noValidate className="rp-form" onSubmit={submit}>
-          {used ? (
-            <TextField
-              label={newRepairTexts.category}
-              readOnly
-              value={categoryLabel(model.category)}
-              onChange={() => undefined}
-            />
-          ) : (
-            <label className="ui-field">
-              <span className="ui-field-caption">{newRepairTexts.category}</span>
-              <select
-                className="ui-input ui-select"
-                value={category}
-                onChange={(event) => setCategory(event.target.value as DeviceCategory)}
-              >
-                {modelCategories.map((c) => (
-                  <option key={c} value={c}>
-                    {categoryLabel(c)}
-                  </option>
-                ))}
-              </select>
-            </label>
-          )}
-          <div className="ui-form-row">
-            <TextField
-              label={newRepairTexts.brand}
-              required
-              maxLength={40}
-              autoComplete="off"
-              value={brand}
-              onChange={setBrand}
-            />
-            <TextField
-              label={newRepairTexts.modelName}
-              required
-              maxLength={80}
-              autoComplete="off"
-              value={name}
-              onChange={setName}
-            />
-          </div>
+          <ModelFields value={fields} onChange={setFields} categoryLocked={used} row />
           {used ? <p className="muted">{t.usedHint}</p> : null}
           <FormError>{update.error ? errorText(update.error) : null}</FormError>
           <div className="ui-row-wrap">
             {changed ? (
-              <Button
-                kind="ghost"
-                disabled={running}
-                onClick={() => {
-                  setBrand(model.brand);
-                  setName(model.name);
-                  setCategory(model.category);
-                }}
-              >
+              <Button kind="ghost" disabled={running} onClick={() => setFields(stored)}>
                 {t.cancel}
               </Button>
             ) : null}

@@ -45,13 +45,12 @@ import {
   repairFormCheck,
   repairSummaryLines,
   repairToForm,
-  termsState,
   type HandoverForm,
   type RepairForm,
   type StepErrors,
 } from './repairForm';
 import { useSubmitShortcut } from '../shortcuts';
-import { FaultsStep, RepairTermsStep, pickFocusKey, stepsAfterPick } from './steps';
+import { FaultsAndTermsSteps, pickFocusKey, stepsAfterPick } from './steps';
 
 /** `/repairs/:id/edit`: loads the ticket, then its edit wizard. */
 export function EditRepairScreen({ id }: { id: string }) {
@@ -188,31 +187,14 @@ export function EditRepairWizard({ shopId, r }: { shopId: string; r: Repair }) {
               </Picked>
             )}
           </WizardStep>
-          <WizardStep id="step-faults" n={3} title={t.stepFaults} state={errors.faults ? 'bad' : stepOf('step-faults')}>
-            {category ? (
-              <FaultsStep category={category} value={form} onChange={edit} errors={errors} />
-            ) : (
-              <p className="muted">{t.afterDevice}</p>
-            )}
-          </WizardStep>
-          <WizardStep
-            id="step-terms"
-            n={4}
-            title={t.stepTerms}
-            state={errors.lock || errors.delivery || errors.range || errors.estimate ? 'bad' : termsState(lines)}
-          >
-            {category ? (
-              <RepairTermsStep
-                category={category}
-                value={form}
-                onChange={edit}
-                errors={errors}
-                storedLock={r.hasPasscode}
-              />
-            ) : (
-              <p className="muted">{t.afterDevice}</p>
-            )}
-          </WizardStep>
+          <FaultsAndTermsSteps
+            category={category}
+            value={form}
+            onChange={edit}
+            errors={errors}
+            lines={lines}
+            storedLock={r.hasPasscode}
+          />
           {delivered ? (
             <WizardStep
               id="step-handover"

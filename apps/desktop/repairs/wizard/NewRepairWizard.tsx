@@ -37,13 +37,12 @@ import {
   repairCreateBody,
   repairFormCheck,
   repairSummaryLines,
-  termsState,
   type Covered,
   type RepairForm,
   type StepErrors,
 } from './repairForm';
 import { useSubmitShortcut } from '../shortcuts';
-import { FaultsStep, RepairTermsStep, pickFocusKey, stepsAfterPick } from './steps';
+import { FaultsAndTermsSteps, pickFocusKey, stepsAfterPick } from './steps';
 
 const EMPTY_FORM = JSON.stringify(newRepairForm());
 
@@ -158,41 +157,35 @@ export function NewRepairWizard() {
               <p className="muted">{t.afterCustomer}</p>
             )}
           </WizardStep>
-          <WizardStep id="step-faults" n={3} title={t.stepFaults} state={errors.faults ? 'bad' : stepOf('step-faults')}>
-            {warranty ? (
-              <div className="rp-covered">
-                <p>
-                  <ShieldCheckIcon />{' '}
-                  {t.covered(warranty.ticketNo, warranty.faults.map(faultLabel).join(', '), formatDay(warranty.until))}
-                </p>
-                <ChoiceGroup<'yes' | 'no'>
-                  options={[
-                    { value: 'yes', label: t.coveredYes },
-                    { value: 'no', label: t.coveredNo },
-                  ]}
-                  value={covered}
-                  onChange={setCovered}
-                />
-              </div>
-            ) : null}
-            {category ? (
-              <FaultsStep category={category} value={form} onChange={edit} errors={errors} />
-            ) : (
-              <p className="muted">{t.afterDevice}</p>
-            )}
-          </WizardStep>
-          <WizardStep
-            id="step-terms"
-            n={4}
-            title={t.stepTerms}
-            state={errors.lock || errors.delivery || errors.range || errors.estimate ? 'bad' : termsState(lines)}
-          >
-            {category ? (
-              <RepairTermsStep category={category} value={form} onChange={edit} errors={errors} />
-            ) : (
-              <p className="muted">{t.afterDevice}</p>
-            )}
-          </WizardStep>
+          <FaultsAndTermsSteps
+            category={category}
+            value={form}
+            onChange={edit}
+            errors={errors}
+            lines={lines}
+            beforeFaults={
+              warranty ? (
+                <div className="rp-covered">
+                  <p>
+                    <ShieldCheckIcon />{' '}
+                    {t.covered(
+                      warranty.ticketNo,
+                      warranty.faults.map(faultLabel).join(', '),
+                      formatDay(warranty.until),
+                    )}
+                  </p>
+                  <ChoiceGroup<'yes' | 'no'>
+                    options={[
+                      { value: 'yes', label: t.coveredYes },
+                      { value: 'no', label: t.coveredNo },
+                    ]}
+                    value={covered}
+                    onChange={setCovered}
+                  />
+                </div>
+              ) : null
+            }
+          />
         </WizardSteps>
         <SummaryPanel
           title={t.summary}

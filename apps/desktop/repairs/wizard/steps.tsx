@@ -9,10 +9,12 @@ import {
   type AccessoryCode,
   type FaultCode,
 } from '../../domain';
+import type { ReactNode } from 'react';
+import { WizardStep, type SummaryLine } from '../../shell';
 import { ChipMultiSelect, type DevicePick } from '../../shell/records';
 import { LockInput } from '../passcode/LockInput';
 import { DeliveryPromisePicker } from '../promise/DeliveryPromisePicker';
-import type { RepairForm, StepErrors } from './repairForm';
+import { termsState, type RepairForm, type StepErrors } from './repairForm';
 
 /** What of a device pick moves the focus on when it changes: its kind and the unit or model chosen. */
 export function pickFocusKey(pick: DevicePick): string {
@@ -144,5 +146,54 @@ export function RepairTermsStep({
         />
       </label>
     </div>
+  );
+}
+
+export interface FaultsAndTermsStepsProps extends Omit<StepProps, 'category'> {
+  /** The device's category; until a device is chosen the steps wait for it. */
+  category: string | null | undefined;
+  /** The summary's lines, which say how far each step is filled. */
+  lines: readonly SummaryLine[];
+  storedLock?: boolean;
+  /** Shown above the faults: the new ticket's offer of an earlier ticket's warranty. */
+  beforeFaults?: ReactNode;
+}
+
+/** Steps 3 and 4 of both wizards, the new ticket's and the edit's: the faults, then the terms. */
+export function FaultsAndTermsSteps({
+  category,
+  value,
+  onChange,
+  errors,
+  lines,
+  storedLock,
+  beforeFaults,
+}: FaultsAndTermsStepsProps) {
+  const faultsState = errors.faults ? 'bad' : (lines.find((l) => l.id === 'step-faults')?.state ?? 'todo');
+  const termsBad = errors.lock || errors.delivery || errors.range || errors.estimate;
+  return (
+    <>
+      <WizardStep id="step-faults" n={3} title={t.stepFaults} state={faultsState}>
+        {beforeFaults}
+        {category ? (
+          <FaultsStep category={category} value={value} onChange={onChange} errors={errors} />
+        ) : (
+          <p className="muted">{t.afterDevice}</p>
+        )}
+      </WizardStep>
+      <WizardStep id="step-terms" n={4} title={t.stepTerms} state={termsBad ? 'bad' : termsState(lines)}>
+        {category ? (
+          <RepairTermsStep
+            category={category}
+            value={value}
+            onChange={onChange}
+            errors={errors}
+            storedLock={storedLock}
+          />
+        ) : (
+          <p className="muted">{t.afterDevice}</p>
+        )}
+      </WizardStep>
+    </>
   );
 }

@@ -301,29 +301,41 @@ describe('IdentifierFields', () => {
   it('looks a serial number up once, 700 ms after the last change that made it valid', async () => {
     renderInShop(() => <Fields category="laptop" />);
     const serial = await screen.findByLabelText('Seri no');
-    const typed = 'c02 xk1';
-    for (let i = 1; i < typed.length; i++) fireEvent.change(serial, { target: { value: typed.slice(0, i) } });
-    // Measured from before the last change, which starts the wait: a busy machine may only make it later.
-    const lastChange = performance.now();
-    fireEvent.change(serial, { target: { value: typed } });
-    expect(lookups()).toEqual([]);
-    await waitFor(() => expect(lookups()).toEqual(['C02XK1']));
-    expect(performance.now() - lastChange).toBeGreaterThanOrEqual(SERIAL_LOOKUP_WAIT_MS);
-    await new Promise((resolve) => setTimeout(resolve, 800));
-    expect(lookups()).toEqual(['C02XK1']);
+    // The wait is the field's own timer: a fake clock decides it, however busy the machine is.
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      const typed = 'c02 xk1';
+      for (let i = 1; i < typed.length; i++) fireEvent.change(serial, { target: { value: typed.slice(0, i) } });
+      fireEvent.change(serial, { target: { value: typed } });
+      await vi.advanceTimersByTimeAsync(SERIAL_LOOKUP_WAIT_MS - 1);
+      expect(lookups()).toEqual([]);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(lookups()).toEqual(['C02XK1']);
+      // Every timer the typing started has run long since: none of them sent another.
+      await vi.advanceTimersByTimeAsync(10 * SERIAL_LOOKUP_WAIT_MS);
+      expect(lookups()).toEqual(['C02XK1']);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('sends the same IMEI once and marks IMEI 2', async () => {
     const onChange = vi.fn();
     const value = imei('35332211777001');
     renderInShop(() => <Fields category="phone" onChange={onChange} />);
-    fireEvent.change(await screen.findByLabelText('IMEI 1'), { target: { value } });
-    fireEvent.change(screen.getByLabelText('IMEI 2 (çift SIM)'), { target: { value } });
-    expect(onChange).toHaveBeenLastCalledWith([{ kind: 'imei', value }]);
-    expect(screen.getByText('İki IMEI aynı olamaz.')).toBeTruthy();
-    await waitFor(() => expect(lookups()).toEqual([value]));
-    await new Promise((resolve) => setTimeout(resolve, 100));
-    expect(lookups()).toEqual([value]);
+    const first = await screen.findByLabelText('IMEI 1');
+    // A fake clock run past any wait the fields could start: whatever they would send has been sent.
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    try {
+      fireEvent.change(first, { target: { value } });
+      fireEvent.change(screen.getByLabelText('IMEI 2 (çift SIM)'), { target: { value } });
+      expect(onChange).toHaveBeenLastCalledWith([{ kind: 'imei', value }]);
+      expect(screen.getByText('İki IMEI aynı olamaz.')).toBeTruthy();
+      await vi.advanceTimersByTimeAsync(10 * SERIAL_LOOKUP_WAIT_MS);
+      expect(lookups()).toEqual([value]);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it.each([

@@ -1,15 +1,13 @@
-import { useId, useState, type KeyboardEvent } from 'react';
+import { useState, type KeyboardEvent } from 'react';
 import {
   deviceCategoryLabels,
   deviceModelSchema,
   formatDay,
   lookup,
-  modelCategories,
   modelSearchQuerySchema,
   newRepairTexts as t,
   searchLimit,
   type ContactItem,
-  type DeviceCategory,
   type DeviceModel,
 } from '../../domain';
 import { errorText } from '../api/errorText';
@@ -28,6 +26,7 @@ import {
   type NewDevicePick,
 } from './devicePick';
 import { IdentifierFields } from './IdentifierFields';
+import { ModelFields, type ModelFieldsValue } from './ModelFields';
 import { useCreateModel, useModels } from './models';
 import { ScanSearch, useScanSearch } from './ScanSearch';
 import './records.css';
@@ -191,15 +190,13 @@ export interface AddModelDialogProps {
 
 /** Adds one of the shop's own models. Mounted while open. */
 export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddModelDialogProps) {
-  const [category, setCategory] = useState<DeviceCategory>('phone');
-  const [brand, setBrand] = useState('');
-  const [name, setName] = useState(initialName);
+  const [fields, setFields] = useState<ModelFieldsValue>({ category: 'phone', brand: '', name: initialName });
+  const { category, brand, name } = fields;
   const create = useCreateModel(shopId);
   // Set in the click itself: the mutation's own pending state arrives a tick later.
   const [sending, setSending] = useState(false);
   const busy = sending || create.isPending;
   const guard = useWriteGuard();
-  const selectId = useId();
   const valid = deviceModelSchema.safeParse({ brand, name, category }).success;
 
   const submit = () => {
@@ -220,42 +217,7 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
   return (
     <Dialog open onClose={() => (busy ? undefined : onClose())} title={t.addModelTitle}>
       <div className="rec-form">
-        <div className="ui-field">
-          <label className="ui-field-caption" htmlFor={selectId}>
-            {t.category}
-          </label>
-          <select
-            id={selectId}
-            className="ui-select"
-            value={category}
-            onChange={(event) => setCategory(event.target.value as DeviceCategory)}
-          >
-            {modelCategories.map((c) => (
-              <option key={c} value={c}>
-                {categoryLabel(c)}
-              </option>
-            ))}
-          </select>
-        </div>
-        <TextField
-          label={t.brand}
-          required
-          autoFocus
-          maxLength={40}
-          autoComplete="off"
-          value={brand}
-          onChange={setBrand}
-          onKeyDown={onEnter}
-        />
-        <TextField
-          label={t.modelName}
-          required
-          maxLength={80}
-          autoComplete="off"
-          value={name}
-          onChange={setName}
-          onKeyDown={onEnter}
-        />
+        <ModelFields value={fields} onChange={setFields} autoFocus onEnter={onEnter} />
         <FormError>{create.isError ? errorText(create.error) : null}</FormError>
         <Button
           className="ui-btn-block"

@@ -59,6 +59,7 @@ export type { TakePaymentDialogProps, TakenPayment } from './TakePaymentDialog';
 export { AddModelDialog, DevicePicker, ModelPicker, NewDeviceFields } from './DevicePicker';
 export type { DevicePickerProps } from './DevicePicker';
 export { IdentifierFields, SERIAL_LOOKUP_WAIT_MS } from './IdentifierFields';
+export { ModelFields, type ModelFieldsProps, type ModelFieldsValue } from './ModelFields';
 export { ChipSelect } from './ChipSelect';
 export { ChipMultiSelect } from './ChipMultiSelect';
 export {

@@ -2,11 +2,9 @@
 import { QueryClient, hashKey, type QueryKey } from '@tanstack/react-query';
 import { describe, expect, it } from 'vitest';
 import {
-  MODEL_CHANGE_FAMILIES,
   NEW_MODEL_FAMILIES,
   PAYMENT_VOID_FAMILIES,
   REPAIR_WRITE_FAMILIES,
-  STOCK_WRITE_FAMILIES,
   contactKeys,
   contactListKeys,
   dealKeys,
@@ -110,55 +108,21 @@ describe('shared key families', () => {
 });
 
 describe('cross-feature refreshes', () => {
-  it('refreshes after a device model change every record that shows its name, the deals list included', async () => {
-    expect(await staleAfter(invalidateModelQueries)).toEqual(
-      [
-        'contact',
-        'contactLedger',
-        'contactList',
-        'models',
-        'shopModels',
-        'modelCategories',
-        'repair',
-        'repairList',
-        'stock',
-        'item',
-        'dealList',
-        'deal',
-        'summary',
-      ].sort(),
-    );
-  });
+  const families = (list: readonly KeyFamily[]) => (client: QueryClient) => refreshFamilies(client, list);
 
-  it('refreshes after a trade write the stock, products, deals, summary and contacts', async () => {
-    expect(await staleAfter(invalidateStockQueries)).toEqual(
-      [
-        'productList',
-        'product',
-        'movements',
-        'dealList',
-        'deal',
-        'stock',
-        'item',
-        'summary',
-        'contact',
-        'contactLedger',
-        'contactList',
-      ].sort(),
-    );
-  });
-
+  // A device model change refreshes every record that shows its name, the deals list included; a trade write
+  // the stock, products, deals, summary and contacts. Both through the calls the screens make.
   it.each([
-    ['a new device model', NEW_MODEL_FAMILIES, ['models', 'shopModels', 'modelCategories']],
-    ['a ticket write', REPAIR_WRITE_FAMILIES, ['repairList', 'summary', 'contact', 'contactLedger']],
+    ['a new device model', families(NEW_MODEL_FAMILIES), ['models', 'shopModels', 'modelCategories']],
+    ['a ticket write', families(REPAIR_WRITE_FAMILIES), ['repairList', 'summary', 'contact', 'contactLedger']],
     [
       'a payment void',
-      PAYMENT_VOID_FAMILIES,
+      families(PAYMENT_VOID_FAMILIES),
       ['repair', 'repairList', 'contact', 'contactLedger', 'contactList', 'summary'],
     ],
     [
       'a model change',
-      MODEL_CHANGE_FAMILIES,
+      invalidateModelQueries,
       [
         'contact',
         'contactLedger',
@@ -177,7 +141,7 @@ describe('cross-feature refreshes', () => {
     ],
     [
       'a trade write',
-      STOCK_WRITE_FAMILIES,
+      invalidateStockQueries,
       [
         'productList',
         'product',
@@ -192,8 +156,8 @@ describe('cross-feature refreshes', () => {
         'contactList',
       ],
     ],
-  ] as const)('%s refreshes exactly its families', async (_name, families, names) => {
-    expect(await staleAfter((client) => refreshFamilies(client, families))).toEqual([...names].sort());
+  ] as const)('%s refreshes exactly its families', async (_name, refresh, names) => {
+    expect(await staleAfter(refresh)).toEqual([...names].sort());
   });
 
   // The compiler, which checks the tests too, holds this one: a root that no

@@ -19,6 +19,34 @@ import { ReadOnlyBanner } from './ReadOnlyBanner';
 
 type Json = Record<string, unknown>;
 
+/** Every API call the program made, answered or not, so a test can wait until all of them have settled. */
+const calls = vi.hoisted(() => [] as Array<Promise<unknown>>);
+vi.mock('../api/api', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('../api/api')>();
+  const callApi: typeof actual.callApi = (request) => {
+    const answer = actual.callApi(request);
+    calls.push(answer);
+    return answer;
+  };
+  return { ...actual, callApi };
+});
+
+/**
+ * Waits for the settled state: every call made so far has its answer, the
+ * answers are shown, and what their effects sent (a reset's refetch) has
+ * settled too. Whatever a late answer would change has changed by then.
+ */
+async function settled() {
+  for (let seen = -1; seen !== calls.length;) {
+    seen = calls.length;
+    await act(async () => {
+      await Promise.allSettled(calls);
+      // The query cache tells its observers on a zero-delay timer, queued before this one: order, not time.
+      await new Promise((next) => setTimeout(next, 0));
+    });
+  }
+}
+
 const A = '0a000000-0000-4000-8000-00000000000a';
 const B = '0b000000-0000-4000-8000-00000000000b';
 const merkez = { id: 'b1', name: 'Merkez', phone: null, address: null, closed: false };
@@ -52,6 +80,7 @@ beforeEach(() => {
   window.localStorage.clear();
   window.sessionStorage.clear();
   requests = [];
+  calls.length = 0;
   answers = {
     '/v1/me': () =>
       ok({
@@ -272,7 +301,7 @@ describe('the first shop of a user who had none', () => {
     };
     await act(() => expect(result.current.pick(C)).rejects.toMatchObject({ code: 'network' }));
     // The user's answer, asked for at the same time, may come after the failure.
-    await act(() => new Promise((settle) => setTimeout(settle, 50)));
+    await settled();
     expect(fetchesOf('/v1/me')).toHaveLength(2);
     expect(result.current.state.status).toBe('none');
 
@@ -426,8 +455,8 @@ describe('the first queries of a screen', () => {
       answers[`/v1/shops/${B}/repairs`] = () => ok({ repairs: [] });
       renderWhenReady(<RepairsScreen />);
       await waitFor(() => expect(screen.getByRole('status').textContent).toBe('shown'));
-      // Time for a reset that came late to send the list again.
-      await new Promise((resolve) => setTimeout(resolve, 50));
+      // A reset that came late would have sent the list again by then.
+      await settled();
       const lists = fetchesOf(`/v1/shops/${shopId}/repairs`);
       expect(lists).toHaveLength(1);
       expect(lists[0]?.headers['x-branch-id']).toBe(header);

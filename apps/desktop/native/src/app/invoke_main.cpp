@@ -6,11 +6,18 @@
 // a command sends are printed to the error output as they come.
 
 #include "app/host.h"
+#include "lib/command_line.h"
 
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <vector>
 
-int main(int argc, char** argv) {
+int main() {
+  // The system's own record of the arguments: in UTF-8 on every platform,
+  // where Windows hands main() its arguments in the local code page.
+  std::vector<std::string> argv = ulmora::own_command_line();
+  const std::size_t argc = argv.size();
   if (argc < 2 || argc > 3) {
     std::cerr << "usage: ulmora-invoke <command> ['<json arguments>']\n";
     return 2;
@@ -21,7 +28,7 @@ int main(int argc, char** argv) {
                      -1, ' ', false, ulmora::Json::error_handler_t::replace)
               << "\n";
   };
-  ulmora::Outcome outcome = host.invoke(argv[1], argc == 3 ? argv[2] : "{}", nullptr, on_channel);
+  ulmora::Outcome outcome = host.invoke(argv[1], argc == 3 ? argv[2] : std::string("{}"), nullptr, on_channel);
   ulmora::Json line = ulmora::Json::object();
   line[outcome.ok ? "ok" : "err"] = std::move(outcome.value);
   std::cout << line.dump(-1, ' ', false, ulmora::Json::error_handler_t::replace) << std::endl;

@@ -1,10 +1,9 @@
 // TCP to network label printers over POSIX sockets.
 
 #include "printer/network.h"
+#include "printer/network_resolve.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -19,11 +18,6 @@ namespace {
 
 std::string os_error(int code) {
   return std::system_category().message(code) + " (os error " + std::to_string(code) + ")";
-}
-
-template <typename Sockaddr>
-Endpoint endpoint_of(const Sockaddr& address) {
-  return Endpoint{std::string(reinterpret_cast<const char*>(&address), sizeof address)};
 }
 
 class SocketConnection final : public Connection {
@@ -64,35 +58,7 @@ class SocketConnection final : public Connection {
 class SocketConnector final : public NetworkConnector {
  public:
   std::optional<std::vector<Endpoint>> resolve(const std::string& host, std::uint16_t port) override {
-    // A text with a NUL in it would reach the resolver cut short and name
-    // another machine; it names none.
-    if (host.find('\0') != std::string::npos) return std::nullopt;
-
-    sockaddr_in v4{};
-    if (::inet_pton(AF_INET, host.c_str(), &v4.sin_addr) == 1) {
-      v4.sin_family = AF_INET;
-      v4.sin_port = htons(port);
-      return std::vector<Endpoint>{endpoint_of(v4)};
-    }
-    sockaddr_in6 v6{};
-    if (::inet_pton(AF_INET6, host.c_str(), &v6.sin6_addr) == 1) {
-      v6.sin6_family = AF_INET6;
-      v6.sin6_port = htons(port);
-      return std::vector<Endpoint>{endpoint_of(v6)};
-    }
-
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const std::string service = std::to_string(port);
-    if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &found) != 0) return std::nullopt;
-    std::vector<Endpoint> out;
-    for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
-      out.push_back(Endpoint{std::string(reinterpret_cast<const char*>(a->ai_addr), a->ai_addrlen)});
-    }
-    ::freeaddrinfo(found);
-    return out;
+    return resolve_endpoints(host, port);
   }
 
   Connected connect(const Endpoint& endpoint, std::chrono::milliseconds timeout) override {
