@@ -27,9 +27,10 @@ out=${ULMORA_PACKAGE_DIR:-$root/build/windows-package}
 
 if [ -z "$from" ]; then
   if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$native" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$native/cmake/mingw-w64.cmake"
+    cmake -S "$native" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$native/cmake/mingw-w64.cmake" >&2
   fi
-  cmake --build "$build" --target ulmora
+  # Only the installer's path goes to the output: callers take it from there.
+  cmake --build "$build" --target ulmora >&2
   from=$build/src/app
 fi
 name=$(node -p 'require(process.argv[1]).identity.appName' "$conf")
