@@ -2,6 +2,7 @@
 
 #include "shell/window_shell_windows.h"
 
+#include "lib/page_life.h"
 #include "lib/win_own_file.h"
 #include "lib/win_text.h"
 #include "shell/bridge.h"
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -395,6 +397,10 @@ class WebView2Shell final : public WindowShell {
                                              // A new document: what was asked by the one before is not
                                              // answered into this one.
                                              ++document_;
+                                             // Work it queued and that has not begun is dropped, and
+                                             // what still runs holds no worker the new page needs.
+                                             page_->end();
+                                             page_ = std::make_shared<PageLife>();
                                              return S_OK;
                                            })
                                            .Get(),
@@ -522,6 +528,7 @@ class WebView2Shell final : public WindowShell {
     call.origin = origin_of(source);
     call.responder = Responder(reply_sink(numbered->number));
     call.shell = this;
+    call.page = page_;
     call.channel_sink = [this, document = document_](const std::string& id, std::uint64_t index, Json message) {
       std::wstring script = win::widen(channel_script(id, index, message));
       on_window_thread([this, document, script = std::move(script)] {
@@ -604,6 +611,7 @@ class WebView2Shell final : public WindowShell {
   // Counts the documents the view has loaded; read and written on the
   // window's thread only.
   std::uint64_t document_ = 0;
+  std::shared_ptr<PageLife> page_ = std::make_shared<PageLife>();
   std::optional<std::string> setup_error_;
   std::optional<ULONGLONG> last_crash_;
   int exit_code_ = 0;

@@ -6,6 +6,7 @@
 #include "shell/window_shell_windows.h"
 
 #include "../support/check_report.h"
+#include "lib/page_life.h"
 #include "lib/win_text.h"
 #include "webview2_fake.h"
 
@@ -13,6 +14,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,9 +97,14 @@ struct Recorded {
   std::vector<std::string> opened;  // what the opener was asked to open
   Responder held;                   // the answer of a call still running
   bool held_set = false;
+  std::vector<std::shared_ptr<const PageLife>> pages;  // the page load each call came from
 };
 
 void register_commands(Dispatcher& dispatcher, Recorded& recorded) {
+  dispatcher.set_guard([&recorded](const Invocation& call) -> std::optional<std::string> {
+    recorded.pages.push_back(call.page);
+    return std::nullopt;
+  });
   dispatcher.add_sync("echo", [](const Args& args) { return args.required("value"); });
   dispatcher.add_sync("refuse", [](const Args&) -> Json { throw CommandError("yazıcı bulunamadı"); });
   dispatcher.add_async("later", [](const Args& args) { return Json(args.text("value") + " later"); });
@@ -248,6 +256,7 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
   // A reload while a task is running: its answer must not reach the new
   // document, whose own call 1 would take it.
   view.posted.clear();
+  recorded.pages.clear();
   view.message(call_text(8, key, "held", Json::object()));
   view.new_document();
   std::thread late([&] { recorded.held.resolve("old"); });
@@ -257,6 +266,13 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
   check("bridge: the answer for a page that has gone is dropped",
         recorded.held_set && view.posted == std::vector<std::wstring>{L"8 {\"ok\":\"new\"}"},
         "posted " + show(view.posted));
+  // The worker pool drops what a gone page queued and does not count what
+  // still runs of it against the new page's share: the calls must say which
+  // load they came from.
+  check("bridge: a call names its page load, which a new document ends",
+        recorded.pages.size() == 2 && recorded.pages[0] && recorded.pages[1] && recorded.pages[0]->gone() &&
+            !recorded.pages[1]->gone(),
+        std::to_string(recorded.pages.size()) + " calls recorded");
 
   // --- staying home ---
   struct Nav {
