@@ -7,10 +7,9 @@
 //
 //   node measure.mjs <program> <saves> <save bytes> <quiet seconds>
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { downloadsHome, sinkPrinter } from '../../apps/desktop/native/tests/shell/soak/window-fixture.mjs';
 
 const [program, savesText, bytesText, quietText] = process.argv.slice(2);
 const saves = Number(savesText ?? 12);
@@ -18,20 +17,8 @@ const saveBytes = Number(bytesText ?? 8 * 1024 * 1024);
 const quietSeconds = Number(quietText ?? 15);
 const printer = '127.0.41.5';
 
-const listener = createServer((socket) => {
-  socket.on('data', () => {});
-  socket.on('error', () => {});
-});
-await new Promise((resolve, reject) => {
-  listener.once('error', reject);
-  listener.listen(9100, printer, resolve);
-});
-
-const dir = mkdtempSync(join(tmpdir(), 'ulmora-memory-'));
-const downloads = join(dir, 'Downloads');
-mkdirSync(join(dir, 'config'), { recursive: true });
-mkdirSync(downloads);
-writeFileSync(join(dir, 'config', 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+const listener = await sinkPrinter(printer);
+const { dir } = downloadsHome('ulmora-memory-');
 const script = `if (window.top === window) (async () => {
   const bridge = window.__ULMORA__;
   const pause = (ms) => new Promise((r) => setTimeout(r, ms));

@@ -10,11 +10,10 @@
 //
 //   node soak.mjs <program> <calls> [<save bytes>] [<stall seconds>]
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
+import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { downloadsHome, sinkPrinter } from './window-fixture.mjs';
 
 const [program, callsText, saveText, stallText] = process.argv.slice(2);
 const calls = Number(callsText ?? 20000);
@@ -26,21 +25,11 @@ const here = dirname(fileURLToPath(import.meta.url));
 
 // The printer takes whatever comes and forgets it.
 let connections = 0;
-const listener = createServer((socket) => {
+const listener = await sinkPrinter(printer, () => {
   connections += 1;
-  socket.on('data', () => {});
-  socket.on('error', () => {});
-});
-await new Promise((resolve, reject) => {
-  listener.once('error', reject);
-  listener.listen(9100, printer, resolve);
 });
 
-const dir = mkdtempSync(join(tmpdir(), 'ulmora-soak-'));
-const downloads = join(dir, 'Downloads');
-mkdirSync(join(dir, 'config'), { recursive: true });
-mkdirSync(downloads);
-writeFileSync(join(dir, 'config', 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
+const { dir, downloads } = downloadsHome('ulmora-soak-');
 const script = join(dir, 'page.js');
 writeFileSync(
   script,
