@@ -6,10 +6,13 @@
 // stretch in which idle workers end. Figures, not a test.
 //
 //   node measure.mjs <program> <saves> <save bytes> <quiet seconds>
-import { spawn } from 'node:child_process';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { downloadsHome, sinkPrinter } from '../../apps/desktop/native/tests/shell/soak/window-fixture.mjs';
+import {
+  downloadsHome,
+  sinkPrinter,
+  startProgram,
+} from '../../apps/desktop/native/tests/shell/soak/window-fixture.mjs';
 
 const [program, savesText, bytesText, quietText] = process.argv.slice(2);
 const saves = Number(savesText ?? 12);
@@ -43,16 +46,7 @@ const script = `if (window.top === window) (async () => {
 })();`;
 writeFileSync(join(dir, 'page.js'), script);
 
-const child = spawn(program, [`--test-script=${join(dir, 'page.js')}`], {
-  env: {
-    ...process.env,
-    XDG_DATA_HOME: join(dir, 'data'),
-    XDG_CACHE_HOME: join(dir, 'cache'),
-    XDG_CONFIG_HOME: join(dir, 'config'),
-    NO_AT_BRIDGE: '1',
-  },
-  stdio: ['ignore', 'pipe', 'pipe'],
-});
+const child = startProgram(program, join(dir, 'page.js'), dir);
 
 const status = () => {
   const text = readFileSync(`/proc/${child.pid}/status`, 'utf8');

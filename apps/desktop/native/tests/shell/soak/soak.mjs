@@ -9,11 +9,10 @@
 // program stayed up.
 //
 //   node soak.mjs <program> <calls> [<save bytes>] [<stall seconds>]
-import { spawn } from 'node:child_process';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { downloadsHome, sinkPrinter } from './window-fixture.mjs';
+import { downloadsHome, sinkPrinter, startProgram } from './window-fixture.mjs';
 
 const [program, callsText, saveText, stallText] = process.argv.slice(2);
 const calls = Number(callsText ?? 20000);
@@ -37,16 +36,7 @@ writeFileSync(
     readFileSync(join(here, 'page.js'), 'utf8'),
 );
 
-const child = spawn(program, [`--test-script=${script}`], {
-  env: {
-    ...process.env,
-    XDG_DATA_HOME: join(dir, 'data'),
-    XDG_CACHE_HOME: join(dir, 'cache'),
-    XDG_CONFIG_HOME: join(dir, 'config'),
-    NO_AT_BRIDGE: '1',
-  },
-  stdio: ['ignore', 'pipe', 'pipe'],
-});
+const child = startProgram(program, script, dir);
 
 const tail = [];
 let progress = 0;
