@@ -15,12 +15,7 @@ if ! windows_build "$work/build.log" window_shell_check press_box; then
   exit 0
 fi
 
-# A display of its own, stopped by its pid at the end.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wine_cleanup' EXIT
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+wine_display
 
 wine_cases "$report" windows-window "" "window under wine" "$windows_build/src/shell/window_shell_check.exe" || true
 
@@ -35,12 +30,9 @@ if ! windows_build "$work/build-program.log" ulmora; then
   bash "$root/scripts/lib/junit-case.sh" "$report" windows-window "cross build of the program" 1 "$work/build-program.log"
   exit 0
 fi
-run=(env HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all)
-"${run[@]}" timeout 300 /usr/lib/wine/wine64 "$windows_build/src/app/ulmora.exe" \
-  >"$work/ulmora.out" 2>"$work/ulmora.err" &
+HOME=$work/home wine_run "$windows_build/src/app/ulmora.exe" >"$work/ulmora.out" 2>"$work/ulmora.err" &
 program=$!
-"${run[@]}" timeout 300 /usr/lib/wine/wine64 "$windows_build/src/shell/press_box.exe" Ulmora \
-  >"$work/box.out" 2>"$work/box.err" || true
+HOME=$work/home wine_run "$windows_build/src/shell/press_box.exe" Ulmora >"$work/box.out" 2>"$work/box.err" || true
 status=0
 wait "$program" || status=$?
 box=$(tr -d '\r' <"$work/box.out")
