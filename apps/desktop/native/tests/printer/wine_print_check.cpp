@@ -5,9 +5,9 @@
 //   wine_print_check <queue> <label file> <listening host> <silent host>
 
 #include "printer/commands.h"
+#include "printer/errors_windows.h"
 #include "printer/spooler.h"
 #include "printer/texts.h"
-#include "printer/win_errors.h"
 
 #include "../support/answer.h"
 
