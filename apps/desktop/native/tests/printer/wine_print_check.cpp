@@ -5,9 +5,11 @@
 //   wine_print_check <queue> <label file> <listening host> <silent host>
 
 #include "printer/commands.h"
-#include "printer/errors_windows.h"
 #include "printer/spooler.h"
 #include "printer/texts.h"
+
+// After texts.h: windows.h names some of its constants as macros.
+#include "printer/errors_windows.h"
 
 #include "../support/answer.h"
 
