@@ -5,7 +5,9 @@
 # against the real installer: the old version installed, its program fetches
 # the new version's signed installer from a loopback download host, verifies
 # it, hands it over and ends, and the new version is installed over the old
-# and started again.
+# and started again. Then the new version's installer, around a stand-in that
+# records how it was started, with the updater's hand-over of arguments that
+# its engine would take for its own, and while the program keeps running.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report=$ULMORA_REPORTS/windows-installer.xml
@@ -27,6 +29,7 @@ build fake-installer || failed=1
 build installer_windows_check || failed=1
 build update_driver || failed=1
 build program_standin || failed=1
+build installer_run_check || failed=1
 [ "$failed" = 0 ] || exit 1
 
 # The check finds the stand-in installer beside itself.
@@ -118,4 +121,18 @@ cmp "$dir/ulmora.exe" "$work/0.1.3/ulmora.exe" >"$detail" 2>&1 || status=$?
   2>&1 | tr -d '\r' >>"$detail" || true
 grep -q 'DisplayVersion    REG_SZ    0.1.3' "$detail" || status=1
 case_ "the new version is installed over the old" "$status" "$detail"
+
+# The installer around the stand-in under a display of its own: the prefix's
+# server, bound to the display of the run before, ends first (and the
+# stand-in with it; the check starts the program itself).
+under_display() {  # under_display <suite function> <args...>
+  wine_end_all
+  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w 2>/dev/null || true
+  xvfb-run -a bash -c '. "$1/scripts/lib/desktop-suite.sh"; work=$2; shift 2; "$@"' sh "$root" "$work" "$@"
+}
+check=$windows_build/src/updater/installer_run_check.exe
+under_display wine_cases "$report" windows-installer "" "the hand-over through the real installer runs to the end" \
+  "$check" handover "$(windows_path "$new")" || true
+under_display wine_cases "$report" windows-installer "" "the installer over a running program runs to the end" \
+  "$check" running "$(windows_path "$new")" || true
 exit 0
