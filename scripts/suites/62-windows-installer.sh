@@ -94,7 +94,8 @@ case_ "the new version is signed and offered on loopback" "$status" "$detail"
 
 status=0
 timeout 300 xvfb-run -a /usr/lib/wine/wine64 "$(windows_path "$old")" /S >"$detail" 2>&1 || status=$?
-cmp "$dir/ulmora.exe" "$work/0.1.2/ulmora.exe" >>"$detail" 2>&1 || status=1
+# The program as packaged: without the debug sections the libraries bring.
+cmp "$dir/ulmora.exe" "$work/package-0.1.2/stage/ulmora.exe" >>"$detail" 2>&1 || status=1
 case_ "the old version is installed" "$status" "$detail"
 
 # One display for the program, the installer it hands over to, and the new
@@ -116,7 +117,7 @@ printf '%s\n' --start-hidden "two words" | diff - "$started" >"$detail" 2>&1 || 
 case_ "the new version starts again with the old program's arguments" "$status" "$detail"
 
 status=0
-cmp "$dir/ulmora.exe" "$work/0.1.3/ulmora.exe" >"$detail" 2>&1 || status=$?
+cmp "$dir/ulmora.exe" "$work/package-0.1.3/stage/ulmora.exe" >"$detail" 2>&1 || status=$?
 /usr/lib/wine/wine64 reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ulmora' /v DisplayVersion \
   2>&1 | tr -d '\r' >>"$detail" || true
 grep -q 'DisplayVersion    REG_SZ    0.1.3' "$detail" || status=1
@@ -128,7 +129,7 @@ case_ "the new version is installed over the old" "$status" "$detail"
 under_display() {  # under_display <suite function> <args...>
   wine_end_all
   WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w 2>/dev/null || true
-  xvfb-run -a bash -c '. "$1/scripts/lib/desktop-suite.sh"; work=$2; shift 2; "$@"' sh "$root" "$work" "$@"
+  xvfb-run -a bash -c 'root=$1 work=$2; shift 2; . "$root/scripts/lib/desktop-suite.sh"; "$@"' sh "$root" "$work" "$@"
 }
 check=$windows_build/src/updater/installer_run_check.exe
 under_display wine_cases "$report" windows-installer "" "the hand-over through the real installer runs to the end" \
