@@ -44,8 +44,8 @@ std::string join_quoted(const std::vector<std::string>& args) {
 std::size_t utf16_length(std::string_view utf8) {
   std::size_t n = 0;
   for (unsigned char c : utf8) {
-    if ((c & 0xC0) != 0x80) ++n;   // each character's first byte
-    if ((c & 0xF8) == 0xF0) ++n;   // beyond the basic plane: a surrogate pair
+    if ((c & 0xC0) != 0x80) ++n;  // each character's first byte
+    if ((c & 0xF8) == 0xF0) ++n;  // beyond the basic plane: a surrogate pair
   }
   return n;
 }

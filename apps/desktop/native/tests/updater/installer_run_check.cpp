@@ -220,6 +220,12 @@ bool wait_window(const std::function<bool(const Shown&)>& want, std::chrono::sec
 
 bool has(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 
+// Waits for a shown window whose title names Ulmora (or NSIS's errors).
+bool wait_window_with(const std::wstring& title_part, std::chrono::seconds limit, Shown* found, std::string* seen) {
+  return wait_window([&](const Shown& w) { return has(w.title, title_part) || has(w.texts, title_part); }, limit, found,
+                     seen);
+}
+
 bool says_completed(const std::wstring& title) {
   for (const auto& word : kCompleted) {
     if (has(title, word)) return true;
@@ -276,8 +282,7 @@ void handover(const fs::path& setup) {
     // The program still runs, so the installer waits for it: a shown one is
     // seen.
     std::string seen;
-    bool shown = wait_window([](const Shown& w) { return has(w.title, L"Ulmora"); }, std::chrono::seconds(60),
-                             nullptr, &seen);
+    bool shown = wait_window_with(L"Ulmora", std::chrono::seconds(60), nullptr, &seen);
     check(name + "the installer shows its progress (not silent)", shown, seen);
     end_processes(L"ulmora.exe");
     bool restarted = wait_until([] { return fs::exists(record_path()); }, std::chrono::seconds(120));
@@ -323,8 +328,7 @@ void handover(const fs::path& setup) {
   }
   std::string seen;
   Shown error;
-  bool refused = wait_window([](const Shown& w) { return has(w.texts, L"integrity"); }, std::chrono::seconds(60),
-                             &error, &seen);
+  bool refused = wait_window_with(L"integrity", std::chrono::seconds(60), &error, &seen);
   check(name, refused, seen);
   if (refused) PostMessageW(error.window, WM_CLOSE, 0, 0);
   end_processes(L"damaged-setup.exe");
@@ -361,6 +365,28 @@ void close_and_check_exit(const std::string& name, HWND window, HANDLE process) 
         ended ? "exit code " + std::to_string(code) : "it did not end");
 }
 
+// An install or uninstall started by hand: its first page, where the next
+// button starts the work, which asks at once to close the program; the answer
+// Cancel gives up. The page that stays, or null.
+HWND asked_at_once(const std::string& name, bool started) {
+  Shown page;
+  std::string seen;
+  if (!started || !wait_window_with(L"Ulmora", std::chrono::seconds(60), &page, &seen)) {
+    check(name + ": shows its first page", false, seen);
+    return nullptr;
+  }
+  press(page.window, IDOK);
+  Shown question;
+  bool asked =
+      wait_window([](const Shown& w) { return has(w.texts, kAsk); }, std::chrono::seconds(30), &question, &seen);
+  check(name + ": asks at once to close the program", asked, seen);
+  if (asked) {
+    press(question.window, IDCANCEL);
+    check_gave_up(name, page.window);
+  }
+  return page.window;
+}
+
 void while_running(const fs::path& setup) {
   const fs::path dir = install_dir();
   const fs::path program = dir / L"ulmora.exe";
@@ -381,25 +407,12 @@ void while_running(const fs::path& setup) {
   {
     const std::string name = "an install started by hand while the program runs";
     HANDLE installer = start(setup);
-    Shown page;
-    std::string seen;
-    bool paged = wait_window([](const Shown& w) { return has(w.title, L"Ulmora"); }, std::chrono::seconds(60), &page,
-                             &seen);
-    if (!paged || installer == nullptr) {
-      check(name + ": shows its first page", false, seen);
-    } else {
-      press(page.window, IDOK);
-      Shown question;
-      bool asked = wait_window([](const Shown& w) { return has(w.texts, kAsk); }, std::chrono::seconds(30), &question,
-                               &seen);
-      check(name + ": asks at once to close the program", asked, seen);
-      if (asked) {
-        press(question.window, IDCANCEL);
-        check_gave_up(name, page.window);
-      }
-      close_and_check_exit(name, page.window, installer);
+    HWND page = asked_at_once(name, installer != nullptr);
+    if (page != nullptr) close_and_check_exit(name, page, installer);
+    if (installer != nullptr) {
+      TerminateProcess(installer, 1);
+      CloseHandle(installer);
     }
-    if (installer != nullptr) CloseHandle(installer);
     unchanged(name, size, time);
   }
 
@@ -409,26 +422,14 @@ void while_running(const fs::path& setup) {
     const std::string name = "an uninstall started by hand while the program runs";
     HANDLE first = start(dir / L"uninstall.exe");
     if (first != nullptr) CloseHandle(first);
-    Shown page;
-    std::string seen;
-    bool paged = wait_window([](const Shown& w) { return has(w.title, L"Ulmora"); }, std::chrono::seconds(60), &page,
-                             &seen);
-    if (!paged) {
-      check(name + ": shows its confirmation", false, seen);
-    } else {
-      press(page.window, IDOK);
-      Shown question;
-      bool asked = wait_window([](const Shown& w) { return has(w.texts, kAsk); }, std::chrono::seconds(30), &question,
-                               &seen);
-      check(name + ": asks at once to close the program", asked, seen);
-      if (asked) {
-        press(question.window, IDCANCEL);
-        check_gave_up(name, page.window);
-      }
-      press(page.window, IDCANCEL);
-      wait_until([&] { return !IsWindow(page.window); }, std::chrono::seconds(30));
+    HWND page = asked_at_once(name, first != nullptr);
+    if (page != nullptr) {
+      press(page, IDCANCEL);
+      wait_until([&] { return !IsWindow(page); }, std::chrono::seconds(30));
     }
+    // The copy's name: NSIS 3's, and NSIS 2's.
     end_processes(L"Un_A.exe");
+    end_processes(L"Au_.exe");
     unchanged(name, size, time);
   }
 
@@ -438,8 +439,7 @@ void while_running(const fs::path& setup) {
     HANDLE installer = start(setup, L"/P /UPDATE");
     Shown page;
     std::string seen;
-    bool paged = wait_window([](const Shown& w) { return has(w.title, L"Ulmora"); }, std::chrono::seconds(60), &page,
-                             &seen);
+    bool paged = wait_window_with(L"Ulmora", std::chrono::seconds(60), &page, &seen);
     if (!paged || installer == nullptr) {
       check(name + ": shows its progress", false, seen);
     } else {
