@@ -162,6 +162,7 @@ std::wstring text_of(HWND window) {
 
 struct Shown {
   HWND window = nullptr;
+  bool dialog = false;  // a dialog box, as the installer's pages and questions are
   std::wstring title;
   std::wstring texts;  // the texts of its controls, one a line
 };
@@ -174,7 +175,9 @@ std::vector<Shown> shown_windows() {
         DWORD pid = 0;
         GetWindowThreadProcessId(window, &pid);
         if (pid == GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
-        Shown shown{window, text_of(window), L""};
+        wchar_t kind[64] = L"";
+        GetClassNameW(window, kind, 64);
+        Shown shown{window, std::wstring(kind) == L"#32770", text_of(window), L""};
         if (shown.title.find(L"Ulmora") == std::wstring::npos && shown.title.find(L"NSIS") == std::wstring::npos) {
           return TRUE;
         }
@@ -195,7 +198,9 @@ std::vector<Shown> shown_windows() {
 
 std::string describe(const std::vector<Shown>& windows) {
   std::string out;
-  for (const auto& w : windows) out += "{" + win::narrow(w.title) + ": " + win::narrow(w.texts) + "}";
+  for (const auto& w : windows) {
+    out += std::string(w.dialog ? "{dialog " : "{window ") + win::narrow(w.title) + ": " + win::narrow(w.texts) + "}";
+  }
   return out.empty() ? "no window" : out;
 }
 
@@ -220,10 +225,12 @@ bool wait_window(const std::function<bool(const Shown&)>& want, std::chrono::sec
 
 bool has(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 
-// Waits for a shown window whose title names Ulmora (or NSIS's errors).
-bool wait_window_with(const std::wstring& title_part, std::chrono::seconds limit, Shown* found, std::string* seen) {
-  return wait_window([&](const Shown& w) { return has(w.title, title_part) || has(w.texts, title_part); }, limit, found,
-                     seen);
+// Waits for a shown dialog box whose title or texts hold `part`: the
+// installer's page, or NSIS's error. (The console window of the stand-in
+// program, whose title is its path, is no dialog box.)
+bool wait_window_with(const std::wstring& part, std::chrono::seconds limit, Shown* found, std::string* seen) {
+  return wait_window([&](const Shown& w) { return w.dialog && (has(w.title, part) || has(w.texts, part)); }, limit,
+                     found, seen);
 }
 
 bool says_completed(const std::wstring& title) {
@@ -282,8 +289,10 @@ void handover(const fs::path& setup) {
     // The program still runs, so the installer waits for it: a shown one is
     // seen.
     std::string seen;
-    bool shown = wait_window_with(L"Ulmora", std::chrono::seconds(60), nullptr, &seen);
+    Shown page;
+    bool shown = wait_window_with(L"Ulmora", std::chrono::seconds(60), &page, &seen);
     check(name + "the installer shows its progress (not silent)", shown, seen);
+    if (shown) std::cout << "# seen " << describe({page}) << std::endl;
     end_processes(L"ulmora.exe");
     bool restarted = wait_until([] { return fs::exists(record_path()); }, std::chrono::seconds(120));
     std::vector<std::string> got = read_record();
