@@ -31,7 +31,7 @@
 #include <vector>
 
 #include "lib/errors.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 #include "updater/installer.h"
 
 using namespace ulmora;
