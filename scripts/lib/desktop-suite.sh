@@ -186,9 +186,11 @@ wine_new_display() {
 }
 
 # wine_end_all: ends every program still running in the suite's own prefix
-# (a program an installer started, say), so that the prefix can go.
+# (a program an installer started, say), and its server.
 wine_end_all() {
-  [ -d "$work/prefix" ] && WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+  [ -d "$work/prefix" ] || return 0
+  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -k 2>/dev/null
+  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w 2>/dev/null || true
 }
 
 wine_cleanup() {

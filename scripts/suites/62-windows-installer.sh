@@ -5,7 +5,9 @@
 # against the real installer: the old version installed, its program fetches
 # the new version's signed installer from a loopback download host, verifies
 # it, hands it over and ends, and the new version is installed over the old
-# and started again.
+# and started again. Then the new version's installer, around a stand-in that
+# records how it was started, with the updater's hand-over of arguments that
+# its engine would take for its own, and while the program keeps running.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report=$ULMORA_REPORTS/windows-installer.xml
@@ -30,6 +32,7 @@ build fake-installer || failed=1
 build installer_windows_check || failed=1
 build update_driver || failed=1
 build program_standin || failed=1
+build installer_run_check || failed=1
 [ "$failed" = 0 ] || exit 1
 
 # The check finds the stand-in installer beside itself.
@@ -94,7 +97,8 @@ case_ "the new version is signed and offered on loopback" "$status" "$detail"
 
 status=0
 wine_run "$(windows_path "$old")" /S >"$detail" 2>&1 || status=$?
-cmp "$dir/ulmora.exe" "$work/0.1.2/ulmora.exe" >>"$detail" 2>&1 || status=1
+# The program as packaged: without the debug sections the libraries bring.
+cmp "$dir/ulmora.exe" "$work/package-0.1.2/stage/ulmora.exe" >>"$detail" 2>&1 || status=1
 case_ "the old version is installed" "$status" "$detail"
 
 # The program hands over to the installer, which starts the new version;
@@ -115,9 +119,19 @@ printf '%s\n' --start-hidden "two words" | diff - "$started" >"$detail" 2>&1 || 
 case_ "the new version starts again with the old program's arguments" "$status" "$detail"
 
 status=0
-cmp "$dir/ulmora.exe" "$work/0.1.3/ulmora.exe" >"$detail" 2>&1 || status=$?
+cmp "$dir/ulmora.exe" "$work/package-0.1.3/stage/ulmora.exe" >"$detail" 2>&1 || status=$?
 wine_run reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ulmora' /v DisplayVersion \
   2>&1 | tr -d '\r' >>"$detail" || true
 grep -q 'DisplayVersion    REG_SZ    0.1.3' "$detail" || status=1
 case_ "the new version is installed over the old" "$status" "$detail"
+
+# The installer around the stand-in: what the run before left running (the
+# new version) ends first; the check starts the program itself.
+check=$windows_build/src/updater/installer_run_check.exe
+wine_end_all
+wine_cases "$report" windows-installer "" "the hand-over through the real installer runs to the end" \
+  "$check" handover "$(windows_path "$new")" || true
+wine_end_all
+wine_cases "$report" windows-installer "" "the installer over a running program runs to the end" \
+  "$check" running "$(windows_path "$new")" || true
 exit 0
