@@ -189,7 +189,7 @@ wine_new_display() {
 # (a program an installer started, say), and its server.
 wine_end_all() {
   [ -d "$work/prefix" ] || return 0
-  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -k 2>/dev/null
+  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
   WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w 2>/dev/null || true
 }
 
@@ -198,7 +198,7 @@ wine_cleanup() {
   # wait for it before removing the prefix under it, and before ending the
   # display its programs had.
   [ -d "$work/prefix" ] && WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w 2>/dev/null || true
-  [ -z "${wine_xvfb:-}" ] || { kill "$wine_xvfb" 2>/dev/null; wait "$wine_xvfb" 2>/dev/null; }
+  [ -z "${wine_xvfb:-}" ] || { kill "$wine_xvfb" 2>/dev/null; wait "$wine_xvfb" 2>/dev/null || true; }
   rm -rf "$work"
 }
 
