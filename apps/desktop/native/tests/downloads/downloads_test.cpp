@@ -2,7 +2,7 @@
 #include "downloads/xdg_user_dirs.h"
 
 #include "../support/answer.h"
-#include "name_cases.h"
+#include "alike_cases.h"
 
 #include <gtest/gtest.h>
 

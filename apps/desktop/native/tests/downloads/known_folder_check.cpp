@@ -4,7 +4,7 @@
 #include "lib/win_text.h"
 
 #include "../support/answer.h"
-#include "name_cases.h"
+#include "alike_cases.h"
 
 #include <windows.h>
 

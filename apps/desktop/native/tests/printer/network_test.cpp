@@ -5,8 +5,8 @@
 #include "printer/printing.h"
 #include "printer/texts.h"
 
+#include "alike_cases.h"
 #include "fakes.h"
-#include "host_cases.h"
 #include "loopback.h"
 
 #include <gtest/gtest.h>

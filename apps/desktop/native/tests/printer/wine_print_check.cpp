@@ -10,7 +10,7 @@
 #include "printer/win_errors.h"
 
 #include "../support/answer.h"
-#include "host_cases.h"
+#include "alike_cases.h"
 
 #include <cstdio>
 #include <fstream>
@@ -80,9 +80,6 @@ int main(int argc, char** argv) {
   r = call(dispatcher, "printer_status", {{"target", system(queue)}});
   check("printer_status of the queue is ready", is(r, true, nullptr), r.show());
 
-  r = call(dispatcher, "printer_status", {{"target", system("Yok Böyle Yazıcı")}});
-  check("printer_status of an unknown printer", is(r, true, "Yazıcı bulunamadı: Yok Böyle Yazıcı"), r.show());
-
   r = call(dispatcher, "print_raw", {{"target", system(queue)}, {"data", label}});
   check("print_raw to the queue", is(r, true, nullptr), r.show());
 
@@ -126,10 +123,16 @@ int main(int argc, char** argv) {
           r.show());
   }
 
-  // Opens, but is a port monitor and no printer: never "ready".
+  // Names that are no printer, whether or not the spooler opens them: never
+  // "ready".
+  for (const auto& name : printer::testing::names_of_no_printer()) {
+    r = call(dispatcher, "printer_status", {{"target", system(name)}});
+    check(("printer_status finds no printer named " + Json(name).dump()).c_str(),
+          is(r, true, text::printer_not_found(name)), r.show());
+  }
   const std::string monitor = ",XcvMonitor Local Port";
-  r = call(dispatcher, "printer_status", {{"target", system(monitor)}});
-  check("printer_status of a port monitor finds no printer", is(r, true, text::printer_not_found(monitor)), r.show());
+  r = call(dispatcher, "print_raw", {{"target", system(monitor)}, {"data", label}});
+  check("print_raw to a port monitor starts no job", is(r, false, std::string(text::START_DOC_FAILED)), r.show());
 
   // A socket error the system has no words for still reads as a sentence.
   const std::string unworded = printer::win::os_error(0x2FFFFFFF);
