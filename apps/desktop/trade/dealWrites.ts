@@ -9,7 +9,7 @@ import {
   type BodyOf,
 } from '../domain';
 import { apiClient, callApi, errorText, isApiError, type ApiResponse } from '../shell';
-import { invalidateStockQueries } from '../shell/records';
+import { STOCK_WRITE_FAMILIES, invalidateStockQueries } from '../shell/records';
 
 /** The writes that record a sale or a purchase. */
 type DealRoute = typeof apiRoutes.createSale | typeof apiRoutes.createPurchase | typeof apiRoutes.createProductPurchase;
@@ -32,6 +32,7 @@ export function useDealWrite<R extends DealRoute>(route: R, shopId: string) {
       return callApi(sent as ApiResponse<AnswerOf<R>>);
     },
     onSuccess: () => invalidateStockQueries(queryClient),
+    meta: { mayChange: STOCK_WRITE_FAMILIES },
   });
 }
 

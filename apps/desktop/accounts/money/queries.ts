@@ -69,6 +69,7 @@ export function useCreateMoneyEntry(shopId: string) {
         }),
       ),
     onSuccess: () => invalidateMoneyQueries(queryClient),
+    meta: { mayChange: MONEY_FAMILIES },
   });
 }
 
@@ -79,5 +80,6 @@ export function useVoidMoneyEntry(shopId: string) {
     mutationFn: ({ id, reason }: { id: string; reason: string }) =>
       callApi(apiClient(apiRoutes.voidMoneyEntry, { param: { shopId, id }, json: { reason } })),
     onSuccess: () => invalidateMoneyQueries(queryClient),
+    meta: { mayChange: MONEY_FAMILIES },
   });
 }

@@ -60,6 +60,7 @@ export function useCreateInvitation(shopId: string) {
     mutationFn: (input: InvitationInput) =>
       callApi(apiClient(apiRoutes.createInvitation, { param: { shopId }, json: input })),
     onSuccess: () => queryClient.invalidateQueries({ queryKey: invitationKeys.shop(shopId) }),
+    meta: { mayChange: [invitationKeys] },
   });
 }
 

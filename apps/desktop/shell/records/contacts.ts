@@ -55,6 +55,7 @@ export function useCreateContact(shopId: string) {
     mutationFn: (input: ContactInput) =>
       callApi(apiClient(apiRoutes.createContact, { param: { shopId }, json: input })),
     onSuccess: () => queryClient.invalidateQueries({ queryKey: contactListKeys.lists(shopId) }),
+    meta: { mayChange: [contactListKeys] },
   });
 }
 

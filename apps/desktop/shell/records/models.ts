@@ -33,6 +33,7 @@ export function useCreateModel(shopId: string) {
     mutationFn: (input: DeviceModelInput) =>
       callApi(apiClient(apiRoutes.createModel, { param: { shopId }, json: input })),
     onSuccess: () => refreshFamilies(queryClient, NEW_MODEL_FAMILIES),
+    meta: { mayChange: NEW_MODEL_FAMILIES },
   });
 }
 

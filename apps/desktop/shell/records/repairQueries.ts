@@ -94,6 +94,7 @@ export function useVoidPayment(shopId: string) {
       );
     },
     onSuccess: () => refreshFamilies(queryClient, PAYMENT_VOID_FAMILIES),
+    meta: { mayChange: PAYMENT_VOID_FAMILIES },
   });
 }
 

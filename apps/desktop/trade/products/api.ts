@@ -14,6 +14,7 @@ import {
 } from '../../domain';
 import { apiClient, callApi, isApiError } from '../../shell';
 import {
+  STOCK_WRITE_FAMILIES,
   invalidateStockQueries,
   movementKeys,
   productKeys,
@@ -104,6 +105,7 @@ export function useSaveProduct(shopId: string, productId?: string) {
           : apiClient(apiRoutes.createProduct, { param: { shopId }, json: input as ProductCreateInput }),
       ),
     onSuccess: () => invalidateStockQueries(queryClient),
+    meta: { mayChange: STOCK_WRITE_FAMILIES },
   });
 }
 
@@ -116,6 +118,7 @@ export function useArchiveProduct(shopId: string, productId: string) {
         apiClient(archive ? apiRoutes.archiveProduct : apiRoutes.unarchiveProduct, { param: { shopId, productId } }),
       ),
     onSuccess: () => invalidateStockQueries(queryClient),
+    meta: { mayChange: STOCK_WRITE_FAMILIES },
   });
 }
 
@@ -125,6 +128,7 @@ export function useAdjustStock(shopId: string, productId: string) {
     mutationFn: (input: StockAdjustInput) =>
       callApi(apiClient(apiRoutes.adjustStock, { param: { shopId, productId }, json: input })),
     onSuccess: () => invalidateStockQueries(queryClient),
+    meta: { mayChange: STOCK_WRITE_FAMILIES },
   });
 }
 

@@ -21,7 +21,13 @@ import {
   type StockSort,
 } from '../../domain';
 import { apiClient, callApi } from '../../shell';
-import { invalidateStockQueries, itemKeys, modelCategoryKeys, stockKeys } from '../../shell/records';
+import {
+  STOCK_WRITE_FAMILIES,
+  invalidateStockQueries,
+  itemKeys,
+  modelCategoryKeys,
+  stockKeys,
+} from '../../shell/records';
 
 export interface StockParams {
   q: string;
@@ -111,6 +117,7 @@ export function useVoidDeal(shopId: string) {
           : apiClient(apiRoutes.voidPurchase, { param: { shopId, purchaseId: id }, json: { reason } }),
       ),
     onSuccess: () => invalidateStockQueries(queryClient),
+    meta: { mayChange: STOCK_WRITE_FAMILIES },
   });
 }
 
