@@ -273,7 +273,11 @@ describe('idempotency keys', () => {
     const api = await as(s, 'owner');
     const key = { 'Idempotency-Key': 'expense-dialog-42' };
     const entry = (amount: number) =>
-      api.post(shop('/money-entries'), { branchId: MERKEZ, kind: 'expense', category: 'rent', amount, method: 'cash' }, key);
+      api.post(
+        shop('/money-entries'),
+        { branchId: MERKEZ, kind: 'expense', category: 'rent', amount, method: 'cash' },
+        key,
+      );
     const entries = s.store.state.moneyEntries.length;
     const first = await entry(123_450);
     expect(first.status).toBe(200);
