@@ -1,4 +1,14 @@
-import { callApi, DEMO_MERKEZ, DEMO_SHOP, demo, expect, sidebar, signInToShop, test } from '../support/standIn';
+import {
+  callApi,
+  DEMO_MERKEZ,
+  DEMO_SHOP,
+  demo,
+  expect,
+  loseNextAnswer,
+  sidebar,
+  signInToShop,
+  test,
+} from '../support/standIn';
 
 /**
  * The repairs screen as a clerk uses it in Chromium against the stand-in:
@@ -124,14 +134,7 @@ test('a payment whose answer is lost shows on the ticket within seconds, and a c
   await expect(row('Kalan')).toHaveText('Kalan₺700');
 
   // The API books the payment; the answer never reaches the page.
-  let lost = false;
-  await page.route(/\/repairs\/[^/]+\/payments$/, async (route) => {
-    if (route.request().method() !== 'POST' || lost) return route.fallback();
-    lost = true;
-    const booked = await route.fetch();
-    expect(booked.ok()).toBe(true);
-    await route.abort('connectionreset');
-  });
+  await loseNextAnswer(page, /\/repairs\/[^/]+\/payments$/);
   await money.getByRole('button', { name: 'Ödeme al' }).click();
   const dialog = page.getByRole('dialog', { name: 'Ödeme al' });
   await dialog.getByLabel(/Tutar/).fill('200');
