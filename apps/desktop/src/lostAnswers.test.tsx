@@ -3,7 +3,7 @@ import { fireEvent, screen } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { useContactPayment } from '../accounts/ledger/queries';
 import { useCreateMoneyEntry, useMoneyEntries, useVoidMoneyEntry } from '../accounts/money/queries';
-import { apiRoutes } from '../domain';
+import { apiRoutes, type SaleInput } from '../domain';
 import { useCreateRepair, useDeliverRepair, useTakeRepairPayment } from '../repairs/api/repairWrites';
 import { useCreateInvitation, useInvitations } from '../settings/team/queries';
 import {
@@ -35,16 +35,22 @@ type Made = Record<string, any>;
  * A write whose answer the network loses after the API booked it, and the
  * query of a screen that shows what it booked.
  */
-interface LostWrite {
+interface LostWrite<V = never> {
   /** The write's route, as the stand-in's hooks match it. */
   path: string;
   prepare(): Promise<Made>;
-  useWrite(shopId: string, made: Made): { mutate(variables: never): void; error: unknown };
-  variables(made: Made): unknown;
+  useWrite(shopId: string, made: Made): { mutate(variables: V): void; error: unknown };
+  variables(made: Made): V;
   useShown(shopId: string, made: Made): { data: unknown };
   /** Whether the shown answer holds the booking. */
   booked(data: any, made: Made): boolean;
 }
+
+/** A row of the table: the write first, so that its variables are checked against the write's. */
+const lostWrite =
+  <V,>(useWrite: LostWrite<V>['useWrite']) =>
+  (rest: Omit<LostWrite<V>, 'useWrite'>) =>
+    ({ useWrite, ...rest }) as unknown as LostWrite<unknown>;
 
 async function call(method: string, path: string, body?: unknown, headers?: Record<string, string>) {
   const answer = await api.call(method, `${SHOP}${path}`, body, headers);
@@ -85,29 +91,27 @@ async function unitsOf(productId: string): Promise<number> {
 }
 
 const unitsIn = (data: any) => data.levels.find((l: { branchId: string }) => l.branchId === DEMO_MERKEZ)?.qty;
-const saleOf = (made: Made) => ({
+const saleOf = (made: Made): SaleInput => ({
   branchId: DEMO_MERKEZ,
   lines: [{ productId: made.productId, quantity: 1, price: made.price }],
   payments: [{ amount: made.price, method: 'cash' }],
 });
 
-const writes: Record<string, LostWrite> = {
-  'a ticket payment, on the ticket': {
+const writes: Record<string, LostWrite<unknown>> = {
+  'a ticket payment, on the ticket': lostWrite((shopId, made) => useTakeRepairPayment(shopId, made.repairId))({
     path: '/v1/shops/*/repairs/*/payments',
     prepare: newTicket,
-    useWrite: (shopId, made) => useTakeRepairPayment(shopId, made.repairId),
     variables: () => ({ input: { amount: 20_000, method: 'cash' }, key: KEY }),
     useShown: (shopId, made) => useRepair(shopId, made.repairId),
     booked: (data) => data.repair.paid === 20_000,
-  },
-  'a delivery, on the ticket': {
+  }),
+  'a delivery, on the ticket': lostWrite((shopId, made) => useDeliverRepair(shopId, made.repairId))({
     path: '/v1/shops/*/repairs/*/deliver',
     async prepare() {
       const ticket = await newTicket();
       await call('POST', `/repairs/${ticket.repairId}/status`, { to: 'ready' });
       return ticket;
     },
-    useWrite: (shopId, made) => useDeliverRepair(shopId, made.repairId),
     variables: () => ({
       input: {
         outcome: 'repaired',
@@ -119,8 +123,8 @@ const writes: Record<string, LostWrite> = {
     }),
     useShown: (shopId, made) => useRepair(shopId, made.repairId),
     booked: (data) => data.repair.status === 'delivered' && data.repair.paid === 30_000,
-  },
-  'a voided ticket payment, on the ticket': {
+  }),
+  'a voided ticket payment, on the ticket': lostWrite((shopId) => useVoidPayment(shopId))({
     path: '/v1/shops/*/payments/*/void',
     async prepare() {
       const ticket = await newTicket();
@@ -132,15 +136,13 @@ const writes: Record<string, LostWrite> = {
       );
       return { ...ticket, paymentId: repair.payments[0].id };
     },
-    useWrite: (shopId) => useVoidPayment(shopId),
     variables: (made) => made.paymentId,
     useShown: (shopId, made) => useRepair(shopId, made.repairId),
     booked: (data) => data.repair.paid === 0,
-  },
-  'a repair intake, on the customer': {
+  }),
+  'a repair intake, on the customer': lostWrite((shopId) => useCreateRepair(shopId))({
     path: '/v1/shops/*/repairs',
     prepare: async () => ({ contactId: await newContact() }),
-    useWrite: (shopId) => useCreateRepair(shopId),
     variables: (made) => ({
       input: {
         branchId: DEMO_MERKEZ,
@@ -152,19 +154,17 @@ const writes: Record<string, LostWrite> = {
     }),
     useShown: (shopId, made) => useContact(shopId, made.contactId),
     booked: (data) => data.repairs.length === 1,
-  },
-  'an account payment, on the contact': {
+  }),
+  'an account payment, on the contact': lostWrite((shopId, made) => useContactPayment(shopId, made.contactId))({
     path: '/v1/shops/*/contacts/*/payments',
     prepare: async () => ({ contactId: await newContact() }),
-    useWrite: (shopId, made) => useContactPayment(shopId, made.contactId),
     variables: () => ({ input: { amount: 20_000, method: 'cash', branchId: DEMO_MERKEZ }, key: KEY }),
     useShown: (shopId, made) => useContact(shopId, made.contactId),
     booked: (data) => data.balance !== 0,
-  },
-  'a money entry, in the cash book': {
+  }),
+  'a money entry, in the cash book': lostWrite((shopId) => useCreateMoneyEntry(shopId))({
     path: '/v1/shops/*/money-entries',
     prepare: async () => ({}),
-    useWrite: (shopId) => useCreateMoneyEntry(shopId),
     variables: () => ({
       input: {
         branchId: DEMO_MERKEZ,
@@ -178,8 +178,8 @@ const writes: Record<string, LostWrite> = {
     }),
     useShown: (shopId) => useMoneyEntries(shopId, { kind: 'expense', category: null, sort: 'newest' }),
     booked: (data) => data.pages[0].entries.some((e: { note: string | null }) => e.note === 'kayıp'),
-  },
-  'a voided money entry, in the cash book': {
+  }),
+  'a voided money entry, in the cash book': lostWrite((shopId) => useVoidMoneyEntry(shopId))({
     path: '/v1/shops/*/money-entries/*/void',
     async prepare() {
       const { entry } = await call(
@@ -190,36 +190,32 @@ const writes: Record<string, LostWrite> = {
       );
       return { entryId: entry.id };
     },
-    useWrite: (shopId) => useVoidMoneyEntry(shopId),
     variables: (made) => ({ id: made.entryId, reason: 'Yanlış girildi' }),
     useShown: (shopId) => useMoneyEntries(shopId, { kind: 'expense', category: null, sort: 'newest' }),
     booked: (data, made) =>
       data.pages[0].entries.some((e: { id: string; voidedAt: string | null }) => e.id === made.entryId && e.voidedAt),
-  },
-  'a sale, in the stock': {
+  }),
+  'a sale, in the stock': lostWrite((shopId) => useDealWrite(apiRoutes.createSale, shopId))({
     path: '/v1/shops/*/sales',
     prepare: productInStock,
-    useWrite: (shopId) => useDealWrite(apiRoutes.createSale, shopId),
     variables: saleOf,
     useShown: (shopId, made) => useProduct(shopId, made.productId),
     booked: (data, made) => unitsIn(data) === made.units - 1,
-  },
-  'a voided sale, in the stock': {
+  }),
+  'a voided sale, in the stock': lostWrite((shopId) => useVoidDeal(shopId))({
     path: '/v1/shops/*/sales/*/void',
     async prepare() {
       const product = await productInStock();
       const { saleId } = await call('POST', '/sales', saleOf(product), { 'Idempotency-Key': 'void-setup-sale' });
       return { ...product, saleId, units: await unitsOf(product.productId) };
     },
-    useWrite: (shopId) => useVoidDeal(shopId),
     variables: (made) => ({ kind: 'sale', id: made.saleId, reason: 'Yanlış satış' }),
     useShown: (shopId, made) => useProduct(shopId, made.productId),
     booked: (data, made) => unitsIn(data) === made.units + 1,
-  },
-  'a product purchase, in the stock': {
+  }),
+  'a product purchase, in the stock': lostWrite((shopId) => useDealWrite(apiRoutes.createProductPurchase, shopId))({
     path: '/v1/shops/*/purchases/products',
     prepare: productInStock,
-    useWrite: (shopId) => useDealWrite(apiRoutes.createProductPurchase, shopId),
     variables: (made) => ({
       branchId: DEMO_MERKEZ,
       lines: [{ productId: made.productId, quantity: 3, unitCost: 1_000 }],
@@ -227,8 +223,8 @@ const writes: Record<string, LostWrite> = {
     }),
     useShown: (shopId, made) => useProduct(shopId, made.productId),
     booked: (data, made) => unitsIn(data) === made.units + 3,
-  },
-  'a device purchase, on the seller': {
+  }),
+  'a device purchase, on the seller': lostWrite((shopId) => useDealWrite(apiRoutes.createPurchase, shopId))({
     path: '/v1/shops/*/purchases',
     async prepare() {
       const imei = '356938035643809';
@@ -241,7 +237,6 @@ const writes: Record<string, LostWrite> = {
       });
       return { contactId, imei, queryId: check.queryId };
     },
-    useWrite: (shopId) => useDealWrite(apiRoutes.createPurchase, shopId),
     variables: (made) => ({
       branchId: DEMO_MERKEZ,
       contactId: made.contactId,
@@ -255,49 +250,45 @@ const writes: Record<string, LostWrite> = {
     }),
     useShown: (shopId, made) => useContact(shopId, made.contactId),
     booked: (data) => data.purchases.length === 1,
-  },
-  'a stock adjustment, in the stock': {
+  }),
+  'a stock adjustment, in the stock': lostWrite((shopId, made) => useAdjustStock(shopId, made.productId))({
     path: '/v1/shops/*/products/*/adjust',
     prepare: productInStock,
-    useWrite: (shopId, made) => useAdjustStock(shopId, made.productId),
-    variables: () => ({ branchId: DEMO_MERKEZ, mode: 'delta', value: 3, reason: 'count' }),
+    variables: () => ({ input: { branchId: DEMO_MERKEZ, mode: 'delta', value: 3, reason: 'count' }, key: KEY }),
     useShown: (shopId, made) => useProduct(shopId, made.productId),
     booked: (data, made) => unitsIn(data) === made.units + 3,
-  },
-  'a new contact, in the contact list': {
+  }),
+  'a new contact, in the contact list': lostWrite((shopId) => useCreateContact(shopId))({
     path: '/v1/shops/*/contacts',
     prepare: async () => ({}),
-    useWrite: (shopId) => useCreateContact(shopId),
-    variables: () => ({ name: 'Kaybolan Cevap Müşterisi' }),
+    variables: () => ({ input: { name: 'Kaybolan Cevap Müşterisi' }, key: KEY }),
     useShown: (shopId) => useContacts(shopId, 'Kaybolan Cevap'),
     booked: (data) => data.pages[0].contacts.length === 1,
-  },
-  'a new device model, in the catalogue': {
+  }),
+  'a new device model, in the catalogue': lostWrite((shopId) => useCreateModel(shopId))({
     path: '/v1/shops/*/models',
     prepare: async () => ({}),
-    useWrite: (shopId) => useCreateModel(shopId),
-    variables: () => ({ brand: 'Kayıpmarka', name: 'Cevap X1', category: 'phone' }),
+    variables: () => ({ input: { brand: 'Kayıpmarka', name: 'Cevap X1', category: 'phone' }, key: KEY }),
     useShown: (shopId) => useModels(shopId, 'Kayıpmarka'),
     booked: (data) => data.pages[0].models.length === 1,
-  },
-  'an invitation code, in the open invitations': {
+  }),
+  'an invitation code, in the open invitations': lostWrite((shopId) => useCreateInvitation(shopId))({
     path: '/v1/shops/*/invitations',
     prepare: async () => ({ open: (await call('GET', '/invitations')).invitations.length }),
-    useWrite: (shopId) => useCreateInvitation(shopId),
-    variables: () => ({ role: 'staff', branchIds: [DEMO_MERKEZ] }),
+    variables: () => ({ input: { role: 'staff', branchIds: [DEMO_MERKEZ] }, key: KEY }),
     useShown: (shopId) => useInvitations(shopId),
     booked: (data, made) => data.invitations.length === made.open + 1,
-  },
+  }),
 };
 
-function Counter({ shopId, write, made }: { shopId: string; write: LostWrite; made: Made }) {
+function Counter({ shopId, write, made }: { shopId: string; write: LostWrite<unknown>; made: Made }) {
   const mutation = write.useWrite(shopId, made);
   const shown = write.useShown(shopId, made);
   const failure = mutation.error as { code?: string } | null;
   return (
     <>
       <output>{shown.data === undefined ? 'loading' : write.booked(shown.data, made) ? 'booked' : 'not booked'}</output>
-      <button onClick={() => mutation.mutate(write.variables(made) as never)}>write</button>
+      <button onClick={() => mutation.mutate(write.variables(made))}>write</button>
       {failure ? <p role="alert">{failure.code}</p> : null}
     </>
   );
