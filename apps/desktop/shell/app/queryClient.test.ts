@@ -52,7 +52,11 @@ describe('the query cache', () => {
 
   it.each([
     ['without an answer', new ApiError(0, 'network'), { ticket: true, other: false }],
-    ['as a changed repeat of a booked attempt', new ApiError(409, 'idempotency_key_reused'), { ticket: true, other: false }],
+    [
+      'as a changed repeat of a booked attempt',
+      new ApiError(409, 'idempotency_key_reused'),
+      { ticket: true, other: false },
+    ],
     ['as wrong input', new ApiError(400, 'validation_failed'), { ticket: false, other: false }],
     ['by the server', new ApiError(500, 'internal'), { ticket: false, other: false }],
   ])('a write that fails %s has what it names as its changes read again', async (_how, error, stale) => {
