@@ -16,8 +16,8 @@ namespace ulmora::shell {
 // queues it and wakes the window's thread, which runs the queue. At most one
 // wake-up message of ours waits in the window's queue, so a flood of answers
 // (a download's progress) never meets the system's limit on posted messages;
-// should a wake-up still not go, the queue runs with the next message the
-// window handles, or when the message loop's event is set.
+// should a wake-up still not go, the message loop, which waits on the
+// queue's event beside its messages, runs the queue.
 class MainThread {
  public:
   MainThread();
@@ -43,7 +43,7 @@ class MainThread {
   bool later(std::function<void()> fn);
   // On the window's thread: runs what is queued.
   void drain();
-  // Cheap enough for every message the window handles.
+  // Cheap enough for every turn of the message loop.
   void drain_if_queued() {
     if (queued_.load(std::memory_order_acquire)) drain();
   }

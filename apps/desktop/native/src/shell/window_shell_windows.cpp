@@ -236,11 +236,9 @@ LRESULT CALLBACK WebView2Shell::window_proc(HWND hwnd, UINT message, WPARAM wpar
   }
   auto* self = reinterpret_cast<WebView2Shell*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, message, wparam, lparam);
-  // Whatever the message, what other threads queued runs first: a wake-up
-  // that found the window's queue full is not waited for.
-  self->thread_.drain_if_queued();
   switch (message) {
     case kRunQueued:
+      self->thread_.drain();
       return 0;
     case WM_GETMINMAXINFO: {
       const WindowConfig& config = *self->input_.window;
