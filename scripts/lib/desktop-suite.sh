@@ -139,10 +139,11 @@ wine_work() {
   trap wine_cleanup EXIT
 }
 
-# wine_display: one virtual display for every wine program of the suite from
-# here on, $DISPLAY; it ends after the prefix's server, in wine_cleanup.
+# wine_display [<width>x<height>]: one virtual display (1600x1000 unless
+# told) for every wine program of the suite from here on, $DISPLAY; it ends
+# after the prefix's server, in wine_cleanup.
 wine_display() {
-  Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "${1:-1600x1000}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
   wine_xvfb=$!
   local waited=0
   while [ ! -s "$work/display" ] && [ "$waited" -lt 300 ] && kill -0 "$wine_xvfb" 2>/dev/null; do

@@ -15,7 +15,8 @@ if ! windows_build "$work/build.log" window_shell_check press_box; then
   exit 0
 fi
 
-wine_display
+# Large enough for the window at 150 %.
+wine_display 2600x1700
 
 wine_cases "$report" windows-window "" "window under wine" "$windows_build/src/shell/window_shell_check.exe" || true
 
@@ -51,4 +52,12 @@ else
   failure_case "no runtime: once the box is pressed, Failed to setup app and status 101" 1 \
     "status $status, error output: $(head -c 500 <<<"$error")"
 fi
+
+# The window again with the display at 150 % (144 dpi): its size, minimum
+# size and icons follow the scale.
+"${run[@]}" /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
+  >/dev/null 2>&1 || true
+"${run[@]}" /usr/lib/wine/wineserver -w
+wine_cases "$report" windows-window "at 150 %: " "window under wine at 150 %" \
+  "$windows_build/src/shell/window_shell_check.exe" || true
 exit 0
