@@ -94,7 +94,11 @@ describe('request validation', () => {
       read(
         await s.app.request('/auth/v1/user', {
           method: 'PUT',
-          headers: { apikey: DEMO_PUBLISHABLE_KEY, authorization: `Bearer ${token}`, 'content-type': 'application/json' },
+          headers: {
+            apikey: DEMO_PUBLISHABLE_KEY,
+            authorization: `Bearer ${token}`,
+            'content-type': 'application/json',
+          },
           body: JSON.stringify({ data: { full_name: hostile } }),
         }),
       ),

@@ -98,7 +98,11 @@ function nameOf(data: unknown): string | undefined {
   if (typeof value !== 'string' || !value.trim()) return undefined;
   const checked = personName().safeParse(value);
   if (!checked.success)
-    throw new AuthError(400, 'validation_failed', `full_name: ${checked.error.issues.map((i) => i.message).join(', ')}`);
+    throw new AuthError(
+      400,
+      'validation_failed',
+      `full_name: ${checked.error.issues.map((i) => i.message).join(', ')}`,
+    );
   return checked.data;
 }
 
