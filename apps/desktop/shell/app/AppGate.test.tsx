@@ -24,6 +24,7 @@ function fakeAuth(initial: Session | null) {
     },
     signOut: () => Promise.resolve(),
     signOutLocal: () => Promise.resolve(),
+    sessionExpired: () => false,
   } as unknown as AuthService;
   const emit = (session: Session | null) => act(() => listeners.forEach((l) => l(session)));
   return { auth, emit };

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { appTexts } from '../../domain';
+import { apiErrorMessage, appTexts } from '../../domain';
 import { PageLink } from '../routes/pageAddress';
 import { Button, FormError, TextField } from '../ui';
 import { AuthCard } from './AuthCard';
@@ -7,10 +7,11 @@ import { useAuth } from './AuthContext';
 import { authFailureText } from './failureText';
 
 export function SignInScreen() {
-  const { client } = useAuth();
+  const { client, sessionExpired } = useAuth();
   const [email, setEmail] = useState('');
   const [password, setPassword] = useState('');
-  const [error, setError] = useState('');
+  // A refused request signed the user out: the reason is told here, where he can sign in again.
+  const [error, setError] = useState(() => (sessionExpired() ? apiErrorMessage('unauthorized') : ''));
   const [busy, setBusy] = useState(false);
   const t = appTexts.auth;
 
