@@ -130,7 +130,8 @@ class SessionClient extends GoTrueClient {
 interface Generation {
   client: SessionClient;
   retired: boolean;
-  requests: Set<AbortController>;
+  /** Settles when the generation is retired. */
+  ended: Promise<void>;
   retire(): void;
 }
 
@@ -223,12 +224,14 @@ export function createAuth(deps: AuthDeps): AuthService {
       // when an expired one cannot be renewed, though it is still kept.
       if (event !== 'INITIAL_SESSION' && !gen.retired) announce(session);
     });
+    let end!: () => void;
     const gen: Generation = {
       client,
       retired: false,
-      requests,
+      ended: new Promise<void>((resolve) => (end = resolve)),
       retire() {
         gen.retired = true;
+        end();
         data.subscription.unsubscribe();
         client.mute();
         void client.stopAutoRefresh();
@@ -274,13 +277,14 @@ export function createAuth(deps: AuthDeps): AuthService {
       timer = setTimeout(() => reject(new SessionUnreachable()), timeoutMs);
     });
     try {
-      const { data, error } = await Promise.race([gen.client.getSession(), late]);
+      // Signed out meanwhile: that is the answer, whatever the retired client still waits for.
+      const signedOut = gen.ended.then(() => ({ data: { session: null }, error: null }));
+      const { data, error } = await Promise.race([gen.client.getSession(), late, signedOut]);
       if (gen.retired) return null;
       // The client gives no session when it could not renew an expired one, though it still keeps it.
       if (error && isAuthRetryableFetchError(error)) throw new SessionUnreachable();
       return data.session;
     } catch (error) {
-      // Signed out meanwhile: that is the answer.
       if (gen.retired) return null;
       throw error;
     } finally {
