@@ -1,11 +1,13 @@
 // @vitest-environment jsdom
 import { QueryClientProvider } from '@tanstack/react-query';
-import { act, cleanup, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createApi } from '../api/createApi';
 import { markAppOutdated, resetAppOutdatedForTests } from '../api/outdated';
 import { AuthProvider } from '../auth/AuthContext';
-import type { AuthService, Session } from '../auth/createAuth';
+import { createAuth, type AuthService, type Session } from '../auth/createAuth';
+import type { SessionStorage } from '../auth/sessionStorage';
 import { RecoveryProvider, useRecovery } from '../auth/RecoveryContext';
 import { AppGate } from './AppGate';
 import { createQueryClient } from './queryClient';
@@ -122,4 +124,96 @@ describe('the app gate', () => {
     });
     expect(signInButton()).toBeNull();
   }, 20_000);
+});
+
+describe('the app gate over the sign-in client, with a sign-in service that never answers', () => {
+  const KEY = 'sb-127-auth-token';
+  const user = {
+    id: '11111111-1111-4111-8111-111111111111',
+    aud: 'authenticated',
+    email: 'a@b.co',
+    app_metadata: {},
+    user_metadata: {},
+    created_at: '2026-01-01T00:00:00Z',
+  };
+
+  /** A session kept on this computer: valid for an hour, or expired a minute ago. */
+  function kept(expired: boolean) {
+    const data = new Map<string, string>();
+    data.set(
+      KEY,
+      JSON.stringify({
+        access_token: 'access-old',
+        token_type: 'bearer',
+        expires_in: 3600,
+        expires_at: Math.floor(Date.now() / 1000) + (expired ? -60 : 3600),
+        refresh_token: 'refresh-old',
+        user,
+      }),
+    );
+    const storage: SessionStorage = {
+      getItem: (key) => data.get(key) ?? null,
+      setItem: (key, value) => void data.set(key, value),
+      removeItem: (key) => void data.delete(key),
+    };
+    return { data, storage };
+  }
+
+  // Every request to the sign-in service waits until it is given up.
+  const silent = ((_input: RequestInfo | URL, init?: RequestInit) =>
+    new Promise<Response>((_, reject) =>
+      init?.signal?.addEventListener('abort', () => reject(new DOMException('aborted', 'AbortError'))),
+    )) as typeof fetch;
+
+  const serviceAuth = (storage: SessionStorage, timeoutMs?: number) =>
+    createAuth({
+      supabaseUrl: 'http://127.0.0.1:8787',
+      supabaseKey: 'sb_publishable_0123456789abcdefghijklmnopqrstu',
+      storage,
+      fetch: silent,
+      ...(timeoutMs === undefined ? {} : { timeoutMs }),
+    });
+
+  it('a refused request shows the sign-in screen at once, telling why, with nothing kept', async () => {
+    const { data, storage } = kept(false);
+    const auth = serviceAuth(storage);
+    const queryClient = mount(auth);
+    // Signed in: the signed-in program asks for the user (and gets no answer here).
+    await waitFor(() => expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeDefined(), {
+      timeout: 10_000,
+    });
+    expect(signInButton()).toBeNull();
+    const api = createApi({
+      baseUrl: 'http://127.0.0.1:1',
+      version: '0.1.2',
+      auth,
+      fetch: async () =>
+        new Response('{"error":{"code":"unauthorized"}}', {
+          status: 401,
+          headers: { 'content-type': 'application/json' },
+        }),
+    });
+    await expect(api.callApi(api.apiClient('GET /v1/me'))).rejects.toMatchObject({ status: 401 });
+    await waitFor(() => expect(signInButton()).not.toBeNull());
+    expect(screen.getByRole('alert').textContent).toBe('Oturumunuz sona erdi. Lütfen tekrar giriş yapın.');
+    expect(data.has(KEY)).toBe(false);
+  });
+
+  it('an expired session that cannot be renewed ends in the network page, which offers to sign out', async () => {
+    const { data, storage } = kept(true);
+    // The time-out is shortened here; the sign-in client's own tests hold it to its length.
+    const auth = serviceAuth(storage, 50);
+    mount(auth);
+    await waitFor(() =>
+      expect(screen.getByRole('alert').textContent).toBe('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.'),
+    );
+    // "Tekrar dene" reads it again, with the same outcome while the service stays silent.
+    fireEvent.click(screen.getByRole('button', { name: 'Tekrar dene' }));
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Tekrar dene' })).toBeTruthy());
+    expect(data.has(KEY)).toBe(true);
+    fireEvent.click(screen.getByRole('button', { name: 'Çıkış yap' }));
+    await waitFor(() => expect(signInButton()).not.toBeNull());
+    expect(data.has(KEY)).toBe(false);
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
 });
