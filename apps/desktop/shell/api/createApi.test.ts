@@ -63,7 +63,10 @@ describe('request headers', () => {
 
   it('fails as a request that got no answer when the session cannot be renewed, sending nothing', async () => {
     const f = fakeFetch(() => json(200, {}));
-    const auth = { ...fakeAuth(), accessToken: () => Promise.reject(new Error('the kept session could not be renewed')) };
+    const auth = {
+      ...fakeAuth(),
+      accessToken: () => Promise.reject(new Error('the kept session could not be renewed')),
+    };
     const api = createApi({ baseUrl: 'http://h', version: '0.1.2', auth, fetch: f.fn });
     await expect(api.callApi(api.apiClient('GET /v1/me'))).rejects.toMatchObject({ status: 0, code: 'network' });
     expect(f.calls).toHaveLength(0);

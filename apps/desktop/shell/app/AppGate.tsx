@@ -32,7 +32,9 @@ export function AppGate() {
     // The read; a change event that came first wins.
     const settle = (read: Session | null | 'unreachable') =>
       live && setSession((current) => (current === undefined ? read : current));
-    auth.getSession().then(settle, (error: unknown) => settle(error instanceof SessionUnreachable ? 'unreachable' : null));
+    auth
+      .getSession()
+      .then(settle, (error: unknown) => settle(error instanceof SessionUnreachable ? 'unreachable' : null));
     const stop = auth.onSessionChange((next) => setSession(next));
     return () => {
       live = false;

@@ -266,9 +266,7 @@ describe('signing out whatever the network does', () => {
     });
 
   const cases = (['refuses', 'silent', 'dead'] as const).flatMap((kind) =>
-    [false, true].flatMap((expired) =>
-      (['signOut', 'signOutLocal'] as const).map((how) => ({ kind, expired, how })),
-    ),
+    [false, true].flatMap((expired) => (['signOut', 'signOutLocal'] as const).map((how) => ({ kind, expired, how }))),
   );
 
   it.each(cases)(

@@ -42,6 +42,27 @@ export function EmptyView({ title, body, children }: { title?: ReactNode; body?:
   );
 }
 
+/** What `ListLoading` needs of a list's query. */
+export interface LoadingQuery {
+  isPending: boolean;
+  fetchStatus: 'fetching' | 'paused' | 'idle';
+}
+
+/**
+ * "Yükleniyor…" in a list whose first answer is on its way, or waits for the
+ * network to come back; nothing once an answer or an error is in, nor for a
+ * list that is not asked for.
+ */
+export function ListLoading({ query }: { query: LoadingQuery }) {
+  if (!query.isPending || query.fetchStatus === 'idle') return null;
+  return (
+    <div className="ui-list-loading" role="status" aria-busy="true">
+      <span className="ui-spinner" aria-hidden="true" />
+      <span className="muted">{appTexts.common.loading}</span>
+    </div>
+  );
+}
+
 /** The "↻" icon button that loads a failed list again. */
 export function RetryIconButton({ onRetry }: { onRetry(): void }) {
   return (
