@@ -10,7 +10,7 @@ report=$ULMORA_REPORTS/windows-host.xml
 . "$root/scripts/lib/desktop-suite.sh"
 wine_work winhost
 
-if ! windows_build "$work/build.log" computer_name_check win_text_check; then
+if ! windows_build "$work/build.log" computer_name_check text_windows_check; then
   bash "$root/scripts/lib/junit-case.sh" "$report" windows-host "cross build" 1 "$work/build.log"
   exit 0
 fi
@@ -18,5 +18,5 @@ fi
 wine_cases --name-only "$report" windows-host "computer_name: " "computer_name under wine" \
   "$windows_build/src/app/computer_name_check.exe" || true
 wine_cases "$report" windows-host "text: " "text helpers under wine" \
-  "$windows_build/src/lib/win_text_check.exe" || true
+  "$windows_build/src/lib/text_windows_check.exe" || true
 exit 0

@@ -10,14 +10,14 @@ report=$ULMORA_REPORTS/windows-net.xml
 . "$root/scripts/lib/desktop-suite.sh"
 wine_work winnet
 
-if ! windows_build "$work/build.log" http_winhttp_check flow_windows_check; then
+if ! windows_build "$work/build.log" http_windows_check flow_windows_check; then
   bash "$root/scripts/lib/junit-case.sh" "$report" windows-net "cross build" 1 "$work/build.log"
   tail -n 40 "$work/build.log"
   exit 0
 fi
 
 wine_cases "$report" windows-net "http: " "the HTTP client under wine" \
-  "$windows_build/src/lib/http_winhttp_check.exe" || true
+  "$windows_build/src/lib/http_windows_check.exe" || true
 wine_cases "$report" windows-net "updater: " "the updater's road under wine" \
   "$windows_build/src/updater/flow_windows_check.exe" || true
 exit 0

@@ -1,5 +1,5 @@
 #include "app/computer_name.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 
 #include <windows.h>
 

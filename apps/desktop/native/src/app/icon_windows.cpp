@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "app/app_context.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 
 namespace ulmora {
 namespace {

@@ -1,7 +1,7 @@
 // The known folder Downloads, and exclusive creation with CreateFileW.
 #include "downloads/downloads.h"
 #include "lib/errors.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 
 // windows.h first: the other headers depend on its definitions.
 #include <windows.h>

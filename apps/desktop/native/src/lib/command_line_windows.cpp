@@ -4,7 +4,7 @@
 #include <shellapi.h>
 
 #include "lib/command_line.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 
 namespace ulmora {
 

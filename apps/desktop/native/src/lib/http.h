@@ -2,7 +2,7 @@
 
 // The host's one HTTP client, behind a seam: the updater and the e-Devlet
 // bridge ask it for a GET each, the program gets the platform's client
-// (libcurl on Linux, http_curl.cpp; WinHTTP on Windows, http_winhttp.cpp) and
+// (libcurl on Linux, http_linux.cpp; WinHTTP on Windows, http_windows.cpp) and
 // tests a fake that records what was asked of it.
 
 #include <chrono>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lib/errors.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 #include "updater/installer_windows.h"
 
 namespace ulmora::plugins {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "lib/errors.h"
-#include "lib/win_own_file.h"
-#include "lib/win_text.h"
+#include "lib/own_file_windows.h"
+#include "lib/text_windows.h"
 #include "plugins/system.h"
 
 namespace ulmora::plugins {

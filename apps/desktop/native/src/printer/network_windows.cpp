@@ -3,9 +3,9 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include "printer/errors_windows.h"
 #include "printer/network.h"
 #include "printer/network_resolve.h"
-#include "printer/win_errors.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // IPP (never by running lp, whose option parsing would see a queue name).
 
 #include "lib/lazy_library.h"
-#include "printer/cups_state.h"
+#include "printer/cups_state_linux.h"
 #include "printer/spooler.h"
 #include "printer/texts.h"
 

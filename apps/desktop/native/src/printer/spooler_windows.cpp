@@ -1,7 +1,7 @@
 // The Windows print spooler through winspool.
 
+#include "printer/errors_windows.h"
 #include "printer/spooler.h"
-#include "printer/win_errors.h"
 
 #include <winspool.h>
 

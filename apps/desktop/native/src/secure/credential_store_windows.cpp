@@ -3,7 +3,7 @@
 #include "secure/credential_store.h"
 
 #include "lib/errors.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 
 // windows.h first: wincred.h depends on its definitions.
 #include <windows.h>

@@ -2,9 +2,9 @@
 
 #include "shell/window_shell_windows.h"
 
+#include "lib/own_file_windows.h"
 #include "lib/page_life.h"
-#include "lib/win_own_file.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 #include "shell/bridge.h"
 #include "shell/com_callback.h"
 

@@ -8,7 +8,7 @@
 
 #include "lib/command_line.h"
 #include "lib/errors.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 #include "updater/installer.h"
 #include "updater/installer_windows.h"
 

@@ -45,12 +45,4 @@ UpdaterTarget linux_target() {
                           "#!"}}}};
 }
 
-UpdaterTarget current_target() {
-#ifdef _WIN32
-  return windows_target(installer_kind_mark());
-#else
-  return linux_target();
-#endif
-}
-
 }  // namespace ulmora::updater

@@ -21,4 +21,6 @@ std::string installer_kind_mark(void* module) {
   return mark;
 }
 
+UpdaterTarget current_target() { return windows_target(installer_kind_mark()); }
+
 }  // namespace ulmora::updater

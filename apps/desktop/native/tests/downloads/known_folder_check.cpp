@@ -1,7 +1,7 @@
 // Runs under wine: save_download into the Downloads known folder. Prints
 // "ok <check>" or "not ok <check>: <detail>" per check.
 #include "downloads/commands.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 
 #include "../support/answer.h"
 

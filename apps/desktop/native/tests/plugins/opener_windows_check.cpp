@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "lib/errors.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 #include "support/check_report.h"
 
 using namespace ulmora;

@@ -13,7 +13,7 @@
 
 #include "lib/command_line.h"
 #include "lib/errors.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 #include "plugins/system.h"
 #include "support/check_report.h"
 

@@ -7,7 +7,9 @@
 #include "printer/commands.h"
 #include "printer/spooler.h"
 #include "printer/texts.h"
-#include "printer/win_errors.h"
+
+// After texts.h: windows.h names some of its constants as macros.
+#include "printer/errors_windows.h"
 
 #include "../support/answer.h"
 

@@ -2,7 +2,7 @@
 // Credential Manager. Prints "ok <check>" or "not ok <check>: <detail>" per
 // check and exits non-zero when any failed.
 #include "lib/errors.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 #include "secure/chunked_secret.h"
 #include "secure/commands.h"
 #include "secure/credential_store.h"

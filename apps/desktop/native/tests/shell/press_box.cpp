@@ -6,7 +6,7 @@
 //
 //   press_box.exe <title>
 
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 
 #include <windows.h>
 

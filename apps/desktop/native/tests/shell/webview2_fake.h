@@ -4,7 +4,7 @@
 // implemented by test doubles that keep what the window shell asked of them
 // and let a check raise the view's events as WebView2 would.
 
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 #include "shell/com_callback.h"
 #include "webview2_stubs.h"
 

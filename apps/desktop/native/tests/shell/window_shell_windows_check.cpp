@@ -7,7 +7,7 @@
 
 #include "../support/check_report.h"
 #include "lib/page_life.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 #include "webview2_fake.h"
 
 #include <windows.h>

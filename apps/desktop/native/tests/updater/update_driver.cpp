@@ -14,7 +14,7 @@
 #include <string>
 
 #include "lib/http.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 #include "updater/installer.h"
 #include "updater/updater.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 #include "resource_ids.h"
 #include "updater/target.h"
 

@@ -3,7 +3,7 @@
 // and the system's wording of error codes. Prints "ok <case>" or
 // "not ok <case>: <detail>" per case.
 
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 
 #include "../support/check_report.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "lib/http.h"
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 
 namespace ulmora {
 namespace {

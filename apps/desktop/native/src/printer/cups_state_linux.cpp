@@ -1,4 +1,4 @@
-#include "printer/cups_state.h"
+#include "printer/cups_state_linux.h"
 
 #include "printer/texts.h"
 

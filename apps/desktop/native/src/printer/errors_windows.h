@@ -2,7 +2,7 @@
 
 // The printer's errors in the system's own words, for its Windows backends.
 
-#include "lib/win_text.h"
+#include "lib/text_windows.h"
 
 #include <string>
 

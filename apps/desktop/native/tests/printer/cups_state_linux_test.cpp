@@ -1,7 +1,7 @@
 // CUPS printer and job descriptions, read as the Windows bits that choose the
 // page's sentences.
 
-#include "printer/cups_state.h"
+#include "printer/cups_state_linux.h"
 #include "printer/printing.h"
 #include "printer/texts.h"
 
