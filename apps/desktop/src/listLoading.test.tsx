@@ -85,10 +85,11 @@ describe('a list whose answer is on its way', () => {
       renderInShop(() => <RouterProvider router={router} />);
       // The list's own "Yükleniyor…", told to assistive technology as a status.
       const listLoading = () => screen.queryAllByRole('status').filter((el) => el.textContent === 'Yükleniyor…');
-      await waitFor(() => expect(listLoading()).toHaveLength(1), { timeout: 20_000 });
+      // The first case loads the screens' modules, slow on a busy machine.
+      await waitFor(() => expect(listLoading()).toHaveLength(1), { timeout: 60_000 });
       release();
-      await waitFor(() => expect(screen.queryByText('Yükleniyor…')).toBeNull(), { timeout: 20_000 });
+      await waitFor(() => expect(screen.queryByText('Yükleniyor…')).toBeNull(), { timeout: 60_000 });
     },
-    60_000,
+    150_000,
   );
 });

@@ -5,7 +5,8 @@ import { useAuth } from '../auth/AuthContext';
 import { SessionUnreachable, type Session } from '../auth/createAuth';
 import { useRecovery } from '../auth/RecoveryContext';
 import { SignedOutRoutes } from '../auth/SignedOutRoutes';
-import { ErrorView, LoadingView } from '../ui';
+import { ErrorView } from '../ui/ErrorView';
+import { LoadingView } from '../ui';
 
 const SignedInApp = lazy(() => import('./SignedInApp'));
 // Rarely shown, so loaded only when the API refuses this version.

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { apiErrorMessage, appTexts } from '../../domain';
+import { appTexts } from '../../domain';
 import { PageLink } from '../routes/pageAddress';
 import { Button, FormError, TextField } from '../ui';
 import { AuthCard } from './AuthCard';
@@ -11,7 +11,7 @@ export function SignInScreen() {
   const [email, setEmail] = useState('');
   const [password, setPassword] = useState('');
   // A refused request signed the user out: the reason is told here, where he can sign in again.
-  const [error, setError] = useState(() => (sessionExpired() ? apiErrorMessage('unauthorized') : ''));
+  const [error, setError] = useState(() => (sessionExpired() ? appTexts.auth.sessionEnded : ''));
   const [busy, setBusy] = useState(false);
   const t = appTexts.auth;
 

@@ -2,35 +2,9 @@ import type { ReactNode } from 'react';
 import { appTexts } from '../../domain';
 import { Button, type ButtonProps } from './fields';
 
-// Apart, so that the first screen's script carries it without the other views.
+// Apart, so that the first screen's script carries them without the other views.
+export { ErrorView } from './ErrorView';
 export { LoadingView } from './LoadingView';
-
-/** A failure in place of a whole page: its text, "Tekrar dene" and, where nothing else can, "Çıkış yap". */
-export function ErrorView({
-  message,
-  onRetry,
-  onSignOut,
-}: {
-  message: ReactNode;
-  onRetry?: () => void;
-  onSignOut?: () => void;
-}) {
-  return (
-    <div className="ui-view">
-      <p role="alert">{message}</p>
-      {onRetry ? (
-        <Button kind="second" onClick={onRetry}>
-          {appTexts.common.retry}
-        </Button>
-      ) : null}
-      {onSignOut ? (
-        <Button kind="ghost" onClick={onSignOut}>
-          {appTexts.common.signOut}
-        </Button>
-      ) : null}
-    </div>
-  );
-}
 
 export function EmptyView({ title, body, children }: { title?: ReactNode; body?: ReactNode; children?: ReactNode }) {
   return (
