@@ -186,6 +186,26 @@ export default tseslint.config(
     },
   },
   {
+    // Every write goes through the shell's useWriteMutation, which takes one
+    // press at a time: a double click or a repeated shortcut sends once.
+    files: ['apps/desktop/**/*.{ts,tsx}'],
+    ignores: ['apps/desktop/shell/api/useWriteMutation.ts'],
+    rules: {
+      'no-restricted-imports': [
+        'error',
+        {
+          paths: [
+            {
+              name: '@tanstack/react-query',
+              importNames: ['useMutation'],
+              message: 'Use useWriteMutation (shell): a write must not be sent twice by a quick second press.',
+            },
+          ],
+        },
+      ],
+    },
+  },
+  {
     // Playwright reads what a fixture needs from its first parameter's names, so one that needs nothing takes `{}`.
     files: ['apps/desktop/e2e/**/*.ts'],
     rules: { 'no-empty-pattern': 'off' },

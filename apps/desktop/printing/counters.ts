@@ -1,4 +1,4 @@
-import { queryOptions, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import { queryOptions, useQuery, useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type Branch, type PrintCounter, type PrintCounterDevice, type PrintJob } from '../domain';
 import {
   apiClient,
@@ -8,6 +8,7 @@ import {
   printerStatus,
   useReadyShop,
   type PrintTarget,
+  useWriteMutation,
 } from '../shell';
 import {
   getPrintQueueState,
@@ -82,7 +83,7 @@ export function takeCounter(
 /** Makes this computer the printer of a branch's phone labels. */
 export function useTakeCounter(shopId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: async ({ branchId, settings }: { branchId: string; settings: PrintSettings }) =>
       takeCounter(shopId, branchId, await printCounterDevice(settings.target)),
     onSuccess: (answer) => {

@@ -10,6 +10,7 @@ export { activeMembership, enabledModules, selectedBranch, type EnabledModules }
 export { REQUEST_TIMEOUT_MS, type ApiResponse, type RouteRef } from './api/createApi';
 export { errorText } from './api/errorText';
 export { markAppOutdated, useAppOutdated } from './api/outdated';
+export { useWriteMutation } from './api/useWriteMutation';
 export {
   meKeys,
   meQuery,

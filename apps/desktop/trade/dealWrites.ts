@@ -1,14 +1,7 @@
-import { useMutation, useQueryClient } from '@tanstack/react-query';
+import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
-import {
-  IDEMPOTENCY_KEY_HEADER,
-  apiErrorMessage,
-  apiRoutes,
-  newIdempotencyKey,
-  type AnswerOf,
-  type BodyOf,
-} from '../domain';
-import { apiClient, callApi, errorText, isApiError, type ApiResponse } from '../shell';
+import { apiErrorMessage, apiRoutes, newIdempotencyKey, type AnswerOf, type BodyOf } from '../domain';
+import { apiClient, callApi, errorText, isApiError, type ApiResponse, useWriteMutation } from '../shell';
 import { invalidateStockQueries } from '../shell/records';
 
 /** The writes that record a sale or a purchase. */
@@ -21,13 +14,13 @@ type DealRoute = typeof apiRoutes.createSale | typeof apiRoutes.createPurchase |
 export function useDealWrite<R extends DealRoute>(route: R, shopId: string) {
   const queryClient = useQueryClient();
   const [idempotencyKey] = useState(newIdempotencyKey);
-  return useMutation({
+  return useWriteMutation({
     mutationFn: (input: BodyOf<R>) => {
       // The three routes differ only in body and answer, which R ties together.
       const sent = apiClient(route as DealRoute, {
         param: { shopId },
         json: input as never,
-        headers: { [IDEMPOTENCY_KEY_HEADER]: idempotencyKey },
+        idempotencyKey,
       });
       return callApi(sent as ApiResponse<AnswerOf<R>>);
     },

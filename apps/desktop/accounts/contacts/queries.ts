@@ -1,12 +1,12 @@
-import { useMutation, useQueryClient } from '@tanstack/react-query';
+import { useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type ContactUpdateInput } from '../../domain';
-import { apiClient, callApi, isApiError } from '../../shell';
+import { apiClient, callApi, isApiError, useWriteMutation } from '../../shell';
 import { contactKeys, contactListKeys, repairListKeys } from '../../shell/records';
 
 /** Saves a contact's edit; its lists, its card and the tickets that show its name are refreshed. */
 export function useUpdateContact(shopId: string, contactId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: (input: ContactUpdateInput) =>
       callApi(apiClient(apiRoutes.updateContact, { param: { shopId, contactId }, json: input })),
     onSuccess: () =>
@@ -21,7 +21,7 @@ export function useUpdateContact(shopId: string, contactId: string) {
 /** Deletes a contact; its history stays with the API. The lists are refreshed. */
 export function useDeleteContact(shopId: string, contactId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: () => callApi(apiClient(apiRoutes.deleteContact, { param: { shopId, contactId } })),
     onSuccess: () => queryClient.invalidateQueries({ queryKey: contactListKeys.lists(shopId) }),
   });

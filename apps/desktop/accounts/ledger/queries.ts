@@ -1,6 +1,6 @@
-import { useInfiniteQuery, useMutation, useQueryClient } from '@tanstack/react-query';
-import { apiRoutes, IDEMPOTENCY_KEY_HEADER, type AccountPaymentInput, type LedgerAnswer } from '../../domain';
-import { apiClient, callApi } from '../../shell';
+import { useInfiniteQuery, useQueryClient } from '@tanstack/react-query';
+import { apiRoutes, type AccountPaymentInput, type LedgerAnswer } from '../../domain';
+import { apiClient, callApi, useWriteMutation } from '../../shell';
 import { refreshFamilies } from '../../shell/records';
 import { ledgerKeys, PAYMENT_FAMILIES } from '../keys';
 
@@ -25,13 +25,13 @@ export function useLedger(shopId: string, contactId: string) {
  */
 export function useContactPayment(shopId: string, contactId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: ({ input, key }: { input: AccountPaymentInput; key: string }) =>
       callApi(
         apiClient(apiRoutes.addAccountPayment, {
           param: { shopId, contactId },
           json: input,
-          headers: { [IDEMPOTENCY_KEY_HEADER]: key },
+          idempotencyKey: key,
         }),
       ),
     onSuccess: () => refreshFamilies(queryClient, PAYMENT_FAMILIES),

@@ -1,12 +1,6 @@
-import { useInfiniteQuery, useMutation, useQuery, useQueryClient, type QueryClient } from '@tanstack/react-query';
-import {
-  apiRoutes,
-  IDEMPOTENCY_KEY_HEADER,
-  type MoneyEntryInput,
-  type MoneyEntryKind,
-  type MoneyEntryListAnswer,
-} from '../../domain';
-import { apiClient, callApi } from '../../shell';
+import { useInfiniteQuery, useQuery, useQueryClient, type QueryClient } from '@tanstack/react-query';
+import { apiRoutes, type MoneyEntryInput, type MoneyEntryKind, type MoneyEntryListAnswer } from '../../domain';
+import { apiClient, callApi, useWriteMutation } from '../../shell';
 import { refreshFamilies } from '../../shell/records';
 import { MONEY_FAMILIES, moneyKeys, type MoneyFilters } from '../keys';
 
@@ -59,13 +53,13 @@ export function invalidateMoneyQueries(queryClient: QueryClient): Promise<void> 
 /** Records an entry; the key is the form's, the same for every attempt of one opening. */
 export function useCreateMoneyEntry(shopId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: ({ input, key }: { input: MoneyEntryInput; key: string }) =>
       callApi(
         apiClient(apiRoutes.createMoneyEntry, {
           param: { shopId },
           json: input,
-          headers: { [IDEMPOTENCY_KEY_HEADER]: key },
+          idempotencyKey: key,
         }),
       ),
     onSuccess: () => invalidateMoneyQueries(queryClient),
@@ -75,7 +69,7 @@ export function useCreateMoneyEntry(shopId: string) {
 /** Voids an entry with the clerk's reason; it stays in the book, struck through. */
 export function useVoidMoneyEntry(shopId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: ({ id, reason }: { id: string; reason: string }) =>
       callApi(apiClient(apiRoutes.voidMoneyEntry, { param: { shopId, id }, json: { reason } })),
     onSuccess: () => invalidateMoneyQueries(queryClient),

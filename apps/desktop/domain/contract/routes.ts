@@ -124,6 +124,7 @@ export interface ApiRoute<
   Path extends string = string,
   Body extends z.ZodType | undefined = z.ZodType | undefined,
   Query extends z.ZodType | undefined = z.ZodType | undefined,
+  Keyed extends boolean = boolean,
 > {
   method: Method;
   /** Under /v1; `:name` segments are path parameters. */
@@ -134,9 +135,10 @@ export interface ApiRoute<
   query: Query;
   /**
    * The write carries the `Idempotency-Key` header: it moves money or books a
-   * record, so a retry after a lost answer must not book it twice.
+   * record, so a retry after a lost answer must not book it twice. The
+   * client will not send such a write without a key.
    */
-  idempotent: boolean;
+  idempotent: Keyed;
   /** The answer is a file's bytes, not JSON. */
   binary: boolean;
   /** Type only: the answer's shape. Never set at run time. */
@@ -150,16 +152,17 @@ function route<Answer = NoAnswer>() {
     const Path extends string,
     Body extends z.ZodType | undefined = undefined,
     Query extends z.ZodType | undefined = undefined,
+    const Keyed extends boolean = false,
   >(
     method: Method,
     path: Path,
-    options: { body?: Body; query?: Query; idempotent?: boolean; binary?: boolean } = {},
-  ): ApiRoute<Answer, Method, Path, Body, Query> => ({
+    options: { body?: Body; query?: Query; idempotent?: Keyed; binary?: boolean } = {},
+  ): ApiRoute<Answer, Method, Path, Body, Query, Keyed> => ({
     method,
     path,
     body: options.body as Body,
     query: options.query as Query,
-    idempotent: options.idempotent ?? false,
+    idempotent: (options.idempotent ?? false) as Keyed,
     binary: options.binary ?? false,
   });
 }
@@ -171,17 +174,21 @@ export const apiRoutes = {
   getMe: route<Me>()('GET', '/v1/me'),
   updateProfile: route<{ user: User }>()('PATCH', '/v1/me', { body: profileSchema }),
   deleteAccount: route()('DELETE', '/v1/me'),
-  createShop: route<{ shop: { id: string } }>()('POST', '/v1/shops', { body: createShopSchema }),
-  acceptInvitation: route<{ shopId: string }>()('POST', '/v1/invitations/accept', { body: acceptInvitationSchema }),
+  createShop: route<{ shop: { id: string } }>()('POST', '/v1/shops', { body: createShopSchema, idempotent: true }),
+  acceptInvitation: route<{ shopId: string }>()('POST', '/v1/invitations/accept', {
+    body: acceptInvitationSchema,
+    idempotent: true,
+  }),
   getShop: route<ShopAnswer>()('GET', SHOP),
   updateShopSettings: route<ShopAnswer>()('PATCH', SHOP, { body: serviceSettingsSchema }),
-  createBranch: route<ShopAnswer>()('POST', `${SHOP}/branches`, { body: branchSchema }),
+  createBranch: route<ShopAnswer>()('POST', `${SHOP}/branches`, { body: branchSchema, idempotent: true }),
   updateBranch: route<ShopAnswer>()('PATCH', `${SHOP}/branches/:branchId`, { body: branchSchema }),
   closeBranch: route<ShopAnswer>()('POST', `${SHOP}/branches/:branchId/close`),
   reopenBranch: route<ShopAnswer>()('POST', `${SHOP}/branches/:branchId/reopen`),
   listInvitations: route<{ invitations: Invitation[] }>()('GET', `${SHOP}/invitations`),
   createInvitation: route<{ code: string; expiresAt: string }>()('POST', `${SHOP}/invitations`, {
     body: invitationSchema,
+    idempotent: true,
   }),
   deleteInvitation: route()('DELETE', `${SHOP}/invitations/:invitationId`),
   listMembers: route<{ members: Member[] }>()('GET', `${SHOP}/members`),
@@ -196,11 +203,15 @@ export const apiRoutes = {
   editRepair: route<{ repair: Repair }>()('PATCH', `${SHOP}/repairs/:repairId`, { body: repairEditSchema }),
   changeRepairStatus: route<{ repair: Repair; eventId: string }>()('POST', `${SHOP}/repairs/:repairId/status`, {
     body: statusChangeSchema,
+    idempotent: true,
   }),
   undoRepairStatus: route<{ repair: Repair }>()('POST', `${SHOP}/repairs/:repairId/status/undo`, {
     body: statusUndoSchema,
   }),
-  addRepairPart: route<{ repair: Repair }>()('POST', `${SHOP}/repairs/:repairId/parts`, { body: repairPartSchema }),
+  addRepairPart: route<{ repair: Repair }>()('POST', `${SHOP}/repairs/:repairId/parts`, {
+    body: repairPartSchema,
+    idempotent: true,
+  }),
   removeRepairPart: route<{ repair: Repair }>()('DELETE', `${SHOP}/repairs/:repairId/parts/:partId`),
   addRepairPayment: route<{ repair: Repair }>()('POST', `${SHOP}/repairs/:repairId/payments`, {
     body: paymentSchema,
@@ -215,7 +226,7 @@ export const apiRoutes = {
   voidPayment: route()('POST', `${SHOP}/payments/:paymentId/void`, { body: paymentVoidSchema }),
   lookupItem: route<ItemLookupAnswer>()('GET', `${SHOP}/items/lookup`, { query: itemLookupQuerySchema }),
   searchModels: route<ModelListAnswer>()('GET', `${SHOP}/models`, { query: modelSearchQuerySchema }),
-  createModel: route<{ model: DeviceModel }>()('POST', `${SHOP}/models`, { body: deviceModelSchema }),
+  createModel: route<{ model: DeviceModel }>()('POST', `${SHOP}/models`, { body: deviceModelSchema, idempotent: true }),
   listOwnModels: route<OwnModelListAnswer>()('GET', `${SHOP}/models/own`, { query: ownModelListQuerySchema }),
   updateModel: route()('PATCH', `${SHOP}/models/:modelId`, { body: deviceModelSchema }),
   deleteModel: route()('DELETE', `${SHOP}/models/:modelId`),
@@ -223,7 +234,7 @@ export const apiRoutes = {
 
   // Contacts, payments, money entries and reports
   listContacts: route<ContactListAnswer>()('GET', `${SHOP}/contacts`, { query: contactListQuerySchema }),
-  createContact: route<{ contact: Contact }>()('POST', `${SHOP}/contacts`, { body: contactSchema }),
+  createContact: route<{ contact: Contact }>()('POST', `${SHOP}/contacts`, { body: contactSchema, idempotent: true }),
   getContact: route<ContactAnswer>()('GET', `${SHOP}/contacts/:contactId`),
   updateContact: route()('PATCH', `${SHOP}/contacts/:contactId`, { body: contactUpdateSchema }),
   deleteContact: route()('DELETE', `${SHOP}/contacts/:contactId`),
@@ -253,7 +264,10 @@ export const apiRoutes = {
   getItem: route<ItemDetail>()('GET', `${SHOP}/items/:itemId`),
   updateItem: route<ItemDetail>()('PATCH', `${SHOP}/items/:itemId`, { body: itemUpdateSchema }),
   listProducts: route<ProductListAnswer>()('GET', `${SHOP}/products`, { query: productListQuerySchema }),
-  createProduct: route<{ product: Product }>()('POST', `${SHOP}/products`, { body: productCreateSchema }),
+  createProduct: route<{ product: Product }>()('POST', `${SHOP}/products`, {
+    body: productCreateSchema,
+    idempotent: true,
+  }),
   getProduct: route<ProductAnswer>()('GET', `${SHOP}/products/:productId`),
   updateProduct: route<{ product: Product }>()('PATCH', `${SHOP}/products/:productId`, { body: productUpdateSchema }),
   listProductMovements: route<MovementListAnswer>()('GET', `${SHOP}/products/:productId/movements`, {
@@ -261,7 +275,7 @@ export const apiRoutes = {
   }),
   archiveProduct: route()('POST', `${SHOP}/products/:productId/archive`),
   unarchiveProduct: route()('POST', `${SHOP}/products/:productId/unarchive`),
-  adjustStock: route()('POST', `${SHOP}/products/:productId/adjust`, { body: stockAdjustSchema }),
+  adjustStock: route()('POST', `${SHOP}/products/:productId/adjust`, { body: stockAdjustSchema, idempotent: true }),
   /** HTTP 404 means that no product has the barcode. */
   findProductByBarcode: route<{ product: Product }>()('GET', `${SHOP}/products/by-barcode/:code`),
   listDeals: route<DealListAnswer>()('GET', `${SHOP}/deals`, { query: dealListQuerySchema }),
@@ -279,7 +293,7 @@ export const apiRoutes = {
   voidSale: route()('POST', `${SHOP}/sales/:saleId/void`, { body: voidReasonSchema }),
   voidPurchase: route()('POST', `${SHOP}/purchases/:purchaseId/void`, { body: voidReasonSchema }),
   getPurchaseNationalId: route<{ nationalId: string }>()('GET', `${SHOP}/purchases/:purchaseId/national-id`),
-  recordImeiCheck: route<ImeiCheck>()('POST', `${SHOP}/imei-checks`, { body: imeiCheckSchema }),
+  recordImeiCheck: route<ImeiCheck>()('POST', `${SHOP}/imei-checks`, { body: imeiCheckSchema, idempotent: true }),
 
   // The phone print queue over HTTP (its live side is the print-counter socket)
   listPrintCounters: route<{ counters: PrintCounter[] }>()('GET', `${SHOP}/print-counters`),
@@ -287,7 +301,10 @@ export const apiRoutes = {
     body: takeCounterSchema,
   }),
   releasePrintCounter: route()('POST', `${SHOP}/print-counters/release`, { body: releaseCounterSchema }),
-  createPrintJob: route<{ job: PrintJob }>()('POST', `${SHOP}/print-jobs`, { body: createPrintJobSchema }),
+  createPrintJob: route<{ job: PrintJob }>()('POST', `${SHOP}/print-jobs`, {
+    body: createPrintJobSchema,
+    idempotent: true,
+  }),
   claimPrintJob: route<{ job: PrintJob | null }>()('POST', `${SHOP}/print-jobs/claim`, { body: claimJobSchema }),
   finishPrintJob: route()('POST', `${SHOP}/print-jobs/:jobId/finish`, { body: finishJobSchema }),
 
@@ -304,7 +321,7 @@ export const apiRoutes = {
 
   // The platform operator's finance book (answer shapes are the back-office screen's)
   getFinanceMonth: route<FinanceMonthAnswer>()('GET', '/v1/admin/finance', { query: financeMonthQuerySchema }),
-  addFinanceEntry: route()('POST', '/v1/admin/finance/entries', { body: financeEntrySchema }),
+  addFinanceEntry: route()('POST', '/v1/admin/finance/entries', { body: financeEntrySchema, idempotent: true }),
   deleteFinanceEntry: route()('DELETE', '/v1/admin/finance/entries/:id'),
   saveFinanceSnapshot: route()('PUT', '/v1/admin/finance/snapshots/:period', { body: financeSnapshotSchema }),
   deleteFinanceSnapshot: route()('DELETE', '/v1/admin/finance/snapshots/:period'),

@@ -3,9 +3,9 @@
  * and their correction or removal. A model's name is part of every device
  * text that uses it, so a change refreshes nearly every record.
  */
-import { keepPreviousData, useInfiniteQuery, useMutation, useQueryClient } from '@tanstack/react-query';
+import { keepPreviousData, useInfiniteQuery, useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type DeviceModelInput } from '../../domain';
-import { apiClient, callApi } from '../../shell';
+import { apiClient, callApi, useWriteMutation } from '../../shell';
 import { invalidateModelQueries, shopModelKeys } from '../../shell/records';
 
 /** The shop's own models matching the search (sent even when empty), page by page. */
@@ -22,7 +22,7 @@ export function useShopModels(shopId: string, q: string) {
 
 export function useUpdateModel(shopId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: ({ modelId, input }: { modelId: string; input: DeviceModelInput }) =>
       callApi(apiClient(apiRoutes.updateModel, { param: { shopId, modelId }, json: input })),
     onSuccess: () => invalidateModelQueries(queryClient),
@@ -31,7 +31,7 @@ export function useUpdateModel(shopId: string) {
 
 export function useDeleteModel(shopId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: (modelId: string) => callApi(apiClient(apiRoutes.deleteModel, { param: { shopId, modelId } })),
     onSuccess: () => invalidateModelQueries(queryClient),
   });

@@ -4,8 +4,8 @@
  * the customer (`storeRepairAnswer`); the writes that move money or open a
  * ticket carry the idempotency key of the dialog or intake that made them.
  */
-import { useMutation, useQueryClient } from '@tanstack/react-query';
-import { apiClient, callApi, isApiError } from '../../shell';
+import { useQueryClient } from '@tanstack/react-query';
+import { apiClient, callApi, isApiError, useWriteMutation } from '../../shell';
 import {
   REPAIR_WRITE_FAMILIES,
   contactListKeys,
@@ -14,7 +14,6 @@ import {
   storeRepairAnswer,
 } from '../../shell/records';
 import {
-  IDEMPOTENCY_KEY_HEADER,
   apiRoutes,
   type DeliverInput,
   type Repair,
@@ -25,11 +24,6 @@ import {
   type PaymentMethod,
   type Passcode,
 } from '../../domain';
-
-/** The request options that carry a dialog's idempotency key. */
-export function idempotencyHeaders(key: string): { headers: Record<string, string> } {
-  return { headers: { [IDEMPOTENCY_KEY_HEADER]: key } };
-}
 
 /** Refusals that say the ticket on screen is no longer the stored one. */
 const STALE_TICKET_CODES: ReadonlySet<string> = new Set(['repair_changed', 'repair_closed']);
@@ -45,7 +39,7 @@ function useRepairWrite<V, A extends { repair: Repair }>(
   send: (variables: V) => Promise<A>,
 ) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: send,
     onSuccess: (answer) => storeRepairAnswer(queryClient, shopId, answer.repair),
     onError: (error) => {
@@ -56,10 +50,14 @@ function useRepairWrite<V, A extends { repair: Repair }>(
   });
 }
 
-/** Moves a ticket to another status; the answer's event id lets the clerk undo it. */
+/**
+ * Moves a ticket to another status; the answer's event id lets the clerk
+ * undo it. The key is the status picker's, the same for every attempt of
+ * one change.
+ */
 export function useChangeStatus(shopId: string, repairId: string) {
-  return useRepairWrite(shopId, repairId, (input: StatusChangeInput) =>
-    callApi(apiClient(apiRoutes.changeRepairStatus, { param: { shopId, repairId }, json: input })),
+  return useRepairWrite(shopId, repairId, ({ input, key }: { input: StatusChangeInput; key: string }) =>
+    callApi(apiClient(apiRoutes.changeRepairStatus, { param: { shopId, repairId }, json: input, idempotencyKey: key })),
   );
 }
 
@@ -70,9 +68,10 @@ export function useUndoStatus(shopId: string, repairId: string) {
   );
 }
 
+/** Adds a part line; the key is the parts form's, the same for every attempt of one line. */
 export function useAddPart(shopId: string, repairId: string) {
-  return useRepairWrite(shopId, repairId, (input: RepairPartInput) =>
-    callApi(apiClient(apiRoutes.addRepairPart, { param: { shopId, repairId }, json: input })),
+  return useRepairWrite(shopId, repairId, ({ input, key }: { input: RepairPartInput; key: string }) =>
+    callApi(apiClient(apiRoutes.addRepairPart, { param: { shopId, repairId }, json: input, idempotencyKey: key })),
   );
 }
 
@@ -88,18 +87,14 @@ export function useTakeRepairPayment(shopId: string, repairId: string) {
     shopId,
     repairId,
     ({ input, key }: { input: { amount: number; method: PaymentMethod }; key: string }) =>
-      callApi(
-        apiClient(apiRoutes.addRepairPayment, { param: { shopId, repairId }, json: input, ...idempotencyHeaders(key) }),
-      ),
+      callApi(apiClient(apiRoutes.addRepairPayment, { param: { shopId, repairId }, json: input, idempotencyKey: key })),
   );
 }
 
 /** Hands the device back with its final price, warranty and settlement. */
 export function useDeliverRepair(shopId: string, repairId: string) {
   return useRepairWrite(shopId, repairId, ({ input, key }: { input: DeliverInput; key: string }) =>
-    callApi(
-      apiClient(apiRoutes.deliverRepair, { param: { shopId, repairId }, json: input, ...idempotencyHeaders(key) }),
-    ),
+    callApi(apiClient(apiRoutes.deliverRepair, { param: { shopId, repairId }, json: input, idempotencyKey: key })),
   );
 }
 
@@ -123,9 +118,9 @@ export function useRenewTrackCode(shopId: string, repairId: string) {
  */
 export function useCreateRepair(shopId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: ({ input, key }: { input: RepairCreateInput; key: string }) =>
-      callApi(apiClient(apiRoutes.createRepair, { param: { shopId }, json: input, ...idempotencyHeaders(key) })),
+      callApi(apiClient(apiRoutes.createRepair, { param: { shopId }, json: input, idempotencyKey: key })),
     onSuccess: () => refreshFamilies(queryClient, [...REPAIR_WRITE_FAMILIES, contactListKeys]),
   });
 }

@@ -2,6 +2,7 @@ import { useState, type FormEvent } from 'react';
 import {
   formatMoney,
   moneyBoundError,
+  newIdempotencyKey,
   parseMoney,
   repairActionTexts as a,
   repairTexts as t,
@@ -83,6 +84,7 @@ export function qtyInput(text: string): string {
 /** A part with its name, quantity (1 when left empty or 0) and optional unit cost. */
 export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; repairId: string; onClose(): void }) {
   const add = useAddPart(shopId, repairId);
+  const [key] = useState(newIdempotencyKey);
   const [name, setName] = useState('');
   const [qty, setQty] = useState('1');
   const [cost, setCost] = useState('');
@@ -96,9 +98,12 @@ export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; r
     if (!ready) return;
     add.mutate(
       {
-        name: name.trim(),
-        qty: Number(qty) || 1,
-        ...(unitCost !== undefined && unitCost !== null ? { unitCost } : {}),
+        input: {
+          name: name.trim(),
+          qty: Number(qty) || 1,
+          ...(unitCost !== undefined && unitCost !== null ? { unitCost } : {}),
+        },
+        key,
       },
       { onSuccess: onClose },
     );

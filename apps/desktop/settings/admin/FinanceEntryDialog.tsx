@@ -1,5 +1,11 @@
 import { useState } from 'react';
-import { operatorFinanceTexts, parseMoney, type FinanceCurrency, type FinanceEntryKind } from '../../domain';
+import {
+  newIdempotencyKey,
+  operatorFinanceTexts,
+  parseMoney,
+  type FinanceCurrency,
+  type FinanceEntryKind,
+} from '../../domain';
 import { Button, ChoiceGroup, Dialog, errorText, FormError, TextField } from '../../shell';
 import { DateField } from '../../shell/calendar';
 import { amountBoundError, defaultEntryDay, ENTRY_AMOUNT_MAX } from './finance';
@@ -27,6 +33,7 @@ export function FinanceEntryDialog({
   const [day, setDay] = useState<string | null>(() => defaultEntryDay(month));
   const [note, setNote] = useState('');
   const add = useAddFinanceEntry();
+  const [key] = useState(newIdempotencyKey);
   const amount = parseMoney(amountText);
   const amountError = amountBoundError(amount, ENTRY_AMOUNT_MAX, currency);
   const canSave =
@@ -36,7 +43,7 @@ export function FinanceEntryDialog({
     if (!canSave || amount === null || day === null) return;
     const trimmedNote = note.trim();
     add.mutate(
-      { kind, name: name.trim(), amount, currency, day, ...(trimmedNote ? { note: trimmedNote } : {}) },
+      { input: { kind, name: name.trim(), amount, currency, day, ...(trimmedNote ? { note: trimmedNote } : {}) }, key },
       { onSuccess: onClose },
     );
   };

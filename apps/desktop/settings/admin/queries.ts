@@ -1,11 +1,4 @@
-import {
-  keepPreviousData,
-  queryOptions,
-  useInfiniteQuery,
-  useMutation,
-  useQuery,
-  useQueryClient,
-} from '@tanstack/react-query';
+import { keepPreviousData, queryOptions, useInfiniteQuery, useQuery, useQueryClient } from '@tanstack/react-query';
 import {
   apiRoutes,
   type AdminShopSort,
@@ -15,7 +8,7 @@ import {
   type FinanceSnapshotInput,
   type PlatformUserAnswer,
 } from '../../domain';
-import { apiClient, callApi } from '../../shell';
+import { apiClient, callApi, useWriteMutation } from '../../shell';
 
 // Families of the back-office's answers.
 
@@ -105,7 +98,7 @@ export function useAdminSummary() {
 
 export function useDeleteShop(shopId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: () => callApi(apiClient(apiRoutes.deleteAdminShop, { param: { shopId } })),
     onSuccess: (answer) => {
       queryClient.setQueryData(adminShopKeys.detail(shopId), answer);
@@ -117,7 +110,7 @@ export function useDeleteShop(shopId: string) {
 /** The sales-team change and the closing of an account both answer with the user, and touch both lists. */
 function useUserWrite<V>(userId: string, send: (variables: V) => Promise<PlatformUserAnswer>) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: send,
     onSuccess: (answer) => {
       queryClient.setQueryData(adminUserKeys.detail(userId), answer);
@@ -161,14 +154,17 @@ export function useFinance(month: string) {
 /** Every finance write loads every month already loaded again. */
 function useFinanceWrite<V>(send: (variables: V) => Promise<unknown>) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: send,
     onSuccess: () => queryClient.invalidateQueries({ queryKey: adminFinanceKeys.all() }),
   });
 }
 
+/** Books an entry of the finance book; the key is the dialog's, the same for every attempt of one opening. */
 export function useAddFinanceEntry() {
-  return useFinanceWrite((input: FinanceEntryInput) => callApi(apiClient(apiRoutes.addFinanceEntry, { json: input })));
+  return useFinanceWrite(({ input, key }: { input: FinanceEntryInput; key: string }) =>
+    callApi(apiClient(apiRoutes.addFinanceEntry, { json: input, idempotencyKey: key })),
+  );
 }
 
 export function useDeleteFinanceEntry() {

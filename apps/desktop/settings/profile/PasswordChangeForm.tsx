@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { appTexts, authErrorMessage, profileTexts } from '../../domain';
-import { Button, Card, FormError, TextField, useAuth, useReadyShop } from '../../shell';
+import { Button, Card, FormError, TextField, useAuth, useOnePress, useReadyShop } from '../../shell';
 import { settingsTexts } from '../settingsTexts';
 import { passwordChangeProblem, type PasswordDraft } from './profileRules';
 
@@ -22,18 +22,21 @@ export function PasswordChangeForm() {
   const [message, setMessage] = useState('');
   const [running, setRunning] = useState(false);
   const [changed, setChanged] = useState(false);
+  const press = useOnePress();
 
   const edit = (change: Partial<PasswordDraft>) => {
     setDraft((previous) => ({ ...previous, ...change }));
     if (change.current !== undefined) setChanged(false);
   };
 
-  const submit = async () => {
+  // Checked at the press, so that only a change that is sent holds the form.
+  const check = () => {
     const problem = passwordChangeProblem(draft);
-    if (problem) {
-      setMessage(problem);
-      return;
-    }
+    if (problem) setMessage(problem);
+    return !problem;
+  };
+
+  const submit = async () => {
     setRunning(true);
     setMessage('');
     try {
@@ -63,7 +66,7 @@ export function PasswordChangeForm() {
         noValidate
         onSubmit={(event) => {
           event.preventDefault();
-          if (draft.current && draft.password && !running) void submit();
+          if (draft.current && draft.password && !running && check()) void press(submit);
         }}
       >
         {/* Lets password managers tie the new password to this account. */}

@@ -1,11 +1,11 @@
-import { useMutation, useQueryClient } from '@tanstack/react-query';
+import { useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type Me, type ProfileInput } from '../../domain';
-import { apiClient, callApi, meKeys, useAuth } from '../../shell';
+import { apiClient, callApi, meKeys, useAuth, useWriteMutation } from '../../shell';
 
 /** Saves the profile; the cached user takes the answer's user and keeps the memberships. */
 export function useUpdateMe() {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: (input: ProfileInput) => callApi(apiClient(apiRoutes.updateProfile, { json: input })),
     onSuccess: (answer) => {
       queryClient.setQueryData<Me>(meKeys.all(), (cached) => (cached ? { ...cached, user: answer.user } : cached));
@@ -19,7 +19,7 @@ export function useUpdateMe() {
  */
 export function useDeleteAccount() {
   const auth = useAuth();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: async () => {
       await callApi(apiClient(apiRoutes.deleteAccount));
       await auth.signOut();

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { branchTexts, type Branch } from '../../domain';
+import { branchTexts, newIdempotencyKey, type Branch } from '../../domain';
 import { Badge, Button, Card, errorText, FormError, TextField, useBlocked, useReadyShop } from '../../shell';
 import { settingsFormTexts } from '../settingsTexts';
 import { useAddBranch, useSetBranchOpen, useUpdateBranch } from './queries';
@@ -21,6 +21,8 @@ export function BranchesSettings() {
 function AddBranchCard({ shopId }: { shopId: string }) {
   const [name, setName] = useState('');
   const add = useAddBranch(shopId);
+  // One key per new branch, kept across its retries; the next one draws its own.
+  const [key, setKey] = useState(newIdempotencyKey);
   const { blocked, message } = useBlocked();
   const canAdd = name.trim() !== '' && !add.isPending && !blocked;
   return (
@@ -30,7 +32,16 @@ function AddBranchCard({ shopId }: { shopId: string }) {
         noValidate
         onSubmit={(event) => {
           event.preventDefault();
-          if (canAdd) add.mutate(name.trim(), { onSuccess: () => setName('') });
+          if (!canAdd) return;
+          add.mutate(
+            { name: name.trim(), key },
+            {
+              onSuccess: () => {
+                setName('');
+                setKey(newIdempotencyKey());
+              },
+            },
+          );
         }}
       >
         <TextField label={branchTexts.newName} required maxLength={80} value={name} onChange={setName} />

@@ -1,11 +1,11 @@
-import { useMutation, useQueryClient } from '@tanstack/react-query';
+import { useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type ServiceSettingsInput, type ShopAnswer } from '../../domain';
-import { apiClient, callApi, shopKeys } from '../../shell';
+import { apiClient, callApi, shopKeys, useWriteMutation } from '../../shell';
 
 /** Every shop write answers with the whole shop, which replaces the cached one; the active shop follows it. */
 function useShopWrite<V>(shopId: string, send: (variables: V) => Promise<ShopAnswer>) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: send,
     onSuccess: (answer) => queryClient.setQueryData(shopKeys.detail(shopId), answer),
   });
@@ -17,9 +17,10 @@ export function useUpdateShop(shopId: string) {
   );
 }
 
+/** Adds a branch; the key is the add form's, the same for every attempt of one new branch. */
 export function useAddBranch(shopId: string) {
-  return useShopWrite(shopId, (name: string) =>
-    callApi(apiClient(apiRoutes.createBranch, { param: { shopId }, json: { name } })),
+  return useShopWrite(shopId, ({ name, key }: { name: string; key: string }) =>
+    callApi(apiClient(apiRoutes.createBranch, { param: { shopId }, json: { name }, idempotencyKey: key })),
   );
 }
 

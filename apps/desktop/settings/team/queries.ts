@@ -1,6 +1,6 @@
-import { queryOptions, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import { queryOptions, useQuery, useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type InvitationInput, type MemberUpdateInput } from '../../domain';
-import { apiClient, callApi } from '../../shell';
+import { apiClient, callApi, useWriteMutation } from '../../shell';
 
 // The team section's families; both are reset with every other shop key on a shop or branch switch.
 
@@ -39,7 +39,7 @@ export function useInvitations(shopId: string) {
 /** Member writes answer with the whole team, which replaces the cached list. */
 export function useUpdateMember(shopId: string, memberId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: (input: MemberUpdateInput) =>
       callApi(apiClient(apiRoutes.updateMember, { param: { shopId, memberId }, json: input })),
     onSuccess: (answer) => queryClient.setQueryData(teamKeys.members(shopId), answer),
@@ -48,24 +48,25 @@ export function useUpdateMember(shopId: string, memberId: string) {
 
 export function useRemoveMember(shopId: string, memberId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: () => callApi(apiClient(apiRoutes.removeMember, { param: { shopId, memberId } })),
     onSuccess: (answer) => queryClient.setQueryData(teamKeys.members(shopId), answer),
   });
 }
 
+/** Makes an invitation code; the key is the form's, the same for every attempt of one code. */
 export function useCreateInvitation(shopId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
-    mutationFn: (input: InvitationInput) =>
-      callApi(apiClient(apiRoutes.createInvitation, { param: { shopId }, json: input })),
+  return useWriteMutation({
+    mutationFn: ({ input, key }: { input: InvitationInput; key: string }) =>
+      callApi(apiClient(apiRoutes.createInvitation, { param: { shopId }, json: input, idempotencyKey: key })),
     onSuccess: () => queryClient.invalidateQueries({ queryKey: invitationKeys.shop(shopId) }),
   });
 }
 
 export function useCancelInvitation(shopId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: (invitationId: string) =>
       callApi(apiClient(apiRoutes.deleteInvitation, { param: { shopId, invitationId } })),
     onSuccess: () => queryClient.invalidateQueries({ queryKey: invitationKeys.shop(shopId) }),

@@ -271,11 +271,28 @@ describe('routes of the contract table', () => {
   it('forms the call from the route entry, typed by its body and answer', async () => {
     const f = fakeFetch(() => json(200, { shopId: 's-9' }));
     const api = createApi({ baseUrl: 'http://h', version: '1', auth: fakeAuth(), fetch: f.fn });
-    const answer = await api.callApi(api.apiClient(apiRoutes.acceptInvitation, { json: { code: 'ABCD1234' } }));
+    const answer = await api.callApi(
+      api.apiClient(apiRoutes.acceptInvitation, { json: { code: 'ABCD1234' }, idempotencyKey: 'join-form-1' }),
+    );
     const shopId: string = answer.shopId;
     expect(shopId).toBe('s-9');
     expect(f.calls[0]?.url).toBe('http://h/v1/invitations/accept');
     expect(f.calls[0]?.init.method).toBe('POST');
+    expect(headersOf(f.calls[0])['Idempotency-Key']).toBe('join-form-1');
+  });
+
+  it('sends a booking only with its key, and no key where the route takes none', async () => {
+    const f = fakeFetch(() => json(200, {}));
+    const api = createApi({ baseUrl: 'http://h', version: '1', auth: fakeAuth(), fetch: f.fn });
+    // A call the type check would refuse: a booking without its key is never sent.
+    const keyless = { param: { shopId: 's1' }, json: { name: 'Ayşe' } } as never;
+    expect(() => api.apiClient(apiRoutes.createContact, keyless)).toThrow(/idempotency key/);
+    expect(f.calls).toHaveLength(0);
+    await api.apiClient(apiRoutes.updateContact, {
+      param: { shopId: 's1', contactId: 'c1' },
+      json: { name: 'Ayşe', phone: null },
+    });
+    expect(Object.keys(headersOf(f.calls[0]))).not.toContain('Idempotency-Key');
   });
 
   it('refuses a path parameter that is missing or empty', () => {

@@ -1,4 +1,12 @@
-import type { AnswerOf, ApiRoute, BodyOf, HttpMethod as ContractMethod, PathParams, QueryOf } from '../../domain';
+import {
+  IDEMPOTENCY_KEY_HEADER,
+  type AnswerOf,
+  type ApiRoute,
+  type BodyOf,
+  type HttpMethod as ContractMethod,
+  type PathParams,
+  type QueryOf,
+} from '../../domain';
 import { ApiError } from './apiError';
 import { markAppOutdated } from './outdated';
 
@@ -34,11 +42,18 @@ type QueryOption<R> = R extends ContractRoute
     : { query?: QueryOf<R> }
   : { query?: Record<string, QueryValue> };
 
+/**
+ * A write that books something takes the idempotency key of the dialog or
+ * wizard that sends it: the same key for every attempt of one opening.
+ */
+type KeyOption<R> = R extends { idempotent: true } ? { idempotencyKey: string } : { idempotencyKey?: undefined };
+
 export type QueryValue = string | number | boolean | null | undefined | ReadonlyArray<string | number | boolean>;
 
 export type RequestOptions<R extends RouteRef> = ParamOption<PathOf<R>> &
   BodyOption<R> &
-  QueryOption<R> & {
+  QueryOption<R> &
+  KeyOption<R> & {
     headers?: Record<string, string>;
     signal?: AbortSignal;
   };
@@ -94,6 +109,7 @@ interface LooseOptions {
   param?: Record<string, string> | undefined;
   query?: Record<string, unknown> | undefined;
   json?: unknown;
+  idempotencyKey?: string | undefined;
   headers?: Record<string, string> | undefined;
   signal?: AbortSignal | undefined;
 }
@@ -179,6 +195,7 @@ export function createApi(deps: ApiDeps): Api {
       headers['Content-Type'] = 'application/json';
       body = JSON.stringify(options.json);
     }
+    if (options.idempotencyKey !== undefined) headers[IDEMPOTENCY_KEY_HEADER] = options.idempotencyKey;
     Object.assign(headers, options.headers);
     // Never answered from the browser's cache, nor held behind an identical
     // request of another user that the cache is waiting for.
@@ -196,6 +213,10 @@ export function createApi(deps: ApiDeps): Api {
     // Formed before anything is sent, so a call the program got wrong throws
     // here instead of passing for a network failure.
     const { method, url } = buildUrl(deps.baseUrl, route, options);
+    // A booking sent without a key could be booked twice by a retry.
+    if (typeof route !== 'string' && route.idempotent && !options.idempotencyKey) {
+      throw new TypeError(`missing idempotency key for ${route.method} ${route.path}`);
+    }
     return send(method, url, options);
   }
 

@@ -1,7 +1,8 @@
-import { queryOptions, useMutation, useQuery } from '@tanstack/react-query';
+import { queryOptions, useQuery } from '@tanstack/react-query';
 import { apiRoutes, type AcceptInvitationInput, type CreateShopInput } from '../../domain';
 import { apiClient, callApi } from './api';
 import { meKeys, shopKeys } from './keys';
+import { useWriteMutation } from './useWriteMutation';
 
 export { meKeys, shopKeys };
 
@@ -27,14 +28,18 @@ export function useShop(shopId: string | null | undefined) {
   return useQuery({ ...shopQuery(shopId ?? ''), enabled: Boolean(shopId) });
 }
 
+/** Creates a shop; the key is the form's, the same for every attempt of one visit. */
 export function useCreateShop() {
-  return useMutation({
-    mutationFn: (input: CreateShopInput) => callApi(apiClient(apiRoutes.createShop, { json: input })),
+  return useWriteMutation({
+    mutationFn: ({ input, key }: { input: CreateShopInput; key: string }) =>
+      callApi(apiClient(apiRoutes.createShop, { json: input, idempotencyKey: key })),
   });
 }
 
+/** Joins a shop by its code; the key is the form's, as with `useCreateShop`. */
 export function useAcceptInvitation() {
-  return useMutation({
-    mutationFn: (input: AcceptInvitationInput) => callApi(apiClient(apiRoutes.acceptInvitation, { json: input })),
+  return useWriteMutation({
+    mutationFn: ({ input, key }: { input: AcceptInvitationInput; key: string }) =>
+      callApi(apiClient(apiRoutes.acceptInvitation, { json: input, idempotencyKey: key })),
   });
 }

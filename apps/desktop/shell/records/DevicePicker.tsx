@@ -5,6 +5,7 @@ import {
   formatDay,
   lookup,
   modelSearchQuerySchema,
+  newIdempotencyKey,
   newRepairTexts as t,
   searchLimit,
   type ContactItem,
@@ -193,6 +194,7 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
   const [fields, setFields] = useState<ModelFieldsValue>({ category: 'phone', brand: '', name: initialName });
   const { category, brand, name } = fields;
   const create = useCreateModel(shopId);
+  const [key] = useState(newIdempotencyKey);
   // Set in the click itself: the mutation's own pending state arrives a tick later.
   const [sending, setSending] = useState(false);
   const busy = sending || create.isPending;
@@ -203,7 +205,7 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
     if (!valid || busy || guard.disabled) return;
     setSending(true);
     create.mutate(
-      { brand: brand.trim(), name: name.trim(), category },
+      { input: { brand: brand.trim(), name: name.trim(), category }, key },
       { onSuccess: ({ model }) => onAdded(model), onSettled: () => setSending(false) },
     );
   };

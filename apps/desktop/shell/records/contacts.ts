@@ -1,14 +1,8 @@
-import {
-  keepPreviousData,
-  queryOptions,
-  useInfiniteQuery,
-  useMutation,
-  useQuery,
-  useQueryClient,
-} from '@tanstack/react-query';
+import { keepPreviousData, queryOptions, useInfiniteQuery, useQuery, useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type ContactAnswer, type ContactInput, type ContactSort } from '../../domain';
 import { apiClient, callApi } from '../api/api';
 import { contactKeys, contactListKeys } from './keys';
+import { useWriteMutation } from '../api/useWriteMutation';
 
 /** One contact with its balance, deals, devices and tickets. */
 export function fetchContact(shopId: string, contactId: string): Promise<ContactAnswer> {
@@ -48,12 +42,15 @@ export function useContacts(shopId: string, search: string, sort?: ContactSort |
   });
 }
 
-/** Creates a contact; every contact list of the shop is refreshed afterwards. */
+/**
+ * Creates a contact; every contact list of the shop is refreshed afterwards.
+ * The key is the form's, the same for every attempt of one opening.
+ */
 export function useCreateContact(shopId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
-    mutationFn: (input: ContactInput) =>
-      callApi(apiClient(apiRoutes.createContact, { param: { shopId }, json: input })),
+  return useWriteMutation({
+    mutationFn: ({ input, key }: { input: ContactInput; key: string }) =>
+      callApi(apiClient(apiRoutes.createContact, { param: { shopId }, json: input, idempotencyKey: key })),
     onSuccess: () => queryClient.invalidateQueries({ queryKey: contactListKeys.lists(shopId) }),
   });
 }
@@ -63,7 +60,7 @@ export function useCreateContact(shopId: string) {
  * and kept only by the asking component, never in the shared cache.
  */
 export function useContactNationalId(shopId: string, contactId: string) {
-  return useMutation({
+  return useWriteMutation({
     mutationFn: () => callApi(apiClient(apiRoutes.getContactNationalId, { param: { shopId, contactId } })),
   });
 }

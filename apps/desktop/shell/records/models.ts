@@ -1,7 +1,8 @@
-import { useInfiniteQuery, useMutation, useQueryClient } from '@tanstack/react-query';
+import { useInfiniteQuery, useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type DeviceCategory, type DeviceModelInput, type ItemLookupAnswer } from '../../domain';
 import { apiClient, callApi } from '../api/api';
 import { NEW_MODEL_FAMILIES, modelKeys, refreshFamilies } from './keys';
+import { useWriteMutation } from '../api/useWriteMutation';
 
 /** The device-model catalogue changes rarely: a search stays fresh for five minutes. */
 export const MODELS_STALE_MS = 300_000;
@@ -26,12 +27,15 @@ export function useModels(shopId: string, search: string, category?: DeviceCateg
   });
 }
 
-/** Adds one of the shop's own models; every model list is refreshed afterwards. */
+/**
+ * Adds one of the shop's own models; every model list is refreshed
+ * afterwards. The key is the dialog's, the same for every attempt of one opening.
+ */
 export function useCreateModel(shopId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
-    mutationFn: (input: DeviceModelInput) =>
-      callApi(apiClient(apiRoutes.createModel, { param: { shopId }, json: input })),
+  return useWriteMutation({
+    mutationFn: ({ input, key }: { input: DeviceModelInput; key: string }) =>
+      callApi(apiClient(apiRoutes.createModel, { param: { shopId }, json: input, idempotencyKey: key })),
     onSuccess: () => refreshFamilies(queryClient, NEW_MODEL_FAMILIES),
   });
 }

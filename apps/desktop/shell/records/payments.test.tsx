@@ -1,4 +1,6 @@
 // @vitest-environment jsdom
+// The dialog's own hold is tried against a bare mutation, without the program's one-press guard.
+// eslint-disable-next-line no-restricted-imports
 import { QueryClient, QueryClientProvider, useMutation } from '@tanstack/react-query';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useState } from 'react';

@@ -8,7 +8,6 @@ import {
   keepPreviousData,
   queryOptions,
   useInfiniteQuery,
-  useMutation,
   useQuery,
   useQueryClient,
   type QueryClient,
@@ -25,6 +24,7 @@ import {
   type RepairFilters,
 } from './keys';
 import { fetchRepair } from './repairs';
+import { useWriteMutation } from '../api/useWriteMutation';
 
 /**
  * After a write that answers the ticket: the answer becomes the cached
@@ -85,7 +85,7 @@ export type PaymentVoid = string | { paymentId: string; reason?: string | null }
  */
 export function useVoidPayment(shopId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: (target: PaymentVoid) => {
       const paymentId = typeof target === 'string' ? target : target.paymentId;
       const reason = typeof target === 'string' ? undefined : target.reason?.trim();

@@ -5,6 +5,7 @@ import {
   businessTypes,
   moduleDescriptions,
   moduleLabels,
+  newIdempotencyKey,
   shopModules,
   type BusinessType,
   type ShopModule,
@@ -34,6 +35,8 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
   const pickShop = usePickShop();
   const createShop = useCreateShop();
   const acceptInvitation = useAcceptInvitation();
+  // One key for every attempt of this visit, so a retry after a lost answer finds the shop made or joined.
+  const [key] = useState(newIdempotencyKey);
   const [mode, setMode] = useState<Mode>('create');
   const [name, setName] = useState('');
   const [businessType, setBusinessType] = useState<BusinessType>('phone');
@@ -61,14 +64,12 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
         shopId = made;
       } else if (mode === 'create') {
         const answer = await createShop.mutateAsync({
-          name,
-          businessType,
-          branchName: 'Merkez',
-          modules: [...modules],
+          input: { name, businessType, branchName: 'Merkez', modules: [...modules] },
+          key,
         });
         shopId = answer.shop.id;
       } else {
-        shopId = (await acceptInvitation.mutateAsync({ code })).shopId;
+        shopId = (await acceptInvitation.mutateAsync({ input: { code }, key })).shopId;
       }
     } catch (failure) {
       setError(errorText(failure));

@@ -25,6 +25,7 @@ export {
 } from './Wizard';
 export type { StepState, SummaryLine } from './Wizard';
 export { TabButtons } from './TabButtons';
+export { useOnePress } from './onePress';
 export { radioOption } from './radioGroup';
 export { ToastStack, dismissToast, showToast, useToasts, TOAST_ERROR_MS, TOAST_SUCCESS_MS } from './toasts';
 export type { Toast, ToastInput } from './toasts';

@@ -1,5 +1,12 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { apiRoutes, isValidImei, type EdevletResult, type ImeiCheck, type ImeiCheckInput } from '../../domain';
+import {
+  apiRoutes,
+  isValidImei,
+  newIdempotencyKey,
+  type EdevletResult,
+  type ImeiCheck,
+  type ImeiCheckInput,
+} from '../../domain';
 import { apiClient, callApi, isDesktopShell } from '../../shell';
 import { classifyEdevletStatus } from './classify';
 import { EdevletFetchAdapter, queryEdevletImei, type EdevletFetcher } from './query';
@@ -35,7 +42,11 @@ export interface ImeiCheckDeps {
 
 const programDeps: ImeiCheckDeps = {
   fetcher: EdevletFetchAdapter,
-  post: (shopId, body) => callApi(apiClient(apiRoutes.recordImeiCheck, { param: { shopId }, json: body })),
+  // Each finished query is stored once: its own key makes a resent request find the first record.
+  post: (shopId, body) =>
+    callApi(
+      apiClient(apiRoutes.recordImeiCheck, { param: { shopId }, json: body, idempotencyKey: newIdempotencyKey() }),
+    ),
   isDesktop: isDesktopShell,
   now: () => new Date(),
 };

@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import {
+  newIdempotencyKey,
   productTexts,
   stockAdjustReasons,
   stockReasonLabels,
@@ -52,6 +53,7 @@ function AdjustForm({
   onDone(): void;
 }) {
   const shop = useReadyShop();
+  const [key] = useState(newIdempotencyKey);
   const [branchId, setBranchId] = useState<string | null>(() => shop.branch?.id ?? levels[0]?.branchId ?? null);
   const [mode, setMode] = useState<StockAdjustMode>('count');
   const [text, setText] = useState('');
@@ -63,7 +65,10 @@ function AdjustForm({
   const submit = () => {
     if (value === null || !branchId || adjust.isPending) return;
     const trimmed = note.trim();
-    adjust.mutate({ branchId, mode, value, reason, ...(trimmed ? { note: trimmed } : {}) }, { onSuccess: onDone });
+    adjust.mutate(
+      { input: { branchId, mode, value, reason, ...(trimmed ? { note: trimmed } : {}) }, key },
+      { onSuccess: onDone },
+    );
   };
 
   return (

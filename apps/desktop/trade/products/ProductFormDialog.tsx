@@ -1,6 +1,7 @@
 import { useId, useState } from 'react';
 import {
   digitsOnly,
+  newIdempotencyKey,
   productCategoryLabels,
   productTexts,
   sortProductCategories,
@@ -70,6 +71,7 @@ function ProductForm({
   const shop = useReadyShop();
   const formBranch = useFormBranch();
   const categoryId = useId();
+  const [key] = useState(newIdempotencyKey);
   // Opening stock goes to the sidebar's branch when one is chosen, else to each branch a new record may use.
   const openingBranches = shop.branch ? [shop.branch] : formBranch.open;
   const [form, setForm] = useState<ProductFormState>(() => ({
@@ -97,7 +99,7 @@ function ProductForm({
       setError({ text: result.error, field: result.field });
       return;
     }
-    save.mutate(result.body, { onSuccess: (answer) => onSaved(answer.product) });
+    save.mutate({ input: result.body, key }, { onSuccess: (answer) => onSaved(answer.product) });
   };
 
   return (

@@ -3,7 +3,7 @@
  * branch levels and movements, the product form, archiving, the stock
  * adjustment and the barcode lookup.
  */
-import { keepPreviousData, useInfiniteQuery, useMutation, useQuery, useQueryClient } from '@tanstack/react-query';
+import { keepPreviousData, useInfiniteQuery, useQuery, useQueryClient } from '@tanstack/react-query';
 import {
   apiRoutes,
   type Product,
@@ -12,7 +12,7 @@ import {
   type ProductUpdateInput,
   type StockAdjustInput,
 } from '../../domain';
-import { apiClient, callApi, isApiError } from '../../shell';
+import { apiClient, callApi, isApiError, useWriteMutation } from '../../shell';
 import {
   invalidateStockQueries,
   movementKeys,
@@ -93,15 +93,29 @@ export function useMovements(shopId: string, productId: string) {
   });
 }
 
-/** Creates a product (with its opening stock) or edits one; answers the saved product. */
+/**
+ * Creates a product (with its opening stock) or edits one; answers the saved
+ * product. A new product carries the dialog's key, the same for every attempt
+ * of one opening.
+ */
 export function useSaveProduct(shopId: string, productId?: string) {
   const queryClient = useQueryClient();
-  return useMutation({
-    mutationFn: (input: ProductCreateInput | ProductUpdateInput): Promise<{ product: Product }> =>
+  return useWriteMutation({
+    mutationFn: ({
+      input,
+      key,
+    }: {
+      input: ProductCreateInput | ProductUpdateInput;
+      key: string;
+    }): Promise<{ product: Product }> =>
       callApi(
         productId
           ? apiClient(apiRoutes.updateProduct, { param: { shopId, productId }, json: input })
-          : apiClient(apiRoutes.createProduct, { param: { shopId }, json: input as ProductCreateInput }),
+          : apiClient(apiRoutes.createProduct, {
+              param: { shopId },
+              json: input as ProductCreateInput,
+              idempotencyKey: key,
+            }),
       ),
     onSuccess: () => invalidateStockQueries(queryClient),
   });
@@ -110,7 +124,7 @@ export function useSaveProduct(shopId: string, productId?: string) {
 /** Archives a product, or takes it out of the archive. */
 export function useArchiveProduct(shopId: string, productId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: (archive: boolean) =>
       callApi(
         apiClient(archive ? apiRoutes.archiveProduct : apiRoutes.unarchiveProduct, { param: { shopId, productId } }),
@@ -119,11 +133,12 @@ export function useArchiveProduct(shopId: string, productId: string) {
   });
 }
 
+/** Corrects a product's stock; the key is the dialog's, the same for every attempt of one opening. */
 export function useAdjustStock(shopId: string, productId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
-    mutationFn: (input: StockAdjustInput) =>
-      callApi(apiClient(apiRoutes.adjustStock, { param: { shopId, productId }, json: input })),
+  return useWriteMutation({
+    mutationFn: ({ input, key }: { input: StockAdjustInput; key: string }) =>
+      callApi(apiClient(apiRoutes.adjustStock, { param: { shopId, productId }, json: input, idempotencyKey: key })),
     onSuccess: () => invalidateStockQueries(queryClient),
   });
 }

@@ -3,14 +3,7 @@
  * history, the unit edit, the void of a sale or purchase and the reveal of a
  * seller's national identity number.
  */
-import {
-  keepPreviousData,
-  queryOptions,
-  useInfiniteQuery,
-  useMutation,
-  useQuery,
-  useQueryClient,
-} from '@tanstack/react-query';
+import { keepPreviousData, queryOptions, useInfiniteQuery, useQuery, useQueryClient } from '@tanstack/react-query';
 import {
   apiRoutes,
   type DealKind,
@@ -20,7 +13,7 @@ import {
   type StockListAnswer,
   type StockSort,
 } from '../../domain';
-import { apiClient, callApi } from '../../shell';
+import { apiClient, callApi, useWriteMutation } from '../../shell';
 import { invalidateStockQueries, itemKeys, modelCategoryKeys, stockKeys } from '../../shell/records';
 
 export interface StockParams {
@@ -90,7 +83,7 @@ export function useModelCategories(shopId: string) {
 /** Edits a unit's prices, condition and note; the answer replaces the cached unit. */
 export function useUpdateItem(shopId: string, itemId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: (input: ItemUpdateInput) =>
       callApi(apiClient(apiRoutes.updateItem, { param: { shopId, itemId }, json: input })),
     onSuccess: (detail) => {
@@ -103,7 +96,7 @@ export function useUpdateItem(shopId: string, itemId: string) {
 /** Voids a sale or a purchase with a reason; every stock-related query follows. */
 export function useVoidDeal(shopId: string) {
   const queryClient = useQueryClient();
-  return useMutation({
+  return useWriteMutation({
     mutationFn: ({ kind, id, reason }: { kind: DealKind; id: string; reason: string }) =>
       callApi(
         kind === 'sale'
@@ -116,7 +109,7 @@ export function useVoidDeal(shopId: string) {
 
 /** The seller's national identity number of a purchase, fetched only when asked for and kept out of the cache. */
 export function useSellerNationalId(shopId: string) {
-  return useMutation({
+  return useWriteMutation({
     mutationFn: (purchaseId: string) =>
       callApi(apiClient(apiRoutes.getPurchaseNationalId, { param: { shopId, purchaseId } })),
   });

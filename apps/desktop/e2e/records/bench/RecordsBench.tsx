@@ -1,8 +1,9 @@
-import { useMutation, useQueryClient } from '@tanstack/react-query';
+import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
-import { apiRoutes, balanceText, IDEMPOTENCY_KEY_HEADER, type PaymentMethod } from '../../../domain';
+import { apiRoutes, balanceText, type PaymentMethod } from '../../../domain';
 import { apiClient, callApi } from '../../../shell/api/api';
 import { errorText } from '../../../shell/api/errorText';
+import { useWriteMutation } from '../../../shell/api/useWriteMutation';
 import { Calendar, DateField } from '../../../shell/calendar';
 import {
   ContactPicker,
@@ -35,13 +36,13 @@ export function RecordsBench() {
   const detail = useContact(shop.shopId, contact?.id);
   const open = shop.branches.filter((b) => !b.closed);
 
-  const pay = useMutation({
+  const pay = useWriteMutation({
     mutationFn: ({ amount, method, key, branchId }: Payment) =>
       callApi(
         apiClient(apiRoutes.addAccountPayment, {
           param: { shopId: shop.shopId, contactId: contact!.id },
           json: { amount, method, direction: 'in', branchId: branchId ?? open[0]!.id },
-          headers: { [IDEMPOTENCY_KEY_HEADER]: key },
+          idempotencyKey: key,
         }),
       ),
     onSuccess: () => {

@@ -11,6 +11,9 @@ export const target: { url: string; token: string | null } = { url: 'http://127.
 /** Every request the components sent, in order: what the clerk's actions put on the wire. */
 export const sent: Array<{ method: string; url: URL; headers: Record<string, string>; body: unknown }> = [];
 
+/** The requests of `sent` whose answer (or failure) has come back. */
+export const answered = new WeakSet<(typeof sent)[number]>();
+
 const api = createApi({
   // Read at every request, so the stand-in's port may be chosen after this module loads.
   get baseUrl() {
@@ -19,13 +22,14 @@ const api = createApi({
   version: '0.1.2',
   fetch: (input, init = {}) => {
     const headers = { ...(init.headers as Record<string, string> | undefined) };
-    sent.push({
+    const request = {
       method: init.method ?? 'GET',
       url: new URL(String(input)),
       headers,
       body: typeof init.body === 'string' ? JSON.parse(init.body) : undefined,
-    });
-    return fetch(input, init);
+    };
+    sent.push(request);
+    return fetch(input, init).finally(() => answered.add(request));
   },
   versionHeader: DESKTOP_VERSION_HEADER,
   auth: {
