@@ -6,8 +6,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { createApi } from '../api/createApi';
 import { markAppOutdated, resetAppOutdatedForTests } from '../api/outdated';
 import { AuthProvider } from '../auth/AuthContext';
-import { createAuth, type AuthService, type Session } from '../auth/createAuth';
+import type { AuthService, Session } from '../auth/createAuth';
 import type { SessionStorage } from '../auth/sessionStorage';
+import { KEPT_KEY, keptSession, memoryStorage, testAuth } from '../auth/testing';
 import { RecoveryProvider, useRecovery } from '../auth/RecoveryContext';
 import { AppGate } from './AppGate';
 import { createQueryClient } from './queryClient';
@@ -127,36 +128,11 @@ describe('the app gate', () => {
 });
 
 describe('the app gate over the sign-in client, with a sign-in service that never answers', () => {
-  const KEY = 'sb-127-auth-token';
-  const user = {
-    id: '11111111-1111-4111-8111-111111111111',
-    aud: 'authenticated',
-    email: 'a@b.co',
-    app_metadata: {},
-    user_metadata: {},
-    created_at: '2026-01-01T00:00:00Z',
-  };
-
   /** A session kept on this computer: valid for an hour, or expired a minute ago. */
   function kept(expired: boolean) {
-    const data = new Map<string, string>();
-    data.set(
-      KEY,
-      JSON.stringify({
-        access_token: 'access-old',
-        token_type: 'bearer',
-        expires_in: 3600,
-        expires_at: Math.floor(Date.now() / 1000) + (expired ? -60 : 3600),
-        refresh_token: 'refresh-old',
-        user,
-      }),
-    );
-    const storage: SessionStorage = {
-      getItem: (key) => data.get(key) ?? null,
-      setItem: (key, value) => void data.set(key, value),
-      removeItem: (key) => void data.delete(key),
-    };
-    return { data, storage };
+    const storage = memoryStorage();
+    storage.data.set(KEPT_KEY, keptSession(expired));
+    return { data: storage.data, storage };
   }
 
   // Every request to the sign-in service waits until it is given up.
@@ -166,13 +142,7 @@ describe('the app gate over the sign-in client, with a sign-in service that neve
     )) as typeof fetch;
 
   const serviceAuth = (storage: SessionStorage, timeoutMs?: number) =>
-    createAuth({
-      supabaseUrl: 'http://127.0.0.1:8787',
-      supabaseKey: 'sb_publishable_0123456789abcdefghijklmnopqrstu',
-      storage,
-      fetch: silent,
-      ...(timeoutMs === undefined ? {} : { timeoutMs }),
-    });
+    testAuth(storage, silent, timeoutMs === undefined ? {} : { timeoutMs });
 
   it('a refused request shows the sign-in screen at once, telling why, with nothing kept', async () => {
     const { data, storage } = kept(false);
@@ -196,7 +166,7 @@ describe('the app gate over the sign-in client, with a sign-in service that neve
     await expect(api.callApi(api.apiClient('GET /v1/me'))).rejects.toMatchObject({ status: 401 });
     await waitFor(() => expect(signInButton()).not.toBeNull());
     expect(screen.getByRole('alert').textContent).toBe('Oturumunuz sona erdi. Lütfen tekrar giriş yapın.');
-    expect(data.has(KEY)).toBe(false);
+    expect(data.has(KEPT_KEY)).toBe(false);
   });
 
   it('an expired session that cannot be renewed ends in the network page, which offers to sign out', async () => {
@@ -210,10 +180,10 @@ describe('the app gate over the sign-in client, with a sign-in service that neve
     // "Tekrar dene" reads it again, with the same outcome while the service stays silent.
     fireEvent.click(screen.getByRole('button', { name: 'Tekrar dene' }));
     await waitFor(() => expect(screen.getByRole('button', { name: 'Tekrar dene' })).toBeTruthy());
-    expect(data.has(KEY)).toBe(true);
+    expect(data.has(KEPT_KEY)).toBe(true);
     fireEvent.click(screen.getByRole('button', { name: 'Çıkış yap' }));
     await waitFor(() => expect(signInButton()).not.toBeNull());
-    expect(data.has(KEY)).toBe(false);
+    expect(data.has(KEPT_KEY)).toBe(false);
     expect(screen.queryByRole('alert')).toBeNull();
   });
 });

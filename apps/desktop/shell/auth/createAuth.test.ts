@@ -1,25 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { createAuth, RESET_PENDING_KEY, SERVICE_TIMEOUT_MS, SessionUnreachable } from './createAuth';
+import { RESET_PENDING_KEY, SERVICE_TIMEOUT_MS, SessionUnreachable } from './createAuth';
 import type { SessionStorage } from './sessionStorage';
-
-function memoryStorage(): SessionStorage & { data: Map<string, string> } {
-  const data = new Map<string, string>();
-  return {
-    data,
-    getItem: (key) => data.get(key) ?? null,
-    setItem: (key, value) => void data.set(key, value),
-    removeItem: (key) => void data.delete(key),
-  };
-}
-
-const user = {
-  id: '11111111-1111-4111-8111-111111111111',
-  aud: 'authenticated',
-  email: 'a@b.co',
-  app_metadata: {},
-  user_metadata: {},
-  created_at: '2026-01-01T00:00:00Z',
-};
+import { KEPT_KEY, keptSession, memoryStorage, testAuth as start, testUser as user } from './testing';
 
 function tokenAnswer() {
   return new Response(
@@ -55,12 +37,7 @@ function service(logout: 'unreachable' | 'ok' | 'server-error') {
 async function signedIn(logout: 'unreachable' | 'ok' | 'server-error') {
   const storage = memoryStorage();
   const { fetch, seen } = service(logout);
-  const auth = createAuth({
-    supabaseUrl: 'http://127.0.0.1:8787',
-    supabaseKey: 'sb_publishable_0123456789abcdefghijklmnopqrstu',
-    storage,
-    fetch,
-  });
+  const auth = start(storage, fetch);
   const { error } = await auth.client.signInWithPassword({ email: 'a@b.co', password: 'secret123' });
   expect(error).toBeNull();
   return { auth, storage, seen };
@@ -112,14 +89,6 @@ describe('a password reset whose new password is not saved yet', () => {
     }) as typeof globalThis.fetch;
     return { fetch, logouts };
   }
-
-  const start = (storage: SessionStorage, fetch: typeof globalThis.fetch) =>
-    createAuth({
-      supabaseUrl: 'http://127.0.0.1:8787',
-      supabaseKey: 'sb_publishable_0123456789abcdefghijklmnopqrstu',
-      storage,
-      fetch,
-    });
 
   /** The code was checked (a session is stored) and the page ended before the new password was saved. */
   async function codeChecked() {
@@ -198,21 +167,8 @@ describe('a password reset whose new password is not saved yet', () => {
 });
 
 describe('signing out whatever the network does', () => {
-  const KEY = 'sb-127-auth-token';
+  const KEY = KEPT_KEY;
   type Network = 'refuses' | 'silent' | 'dead';
-
-  /** A session as the client stores it, valid for an hour or expired a minute ago. */
-  function keptSession(expired: boolean): string {
-    const expiresAt = Math.floor(Date.now() / 1000) + (expired ? -60 : 3600);
-    return JSON.stringify({
-      access_token: 'access-old',
-      token_type: 'bearer',
-      expires_in: 3600,
-      expires_at: expiresAt,
-      refresh_token: 'refresh-old',
-      user,
-    });
-  }
 
   /**
    * The sign-in service as the network lets it answer: refusing (503), never
@@ -256,14 +212,6 @@ describe('signing out whatever the network does', () => {
   afterEach(() => {
     vi.useRealTimers();
   });
-
-  const start = (storage: SessionStorage, fetch: typeof globalThis.fetch) =>
-    createAuth({
-      supabaseUrl: 'http://127.0.0.1:8787',
-      supabaseKey: 'sb_publishable_0123456789abcdefghijklmnopqrstu',
-      storage,
-      fetch,
-    });
 
   const cases = (['refuses', 'silent', 'dead'] as const).flatMap((kind) =>
     [false, true].flatMap((expired) => (['signOut', 'signOutLocal'] as const).map((how) => ({ kind, expired, how }))),
