@@ -16,7 +16,7 @@ if [ -f "$sdk/include/WebView2.h" ] && [ -f "$sdk/x64/WebView2Loader.dll" ]; the
 fi
 if ! command -v dotnet >/dev/null; then
   echo "the dotnet client is needed to restore the WebView2 SDK (Microsoft.Web.WebView2 $version) from NuGet;" \
-    "the Windows program is not built without it" >&2
+    "the Windows build stops without it" >&2
   exit 0
 fi
 

@@ -15,8 +15,9 @@ if ! windows_build "$work/build.log" window_shell_check press_box; then
   exit 0
 fi
 
-# A display of its own, stopped by its pid at the end.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# A display of its own, stopped by its pid at the end; large enough for the
+# window at 150 %.
+Xvfb -displayfd 3 -screen 0 2600x1700x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; wine_cleanup' EXIT
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
@@ -59,4 +60,12 @@ else
   failure_case "no runtime: once the box is pressed, Failed to setup app and status 101" 1 \
     "status $status, error output: $(head -c 500 <<<"$error")"
 fi
+
+# The window again with the display at 150 % (144 dpi): its size, minimum
+# size and icons follow the scale.
+"${run[@]}" /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
+  >/dev/null 2>&1 || true
+"${run[@]}" /usr/lib/wine/wineserver -w
+wine_cases "$report" windows-window "at 150 %: " "window under wine at 150 %" \
+  "$windows_build/src/shell/window_shell_check.exe" || true
 exit 0

@@ -5,7 +5,9 @@
 # against the real installer: the old version installed, its program fetches
 # the new version's signed installer from a loopback download host, verifies
 # it, hands it over and ends, and the new version is installed over the old
-# and started again.
+# and started again. Then the new version's installer, around a stand-in that
+# records how it was started, with the updater's hand-over of arguments that
+# its engine would take for its own, and while the program keeps running.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report=$ULMORA_REPORTS/windows-installer.xml
@@ -27,6 +29,7 @@ build fake-installer || failed=1
 build installer_windows_check || failed=1
 build update_driver || failed=1
 build program_standin || failed=1
+build installer_run_check || failed=1
 [ "$failed" = 0 ] || exit 1
 
 # The check finds the stand-in installer beside itself.
@@ -91,7 +94,8 @@ case_ "the new version is signed and offered on loopback" "$status" "$detail"
 
 status=0
 timeout 300 xvfb-run -a /usr/lib/wine/wine64 "$(windows_path "$old")" /S >"$detail" 2>&1 || status=$?
-cmp "$dir/ulmora.exe" "$work/0.1.2/ulmora.exe" >>"$detail" 2>&1 || status=1
+# The program as packaged: without the debug sections the libraries bring.
+cmp "$dir/ulmora.exe" "$work/package-0.1.2/stage/ulmora.exe" >>"$detail" 2>&1 || status=1
 case_ "the old version is installed" "$status" "$detail"
 
 # One display for the program, the installer it hands over to, and the new
@@ -113,9 +117,23 @@ printf '%s\n' --start-hidden "two words" | diff - "$started" >"$detail" 2>&1 || 
 case_ "the new version starts again with the old program's arguments" "$status" "$detail"
 
 status=0
-cmp "$dir/ulmora.exe" "$work/0.1.3/ulmora.exe" >"$detail" 2>&1 || status=$?
+cmp "$dir/ulmora.exe" "$work/package-0.1.3/stage/ulmora.exe" >"$detail" 2>&1 || status=$?
 /usr/lib/wine/wine64 reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ulmora' /v DisplayVersion \
   2>&1 | tr -d '\r' >>"$detail" || true
 grep -q 'DisplayVersion    REG_SZ    0.1.3' "$detail" || status=1
 case_ "the new version is installed over the old" "$status" "$detail"
+
+# The installer around the stand-in under a display of its own: the prefix's
+# server, bound to the display of the run before, ends first (and the
+# stand-in with it; the check starts the program itself).
+under_display() {  # under_display <suite function> <args...>
+  wine_end_all
+  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w 2>/dev/null || true
+  xvfb-run -a bash -c 'root=$1 work=$2; shift 2; . "$root/scripts/lib/desktop-suite.sh"; "$@"' sh "$root" "$work" "$@"
+}
+check=$windows_build/src/updater/installer_run_check.exe
+under_display wine_cases "$report" windows-installer "" "the hand-over through the real installer runs to the end" \
+  "$check" handover "$(windows_path "$new")" || true
+under_display wine_cases "$report" windows-installer "" "the installer over a running program runs to the end" \
+  "$check" running "$(windows_path "$new")" || true
 exit 0

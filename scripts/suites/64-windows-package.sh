@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's Windows resources and its NSIS installer under wine: the
-# resources read back; the installer made by scripts/package-windows.sh from
-# the Windows build, installed with /P /UPDATE (the files, the start-menu
+# resources read back; what scripts/package-windows.sh takes and refuses; the
+# installer made by it from the Windows build (no debug sections, a few
+# megabytes), installed with /P /UPDATE (the files, the start-menu
 # entry, the uninstall entry), uninstalled at the end. Where the program must
 # be started or kept running, which the real one cannot do here without a
 # WebView2 runtime, an installer of the same script around a stand-in that
@@ -34,18 +35,66 @@ fi
 wine_cases "$report" windows-package "resources: " "resources under wine" \
   "$windows_build/windows/resources_check.exe" || true
 
+# debug_sections <exe>: the names of its debug sections.
+debug_sections() {
+  x86_64-w64-mingw32-objdump -h "$1" | awk '$2 ~ /^\.(debug|zdebug)/ { print $2 }'
+}
+
+# Options it does not know, and versions the updater would not take, are
+# refused with a message, never taken for the build folder.
+status=0
+for row in "--bogus|unknown option --bogus" "--version 1.2|not a semantic version" \
+  "--version 0.1.3-beta.01|leading zero" "--version 0.70000.1|65535" "--from|--from needs a value"; do
+  read -ra args <<<"${row%%|*}"
+  if (cd "$work" && ULMORA_PACKAGE_DIR=$work/refused bash "$root/scripts/package-windows.sh" "${args[@]}") \
+    >"$work/refused.out" 2>&1; then
+    echo "${row%%|*}: taken" >>"$detail"
+    status=1
+  fi
+  grep -qF -- "${row#*|}" "$work/refused.out" || { echo "${row%%|*}: said $(cat "$work/refused.out")" >>"$detail"; status=1; }
+done
+[ ! -e "$work/--bogus" ] && [ ! -e "$work/refused" ] || { echo "a folder was made" >>"$detail"; status=1; }
+case_ "package-windows.sh refuses an unknown option or a version the updater would not take, in words" "$status" \
+  "$detail"
+
+# A program built with debug information (the build folder's default) is
+# shipped without it; a pre-release version names the installer.
+status=0
+mkdir -p "$work/debug"
+printf 'int main(void) { return 0; }\n' >"$work/debug/main.c"
+{
+  x86_64-w64-mingw32-gcc-posix -g -O2 -o "$work/debug/ulmora.exe" "$work/debug/main.c" &&
+    printf 'loader\n' >"$work/debug/WebView2Loader.dll" &&
+    [ -n "$(debug_sections "$work/debug/ulmora.exe")" ] &&
+    debug_setup=$(ULMORA_PACKAGE_DIR=$work/debug-package bash "$root/scripts/package-windows.sh" --from \
+      "$work/debug" --version v0.1.3-beta.1) &&
+    [ "$debug_setup" = "$work/debug-package/Ulmora_0.1.3-beta.1_x64-setup.exe" ] && [ -f "$debug_setup" ]
+} >"$detail" 2>&1 || status=1
+left=$(debug_sections "$work/debug-package/stage/ulmora.exe" 2>&1 || echo "no staged program")
+[ -z "$left" ] || { echo "staged with $left" >>"$detail"; status=1; }
+case_ "package-windows.sh stages a program built with debug information without it, at a pre-release version" \
+  "$status" "$detail"
+
 program=$windows_build/src/app
 status=0
 setup=$(ULMORA_PACKAGE_DIR=$work/package bash "$root/scripts/package-windows.sh" "$windows_build" 2>"$detail") ||
   status=$?
 case_ "package-windows.sh makes the installer from the Windows build" "$status" "$detail"
+status=0
+{
+  left=$(debug_sections "$work/package/stage/ulmora.exe")
+  size=$(stat -c %s "$setup")
+  echo "installer: $size bytes; debug sections: ${left:-none}"
+  [ -z "$left" ] && [ "$size" -lt $((5 * 1024 * 1024)) ]
+} >"$detail" 2>&1 || status=1
+case_ "the installer is a few megabytes and its program has no debug sections" "$status" "$detail"
 # The same around the stand-in, which stays up like the program's window and
 # records how it was started.
 mkdir -p "$work/standin"
 cp "$windows_build/windows/program_standin.exe" "$work/standin/ulmora.exe"
 cp "$program/WebView2Loader.dll" "$work/standin/"
 standin_setup=$(ULMORA_PACKAGE_DIR=$work/standin-package bash "$root/scripts/package-windows.sh" \
-  --from "$work/standin" 2>>"$detail") || status=$?
+  --from "$work/standin" --version 0.1.3-beta.1 2>>"$detail") || status=$?
 [ "$status" -eq 0 ] || exit 0
 
 export WINEPREFIX=$work/prefix HOME=$work/home WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
@@ -71,7 +120,7 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ulmora'
 
 installed() {
   ls -A "$dir" &&
-    cmp "$dir/ulmora.exe" "$program/ulmora.exe" &&
+    cmp "$dir/ulmora.exe" "$work/package/stage/ulmora.exe" &&
     cmp "$dir/WebView2Loader.dll" "$program/WebView2Loader.dll" &&
     [ "$(ls -A "$dir" | sort | tr '\n' ' ')" = "WebView2Loader.dll ulmora.exe uninstall.exe " ]
 }
@@ -97,6 +146,16 @@ for line in 'DisplayName    REG_SZ    Ulmora' 'DisplayVersion    REG_SZ    0.1.2
 done
 case_ "the uninstall entry names the program, its version and its uninstaller" "$entry_ok" "$detail"
 
+# EstimatedSize (KB) is what the installed files take.
+status=0
+estimated=$(/usr/lib/wine/wine64 reg query "$key" /v EstimatedSize 2>&1 | tr -d '\r' |
+  awk '/EstimatedSize/ { print $3 }')
+estimated=$((${estimated:-0}))
+installed_kb=$(($(cat "$dir"/* | wc -c) / 1024))
+echo "EstimatedSize ${estimated:-missing} KB; installed ${installed_kb} KB" >"$detail"
+[ "$estimated" -gt 0 ] && [ $((estimated - installed_kb)) -le 4 ] && [ $((installed_kb - estimated)) -le 4 ] || status=1
+case_ "the uninstall entry's EstimatedSize is the installed size" "$status" "$detail"
+
 # wait_for_file <file> <tenths>: until it exists, or the time is up.
 wait_for_file() {
   local waited=0
@@ -116,11 +175,13 @@ status=0
 install_with "$standin_setup" /P /UPDATE /R /ARGS --start-hidden "two words" /P || status=$?
 if [ "$status" -eq 0 ] && wait_for_file "$started" 1200; then
   printf '%s\n' --start-hidden "two words" /P | diff - "$started" >"$detail" 2>&1 || status=1
+  /usr/lib/wine/wine64 reg query "$key" /v DisplayVersion 2>&1 | tr -d '\r' >>"$detail" || true
+  grep -q 'DisplayVersion    REG_SZ    0.1.3-beta.1' "$detail" || status=1
 else
   echo "the program was not started again" >>"$detail"
   status=1
 fi
-case_ "/R starts the program again with what follows /ARGS" "$status" "$detail"
+case_ "/R starts the program again with what follows /ARGS, at the pre-release version" "$status" "$detail"
 
 # The stand-in started by /R is still up: an update waits for it to end
 # before it replaces its file (the updater ends the program right after
@@ -143,7 +204,8 @@ if [ -n "$(standin_pids)" ]; then
   # The change time: the installer keeps the file's own modification time.
   written=$(stat -c %Z "$dir/ulmora.exe" 2>/dev/null || echo 0)
   echo "program ended at $before, its file written at $written" >>"$detail"
-  [ "$status" -eq 0 ] && [ "$written" -ge "$before" ] && cmp "$dir/ulmora.exe" "$program/ulmora.exe" || status=1
+  [ "$status" -eq 0 ] && [ "$written" -ge "$before" ] && cmp "$dir/ulmora.exe" "$work/package/stage/ulmora.exe" ||
+    status=1
 else
   echo "no program running" >"$detail"
   status=1

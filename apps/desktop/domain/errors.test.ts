@@ -9,8 +9,8 @@ import {
 } from './errors';
 
 describe('apiErrorMessage', () => {
-  it('has one sentence for each of the 45 codes', () => {
-    expect(apiErrorCodes).toHaveLength(45);
+  it('has one sentence for each of the 46 codes', () => {
+    expect(apiErrorCodes).toHaveLength(46);
     expect(Object.keys(apiErrorMessages).sort()).toEqual([...apiErrorCodes].sort());
   });
 

@@ -35,6 +35,9 @@ export const apiErrorCodes = [
   'last_branch',
   // A new record, payment or print job for a branch that has been closed.
   'branch_closed',
+  // A write repeated with its first attempt's idempotency key but other values,
+  // after that attempt was booked (its answer lost on the way, say).
+  'idempotency_key_reused',
   'internal',
   'contact_exists',
   'contact_has_open_repairs',
@@ -85,6 +88,8 @@ export const apiErrorMessages = labelTable<ApiErrorCode>({
   account_deleted: 'Bu hesap silindi.',
   last_branch: 'Açık en az bir şube kalmalı.',
   branch_closed: 'Bu şube kapatılmış; burada yeni kayıt açılamaz. Başka bir şube seçin.',
+  idempotency_key_reused:
+    'İlk deneme kaydedilmiş olabilir; değiştirdiğiniz bilgiler kaydedilmedi. Güncel kaydı kontrol edin; gerekirse formu kapatıp yeniden açarak tekrar girin.',
   internal: 'Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.',
 
   contact_exists: 'Bu telefon numarasıyla kayıtlı bir kişi var.',

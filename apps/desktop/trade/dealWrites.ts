@@ -2,7 +2,7 @@ import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
 import { apiErrorMessage, apiRoutes, newIdempotencyKey, type AnswerOf, type BodyOf } from '../domain';
 import { apiClient, callApi, errorText, isApiError, type ApiResponse, useWriteMutation } from '../shell';
-import { invalidateStockQueries } from '../shell/records';
+import { STOCK_WRITE_FAMILIES, invalidateStockQueries } from '../shell/records';
 
 /** The writes that record a sale or a purchase. */
 type DealRoute = typeof apiRoutes.createSale | typeof apiRoutes.createPurchase | typeof apiRoutes.createProductPurchase;
@@ -25,6 +25,7 @@ export function useDealWrite<R extends DealRoute>(route: R, shopId: string) {
       return callApi(sent as ApiResponse<AnswerOf<R>>);
     },
     onSuccess: () => invalidateStockQueries(queryClient),
+    meta: { mayChange: STOCK_WRITE_FAMILIES },
   });
 }
 

@@ -262,9 +262,32 @@ describe('idempotency keys', () => {
       { ...body, payments: [] },
       { 'Idempotency-Key': 'retry-after-timeout-1' },
     );
-    expect(other.status).toBe(400);
+    expect(other).toMatchObject({ status: 409, body: { error: { code: 'idempotency_key_reused' } } });
+    expect(s.store.state.sales.length).toBe(sales + 1);
     const fresh = await api.post(shop('/sales'), body, { 'Idempotency-Key': 'a-new-dialog-key' });
     expect(fresh.body.saleId).not.toBe(first.body.saleId);
+  });
+
+  it('a corrected repeat of a booked attempt is refused as a spent key, not as wrong input, and books nothing', async () => {
+    const s = standIn();
+    const api = await as(s, 'owner');
+    const key = { 'Idempotency-Key': 'expense-dialog-42' };
+    const entry = (amount: number) =>
+      api.post(
+        shop('/money-entries'),
+        { branchId: MERKEZ, kind: 'expense', category: 'rent', amount, method: 'cash' },
+        key,
+      );
+    const entries = s.store.state.moneyEntries.length;
+    const first = await entry(123_450);
+    expect(first.status).toBe(200);
+    // The answer was lost; the clerk corrects the amount and saves again in the same dialog.
+    const corrected = await entry(124_350);
+    expect(corrected).toMatchObject({ status: 409, body: { error: { code: 'idempotency_key_reused' } } });
+    expect(s.store.state.moneyEntries.length).toBe(entries + 1);
+    expect(s.store.state.moneyEntries.find((e) => e.id === first.body.entry.id)?.amount).toBe(123_450);
+    // The very first values still get the first answer.
+    expect(await entry(123_450)).toMatchObject({ status: 200, body: first.body });
   });
 
   it('a failed attempt keeps nothing, so the same key may succeed later', async () => {

@@ -35,5 +35,6 @@ export function useContactPayment(shopId: string, contactId: string) {
         }),
       ),
     onSuccess: () => refreshFamilies(queryClient, PAYMENT_FAMILIES),
+    meta: { mayChange: PAYMENT_FAMILIES },
   });
 }

@@ -92,6 +92,41 @@ describe('recording an entry', () => {
   });
 });
 
+describe('a save whose answer is lost', () => {
+  it('shows the booked entry in the list at once, and a corrected retry is told it may be booked, not that it is wrong', async () => {
+    open('/money?kind=expense');
+    await api.failNext({ path: '/v1/shops/*/money-entries', method: 'POST', loseAnswer: true });
+    fireEvent.click(await screen.findByRole('button', { name: '+ Gider ekle' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Gelir / Gider' });
+    fireEvent.change(within(dialog).getByLabelText('Tutar'), { target: { value: '1.234,50' } });
+    fireEvent.click(within(dialog).getByRole('radio', { name: 'Kira' }));
+    fireEvent.click(within(dialog).getByRole('radio', { name: 'Merkez' }));
+    fireEvent.change(within(dialog).getByLabelText('Not'), { target: { value: 'cevabı kayboldu' } });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
+    expect((await within(dialog).findByRole('alert')).textContent).toBe(
+      'Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.',
+    );
+    // The API booked it: the list behind the form shows it without anything pressed.
+    await within(screen.getByRole('navigation')).findByText('cevabı kayboldu');
+
+    // The clerk corrects the amount and saves again in the same form.
+    fireEvent.change(within(dialog).getByLabelText('Tutar'), { target: { value: '1.243,50' } });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
+    await waitFor(() =>
+      expect(within(dialog).getByRole('alert').textContent).toBe(
+        'İlk deneme kaydedilmiş olabilir; değiştirdiğiniz bilgiler kaydedilmedi. Güncel kaydı kontrol edin; gerekirse formu kapatıp yeniden açarak tekrar girin.',
+      ),
+    );
+    const posts = sent.filter((r) => r.method === 'POST' && r.url.pathname.endsWith('/money-entries'));
+    expect(posts.map((p) => (p.body as { amount: number }).amount)).toEqual([123_450, 124_350]);
+    expect(new Set(posts.map((p) => p.headers['Idempotency-Key'])).size).toBe(1);
+    const book = await api.call('GET', `/v1/shops/${DEMO_SHOP}/money-entries?kind=expense&category=rent`);
+    expect(
+      (book.body.entries as MoneyEntry[]).filter((e) => e.note === 'cevabı kayboldu').map((e) => e.amount),
+    ).toEqual([123_450]);
+  });
+});
+
 describe('the category chips', () => {
   async function openForm() {
     open('/money?kind=expense');

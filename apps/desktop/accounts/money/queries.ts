@@ -63,6 +63,7 @@ export function useCreateMoneyEntry(shopId: string) {
         }),
       ),
     onSuccess: () => invalidateMoneyQueries(queryClient),
+    meta: { mayChange: MONEY_FAMILIES },
   });
 }
 
@@ -73,5 +74,6 @@ export function useVoidMoneyEntry(shopId: string) {
     mutationFn: ({ id, reason }: { id: string; reason: string }) =>
       callApi(apiClient(apiRoutes.voidMoneyEntry, { param: { shopId, id }, json: { reason } })),
     onSuccess: () => invalidateMoneyQueries(queryClient),
+    meta: { mayChange: MONEY_FAMILIES },
   });
 }

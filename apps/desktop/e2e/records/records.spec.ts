@@ -2,7 +2,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import type { Request } from '@playwright/test';
 import { buildAndServe, type BuiltPage } from '../support/builtPage';
-import { apiUrl, demo, expect, test } from '../support/standIn';
+import { apiUrl, demo, expect, loseNextAnswer, test } from '../support/standIn';
 
 /**
  * The shared pickers and the payment dialog in Chromium against the stand-in:
@@ -70,14 +70,7 @@ test('a new customer from the picker pays once although the first answer is lost
   };
   page.on('requestfinished', onSettled);
   page.on('requestfailed', onSettled);
-  let lost = false;
-  await page.route(/\/contacts\/[^/]+\/payments$/, async (route) => {
-    if (route.request().method() !== 'POST' || lost) return route.fallback();
-    lost = true;
-    const booked = await route.fetch();
-    expect(booked.ok()).toBe(true);
-    await route.abort('connectionreset');
-  });
+  await loseNextAnswer(page, /\/contacts\/[^/]+\/payments$/);
 
   await page.getByRole('button', { name: 'Ödeme al' }).click();
   const dialog = page.getByRole('dialog', { name: 'Ödeme al' });

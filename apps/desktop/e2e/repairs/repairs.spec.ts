@@ -1,4 +1,14 @@
-import { demo, expect, sidebar, signInToShop, test } from '../support/standIn';
+import {
+  callApi,
+  DEMO_MERKEZ,
+  DEMO_SHOP,
+  demo,
+  expect,
+  loseNextAnswer,
+  sidebar,
+  signInToShop,
+  test,
+} from '../support/standIn';
 
 /**
  * The repairs screen as a clerk uses it in Chromium against the stand-in:
@@ -99,4 +109,51 @@ test('a ticket goes from intake to delivery with a card payment', async ({ page 
   await expect(money.locator('.rp-line').last()).toContainText('Kart');
   await expect(money.locator('.rp-line').last()).toContainText('₺1.000');
   await expect(page.locator('.rp-main-buttons')).toHaveCount(0);
+});
+
+test('a payment whose answer is lost shows on the ticket within seconds, and a changed retry is not called wrong input', async ({
+  page,
+}) => {
+  const shop = `/v1/shops/${DEMO_SHOP}`;
+  const contact = await callApi(demo.owner, 'POST', `${shop}/contacts`, { name: 'Kayıp Cevap Müşterisi' });
+  const intake = await callApi(demo.owner, 'POST', `${shop}/repairs`, {
+    branchId: DEMO_MERKEZ,
+    contactId: contact.body.contact.id,
+    item: { customName: 'Telefon', category: 'phone' },
+    faults: ['screen_broken'],
+    estimate: 70_000,
+  });
+  expect(intake.status).toBe(200);
+  const ticketId: string = intake.body.repair.id;
+
+  await signInToShop(page, demo.owner);
+  await page.goto(`/repairs/${ticketId}`);
+  const money = page.locator('.rp-money');
+  const row = (name: string) => money.locator('.ui-kv', { hasText: name });
+  await expect(row('Ödenen')).toHaveText('Ödenen₺0');
+  await expect(row('Kalan')).toHaveText('Kalan₺700');
+
+  // The API books the payment; the answer never reaches the page.
+  await loseNextAnswer(page, /\/repairs\/[^/]+\/payments$/);
+  await money.getByRole('button', { name: 'Ödeme al' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Ödeme al' });
+  await dialog.getByLabel(/Tutar/).fill('200');
+  await dialog.getByRole('button', { name: 'Ödeme al' }).click();
+  await expect(dialog.getByRole('alert')).toHaveText('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.');
+
+  // Nothing pressed: the ticket behind the dialog shows what the API holds.
+  await expect(row('Ödenen')).toHaveText('Ödenen₺200');
+  await expect(row('Kalan')).toHaveText('Kalan₺500');
+
+  // The clerk changes the amount and tries again in the same dialog.
+  await dialog.getByLabel(/Tutar/).fill('250');
+  await dialog.getByRole('button', { name: 'Ödeme al' }).click();
+  await expect(dialog.getByRole('alert')).toHaveText(
+    'İlk deneme kaydedilmiş olabilir; değiştirdiğiniz bilgiler kaydedilmedi. Güncel kaydı kontrol edin; gerekirse formu kapatıp yeniden açarak tekrar girin.',
+  );
+  await dialog.getByRole('button', { name: 'Kapat' }).click();
+  await expect(dialog).toBeHidden();
+  const stored = await callApi(demo.owner, 'GET', `${shop}/repairs/${ticketId}`);
+  expect(stored.body.repair.paid).toBe(20_000);
+  await expect(row('Ödenen')).toHaveText('Ödenen₺200');
 });

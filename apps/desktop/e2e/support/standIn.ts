@@ -79,6 +79,22 @@ export async function storedSessionKeys(page: Page): Promise<string[]> {
   );
 }
 
+/**
+ * The next POST to a path that `path` matches reaches the API, which books
+ * it, and its answer is lost on the way back: the page sees the connection
+ * reset. Later requests pass.
+ */
+export async function loseNextAnswer(page: Page, path: RegExp) {
+  let lost = false;
+  await page.route(path, async (route) => {
+    if (route.request().method() !== 'POST' || lost) return route.fallback();
+    lost = true;
+    const booked = await route.fetch();
+    expect(booked.ok()).toBe(true);
+    await route.abort('connectionreset');
+  });
+}
+
 /** Makes the page's shown queries fetch again, as when the window regains focus. */
 export async function regainFocus(page: Page) {
   await page.evaluate(() => window.dispatchEvent(new Event('visibilitychange')));

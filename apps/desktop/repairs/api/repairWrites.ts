@@ -8,6 +8,7 @@ import { useQueryClient } from '@tanstack/react-query';
 import { apiClient, callApi, isApiError, useWriteMutation } from '../../shell';
 import {
   REPAIR_WRITE_FAMILIES,
+  TICKET_FAMILIES,
   contactListKeys,
   refreshFamilies,
   repairKeys,
@@ -47,6 +48,7 @@ function useRepairWrite<V, A extends { repair: Repair }>(
       void queryClient.invalidateQueries({ queryKey: repairKeys.detail(shopId, repairId) });
       void refreshFamilies(queryClient, REPAIR_WRITE_FAMILIES);
     },
+    meta: { mayChange: TICKET_FAMILIES },
   });
 }
 
@@ -111,6 +113,9 @@ export function useRenewTrackCode(shopId: string, repairId: string) {
   );
 }
 
+/** What a new ticket changes: the ticket lists, the summary and the contacts, a new customer among them. */
+const NEW_TICKET_FAMILIES = [...REPAIR_WRITE_FAMILIES, contactListKeys];
+
 /**
  * Opens a ticket; a new customer's device also changes the contact lists.
  * The key is the intake's own, sent with every attempt, so a retry after a
@@ -121,7 +126,8 @@ export function useCreateRepair(shopId: string) {
   return useWriteMutation({
     mutationFn: ({ input, key }: { input: RepairCreateInput; key: string }) =>
       callApi(apiClient(apiRoutes.createRepair, { param: { shopId }, json: input, idempotencyKey: key })),
-    onSuccess: () => refreshFamilies(queryClient, [...REPAIR_WRITE_FAMILIES, contactListKeys]),
+    onSuccess: () => refreshFamilies(queryClient, NEW_TICKET_FAMILIES),
+    meta: { mayChange: NEW_TICKET_FAMILIES },
   });
 }
 

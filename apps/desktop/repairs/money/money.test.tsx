@@ -4,7 +4,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { formatMoney, IDEMPOTENCY_KEY_HEADER, type Repair } from '../../domain';
 import { amountText } from '../../shell/records/amountText';
 import { sent } from '../../shell/records/testing/api';
-import { standInForEachTest } from '../../shell/records/testing/standIn';
+import { DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { demoTicket, renderRepairs } from '../testing';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
@@ -113,6 +113,50 @@ describe('the money card', () => {
     });
     expect(line.textContent).toContain('İptal edildi');
     expect(within(line).queryByRole('button')).toBeNull();
+  });
+});
+
+describe('a payment whose answer is lost', () => {
+  it('shows on the ticket at once, and a changed amount in the same dialog is told it may be booked', async () => {
+    const ticket = await demoTicket(
+      api,
+      'open ticket with a price and nothing paid',
+      (r) => !r.deliveredAt && r.paid === 0 && (r.approvedPrice ?? r.estimate ?? 0) > 20_000,
+    );
+    const price = ticket.approvedPrice ?? ticket.estimate!;
+    await openTicket(ticket);
+    // A figure of the card by its name.
+    const figure = (name: string) =>
+      [...moneyCard().querySelectorAll('.ui-kv')]
+        .find((kv) => kv.querySelector('.ui-kv-k')?.textContent === name)
+        ?.querySelector('.ui-kv-v')?.textContent;
+    expect([figure('Ödenen'), figure('Kalan')]).toEqual([formatMoney(0), formatMoney(price)]);
+    await api.failNext({ path: '/v1/shops/*/repairs/*/payments', loseAnswer: true });
+    fireEvent.click(within(moneyCard()).getByRole('button', { name: 'Ödeme al' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Ödeme al' });
+    const amount = within(dialog).getByRole('textbox', { name: 'Tutar (₺)' });
+    fireEvent.change(amount, { target: { value: '200' } });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Ödeme al' }));
+    expect(await within(dialog).findByText('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.')).toBeTruthy();
+    // The API holds the ₺200: the card behind the dialog says so without anything pressed.
+    await waitFor(() =>
+      expect([figure('Ödenen'), figure('Kalan')]).toEqual([formatMoney(20_000), formatMoney(price - 20_000)]),
+    );
+
+    fireEvent.change(amount, { target: { value: '250' } });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Ödeme al' }));
+    expect(
+      await within(dialog).findByText(
+        'İlk deneme kaydedilmiş olabilir; değiştirdiğiniz bilgiler kaydedilmedi. Güncel kaydı kontrol edin; gerekirse formu kapatıp yeniden açarak tekrar girin.',
+      ),
+    ).toBeTruthy();
+    expect(within(dialog).queryByText('Girilen bilgilerde hata var.')).toBeNull();
+    expect(posts('/payments').map((p) => p.body)).toEqual([
+      { amount: 20_000, method: 'cash' },
+      { amount: 25_000, method: 'cash' },
+    ]);
+    const stored = await api.call('GET', `/v1/shops/${DEMO_SHOP}/repairs/${ticket.id}`);
+    expect(stored.body.repair.paid).toBe(20_000);
   });
 });
 

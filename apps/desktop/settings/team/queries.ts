@@ -61,6 +61,7 @@ export function useCreateInvitation(shopId: string) {
     mutationFn: ({ input, key }: { input: InvitationInput; key: string }) =>
       callApi(apiClient(apiRoutes.createInvitation, { param: { shopId }, json: input, idempotencyKey: key })),
     onSuccess: () => queryClient.invalidateQueries({ queryKey: invitationKeys.shop(shopId) }),
+    meta: { mayChange: [invitationKeys] },
   });
 }
 

@@ -9,6 +9,11 @@ describe('errorText', () => {
     ['an expired sign-in', new ApiError(401, 'unauthorized'), 'Oturumunuz sona erdi. Lütfen tekrar giriş yapın.'],
     ['an unknown code', new ApiError(400, 'no_such_code'), 'Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.'],
     [
+      'a changed repeat of a write already booked under its key',
+      new ApiError(409, 'idempotency_key_reused'),
+      'İlk deneme kaydedilmiş olabilir; değiştirdiğiniz bilgiler kaydedilmedi. Güncel kaydı kontrol edin; gerekirse formu kapatıp yeniden açarak tekrar girin.',
+    ],
+    [
       'something that is not an API error',
       new SyntaxError('Unexpected token'),
       'Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.',

@@ -50,6 +50,42 @@ describe('the query cache', () => {
     expect(client.getQueryState(['contacts', 's1'])?.isInvalidated).toBe(false);
   });
 
+  it.each([
+    ['without an answer', new ApiError(0, 'network'), { ticket: true, other: false }],
+    [
+      'as a changed repeat of a booked attempt',
+      new ApiError(409, 'idempotency_key_reused'),
+      { ticket: true, other: false },
+    ],
+    ['as wrong input', new ApiError(400, 'validation_failed'), { ticket: false, other: false }],
+    ['by the server', new ApiError(500, 'internal'), { ticket: false, other: false }],
+  ])('a write that fails %s has what it names as its changes read again', async (_how, error, stale) => {
+    const client = createQueryClient();
+    client.setQueryData(['repair', 's1', 'r1'], { paid: 0 });
+    client.setQueryData(['money-entries', 's1'], { entries: [] });
+    const write = client.getMutationCache().build(client, {
+      mutationFn: () => Promise.reject(error),
+      meta: { mayChange: [{ all: () => ['repair'] as const }] },
+    });
+    await expect(write.execute(undefined)).rejects.toBe(error);
+    await Promise.resolve();
+    expect({
+      ticket: client.getQueryState(['repair', 's1', 'r1'])?.isInvalidated,
+      other: client.getQueryState(['money-entries', 's1'])?.isInvalidated,
+    }).toEqual(stale);
+  });
+
+  it('a write that names no changes has nothing read again when its answer is lost', async () => {
+    const client = createQueryClient();
+    client.setQueryData(['repair', 's1', 'r1'], { paid: 0 });
+    const write = client.getMutationCache().build(client, {
+      mutationFn: () => Promise.reject(new ApiError(0, 'network')),
+    });
+    await expect(write.execute(undefined)).rejects.toMatchObject({ code: 'network' });
+    await Promise.resolve();
+    expect(client.getQueryState(['repair', 's1', 'r1'])?.isInvalidated).toBe(false);
+  });
+
   it('fetches a shown query again when it was invalidated during its first fetch, which began before the write', async () => {
     const client = createQueryClient();
     let stored = 'before the payment';

@@ -1,6 +1,8 @@
 import { MutationCache, QueryClient, type Query } from '@tanstack/react-query';
+import type { ApiErrorCode } from '../../domain/errors';
 import { isApiError } from '../api/apiError';
 import { shopKeys } from '../api/keys';
+import { refreshFamilies } from '../records/keys';
 
 /**
  * Whether a failed query is worth one more try: a request that never got an
@@ -35,11 +37,40 @@ export function refetchInvalidatedFirstFetches(client: QueryClient): void {
   });
 }
 
+/** The API's refusal of a changed repeat of a write whose first attempt it booked. */
+const KEY_REUSED: ApiErrorCode = 'idempotency_key_reused';
+
+/**
+ * Whether a failed write may have been booked all the same: its answer never
+ * came (a network failure or the client's time-out, which the API may have
+ * outlived), or the API says that an earlier attempt with the same key was.
+ */
+export function mayHaveBeenBooked(error: unknown): boolean {
+  return isApiError(error) && (error.code === 'network' || error.code === KEY_REUSED);
+}
+
+/**
+ * When a write that may have been booked fails, the families that it names
+ * in its meta (`mayChange`) are read again at once: a ticket, a balance or a
+ * list still showing the money as it was before would invite the clerk to
+ * take it a second time.
+ */
+export function refreshAfterLostAnswers(client: QueryClient): void {
+  client.getMutationCache().subscribe((event) => {
+    if (event.type !== 'updated' || event.action.type !== 'error') return;
+    const families = event.mutation.options.meta?.mayChange;
+    if (!families || !mayHaveBeenBooked(event.action.error)) return;
+    // Outside the cache's own notification, which the failing mutation is still in.
+    queueMicrotask(() => void refreshFamilies(client, families));
+  });
+}
+
 /**
  * The page's one query cache: a failed query is retried once (unless the API
  * refused it), shown queries refetch when the window regains focus, answers
- * are stale at once unless a feature says otherwise, and mutations are never
- * repeated.
+ * are stale at once unless a feature says otherwise, mutations are never
+ * repeated, and a write whose answer was lost has what it may have changed
+ * read again.
  */
 export function createQueryClient(): QueryClient {
   const client: QueryClient = new QueryClient({
@@ -59,5 +90,6 @@ export function createQueryClient(): QueryClient {
     },
   });
   refetchInvalidatedFirstFetches(client);
+  refreshAfterLostAnswers(client);
   return client;
 }

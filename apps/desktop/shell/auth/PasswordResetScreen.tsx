@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { appTexts, forgotPasswordSchema, signUpMessages } from '../../domain';
 import { goTo, PageLink, usePageAddress } from '../routes/pageAddress';
 import { Button, FormError, TextField } from '../ui';
+import { useOnePress } from '../ui/onePress';
 import { AuthCard } from './AuthCard';
 import { useAuth } from './AuthContext';
 import type { Session } from './createAuth';
@@ -27,6 +28,8 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
   const [problems, setProblems] = useState<Problems<ResetField>>({});
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
+  // Each e-mailed code replaces the last: a second press would send another before the first is read.
+  const press = useOnePress();
   const t = appTexts.auth;
 
   // A reset that a reload (or a closed window) interrupted was signed out as
@@ -37,7 +40,7 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
     });
   }, [takeInterruptedReset]);
 
-  const sendCode = async () => {
+  const sendCode = () => {
     if (busy) return;
     const checked = forgotPasswordSchema.safeParse({ email });
     if (!checked.success) {
@@ -45,10 +48,14 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
       return;
     }
     setProblems({});
+    void press(() => requestCode(checked.data.email));
+  };
+
+  const requestCode = async (address: string) => {
     setError('');
     setBusy(true);
     try {
-      const { error: failure } = await client.resetPasswordForEmail(checked.data.email);
+      const { error: failure } = await client.resetPasswordForEmail(address);
       if (failure) setError(authFailureText(failure));
       else setCodeSent(true);
     } catch (failure) {
@@ -58,11 +65,14 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
     }
   };
 
-  const savePassword = async () => {
+  const savePassword = () => {
     if (busy) return;
     const { problems: found, input } = validateReset(email, code, password);
     setProblems(found);
-    if (!input) return;
+    if (input) void press(() => resetWith(input));
+  };
+
+  const resetWith = async (input: NonNullable<ReturnType<typeof validateReset>['input']>) => {
     setError('');
     setBusy(true);
     setRecovering(true);
@@ -127,7 +137,7 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
 
   if (!codeSent) {
     return (
-      <AuthCard title={t.forgotTitle} sub={t.forgotSub} onSubmit={() => void sendCode()}>
+      <AuthCard title={t.forgotTitle} sub={t.forgotSub} onSubmit={sendCode}>
         <TextField
           label={t.email}
           required
@@ -148,7 +158,7 @@ export function PasswordResetScreen({ session }: { session: Session | null }) {
   }
 
   return (
-    <AuthCard title={t.forgotTitle} sub={t.codeSent} onSubmit={() => void savePassword()}>
+    <AuthCard title={t.forgotTitle} sub={t.codeSent} onSubmit={savePassword}>
       <TextField
         label={t.email}
         required

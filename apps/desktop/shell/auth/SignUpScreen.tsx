@@ -3,6 +3,7 @@ import { appTexts, PRIVACY_POLICY_URL, signUpMessages } from '../../domain';
 import { openExternal } from '../native/shellCommands';
 import { PageLink } from '../routes/pageAddress';
 import { Button, FormError, TextField } from '../ui';
+import { useOnePress } from '../ui/onePress';
 import { AuthCard } from './AuthCard';
 import { useAuth } from './AuthContext';
 import { authFailureText } from './failureText';
@@ -16,6 +17,7 @@ export function SignUpScreen() {
   const [problems, setProblems] = useState<Problems<SignUpField>>({});
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
+  const press = useOnePress();
   const t = appTexts.auth;
   const [notePre, noteLink, notePost] = t.privacyNote;
 
@@ -25,11 +27,14 @@ export function SignUpScreen() {
     error: problems[name],
   });
 
-  const submit = async () => {
+  const submit = () => {
     if (busy) return;
     const { problems: found, input } = validateSignUp(form);
     setProblems(found);
-    if (!input) return;
+    if (input) void press(() => signUp(input));
+  };
+
+  const signUp = async (input: NonNullable<ReturnType<typeof validateSignUp>['input']>) => {
     setError('');
     setBusy(true);
     try {
@@ -51,7 +56,7 @@ export function SignUpScreen() {
   };
 
   return (
-    <AuthCard wide title={t.signUpTitle} onSubmit={() => void submit()}>
+    <AuthCard wide title={t.signUpTitle} onSubmit={submit}>
       <div className="ui-form-row">
         <TextField label={t.firstName} required autoFocus autoComplete="given-name" {...field('firstName')} />
         <TextField label={t.lastName} required autoComplete="family-name" {...field('lastName')} />

@@ -158,3 +158,67 @@ describe('the signed-out screens', () => {
     router.dispose();
   }, 20_000);
 });
+
+describe('the signed-out writes', () => {
+  /** A sign-in service that answers each call only when the test says so, counting the calls. */
+  function slowService() {
+    const calls: string[] = [];
+    let answer!: () => void;
+    const answered = new Promise<void>((resolve) => (answer = resolve));
+    const slow = (name: string) => async () => {
+      calls.push(name);
+      await answered;
+      return { data: { session: null, user: null }, error: { message: 'refused', status: 400 } };
+    };
+    const service = {
+      client: { signUp: slow('signUp'), resetPasswordForEmail: slow('resetPasswordForEmail') },
+      takeInterruptedReset: () => Promise.resolve(false),
+    } as unknown as AuthService;
+    return { service, calls, answer };
+  }
+
+  it.each([
+    {
+      name: 'sign-up',
+      path: '/sign-up',
+      fill() {
+        fireEvent.change(screen.getByLabelText('Ad'), { target: { value: 'Ayşe' } });
+        fireEvent.change(screen.getByLabelText('Soyad'), { target: { value: 'Kaya' } });
+        fireEvent.change(screen.getByLabelText('E-posta'), { target: { value: 'ayse@ulmora.test' } });
+        fireEvent.change(screen.getByLabelText('Şifre'), { target: { value: 'uzun-sifre-1' } });
+        fireEvent.change(screen.getByLabelText('Şifre (tekrar)'), { target: { value: 'uzun-sifre-1' } });
+      },
+      button: 'Hesap oluştur',
+      call: 'signUp',
+    },
+    {
+      name: 'reset code',
+      path: '/forgot',
+      fill() {
+        fireEvent.change(screen.getByLabelText('E-posta'), { target: { value: 'ayse@ulmora.test' } });
+      },
+      button: 'Kod gönder',
+      call: 'resetPasswordForEmail',
+    },
+  ])('$name: two presses before the page renders again ask the service once', async (c) => {
+    const { service, calls, answer } = slowService();
+    window.history.replaceState(null, '', c.path);
+    render(
+      <AuthProvider auth={service}>
+        <RecoveryProvider>
+          <SignedOutRoutes session={null} />
+        </RecoveryProvider>
+      </AuthProvider>,
+    );
+    const press = (await screen.findByRole('button', { name: c.button }, LOADED)) as HTMLButtonElement;
+    c.fill();
+    act(() => {
+      press.click();
+      press.click();
+    });
+    await waitFor(() => expect(calls).toEqual([c.call]));
+    await act(async () => answer());
+    await waitFor(() => expect(press.disabled).toBe(false));
+    expect(calls).toEqual([c.call]);
+  });
+});

@@ -52,6 +52,7 @@ export function useCreateContact(shopId: string) {
     mutationFn: ({ input, key }: { input: ContactInput; key: string }) =>
       callApi(apiClient(apiRoutes.createContact, { param: { shopId }, json: input, idempotencyKey: key })),
     onSuccess: () => queryClient.invalidateQueries({ queryKey: contactListKeys.lists(shopId) }),
+    meta: { mayChange: [contactListKeys] },
   });
 }
 

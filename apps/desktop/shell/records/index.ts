@@ -19,6 +19,7 @@ export {
   PAYMENT_VOID_FAMILIES,
   REPAIR_WRITE_FAMILIES,
   STOCK_WRITE_FAMILIES,
+  TICKET_FAMILIES,
   contactKeys,
   contactListKeys,
   dealKeys,
@@ -35,7 +36,7 @@ export {
   stockKeys,
   summaryKeys,
 } from './keys';
-export type { KeyFamily, ProductListFilters, RepairFilters } from './keys';
+export type { KeyFamily, ProductListFilters, RepairFilters, WriteMeta } from './keys';
 export {
   devicePickCategory,
   devicePickLabel,

@@ -22,6 +22,26 @@ export interface KeyFamily {
   all(): readonly [string];
 }
 
+/**
+ * What a write says about itself in its mutation's `meta`. A write that
+ * books a record or moves money or stock names in `mayChange` the families
+ * whose queries its success would change. When its answer is lost (a network
+ * failure or a time-out, after which the API may well have booked it) or the
+ * API refuses a changed repeat of an attempt it has already booked, those
+ * queries are read again at once (see the query cache), so the screens show
+ * what the API holds before the clerk tries again.
+ */
+// A type, not an interface: the query library takes only a record type as the meta.
+export type WriteMeta = {
+  mayChange?: readonly KeyFamily[];
+};
+
+declare module '@tanstack/react-query' {
+  interface Register {
+    mutationMeta: WriteMeta;
+  }
+}
+
 /** Marks stale, and refetches where shown, every query of the given families. */
 export function refreshFamilies(queryClient: QueryClient, families: readonly KeyFamily[]): Promise<void> {
   const roots = new Set<unknown>(families.map((family) => family.all()[0]));
@@ -184,6 +204,9 @@ export const STOCK_WRITE_FAMILIES = [
 
 /** What a change of a ticket makes stale besides the ticket, whose answer is stored. */
 export const REPAIR_WRITE_FAMILIES = [repairListKeys, summaryKeys, contactKeys] as const satisfies readonly KeyFamily[];
+
+/** What a change of a ticket may have changed when its answer, the ticket, never came. */
+export const TICKET_FAMILIES = [repairKeys, ...REPAIR_WRITE_FAMILIES] as const satisfies readonly KeyFamily[];
 
 /** What a voided payment makes stale: the ticket or deal it belonged to and every balance. */
 export const PAYMENT_VOID_FAMILIES = [

@@ -37,6 +37,7 @@ export function useCreateModel(shopId: string) {
     mutationFn: ({ input, key }: { input: DeviceModelInput; key: string }) =>
       callApi(apiClient(apiRoutes.createModel, { param: { shopId }, json: input, idempotencyKey: key })),
     onSuccess: () => refreshFamilies(queryClient, NEW_MODEL_FAMILIES),
+    meta: { mayChange: NEW_MODEL_FAMILIES },
   });
 }
 

@@ -4,7 +4,14 @@ import { fireEvent, screen, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import type { Repair } from '../../domain';
 import type { RepairFilters } from './keys';
-import { invalidateModelQueries, useRepair, useRepairs, useVoidPayment, type PaymentVoid } from './repairQueries';
+import {
+  invalidateModelQueries,
+  storeRepairAnswer,
+  useRepair,
+  useRepairs,
+  useVoidPayment,
+  type PaymentVoid,
+} from './repairQueries';
 import { sent } from './testing/api';
 import { renderInShop } from './testing/render';
 import { DEMO_SHOP, standInForEachTest } from './testing/standIn';
@@ -124,5 +131,25 @@ describe('invalidateModelQueries', () => {
       .filter((q) => q.state.isInvalidated)
       .map((q) => q.queryKey[0]);
     expect(invalidated.sort()).toEqual([...stale].sort());
+  });
+});
+
+describe('storeRepairAnswer', () => {
+  it('keeps the stored answer when a read of the ticket begun before the write comes back after it', async () => {
+    const queryClient = new QueryClient();
+    const key = ['repair', DEMO_SHOP, 'r1'];
+    const before = { id: 'r1', paid: 0 } as Repair;
+    const after = { id: 'r1', paid: 20_000 } as Repair;
+    let answerRead!: (value: { repair: Repair }) => void;
+    // A refresh after a lost answer, say, still under way when the clerk's retry is answered.
+    const read = queryClient.fetchQuery({
+      queryKey: key,
+      queryFn: () => new Promise<{ repair: Repair }>((resolve) => (answerRead = resolve)),
+    });
+    await vi.waitFor(() => expect(answerRead).toBeDefined());
+    await storeRepairAnswer(queryClient, DEMO_SHOP, after);
+    answerRead({ repair: before });
+    await read.catch(() => undefined);
+    expect(queryClient.getQueryData(key)).toEqual({ repair: after });
   });
 });

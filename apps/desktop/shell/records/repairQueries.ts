@@ -29,10 +29,14 @@ import { useWriteMutation } from '../api/useWriteMutation';
 /**
  * After a write that answers the ticket: the answer becomes the cached
  * ticket, so the pane redraws from the server's figures, and the lists,
- * the summary and the customer's card are refreshed.
+ * the summary and the customer's card are refreshed. A read of the ticket
+ * still under way began before the write and would bring back the ticket
+ * as it was: it is called off first.
  */
 export function storeRepairAnswer(queryClient: QueryClient, shopId: string, repair: Repair): Promise<void> {
-  queryClient.setQueryData(repairKeys.detail(shopId, repair.id), { repair });
+  const key = repairKeys.detail(shopId, repair.id);
+  void queryClient.cancelQueries({ queryKey: key, exact: true });
+  queryClient.setQueryData(key, { repair });
   return refreshFamilies(queryClient, REPAIR_WRITE_FAMILIES);
 }
 
@@ -94,6 +98,7 @@ export function useVoidPayment(shopId: string) {
       );
     },
     onSuccess: () => refreshFamilies(queryClient, PAYMENT_VOID_FAMILIES),
+    meta: { mayChange: PAYMENT_VOID_FAMILIES },
   });
 }
 

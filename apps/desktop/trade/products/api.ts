@@ -14,6 +14,7 @@ import {
 } from '../../domain';
 import { apiClient, callApi, isApiError, useWriteMutation } from '../../shell';
 import {
+  STOCK_WRITE_FAMILIES,
   invalidateStockQueries,
   movementKeys,
   productKeys,
@@ -118,6 +119,7 @@ export function useSaveProduct(shopId: string, productId?: string) {
             }),
       ),
     onSuccess: () => invalidateStockQueries(queryClient),
+    meta: { mayChange: STOCK_WRITE_FAMILIES },
   });
 }
 
@@ -130,6 +132,7 @@ export function useArchiveProduct(shopId: string, productId: string) {
         apiClient(archive ? apiRoutes.archiveProduct : apiRoutes.unarchiveProduct, { param: { shopId, productId } }),
       ),
     onSuccess: () => invalidateStockQueries(queryClient),
+    meta: { mayChange: STOCK_WRITE_FAMILIES },
   });
 }
 
@@ -140,6 +143,7 @@ export function useAdjustStock(shopId: string, productId: string) {
     mutationFn: ({ input, key }: { input: StockAdjustInput; key: string }) =>
       callApi(apiClient(apiRoutes.adjustStock, { param: { shopId, productId }, json: input, idempotencyKey: key })),
     onSuccess: () => invalidateStockQueries(queryClient),
+    meta: { mayChange: STOCK_WRITE_FAMILIES },
   });
 }
 

@@ -14,7 +14,13 @@ import {
   type StockSort,
 } from '../../domain';
 import { apiClient, callApi, useWriteMutation } from '../../shell';
-import { invalidateStockQueries, itemKeys, modelCategoryKeys, stockKeys } from '../../shell/records';
+import {
+  STOCK_WRITE_FAMILIES,
+  invalidateStockQueries,
+  itemKeys,
+  modelCategoryKeys,
+  stockKeys,
+} from '../../shell/records';
 
 export interface StockParams {
   q: string;
@@ -104,6 +110,7 @@ export function useVoidDeal(shopId: string) {
           : apiClient(apiRoutes.voidPurchase, { param: { shopId, purchaseId: id }, json: { reason } }),
       ),
     onSuccess: () => invalidateStockQueries(queryClient),
+    meta: { mayChange: STOCK_WRITE_FAMILIES },
   });
 }
 

@@ -100,8 +100,9 @@ const KEY_HEADER = 'idempotency-key';
  * Writes sent with an "Idempotency-Key" are booked once: the first successful
  * answer is kept under the caller, the route and the key, and a repeat with
  * the same body gets that answer again without running the write. A repeat
- * with another body is refused; a failed attempt keeps nothing, so it may be
- * retried with the same key.
+ * with another body (a corrected retry after a lost answer, say) is refused
+ * as `idempotency_key_reused`, and books nothing; a failed attempt keeps
+ * nothing, so it may be retried with the same key.
  */
 export function idempotency(store: Store, scopeOf: (c: Context) => string | null): MiddlewareHandler {
   return async (c, next) => {
@@ -123,7 +124,9 @@ export function idempotency(store: Store, scopeOf: (c: Context) => string | null
     const stored = store.state.idempotency[slot];
     if (stored) {
       if (stored.fingerprint !== fingerprint) {
-        return c.json(errorBody('validation_failed', { reason: 'idempotency key reused with another request' }), 400);
+        // Not an input error: the values may well be right, only the key is
+        // spent. The client tells the clerk that the first attempt stands.
+        return c.json(errorBody('idempotency_key_reused'), 409);
       }
       if (stored.status === 204) return c.body(null, 204);
       return c.json(stored.body as object, stored.status as 200);

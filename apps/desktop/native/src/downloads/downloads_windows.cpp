@@ -15,11 +15,7 @@ namespace ulmora::downloads {
 
 namespace {
 
-[[noreturn]] void fail(DWORD code) {
-  std::string text = win::system_message(code);
-  if (text.empty()) text = "unknown error";
-  throw CommandError(text + " (os error " + std::to_string(code) + ")");
-}
+[[noreturn]] void fail(DWORD code) { throw CommandError(win::os_error(code)); }
 
 class KnownDownloadsFolder final : public DownloadsFolder {
  public:

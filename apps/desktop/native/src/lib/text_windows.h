@@ -35,4 +35,13 @@ inline std::string system_message(DWORD code) {
   return text;
 }
 
+// "{message} (os error N)", as the standard library words an error; a code
+// the system has no words for reads "unknown error (os error N)", never a
+// text that starts with its parenthesis.
+inline std::string os_error(DWORD code) {
+  std::string message = system_message(code);
+  if (message.empty()) message = "unknown error";
+  return message + " (os error " + std::to_string(static_cast<unsigned long>(code)) + ")";
+}
+
 }  // namespace ulmora::win

@@ -20,8 +20,6 @@ inline std::string spooler_error(DWORD code) {
 }
 
 // "{message} (os error N)": a socket error as the standard library words it.
-inline std::string os_error(DWORD code) {
-  return system_message(code) + " (os error " + std::to_string(static_cast<unsigned long>(code)) + ")";
-}
+using ulmora::win::os_error;
 
 }  // namespace ulmora::printer::win

@@ -27,6 +27,11 @@ std::optional<std::vector<Endpoint>> resolve_endpoints(const std::string& host, 
   // A text with a NUL in it would reach the resolver cut short and name
   // another machine; it names none.
   if (host.find('\0') != std::string::npos) return std::nullopt;
+  // Windows' resolver takes what the Linux one refuses: an empty text names
+  // this computer, and an address in brackets ("[::1]", as a URL writes it)
+  // is taken as the address. Neither is a host name or an address literal,
+  // so neither names a printer, whichever the platform.
+  if (host.empty() || host.find_first_of("[]") != std::string::npos) return std::nullopt;
 
   sockaddr_in v4{};
   if (inet_pton(AF_INET, host.c_str(), &v4.sin_addr) == 1) {

@@ -157,7 +157,11 @@ std::optional<std::string> system_printer_problem(SpoolerPrinter& printer) {
 std::optional<std::string> system_printer_status(Spooler& spooler, const std::string& name) {
   auto opened = spooler.open(name);
   if (!opened.printer) return text::printer_not_found(name);
-  return system_printer_problem(*opened.printer);
+  // A name that opens and has no printer's state to read (a port monitor's,
+  // such as ",XcvMonitor Local Port") is no printer: ready it is not.
+  auto state = opened.printer->state();
+  if (!state) return text::printer_not_found(name);
+  return printer_problem_text(*state);
 }
 
 std::optional<std::string> probe_network_printer(NetworkConnector& network, const std::string& host) {

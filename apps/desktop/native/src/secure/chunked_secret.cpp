@@ -37,6 +37,17 @@ void check_key(std::string_view key) {
   if (key.find("\xEF\xBF\xBD") != std::string_view::npos) {
     throw CommandError("credential store: the key holds U+FFFD, which any unreadable character reads as");
   }
+  // Windows finds a credential by its name whatever the case of its letters
+  // ("Token" is "token", "ŞUBE" is "şube"); the Secret Service by the exact
+  // name. A key of ASCII without capitals names one entry on both, and the
+  // page's own key ("sb-" + a host label + "-auth-token") always is one.
+  for (unsigned char c : key) {
+    if (c >= 0x80 || (c >= 'A' && c <= 'Z')) {
+      throw CommandError(
+          "credential store: the key holds a capital letter or a character beyond ASCII, which Windows would match "
+          "regardless of case");
+    }
+  }
   // "c#0" is the name of chunk 0 of "c": as a key of its own it would
   // overwrite that chunk, and its own chunks those of "c#0#…".
   const std::size_t hash = key.rfind('#');
@@ -116,13 +127,34 @@ void secure_set(CredentialStore& store, std::string_view key, std::string_view v
   // Removing the old value first takes its count away, so a set that stops
   // half-way leaves no count and the key reads as empty, never as a mix.
   secure_delete(store, key);
-  for (std::size_t i = 0; i < chunks.size(); ++i) {
-    Entry entry = credential_entry(chunk_user(key, i));
-    check_secret(chunks[i]);
-    store.write(entry, chunks[i]);
+  std::size_t tried = 0;  // chunk entries this call may have written
+  bool count_tried = false;
+  try {
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      Entry entry = credential_entry(chunk_user(key, i));
+      check_secret(chunks[i]);
+      tried = i + 1;
+      store.write(entry, chunks[i]);
+    }
+    Entry count_entry = credential_entry(key);
+    count_tried = true;
+    store.write(count_entry, std::to_string(chunks.size()));
+  } catch (...) {
+    // A value is stored whole or not at all: what this call wrote goes
+    // again, so that no piece of a secret outlives a failed set (a sign-out
+    // deletes by the count, which a failed set never leaves). A write that
+    // failed may still have stored its entry, so that one goes too. The
+    // first failure is the answer; those of the clean-up are not.
+    auto forget = [&](const std::string& user) {
+      try {
+        store.remove(credential_entry(user));
+      } catch (...) {
+      }
+    };
+    if (count_tried) forget(std::string(key));
+    for (std::size_t i = 0; i < tried; ++i) forget(chunk_user(key, i));
+    throw;
   }
-  Entry count_entry = credential_entry(key);
-  store.write(count_entry, std::to_string(chunks.size()));
 }
 
 void secure_delete(CredentialStore& store, std::string_view key) {

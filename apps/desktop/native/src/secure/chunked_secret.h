@@ -31,8 +31,10 @@ std::optional<std::uint64_t> parse_chunk_count(std::string_view text);
 
 // Refuses, with CommandError, a key that could name another entry: one that
 // holds U+0000 or U+FFFD (what a lone surrogate or a broken byte reads as),
-// or one that ends in "#" and digits (a chunk's name). Entries
-// already stored keep their names and stay readable.
+// one with a capital letter or a character beyond ASCII (Windows matches
+// names regardless of case, Linux does not), or one that ends in "#" and
+// digits (a chunk's name). Entries already stored keep their names and stay
+// readable.
 void check_key(std::string_view key);
 
 // The user name of chunk `index` of `key`.

@@ -24,14 +24,8 @@ std::wstring widen(std::string_view utf8) {
   return std::move(*wide);
 }
 
-std::string system_message(DWORD code) {
-  std::string text = win::system_message(code);
-  return text.empty() ? "unknown error" : text;
-}
-
 [[noreturn]] void fail(const char* call, DWORD code) {
-  throw CommandError(std::string("credential store: ") + call + " failed: " + system_message(code) + " (os error " +
-                     std::to_string(code) + ")");
+  throw CommandError(std::string("credential store: ") + call + " failed: " + win::os_error(code));
 }
 
 // Strict UTF-16LE to UTF-8: a lone surrogate or an odd byte count is an

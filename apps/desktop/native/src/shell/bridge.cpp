@@ -113,6 +113,7 @@ Routed route_page_message(std::string text, std::string_view invoke_key, Dispatc
   Routed routed{head.kind == PageMessage::Kind::foreign, head.command, {}};
   if (head.kind == PageMessage::Kind::foreign) {
     routed.why = head.error;
+    std::fprintf(stderr, "ulmora: dropped a bridge message %s\n", routed.why.c_str());
     return routed;
   }
   if (head.kind == PageMessage::Kind::malformed) {
@@ -133,12 +134,37 @@ Routed route_page_message(std::string text, std::string_view invoke_key, Dispatc
   return routed;
 }
 
+Invocation page_call(std::string_view window, std::string origin, Responder::Sink reply, Channel::Sink channels,
+                     ShellControl* shell, std::shared_ptr<const PageLife> page) {
+  Invocation call;
+  call.window = std::string(window);
+  call.origin = std::move(origin);
+  call.responder = Responder(std::move(reply));
+  call.channel_sink = std::move(channels);
+  call.shell = shell;
+  call.page = std::move(page);
+  return call;
+}
+
 std::string reply_text(bool ok, const Json& value) {
   Json reply = Json::object();
   reply[ok ? "ok" : "err"] = value;
   // A command may answer bytes that are not UTF-8 (a file name, a printer's
   // text); they reach the page as replacement characters, never as a failure.
   return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<NumberedMessage> split_numbered(std::string_view text) {
+  auto space = text.find(' ');
+  if (space == 0 || space == std::string_view::npos || space > 16) return std::nullopt;
+  for (char c : text.substr(0, space)) {
+    if (c < '0' || c > '9') return std::nullopt;
+  }
+  return NumberedMessage{std::string(text.substr(0, space)), text.substr(space + 1)};
+}
+
+std::string numbered_reply(std::string_view number, bool ok, const Json& value) {
+  return std::string(number) + " " + reply_text(ok, value);
 }
 
 std::string channel_script(const std::string& id, std::uint64_t index, const Json& message) {

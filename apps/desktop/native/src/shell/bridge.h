@@ -5,8 +5,12 @@
 
 #include "lib/dispatcher.h"
 #include "lib/json.h"
+#include "lib/page_life.h"
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,8 +63,27 @@ struct Routed {
 // holds up the calling thread no longer than reading its head.
 Routed route_page_message(std::string text, std::string_view invoke_key, Dispatcher& dispatcher, Invocation call);
 
+// The call of one page message, before it is routed: the window it came
+// from, the page's origin and load, and where its answer and its channels'
+// messages go.
+Invocation page_call(std::string_view window, std::string origin, Responder::Sink reply, Channel::Sink channels,
+                     ShellControl* shell, std::shared_ptr<const PageLife> page);
+
 // What the bridge script reads back: {"ok":value} or {"err":text}.
 std::string reply_text(bool ok, const Json& value);
+
+// WebView2's messages carry no reply of their own: the bridge puts a call
+// number before each message ("<number> <message>") and the host the same
+// number before its answer. The number, or nullopt when the text does not
+// start with one and a space.
+struct NumberedMessage {
+  std::string number;
+  std::string_view message;
+};
+std::optional<NumberedMessage> split_numbered(std::string_view text);
+
+// The answer to the call numbered `number`, as the bridge reads it back.
+std::string numbered_reply(std::string_view number, bool ok, const Json& value);
 
 // Script that hands one channel message to the page's bridge; the id goes in
 // as a JSON string, whatever it holds.
@@ -86,5 +109,45 @@ Navigation decide_navigation(std::string_view uri, bool new_window, bool link_cl
 // command, so its URL scope and permission check apply; without an opener the
 // link simply stays closed, and why is written to the error output.
 void open_externally(Dispatcher& dispatcher, const std::string& url, std::string_view window, ShellControl* shell);
+
+// The loads of the page, one after another. Each call names the load it came
+// from; a new load (a reload, a crash's recovery) or the end of the page's
+// process ends the one before, so work it started and that has not begun is
+// dropped, and what still runs of it holds no worker the new page needs.
+class PageLives {
+ public:
+  const std::shared_ptr<PageLife>& current() const { return current_; }
+  void next() {
+    current_->end();
+    current_ = std::make_shared<PageLife>();
+  }
+
+ private:
+  std::shared_ptr<PageLife> current_ = std::make_shared<PageLife>();
+};
+
+// Brings the page back after its process ended, but not in a loop: a crash
+// within ten seconds of the one before leaves the page as it is.
+class CrashGuard {
+ public:
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::duration kQuiet = std::chrono::seconds(10);
+
+  // Whether to bring the page back after a crash at `now`.
+  bool bring_back(Clock::time_point now = Clock::now()) {
+    const bool again = last_ && now - *last_ <= kQuiet;
+    last_ = now;
+    return !again;
+  }
+
+ private:
+  std::optional<Clock::time_point> last_;
+};
+
+// Whether the page may have what it asks for beyond what it has (camera,
+// microphone, location, notifications): never. It needs none of them, and a
+// prompt about them would only puzzle the clerk, so each is refused without
+// one.
+constexpr bool grant_permission() { return false; }
 
 }  // namespace ulmora::shell

@@ -54,9 +54,11 @@ struct TestHooks {
   bool bridge_trace = false;
 };
 
-// One native window with one web view on the program's own origin. The
-// platform backend (GTK with WebKitGTK here) lives behind this interface so
-// that another can be added without touching the rest of the program.
+// One native window with one web view on the program's own origin. Each
+// platform's backend lives behind this interface (GTK with WebKitGTK in
+// window_shell_linux.cpp, Win32 with WebView2 in window_shell_windows.cpp and
+// its siblings); what both must do is the bridge's (bridge.h), so the rest of
+// the program knows neither.
 class WindowShell : public ShellControl {
  public:
   // Creates the window and runs the event loop on the calling (main) thread

@@ -275,30 +275,27 @@ class GtkShell final : public WindowShell {
       return TRUE;
     }
     const auto arrived = std::chrono::steady_clock::now();
-    Invocation call;
-    call.window = std::string(self->input_.window->label);
-    call.origin = origin_of(webkit_web_view_get_uri(self->view_) ? webkit_web_view_get_uri(self->view_) : "");
-    call.responder = Responder(reply_sink(reply));
-    call.shell = self;
-    call.page = self->page_;
-    call.channel_sink = [self](const std::string& id, std::uint64_t index, Json channel_message) {
-      std::string script = channel_script(id, index, channel_message);
-      on_main_thread([self, script = std::move(script)] {
-        if (self->view_) {
-          webkit_web_view_evaluate_javascript(self->view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-                                              nullptr);
-        }
-      });
-    };
     std::optional<std::string> text = message_text(value);
     if (!text) {
       g_printerr("ulmora: dropped a bridge message whose text could not be read\n");
       return TRUE;
     }
+    const char* uri = webkit_web_view_get_uri(self->view_);
+    Invocation call = page_call(self->input_.window->label, origin_of(uri ? uri : ""), reply_sink(reply),
+                                self->channel_sink(), self, self->pages_.current());
     Routed routed = route_page_message(std::move(*text), self->invoke_key_, *self->input_.dispatcher, std::move(call));
     if (self->hooks_.bridge_trace) self->arrivals_.push_back({arrived, routed.command});
-    if (routed.dropped) g_printerr("ulmora: dropped a bridge message %s\n", routed.why.c_str());
     return TRUE;
+  }
+
+  // A channel's messages are handed to the page's bridge as scripts.
+  Channel::Sink channel_sink() {
+    return [this](const std::string& id, std::uint64_t index, Json message) {
+      on_main_thread([this, script = channel_script(id, index, message)] {
+        if (view_)
+          webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+      });
+    };
   }
 
   // One JSON line: each message's command and its arrival in microseconds
@@ -385,34 +382,24 @@ class GtkShell final : public WindowShell {
   }
 
   static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
-    // The page asks for nothing beyond what it has; camera, location and the
-    // like are refused without a prompt the clerk would not understand.
-    webkit_permission_request_deny(request);
+    if (grant_permission()) {
+      webkit_permission_request_allow(request);
+    } else {
+      webkit_permission_request_deny(request);
+    }
     return TRUE;
   }
 
-  // A new load (a reload, a crash's recovery) ends the page before it: work
-  // it started and that has not begun is dropped, and what still runs of it
-  // holds no worker the new page needs.
-  void next_page() {
-    page_->end();
-    page_ = std::make_shared<PageLife>();
-  }
-
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkShell*>(data)->next_page();
+    if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkShell*>(data)->pages_.next();
   }
 
   static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
-    self->next_page();
+    self->pages_.next();
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->quitting_) return;
-    // Bring the page back after a crash, but not in a loop if it crashes at
-    // once again.
-    gint64 now = g_get_monotonic_time();
     g_printerr("ulmora: the page's process ended unexpectedly\n");
-    if (now - self->last_crash_ > 10 * G_USEC_PER_SEC) webkit_web_view_reload(view);
-    self->last_crash_ = now;
+    if (self->crashes_.bring_back()) webkit_web_view_reload(view);
   }
 
   static void on_destroy(GtkWidget*, gpointer data) {
@@ -428,14 +415,14 @@ class GtkShell final : public WindowShell {
   ShellInput input_;
   TestHooks hooks_;
   std::string invoke_key_;
-  std::shared_ptr<PageLife> page_ = std::make_shared<PageLife>();
+  PageLives pages_;
+  CrashGuard crashes_;
   WebKitWebContext* context_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GtkWidget* window_ = nullptr;
   int exit_code_ = 0;
   bool quitting_ = false;
   const bool software_only_;
-  gint64 last_crash_ = 0;
   std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> arrivals_;
 };
 

@@ -27,17 +27,16 @@ struct WebView2Runtime {
   // Tells the user that the WebView2 runtime is not installed and where to
   // get it, and returns once the user has read it.
   std::function<void()> runtime_missing;
+  // The program's icon drawn at `size` x `size` pixels, or null; the window
+  // owns what it is given.
+  std::function<HICON(int size)> load_icon;
+  // A stream over a copy of `size` bytes, or null (SHCreateMemStream unless
+  // told).
+  std::function<IStream*(const BYTE* bytes, UINT size)> memory_stream;
+  // Posts a message to the window from another thread (PostMessageW unless
+  // told).
+  std::function<BOOL(HWND, UINT, WPARAM, LPARAM)> post_message;
 };
-
-// The page talks to the host over WebView2's web messages, which carry no
-// reply of their own: the bridge puts a call number before each message
-// ("<number> <message>") and the host the same number before its answer.
-// The number, or nullopt when the text does not start with one and a space.
-struct NumberedMessage {
-  std::string number;
-  std::string_view message;
-};
-std::optional<NumberedMessage> split_numbered(std::string_view text);
 
 // What the message box says when the runtime is missing.
 std::wstring runtime_missing_text();

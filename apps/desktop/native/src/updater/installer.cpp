@@ -1,5 +1,7 @@
 #include "updater/installer.h"
 
+#include "lib/errors.h"
+
 namespace ulmora::updater {
 
 std::string quote_windows_arg(std::string_view arg) {
@@ -38,7 +40,33 @@ std::string join_quoted(const std::vector<std::string>& args) {
   return out;
 }
 
+// How many UTF-16 units the text is on Windows.
+std::size_t utf16_length(std::string_view utf8) {
+  std::size_t n = 0;
+  for (unsigned char c : utf8) {
+    if ((c & 0xC0) != 0x80) ++n;  // each character's first byte
+    if ((c & 0xF8) == 0xF0) ++n;  // beyond the basic plane: a surrogate pair
+  }
+  return n;
+}
+
 }  // namespace
+
+std::string encode_installer_args(std::string_view command_line) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char ch : command_line) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c == 0x7F || c == '"' || c == '/' || c == '~') {
+      out += '~';
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
 
 InstallCommand installer_command(InstallerKind kind, const std::string& path, bool restart,
                                  const std::vector<std::string>& program_args, const std::string& msiexec) {
@@ -69,7 +97,27 @@ InstallCommand installer_command(InstallerKind kind, const std::string& path, bo
   if (restart) {
     cmd.args.push_back("/R");
     cmd.args.push_back("/ARGS");
-    cmd.args.insert(cmd.args.end(), program_args.begin(), program_args.end());
+    if (kind == InstallerKind::nsis) {
+      // The NSIS engine takes /S, /NCRC and /D= from anywhere on its command
+      // line, quoted or not as its own scan sees quotes, before the script
+      // runs: the program's command line goes over as one token that holds no
+      // blank, quote or slash, and the installer decodes it.
+      if (!program_args.empty()) {
+        std::string line = join_quoted(program_args);
+        cmd.args.push_back(encode_installer_args(line));
+        // The installer reads at most this much of its command line, and
+        // starts the program with a command line of at most this much; its
+        // own path comes first in both.
+        const std::size_t room = kNsisLineLimit - (utf16_length(quote_windows_arg(path)) + 1) -
+                                 (std::string_view("/P /UPDATE /R /ARGS ").size());
+        const std::size_t program_room = kNsisLineLimit - (kMaxInstallPath + 3);
+        if (utf16_length(cmd.args.back()) > room || utf16_length(line) > program_room) {
+          throw CommandError("the program's arguments are too long to hand over to the installer");
+        }
+      }
+    } else {
+      cmd.args.insert(cmd.args.end(), program_args.begin(), program_args.end());
+    }
   }
   cmd.parameters = join_quoted(cmd.args);
   return cmd;

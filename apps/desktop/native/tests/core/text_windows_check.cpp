@@ -131,6 +131,13 @@ int main() {
         !message.empty() && message.back() != '\n' && message.back() != '\r' && message.back() != ' ', message);
   check("a code the system has no words for is empty", win::system_message(0x2FFFFFFF).empty(),
         win::system_message(0x2FFFFFFF));
+  // A socket time-out has no words under wine: the error still reads as a
+  // sentence, as the spooler's and the file system's do.
+  check("an error the system has no words for is an unknown error with its code",
+        win::os_error(0x2FFFFFFF) == "unknown error (os error 805306367)", win::os_error(0x2FFFFFFF));
+  const std::string timed_out = win::os_error(10060);
+  check("a socket time-out reads as a sentence with its code",
+        !timed_out.starts_with(" ") && timed_out.size() > 20 && timed_out.ends_with(" (os error 10060)"), timed_out);
 
   std::fflush(stdout);
   return testing::check_failures() == 0 ? 0 : 1;

@@ -2,6 +2,7 @@
 #include "downloads/xdg_user_dirs.h"
 
 #include "../support/answer.h"
+#include "alike_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 using namespace ulmora;
 using namespace ulmora::downloads;
 namespace fs = std::filesystem;
+using ulmora::downloads::testing::name_cases;
 using ulmora::testing::Answer;
 using ulmora::testing::Outcome;
 
@@ -91,37 +93,7 @@ TEST_F(SaveDownload, RunsAsATaskOffTheCallingThread) {
 }
 
 TEST(DownloadName, Rules) {
-  struct Case {
-    std::string name;
-    bool allowed;
-  } cases[] = {
-      {"ulmora-2026-03-07.xlsx", true},
-      {"report", true},
-      {"a.b.xlsx", true},
-      {"Dükkân raporu İş.xlsx", true},
-      {"console.xlsx", true},
-      {"COM10.txt", true},
-      {"", false},
-      {".hidden", false},
-      {"..", false},
-      {"x/y.xlsx", false},
-      {"x\\y.xlsx", false},
-      {"C:evil.xlsx", false},
-      {"a.xlsx:stream", false},
-      {std::string("a\0b.xlsx", 8), false},
-      {"a\nb.xlsx", false},
-      {"a\tb.xlsx", false},
-      {"a\x7f.xlsx", false},
-      {"report.", false},
-      {"report ", false},
-      {"CON", false},
-      {"nul.xlsx", false},
-      {"Aux .txt", false},
-      {"com1.csv", false},
-      {"LPT9", false},
-      {"COM\xC2\xB9.txt", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(name_allowed(c.name), c.allowed) << '"' << c.name << '"';
+  for (const auto& c : name_cases()) EXPECT_EQ(name_allowed(c.name), c.allowed) << '"' << c.name << '"';
 }
 
 TEST(DownloadName, Numbering) {
@@ -208,6 +180,26 @@ TEST_F(SaveDownload, BadNamesTouchNothing) {
   other.dispatch(std::move(inv));
   pool.wait_idle();
   EXPECT_EQ(a.value, "bad_name");
+}
+
+// The names of the table the Windows check runs too, saved for real: each is
+// written under exactly its own name or refused with "bad_name", with
+// nothing written anywhere.
+TEST_F(SaveDownload, EveryNameGetsTheAnswerItGetsOnWindows) {
+  for (const auto& c : name_cases()) {
+    Outcome a = save(c.name, "data");
+    if (c.allowed) {
+      ASSERT_TRUE(a.ok) << '"' << c.name << "\": " << a.value;
+      EXPECT_EQ(a.value, (folder / c.name).string()) << c.name;
+      EXPECT_EQ(read_file(folder / c.name), "data") << c.name;
+      fs::remove(folder / c.name);
+    } else {
+      EXPECT_FALSE(a.ok) << '"' << c.name << '"';
+      EXPECT_EQ(a.value, "bad_name") << '"' << c.name << '"';
+    }
+    EXPECT_TRUE(entries().empty()) << c.name;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1) << "only the Downloads folder";
 }
 
 TEST_F(SaveDownload, FolderProblems) {

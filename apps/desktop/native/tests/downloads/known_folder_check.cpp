@@ -4,6 +4,7 @@
 #include "lib/text_windows.h"
 
 #include "../support/answer.h"
+#include "alike_cases.h"
 
 #include <windows.h>
 
@@ -84,16 +85,22 @@ int main() {
   Json empty = save(d, "empty.bin", "", &ok);
   report("an empty export is an empty file", ok && read_file(empty.get<std::string>()).empty(), empty.dump());
 
-  bool all_refused = true;
-  for (const char* bad : {"C:evil.xlsx", "NUL.xlsx", "com1", "a\\b.xlsx", "..\\up.xlsx", "x.xlsx."}) {
-    Json a = save(d, bad, "x", &ok);
-    all_refused = all_refused && !ok && a == "bad_name";
+  // The table the Linux tests run too: the same answer for every name.
+  for (const auto& c : downloads::testing::name_cases()) {
+    Json a = save(d, c.name, "data", &ok);
+    const std::string path = folder + "\\" + c.name;
+    const bool right = c.allowed ? ok && a == path && read_file(path) == "data" : !ok && a == "bad_name";
+    const std::string shown = Json(c.name).dump(-1, ' ', true);
+    report(("the name " + shown + (c.allowed ? " is written" : " is refused")).c_str(), right, a.dump(-1, ' ', true));
+    if (c.allowed) DeleteFileW(win::widen(path).c_str());
   }
-  report("names that would leave the folder or name a device are refused", all_refused);
+  report("nothing escaped the folder", read_file(folder + "\\..\\escape.xlsx") == "(missing)");
 
-  Json odd = save(d, "a|b.xlsx", "x", &ok);
+  // A name the rules allow and the file system does not take: the system's
+  // own refusal, with its code.
+  Json odd = save(d, std::string(300, 'a') + ".xlsx", "x", &ok);
   report("the system's own refusal is passed on with its code",
-         !ok && odd.get<std::string>().find("(os error 123)") != std::string::npos, odd.dump());
+         !ok && odd.get<std::string>().find("(os error ") != std::string::npos, odd.dump());
 
   for (const char* f : {"ulmora-2026-12-13.xlsx", "ulmora-2026-12-13 (2).xlsx", "taken (2).xlsx", "empty.bin"}) {
     DeleteFileW(win::widen(folder + "\\" + f).c_str());

@@ -5,6 +5,7 @@
 #include "printer/commands.h"
 #include "printer/texts.h"
 
+#include "alike_cases.h"
 #include "loopback.h"
 
 #include "../support/answer.h"
@@ -187,6 +188,10 @@ TEST_F(PrivateCups, QueueSwitchesAndUnknownNamesGiveTheirSentences) {
   EXPECT_EQ(device.accepted(), 0u);
 
   EXPECT_EQ(run("printer_status", {{"target", system("Yok")}}), "Yazıcı bulunamadı: Yok");
+  // The table the Windows check runs too.
+  for (const auto& name : names_of_no_printer()) {
+    EXPECT_EQ(run("printer_status", {{"target", system(name)}}), text::printer_not_found(name)) << name;
+  }
   EXPECT_EQ(run("printer_status", {{"target", system("")}}), "Yazıcı bulunamadı: ");
   EXPECT_EQ(run("printer_status", {{"target", system(" Etiket")}}), "Yazıcı bulunamadı:  Etiket");
   // Cut at its NUL the name would be "Etiket"; whole, it names no queue.

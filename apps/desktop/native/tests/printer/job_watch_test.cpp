@@ -170,7 +170,8 @@ TEST(PrinterStatus, SpoolerPrinters) {
   spooler.printers["Zebra"].states = {PrinterState{0, PRINTER_STATUS_PAPER_OUT}};
   spooler.printers["Okunmaz"].states = {std::nullopt};
   EXPECT_EQ(system_printer_status(spooler, "Zebra"), kPaperOut);
-  EXPECT_EQ(system_printer_status(spooler, "Okunmaz"), std::nullopt);  // unreadable counts as ready
+  // Opened, yet no printer's state to read: no printer, never a ready one.
+  EXPECT_EQ(system_printer_status(spooler, "Okunmaz"), "Yazıcı bulunamadı: Okunmaz");
   EXPECT_EQ(system_printer_status(spooler, " Yok  "), "Yazıcı bulunamadı:  Yok  ");
   EXPECT_EQ(spooler.count("close"), 2);
 }

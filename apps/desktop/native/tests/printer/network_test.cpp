@@ -5,6 +5,7 @@
 #include "printer/printing.h"
 #include "printer/texts.h"
 
+#include "alike_cases.h"
 #include "fakes.h"
 #include "loopback.h"
 
@@ -74,9 +75,10 @@ TEST(NetworkPrint, DeviceThatNeverAnswersTimesOutAfterFiveSeconds) {
 TEST(NetworkPrint, HostsThatDoNotResolve) {
   // Each fails inside the resolver without asking a name server.
   auto sockets = make_socket_connector();
-  for (const char* host : {"", "yazıcı adı", "127.0.31.1:9100", "[::1]"}) {
-    EXPECT_EQ(print_network(*sockets, host, "x"), std::string("Yazıcı adresi geçersiz: ") + host) << host;
-    EXPECT_EQ(probe_network_printer(*sockets, host), std::string("Yazıcı adresi bulunamadı: ") + host) << host;
+  // The table the Windows check runs too.
+  for (const auto& host : hosts_naming_no_printer()) {
+    EXPECT_EQ(print_network(*sockets, host, "x"), "Yazıcı adresi geçersiz: " + host) << host;
+    EXPECT_EQ(probe_network_printer(*sockets, host), "Yazıcı adresi bulunamadı: " + host) << host;
   }
   // A NUL would cut the text short and name 127.0.31.1 instead. The page
   // would show the refused host only up to the NUL: it is shown whole.

@@ -12,6 +12,7 @@
 #include "printer/errors_windows.h"
 
 #include "../support/answer.h"
+#include "alike_cases.h"
 
 #include <cstdio>
 #include <fstream>
@@ -41,14 +42,14 @@ struct Result {
 };
 
 Result call(Dispatcher& dispatcher, const std::string& command, Json args) {
-  auto answer = std::make_shared<testing::Answer>();
+  auto answer = std::make_shared<ulmora::testing::Answer>();
   Invocation inv;
   inv.command = command;
   inv.args = std::move(args);
-  inv.responder = testing::keeping_responder(answer);
+  inv.responder = ulmora::testing::keeping_responder(answer);
   dispatcher.dispatch(std::move(inv));
   if (!answer->wait_for(std::chrono::seconds(60))) return Result{false, "no answer"};
-  testing::Outcome got = answer->outcome();
+  ulmora::testing::Outcome got = answer->outcome();
   return Result{got.ok, got.value};
 }
 
@@ -81,9 +82,6 @@ int main(int argc, char** argv) {
   r = call(dispatcher, "printer_status", {{"target", system(queue)}});
   check("printer_status of the queue is ready", is(r, true, nullptr), r.show());
 
-  r = call(dispatcher, "printer_status", {{"target", system("Yok Böyle Yazıcı")}});
-  check("printer_status of an unknown printer", is(r, true, "Yazıcı bulunamadı: Yok Böyle Yazıcı"), r.show());
-
   r = call(dispatcher, "print_raw", {{"target", system(queue)}, {"data", label}});
   check("print_raw to the queue", is(r, true, nullptr), r.show());
 
@@ -115,6 +113,33 @@ int main(int argc, char** argv) {
 
   r = call(dispatcher, "printer_status", {{"target", network(live)}});
   check("printer_status of the network printer", is(r, true, nullptr), r.show());
+
+  // The table the Linux tests run too: hosts that name no printer on any
+  // platform, whatever Windows' own resolver would make of them.
+  for (const auto& host : printer::testing::hosts_naming_no_printer()) {
+    const std::string shown = Json(host).dump();
+    r = call(dispatcher, "print_raw", {{"target", network(host)}, {"data", label}});
+    check(("print_raw refuses the host " + shown).c_str(), is(r, false, text::bad_host(host)), r.show());
+    r = call(dispatcher, "printer_status", {{"target", network(host)}});
+    check(("printer_status finds no address for the host " + shown).c_str(), is(r, true, text::no_address(host)),
+          r.show());
+  }
+
+  // Names that are no printer, whether or not the spooler opens them: never
+  // "ready".
+  for (const auto& name : printer::testing::names_of_no_printer()) {
+    r = call(dispatcher, "printer_status", {{"target", system(name)}});
+    check(("printer_status finds no printer named " + Json(name).dump()).c_str(),
+          is(r, true, text::printer_not_found(name)), r.show());
+  }
+  const std::string monitor = ",XcvMonitor Local Port";
+  r = call(dispatcher, "print_raw", {{"target", system(monitor)}, {"data", label}});
+  check("print_raw to a port monitor starts no job", is(r, false, std::string(text::START_DOC_FAILED)), r.show());
+
+  // A socket error the system has no words for still reads as a sentence.
+  const std::string unworded = printer::win::os_error(0x2FFFFFFF);
+  check("a socket error without the system's words is an unknown error",
+        text::send_failed(unworded) == "Yazıcıya gönderilemedi: unknown error (os error 805306367)", unworded);
 
   // The page's JSON gives the spooler only UTF-8; the spooler itself still
   // refuses to open a printer after a replacement of what is not.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace ulmora;
 using namespace ulmora::secure;
 using ulmora::secure::testing::MemoryStore;
@@ -254,18 +256,19 @@ TEST_F(SecureCommands, MissingChunkReadsAsNoValue) {
 
 // --- store failures --------------------------------------------------------
 
-TEST_F(SecureCommands, WriteFailureHalfWayLeavesNoReadableValue) {
+TEST_F(SecureCommands, WriteFailureHalfWayLeavesNothingOfEitherValue) {
   struct Case {
     const char* fail_on;
-    bool chunk0_left;
+    std::vector<std::string> cleanup;  // the calls after the failed write
   } cases[] = {
-      {"k#1", true},  // a chunk in the middle
-      {"k", true},    // the count, after every chunk
-      {"k#0", false},
+      {"k#1", {"remove k#0", "remove k#1"}},                          // a chunk in the middle
+      {"k", {"remove k", "remove k#0", "remove k#1", "remove k#2"}},  // the count, after every chunk
+      {"k#0", {"remove k#0"}},
   };
   for (const auto& c : cases) {
     store->items.clear();
     ASSERT_TRUE(set("k", "old value").ok);
+    store->log.clear();
     store->fail_when = [&](const std::string& op, const std::string& user) -> std::optional<std::string> {
       if (op == "write" && user == c.fail_on) return "credential store: CredWriteW failed: disk full";
       return std::nullopt;
@@ -274,12 +277,37 @@ TEST_F(SecureCommands, WriteFailureHalfWayLeavesNoReadableValue) {
     store->fail_when = nullptr;
     EXPECT_FALSE(a.ok) << c.fail_on;
     EXPECT_EQ(a.value, "credential store: CredWriteW failed: disk full") << c.fail_on;
-    EXPECT_FALSE(store->has("k")) << c.fail_on;
-    EXPECT_EQ(store->has("k#0"), c.chunk0_left) << c.fail_on;
+    EXPECT_TRUE(store->items.empty()) << "no piece of either value stays: " << c.fail_on;
+    auto failed = std::find(store->log.begin(), store->log.end(), "write " + std::string(c.fail_on));
+    ASSERT_NE(failed, store->log.end()) << c.fail_on;
+    EXPECT_EQ(std::vector<std::string>(failed + 1, store->log.end()), c.cleanup) << c.fail_on;
     Outcome g = get("k");
     EXPECT_TRUE(g.ok) << c.fail_on;
     EXPECT_EQ(g.value, nullptr) << "neither the old value nor half of the new one: " << c.fail_on;
   }
+
+  // A clean-up that fails too leaves the first failure as the answer, and
+  // still removes what it can.
+  store->items.clear();
+  store->fail_when = [&](const std::string& op, const std::string& user) -> std::optional<std::string> {
+    if (op == "write" && user == "k#2") return "credential store: CredWriteW failed: disk full";
+    if (op == "remove" && user == "k#0") return "credential store: CredDeleteW failed: access denied";
+    return std::nullopt;
+  };
+  Outcome a = set("k", std::string(3000, 'n'));
+  store->fail_when = nullptr;
+  EXPECT_EQ(a.value, "credential store: CredWriteW failed: disk full");
+  EXPECT_FALSE(store->has("k#1"));
+  EXPECT_FALSE(store->has("k"));
+
+  // A chunk name over the limit: the chunks before it go again.
+  store->items.clear();
+  store->log.clear();
+  const std::string long_key(511, 'k');
+  a = set(long_key, std::string(11 * kChunkBytes, 'n'));
+  EXPECT_EQ(a.value, "credential store: attribute `user` is longer than the limit of 513 bytes");
+  EXPECT_TRUE(store->items.empty());
+  EXPECT_EQ(store->log.back(), "remove " + long_key + "#9");
 }
 
 TEST_F(SecureCommands, StoreFailuresRejectWithTheStoreText) {
@@ -331,6 +359,9 @@ TEST_F(SecureCommands, KeysThatWouldNameAnotherEntryAreRefusedBeforeTheStore) {
   const std::string nul = "credential store: the key holds U+0000, which would cut its name short";
   const std::string chunk = "credential store: the key ends in \"#\" and digits, which names a chunk of another key";
   const std::string unreadable = "credential store: the key holds U+FFFD, which any unreadable character reads as";
+  const std::string cased =
+      "credential store: the key holds a capital letter or a character beyond ASCII, which Windows would match "
+      "regardless of case";
   // What stands in the store under the layout every earlier version wrote.
   store->put("c", "2");
   store->put("c#0", "first ");
@@ -353,6 +384,10 @@ TEST_F(SecureCommands, KeysThatWouldNameAnotherEntryAreRefusedBeforeTheStore) {
       {"c#0#0", chunk},
       {"a\xEF\xBF\xBD", unreadable},
       {"\xEF\xBF\xBD", unreadable},
+      {"A", cased},
+      {"sb-Abc-auth-token", cased},
+      {"\xC3\xA7", cased},  // ç
+      {"C#0", cased},
   };
   for (const auto& c : cases) {
     for (const char* command : {"secure_get", "secure_set", "secure_delete"}) {

@@ -8,6 +8,7 @@
 #include "secure/credential_store.h"
 
 #include "../support/answer.h"
+#include "alike_cases.h"
 
 // windows.h first: wincred.h depends on its definitions.
 #include <windows.h>
@@ -154,6 +155,16 @@ int main() {
   report("a deleted key reads as null", ok && answer.is_null(), answer.dump());
   answer = call(d, "secure_delete", {{"key", key}}, &ok);
   report("deleting nothing is fine", ok && answer.is_null(), answer.dump());
+
+  // The table the Linux tests run over the Secret Service too.
+  auto store = secure::system_credential_store();
+  secure::testing::run_alike_cases(
+      [&](const std::string& command, const Json& args) {
+        testing::Outcome o;
+        o.value = call(d, command, args, &o.ok);
+        return o;
+      },
+      *store, [](const std::string& name, bool ok, const std::string& detail) { report(name.c_str(), ok, detail); });
 
   return failures == 0 ? 0 : 1;
 }

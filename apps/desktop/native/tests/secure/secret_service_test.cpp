@@ -5,6 +5,7 @@
 #include "secure/commands.h"
 
 #include "../support/answer.h"
+#include "alike_cases.h"
 
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
@@ -185,6 +186,16 @@ TEST_F(StoreCommands, MissingChunkAndForeignDataInTheKeyring) {
 
 // No Secret Service on the bus: every command fails with the store's text,
 // and nothing falls back to a file.
+// The table the Windows check runs over Credential Manager too.
+TEST_F(StoreCommands, AnswersAsCredentialManagerDoes) {
+  auto store = secure::system_credential_store();
+  secure::testing::run_alike_cases(
+      [&](const std::string& command, const Json& args) { return call(command, args); }, *store,
+      [](const std::string& name, bool ok, const std::string& detail) { EXPECT_TRUE(ok) << name << ": " << detail; });
+  // The keyring itself, searched by name: nothing under the key of a set that stopped.
+  for (const auto& c : secure::testing::unfinished_sets()) EXPECT_TRUE(seen_items(c.key).empty()) << c.what;
+}
+
 TEST(NoSecretService, CommandsFailWithTheStoreText) {
   WorkerPool pool{1};
   Dispatcher dispatcher{pool};

@@ -260,3 +260,45 @@ TEST(RoutePageMessage, ADroppedMessageSaysWhyAsItIs) {
     EXPECT_EQ(routed.why, c.why) << c.text;
   }
 }
+
+TEST(CrashGuard, BringsThePageBackButNotInALoop) {
+  using namespace std::chrono_literals;
+  CrashGuard guard;
+  const auto start = CrashGuard::Clock::time_point{} + 1h;
+  EXPECT_TRUE(guard.bring_back(start));
+  EXPECT_FALSE(guard.bring_back(start + 10s));  // at once again: left as it is
+  EXPECT_FALSE(guard.bring_back(start + 19s));  // each crash counts from the one before
+  EXPECT_TRUE(guard.bring_back(start + 29s + 1ms));
+}
+
+TEST(PageLives, ANewLoadEndsTheOneBefore) {
+  PageLives pages;
+  std::shared_ptr<const PageLife> first = pages.current();
+  EXPECT_FALSE(first->gone());
+  pages.next();
+  EXPECT_TRUE(first->gone());
+  EXPECT_FALSE(pages.current()->gone());
+  EXPECT_NE(pages.current(), first);
+}
+
+TEST(Numbered, CallNumbersAreReadStrictlyAndAnswersCarryThem) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::string> number;
+    std::string_view message;
+  } cases[] = {{"12 [1]", "12", "[1]"},
+               {"0 x", "0", "x"},
+               {"7 ", "7", ""},
+               {"[1]", std::nullopt, ""},
+               {" 1 [1]", std::nullopt, ""},
+               {"1a [1]", std::nullopt, ""},
+               {"-1 [1]", std::nullopt, ""},
+               {"12345678901234567 [1]", std::nullopt, ""}};
+  for (const auto& c : cases) {
+    auto got = split_numbered(c.text);
+    EXPECT_EQ(got ? std::optional(got->number) : std::nullopt, c.number) << c.text;
+    if (got) EXPECT_EQ(got->message, c.message) << c.text;
+  }
+  EXPECT_EQ(numbered_reply("12", true, Json::array({1, "iki"})), R"(12 {"ok":[1,"iki"]})");
+  EXPECT_EQ(numbered_reply("3", false, "Command nope not found"), R"(3 {"err":"Command nope not found"})");
+}

@@ -98,7 +98,11 @@ class Settings final : public Com<StubSettings3> {
 class Request final : public Com<StubWebResourceRequest> {
  public:
   explicit Request(std::wstring uri) : Com({&IID_ICoreWebView2WebResourceRequest}), uri_(std::move(uri)) {}
-  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return *uri = co_text(uri_), S_OK; }
+  HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override {
+    if (FAILED(uri_result)) return uri_result;
+    return *uri = co_text(uri_), S_OK;
+  }
+  HRESULT uri_result = S_OK;
 
  private:
   std::wstring uri_;
@@ -144,15 +148,19 @@ class ResourceRequestArgs final : public Com<StubWebResourceRequestedEventArgs> 
   explicit ResourceRequestArgs(std::wstring uri)
       : Com({&IID_ICoreWebView2WebResourceRequestedEventArgs}), request_(make<Request>(std::move(uri))) {}
   HRESULT STDMETHODCALLTYPE get_Request(ICoreWebView2WebResourceRequest** request) override {
+    if (FAILED(request_result)) return request_result;
     return hand_out(request_, request);
   }
   HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* response) override {
+    ++puts;
+    if (refused_puts > 0) return --refused_puts, E_INVALIDARG;
     this->response = static_cast<Response*>(response);
     return S_OK;
   }
   ComPtr<Response> response;
-
- private:
+  HRESULT request_result = S_OK;
+  int refused_puts = 0;  // put_Response fails this many times first
+  int puts = 0;
   ComPtr<Request> request_;
 };
 
@@ -169,10 +177,14 @@ class MessageArgs final : public Com<StubWebMessageReceivedEventArgs> {
 
 class NavigationArgs final : public Com<StubNavigationStartingEventArgs> {
  public:
-  NavigationArgs(std::wstring uri, BOOL user)
-      : Com({&IID_ICoreWebView2NavigationStartingEventArgs}), uri_(std::move(uri)), user_(user) {}
+  NavigationArgs(std::wstring uri, BOOL user, BOOL redirected)
+      : Com({&IID_ICoreWebView2NavigationStartingEventArgs}),
+        uri_(std::move(uri)),
+        user_(user),
+        redirected_(redirected) {}
   HRESULT STDMETHODCALLTYPE get_Uri(LPWSTR* uri) override { return *uri = co_text(uri_), S_OK; }
   HRESULT STDMETHODCALLTYPE get_IsUserInitiated(BOOL* user) override { return *user = user_, S_OK; }
+  HRESULT STDMETHODCALLTYPE get_IsRedirected(BOOL* redirected) override { return *redirected = redirected_, S_OK; }
   HRESULT STDMETHODCALLTYPE get_Cancel(BOOL* cancel) override { return *cancel = this->cancel, S_OK; }
   HRESULT STDMETHODCALLTYPE put_Cancel(BOOL cancel) override { return this->cancel = cancel, S_OK; }
   BOOL cancel = FALSE;
@@ -180,6 +192,7 @@ class NavigationArgs final : public Com<StubNavigationStartingEventArgs> {
  private:
   std::wstring uri_;
   BOOL user_;
+  BOOL redirected_;
 };
 
 class NewWindowArgs final : public Com<StubNewWindowRequestedEventArgs> {
@@ -209,9 +222,59 @@ class ProcessFailedArgs final : public Com<StubProcessFailedEventArgs> {
   COREWEBVIEW2_PROCESS_FAILED_KIND kind_;
 };
 
-class WebView final : public Com<StubWebView> {
+// One entry of the right-click menu; a separator has the name "-".
+class ContextMenuItem final : public Com<StubContextMenuItem> {
  public:
-  WebView() : Com({&IID_ICoreWebView2}), settings(make<Settings>()) {}
+  explicit ContextMenuItem(std::wstring name) : Com({&IID_ICoreWebView2ContextMenuItem}), name_(std::move(name)) {}
+  HRESULT STDMETHODCALLTYPE get_Name(LPWSTR* name) override { return *name = co_text(name_), S_OK; }
+  HRESULT STDMETHODCALLTYPE get_Kind(COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND* kind) override {
+    *kind = name_ == L"-" ? COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SEPARATOR : COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_COMMAND;
+    return S_OK;
+  }
+
+ private:
+  std::wstring name_;
+};
+
+class ContextMenuItems final : public Com<StubContextMenuItemCollection> {
+ public:
+  explicit ContextMenuItems(const std::vector<std::wstring>& names)
+      : Com({&IID_ICoreWebView2ContextMenuItemCollection}), names(names) {}
+  std::vector<std::wstring> names;  // what is left of the menu
+  HRESULT STDMETHODCALLTYPE get_Count(UINT32* count) override {
+    return *count = static_cast<UINT32>(names.size()), S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetValueAtIndex(UINT32 index, ICoreWebView2ContextMenuItem** item) override {
+    if (index >= names.size()) return E_INVALIDARG;
+    return hand_out(make<ContextMenuItem>(names[index]), item);
+  }
+  HRESULT STDMETHODCALLTYPE RemoveValueAtIndex(UINT32 index) override {
+    if (index >= names.size()) return E_INVALIDARG;
+    names.erase(names.begin() + index);
+    return S_OK;
+  }
+};
+
+class ContextMenuArgs final : public Com<StubContextMenuRequestedEventArgs> {
+ public:
+  explicit ContextMenuArgs(const std::vector<std::wstring>& names)
+      : Com({&IID_ICoreWebView2ContextMenuRequestedEventArgs}), items(make<ContextMenuItems>(names)) {}
+  ComPtr<ContextMenuItems> items;
+  BOOL handled = FALSE;
+  HRESULT STDMETHODCALLTYPE get_MenuItems(ICoreWebView2ContextMenuItemCollection** out) override {
+    return hand_out(items, out);
+  }
+  HRESULT STDMETHODCALLTYPE put_Handled(BOOL value) override { return handled = value, S_OK; }
+  HRESULT STDMETHODCALLTYPE get_Handled(BOOL* value) override { return *value = handled, S_OK; }
+};
+
+class WebView final : public Com<StubWebView11> {
+ public:
+  WebView()
+      : Com({&IID_ICoreWebView2, &IID_ICoreWebView2_2, &IID_ICoreWebView2_3, &IID_ICoreWebView2_4, &IID_ICoreWebView2_5,
+             &IID_ICoreWebView2_6, &IID_ICoreWebView2_7, &IID_ICoreWebView2_8, &IID_ICoreWebView2_9,
+             &IID_ICoreWebView2_10, &IID_ICoreWebView2_11}),
+        settings(make<Settings>()) {}
 
   ComPtr<Settings> settings;
   std::vector<std::wstring> filters;
@@ -221,6 +284,7 @@ class WebView final : public Com<StubWebView> {
   std::vector<std::wstring> executed;  // ExecuteScript
   std::wstring source;
   int reloads = 0;
+  HRESULT navigate_result = S_OK;  // what Navigate answers
   std::function<void()> on_navigate;
 
   ComPtr<ICoreWebView2WebResourceRequestedEventHandler> resource_requested;
@@ -231,11 +295,13 @@ class WebView final : public Com<StubWebView> {
   ComPtr<ICoreWebView2NewWindowRequestedEventHandler> new_window_requested;
   ComPtr<ICoreWebView2PermissionRequestedEventHandler> permission_requested;
   ComPtr<ICoreWebView2ProcessFailedEventHandler> process_failed;
+  ComPtr<ICoreWebView2ContextMenuRequestedEventHandler> context_menu_requested;
 
   HRESULT STDMETHODCALLTYPE get_Settings(ICoreWebView2Settings** out) override { return hand_out(settings, out); }
   HRESULT STDMETHODCALLTYPE get_Source(LPWSTR* uri) override { return *uri = co_text(source), S_OK; }
   HRESULT STDMETHODCALLTYPE Navigate(LPCWSTR uri) override {
     navigations.push_back(uri);
+    if (FAILED(navigate_result)) return navigate_result;
     source = uri;
     if (on_navigate) on_navigate();
     return S_OK;
@@ -278,12 +344,15 @@ class WebView final : public Com<StubWebView> {
   ULMORA_FAKE_EVENT(NewWindowRequested, ICoreWebView2NewWindowRequestedEventHandler, new_window_requested)
   ULMORA_FAKE_EVENT(PermissionRequested, ICoreWebView2PermissionRequestedEventHandler, permission_requested)
   ULMORA_FAKE_EVENT(ProcessFailed, ICoreWebView2ProcessFailedEventHandler, process_failed)
+  ULMORA_FAKE_EVENT(ContextMenuRequested, ICoreWebView2ContextMenuRequestedEventHandler, context_menu_requested)
 #undef ULMORA_FAKE_EVENT
 
   // --- events, raised as WebView2 raises them on the window's thread -------
 
-  ComPtr<ResourceRequestArgs> request(const std::wstring& uri) {
+  ComPtr<ResourceRequestArgs> request(const std::wstring& uri,
+                                      const std::function<void(ResourceRequestArgs&)>& prepare = nullptr) {
     auto args = make<ResourceRequestArgs>(uri);
+    if (prepare) prepare(*args.Get());
     if (resource_requested) resource_requested->Invoke(this, args.Get());
     return args;
   }
@@ -295,8 +364,9 @@ class WebView final : public Com<StubWebView> {
   void new_document() {
     if (content_loading) content_loading->Invoke(this, nullptr);
   }
-  ComPtr<NavigationArgs> navigation_start(const std::wstring& uri, BOOL user, bool frame = false) {
-    auto args = make<NavigationArgs>(uri, user);
+  ComPtr<NavigationArgs> navigation_start(const std::wstring& uri, BOOL user, bool frame = false,
+                                          BOOL redirected = FALSE) {
+    auto args = make<NavigationArgs>(uri, user, redirected);
     auto& handler = frame ? frame_navigation_starting : navigation_starting;
     if (handler) handler->Invoke(this, args.Get());
     return args;
@@ -304,6 +374,12 @@ class WebView final : public Com<StubWebView> {
   void process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
     auto args = make<ProcessFailedArgs>(kind);
     if (process_failed) process_failed->Invoke(this, args.Get());
+  }
+  // A right-click whose menu would hold `names`.
+  ComPtr<ContextMenuArgs> context_menu(const std::vector<std::wstring>& names) {
+    auto args = make<ContextMenuArgs>(names);
+    if (context_menu_requested) context_menu_requested->Invoke(this, args.Get());
+    return args;
   }
   ComPtr<NewWindowArgs> new_window(const std::wstring& uri, BOOL user) {
     auto args = make<NewWindowArgs>(uri, user);
@@ -336,6 +412,7 @@ class Environment final : public Com<StubEnvironment> {
   Environment() : Com({&IID_ICoreWebView2Environment}), controller(make<Controller>(make<WebView>())) {}
   ComPtr<Controller> controller;
   HWND parent = nullptr;
+  int refused_responses = 0;  // CreateWebResourceResponse fails this many times first
 
   HRESULT STDMETHODCALLTYPE CreateCoreWebView2Controller(
       HWND parent_window, ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* done) override {
@@ -344,6 +421,7 @@ class Environment final : public Com<StubEnvironment> {
   }
   HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
                                                       ICoreWebView2WebResourceResponse** out) override {
+    if (refused_responses > 0) return --refused_responses, E_OUTOFMEMORY;
     auto response = make<Response>(content, status, reason, headers);
     *out = response.Detach();
     return S_OK;

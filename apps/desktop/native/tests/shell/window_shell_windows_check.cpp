@@ -5,13 +5,18 @@
 
 #include "shell/window_shell_windows.h"
 
+#include "shell/bridge.h"
+
 #include "../support/check_report.h"
 #include "lib/page_life.h"
 #include "lib/text_windows.h"
 #include "webview2_fake.h"
 
+#include <shlwapi.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -117,12 +122,39 @@ void register_commands(Dispatcher& dispatcher, Recorded& recorded) {
     channel.send(Json::object({{"step", 1}}));
     return Json();
   });
+  dispatcher.add_async("stream later", [](const Args& args) {
+    Channel channel = args.channel("on");
+    channel.send(Json::object({{"step", 2}}));
+    return Json("sent");
+  });
   // A recording stand-in of the opener's command.
   dispatcher.add_sync("plugin:opener|open_url", [&recorded](const Args& args) {
     recorded.opened.push_back(args.text("url"));
     return Json();
   });
 }
+
+// The width of an icon's picture, 0 without one.
+int icon_size(HICON icon) {
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return 0;
+  BITMAP bitmap{};
+  GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  return bitmap.bmWidth;
+}
+
+// The program's icon as a check has it: the system's own, at any size.
+HICON any_icon(int size) {
+  return static_cast<HICON>(
+      CopyImage(LoadIconW(nullptr, reinterpret_cast<LPCWSTR>(IDI_APPLICATION)), IMAGE_ICON, size, size, 0));
+}
+
+// Whether the memory stream under an answer's body fails to be made.
+bool streams_fail = false;
+
+IStream* memory_stream(const BYTE* bytes, UINT size) { return streams_fail ? nullptr : SHCreateMemStream(bytes, size); }
 
 void check_window(HWND hwnd) {
   const UINT dpi = GetDpiForWindow(hwnd);
@@ -148,10 +180,20 @@ void check_window(HWND hwnd) {
   HICON big = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0));
   check("window: title and icon", std::wstring(title) == L"Ulmora" && big != nullptr,
         "title " + win::narrow(title) + (big ? "" : ", no icon"));
+
+  // The taskbar's and the title bar's icons, each at the size the window's
+  // display scale asks for.
+  HICON small = reinterpret_cast<HICON>(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0));
+  const int want_big = GetSystemMetricsForDpi(SM_CXICON, dpi), want_small = GetSystemMetricsForDpi(SM_CXSMICON, dpi);
+  const int got_big = icon_size(big), got_small = icon_size(small);
+  check("window: big and small icons at the display scale's sizes", got_big == want_big && got_small == want_small,
+        "big " + std::to_string(got_big) + " (want " + std::to_string(want_big) + "), small " +
+            std::to_string(got_small) + " (want " + std::to_string(want_small) + ") at dpi " + std::to_string(dpi));
 }
 
 // Runs inside the shell's event loop once the page was asked for.
 void scenario(WindowShell& shell, fake::Environment& environment, Files& files, Recorded& recorded) {
+  const HWND window = environment.parent;
   fake::Controller& controller = *environment.controller.Get();
   fake::WebView& view = *controller.view.Get();
   const std::wstring origin = win::widen(kAppOrigin);
@@ -210,6 +252,39 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
     check("origin: refuses " + win::narrow(uri),
           got && got->status == 404 && got->body.empty() && files.asked.size() == asked_before,
           got ? "status " + std::to_string(got->status) + ", body " + got->body : "no answer");
+  }
+
+  // A request of the program's origin that is not answered goes on to the
+  // network: whatever breaks, the answer is a 500.
+  struct Broken {
+    const char* name;
+    std::function<void(fake::ResourceRequestArgs&)> prepare;
+    int refused_responses;
+    bool stream_fails;
+    int puts;
+  };
+  const Broken broken[] = {
+      {"origin: a request that cannot be read is answered 500",
+       [](fake::ResourceRequestArgs& args) { args.request_result = E_FAIL; }, 0, false, 1},
+      {"origin: an address that cannot be read is answered 500",
+       [](fake::ResourceRequestArgs& args) { args.request_->uri_result = E_OUTOFMEMORY; }, 0, false, 1},
+      {"origin: a body without its stream is answered 500", nullptr, 0, true, 1},
+      {"origin: an answer WebView2 cannot make is answered 500", nullptr, 1, false, 1},
+      {"origin: an answer WebView2 does not take is followed by a 500",
+       [](fake::ResourceRequestArgs& args) { args.refused_puts = 1; }, 0, false, 2},
+  };
+  for (const auto& c : broken) {
+    environment.refused_responses = c.refused_responses;
+    streams_fail = c.stream_fails;
+    auto args = view.request(origin + L"/index.html", c.prepare);
+    streams_fail = false;
+    environment.refused_responses = 0;
+    const fake::Response* got = args->response.Get();
+    check(c.name,
+          got && got->status == 500 && got->reason == L"Internal Server Error" && got->body.empty() &&
+              args->puts == c.puts,
+          got ? "status " + std::to_string(got->status) + ", body " + got->body + ", puts " + std::to_string(args->puts)
+              : "no answer");
   }
 
   // --- the page bridge ---
@@ -282,6 +357,7 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
     bool frame;
     bool cancel;
     std::vector<std::string> opened;
+    BOOL redirected = FALSE;
   };
   const Nav navs[] = {
       {"navigation: a page of the program's own stays", origin + L"/repairs/new", FALSE, false, false, {}},
@@ -295,10 +371,13 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
       {"navigation: a dropped file is refused", L"file:///C:/Users/clerk/fatura.pdf", TRUE, false, true, {}},
       {"navigation: a blank frame stays", L"about:blank", FALSE, true, false, {}},
       {"navigation: a frame leaving the program is cancelled", L"https://example.com/", FALSE, true, true, {}},
+      // WebView2 keeps a followed link's gesture through its redirects;
+      // WebKit counts only the click itself.
+      {"navigation: a redirect is no followed link", L"https://example.com/yonlendir", TRUE, false, true, {}, TRUE},
   };
   for (const auto& nav : navs) {
     recorded.opened.clear();
-    auto args = view.navigation_start(nav.uri, nav.user, nav.frame);
+    auto args = view.navigation_start(nav.uri, nav.user, nav.frame, nav.redirected);
     check(nav.name, (args->cancel != FALSE) == nav.cancel && recorded.opened == nav.opened,
           "cancel " + std::to_string(args->cancel) + ", opened " + Json(recorded.opened).dump());
   }
@@ -321,11 +400,56 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
     check(window.name, args->handled && recorded.opened == window.opened,
           "handled " + std::to_string(args->handled) + ", opened " + Json(recorded.opened).dump());
   }
+  for (const auto& uri : {std::wstring(L"https://example.com/reklam"), std::wstring(L"mailto:destek@ulmora.test")}) {
+    recorded.opened.clear();
+    auto args = view.new_window(uri, FALSE);
+    check("new window: a script's without the user's gesture opens nothing: " + win::narrow(uri),
+          args->handled && recorded.opened.empty(),
+          "handled " + std::to_string(args->handled) + ", opened " + Json(recorded.opened).dump());
+  }
+
+  // --- the right-click menu: what the Linux one offers ---
+  struct Menu {
+    const char* name;
+    std::vector<std::wstring> offered, left;
+    BOOL handled;
+  };
+  const Menu menus[] = {
+      {"menu: no history, reload, saving, printing or new windows on the page",
+       {L"back", L"forward", L"reload", L"-", L"saveAs", L"print", L"createQrCode", L"-", L"inspectElement"},
+       {L"inspectElement"},
+       FALSE},
+      {"menu: a link keeps its copy, not its new window or its saving",
+       {L"openLinkInNewWindow", L"copyLinkLocation", L"-", L"saveLinkAs", L"-", L"copy"},
+       {L"copyLinkLocation", L"-", L"copy"},
+       FALSE},
+      {"menu: an image keeps its copy, not its saving",
+       {L"saveImageAs", L"copyImage", L"copyImageLocation"},
+       {L"copyImage", L"copyImageLocation"},
+       FALSE},
+      {"menu: editing stays whole",
+       {L"undo", L"redo", L"-", L"cut", L"copy", L"paste", L"pasteAndMatchStyle", L"-", L"selectAll"},
+       {L"undo", L"redo", L"-", L"cut", L"copy", L"paste", L"pasteAndMatchStyle", L"-", L"selectAll"},
+       FALSE},
+      {"menu: nothing left, no menu", {L"back", L"forward", L"-", L"reload", L"saveAs"}, {}, TRUE},
+  };
+  for (const auto& menu : menus) {
+    auto args = view.context_menu(menu.offered);
+    check(menu.name, args->items->names == menu.left && args->handled == menu.handled,
+          "left " + show(args->items->names) + ", handled " + std::to_string(args->handled));
+  }
 
   // --- the page's process ---
+  recorded.pages.clear();
+  view.message(call_text(9, key, "echo", {{"value", 1}}));
   view.process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+  view.message(call_text(10, key, "echo", {{"value", 2}}));
   view.process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
   check("crash: the page comes back once, not in a loop", view.reloads == 1, "reloads " + std::to_string(view.reloads));
+  check("crash: every ended process ends the page's load, brought back or not",
+        recorded.pages.size() == 2 && recorded.pages[0]->gone() && recorded.pages[1]->gone(),
+        std::to_string(recorded.pages.size()) + " calls recorded");
+  (void)window;
 
   // --- what a command may ask of the window ---
   std::thread zoom([&] { shell.set_zoom(1.25); });
@@ -357,6 +481,8 @@ void check_running_window() {
   };
   int missing = 0;
   runtime.runtime_missing = [&] { ++missing; };
+  runtime.load_icon = &any_icon;
+  runtime.memory_stream = &memory_stream;
 
   ShellInput input;
   input.config = &kConfig;
@@ -393,6 +519,162 @@ void check_running_window() {
   pool.wait_idle();
 }
 
+ShellInput input_for(Dispatcher& dispatcher, Files& files) {
+  ShellInput input;
+  input.config = &kConfig;
+  input.window = &kWindow;
+  input.dispatcher = &dispatcher;
+  input.serve = std::ref(files);
+  return input;
+}
+
+// A window's surroundings in a short run: the commands, the files, and one
+// fake environment that the runtime hands out.
+struct Rig {
+  WorkerPool pool{2};
+  Dispatcher dispatcher{pool};
+  Recorded recorded;
+  Files files;
+  fake::ComPtr<fake::Environment> environment = fake::make<fake::Environment>();
+
+  Rig() { register_commands(dispatcher, recorded); }
+  ~Rig() { pool.wait_idle(); }
+  ShellInput input() { return input_for(dispatcher, files); }
+  WebView2Runtime runtime() {
+    WebView2Runtime runtime;
+    runtime.user_data_folder = L"C:\\profile";
+    runtime.create_environment = [this](PCWSTR, ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
+      return done->Invoke(S_OK, environment.Get());
+    };
+    return runtime;
+  }
+};
+
+// What a later turn of the shell's event loop runs.
+std::function<void()> next_step;
+WindowShell* short_run = nullptr;
+
+void later(std::function<void()> fn, UINT delay = 0) {
+  next_step = std::move(fn);
+  SetTimer(nullptr, 0, delay, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (next_step) std::exchange(next_step, nullptr)();
+  });
+}
+
+// Runs `shell` to its end, which a run that hangs reaches after 30 s with
+// exit code 7; returns the code, or the setup error's text in `error`.
+int run_short(WindowShell& shell, std::string& error) {
+  short_run = &shell;
+  UINT_PTR stop = SetTimer(nullptr, 0, 30'000, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    if (short_run) short_run->exit(7);
+  });
+  int code = -1;
+  try {
+    code = shell.run();
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  KillTimer(nullptr, stop);
+  short_run = nullptr;
+  next_step = nullptr;
+  return code;
+}
+
+// The browser's own process ends: the view is made anew in the same window,
+// and the page is asked for again.
+void check_browser_exit() {
+  WorkerPool pool(1);
+  Dispatcher dispatcher(pool);
+  Files files;
+  std::vector<fake::ComPtr<fake::Environment>> made;
+  WebView2Runtime runtime;
+  runtime.user_data_folder = L"C:\\profile";
+  runtime.create_environment = [&](PCWSTR, ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
+    auto environment = fake::make<fake::Environment>();
+    const bool first = made.empty();
+    environment->controller->view->on_navigate = [&made, first] {
+      if (first) {
+        later([&made] {
+          made[0]->controller->view->process_failure(COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+        });
+      } else {
+        later([] { short_run->exit(0); });
+      }
+    };
+    made.push_back(environment);
+    return done->Invoke(S_OK, environment.Get());
+  };
+  auto shell = make_webview2_shell(input_for(dispatcher, files), {}, std::move(runtime));
+  std::string error;
+  const int code = run_short(*shell, error);
+  const std::wstring start = win::widen(std::string(kAppOrigin) + "/index.html");
+  const bool again = made.size() == 2 && made[0]->controller->closed &&
+                     made[1]->controller->view->navigations == std::vector<std::wstring>{start} &&
+                     made[1]->parent == made[0]->parent;
+  check("crash: after the browser's process ends, the view is made anew", code == 0 && error.empty() && again,
+        "code " + std::to_string(code) + " " + error + ", " + std::to_string(made.size()) + " environments");
+  pool.wait_idle();
+}
+
+// The window's queue takes no more posted messages (the system's limit met
+// by a flood of progress messages): answers and channel messages from other
+// threads still reach the page, which would otherwise wait for ever.
+void check_unposted_answers() {
+  Rig rig;
+  fake::WebView& view = *rig.environment->controller->view.Get();
+  WebView2Runtime runtime = rig.runtime();
+  std::atomic<int> refused{0};
+  runtime.post_message = [&refused](HWND, UINT, WPARAM, LPARAM) {
+    ++refused;
+    SetLastError(ERROR_NOT_ENOUGH_QUOTA);
+    return FALSE;
+  };
+  static std::function<void()> poll;
+  poll = [&view] {
+    if (view.posted.size() >= 2 && !view.executed.empty()) {
+      short_run->exit(0);
+    } else {
+      later(poll, 20);
+    }
+  };
+  view.on_navigate = [&view] {
+    later([&view] {
+      const std::string key = invoke_key_of(view.document_scripts.back());
+      view.message(call_text(1, key, "later", {{"value", "sonra"}}));
+      view.message(call_text(2, key, "stream later", {{"on", "__CHANNEL__:c0ffee.5"}}));
+      poll();
+    });
+  };
+  auto shell = make_webview2_shell(rig.input(), {}, std::move(runtime));
+  std::string error;
+  const int code = run_short(*shell, error);
+  std::vector<std::wstring> posted = view.posted;
+  std::sort(posted.begin(), posted.end());
+  check("bridge: answers reach the page when the window's queue is full",
+        code == 0 && refused > 0 &&
+            posted == std::vector<std::wstring>{L"1 {\"ok\":\"sonra later\"}", L"2 {\"ok\":\"sent\"}"},
+        "code " + std::to_string(code) + ", posted " + show(view.posted));
+  check("bridge: channel messages reach the page when the window's queue is full",
+        view.executed.size() == 1 &&
+            win::narrow(view.executed[0]).find("__deliver(\"c0ffee.5\",0,{\"step\":2})") != std::string::npos,
+        "executed " + show(view.executed));
+}
+
+// The page cannot be asked for: start-up fails as when the view cannot be
+// made.
+void check_failed_navigation() {
+  Rig rig;
+  rig.environment->controller->view->navigate_result = E_ACCESSDENIED;
+  auto shell = make_webview2_shell(rig.input(), {}, rig.runtime());
+  std::string error;
+  const int code = run_short(*shell, error);
+  check("failure: a page that cannot be asked for ends start-up with a setup error",
+        error.starts_with("the page could not be opened: 0x80070005"),
+        "code " + std::to_string(code) + ", error " + error);
+}
+
 // No runtime: WebView2 says so at once or through its completion handler.
 void check_missing_runtime() {
   struct Case {
@@ -419,12 +701,7 @@ void check_missing_runtime() {
     };
     int boxes = 0;
     runtime.runtime_missing = [&] { ++boxes; };
-    ShellInput input;
-    input.config = &kConfig;
-    input.window = &kWindow;
-    input.dispatcher = &dispatcher;
-    input.serve = std::ref(files);
-    auto shell = make_webview2_shell(std::move(input), {}, std::move(runtime));
+    auto shell = make_webview2_shell(input_for(dispatcher, files), {}, std::move(runtime));
     std::string error = "no error";
     bool setup_error = false;
     try {
@@ -473,6 +750,9 @@ int main() {
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   check_numbering();
   check_running_window();
+  check_browser_exit();
+  check_failed_navigation();
+  check_unposted_answers();
   check_missing_runtime();
   return testing::check_failures() == 0 ? 0 : 1;
 }

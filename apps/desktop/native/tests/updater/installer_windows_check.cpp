@@ -78,8 +78,10 @@ int main() {
     std::ifstream in(record);
     std::vector<std::string> got;
     for (std::string line; std::getline(in, line);) got.push_back(line);
+    // The program's command line travels as one token the installer decodes.
     check("ShellExecuteW starts the installer with /P /UPDATE /R /ARGS and the arguments",
-          got == std::vector<std::string>{"/P", "/UPDATE", "/R", "/ARGS", "--start-hidden", "two words"}, join(got));
+          got == std::vector<std::string>{"/P", "/UPDATE", "/R", "/ARGS", "--start-hidden~20~22two~20words~22"},
+          join(got));
   } catch (const ulmora::CommandError& e) {
     check("ShellExecuteW starts the installer with /P /UPDATE /R /ARGS and the arguments", false, e.what());
   }

@@ -5,7 +5,7 @@
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render } from '@testing-library/react';
 import type { ReactNode } from 'react';
-import { refetchInvalidatedFirstFetches } from '../../app/queryClient';
+import { refetchInvalidatedFirstFetches, refreshAfterLostAnswers } from '../../app/queryClient';
 import { useActiveShop } from '../../shop/ActiveShopProvider';
 import { ActiveShopProvider } from '../../shop/ActiveShopProvider';
 
@@ -21,6 +21,7 @@ export function renderInShop(ui: (shopId: string) => ReactNode) {
   // No retries: a failure a test provokes shows at once.
   const queryClient = new QueryClient({ defaultOptions: { queries: { retry: false }, mutations: { retry: false } } });
   refetchInvalidatedFirstFetches(queryClient);
+  refreshAfterLostAnswers(queryClient);
   const result = render(
     <QueryClientProvider client={queryClient}>
       <ActiveShopProvider>

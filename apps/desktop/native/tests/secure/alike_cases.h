@@ -1,0 +1,144 @@
+#pragma once
+
+// Cases of the credential store's commands that the Linux tests (over the
+// Secret Service) and the Windows check under wine (over Credential Manager)
+// run from this one table, so that both halves give the same answers: keys
+// that differ only in the case of their letters, and sets that cannot finish.
+
+#include "lib/errors.h"
+#include "secure/chunked_secret.h"
+#include "secure/credential_store.h"
+
+#include "../support/answer.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ulmora::secure::testing {
+
+inline const std::string kCaseRefusal =
+    "credential store: the key holds a capital letter or a character beyond ASCII, which Windows would match "
+    "regardless of case";
+
+// One command as the page calls it.
+using Call = std::function<ulmora::testing::Outcome(const std::string& command, const Json& args)>;
+// One case's result: its name, whether it held, and what was seen instead.
+using Check = std::function<void(const std::string& name, bool ok, const std::string& detail)>;
+
+// Keys with their twin in another case: the first of each pair is stored,
+// the second is refused whether or not the store would find the first by it.
+struct TwinKeys {
+  std::string stored;
+  std::string refused;
+};
+
+inline std::vector<TwinKeys> twin_keys() {
+  return {
+      {"token", "Token"},
+      {"sb-abcdefghijklmnopqrst-auth-token", "sb-ABCDEFGHIJKLMNOPQRST-auth-token"},
+      {"sb-127-auth-token", "SB-127-AUTH-TOKEN"},
+      {"sube", "ŞUBE"},
+      {"sb-sube-auth-token", "sb-şube-auth-token"},
+      {"i", "ı"},       // dotless i: its upper case is "I", as that of "i" is
+      {"k", "\u212A"},  // the Kelvin sign: its lower case is "k"
+      {"s", "\u017F"},  // long s: its upper case is "S"
+  };
+}
+
+// A set of a value of `chunks` chunks that stops part-way where a store
+// takes names as long as the key's, with `refusal` as its answer when every
+// half must give that one, empty when the store decides. Wine refuses
+// credential names over 247 characters: the 226-character key stops at
+// chunk 10 there and the 511-byte key at once, while Windows and Linux take
+// the first and stop the second at chunk 10. Either way a value is stored
+// whole or not at all.
+struct UnfinishedSet {
+  std::string what;
+  std::string key;
+  std::size_t chunks;
+  std::string refusal;
+};
+
+inline std::vector<UnfinishedSet> unfinished_sets() {
+  return {
+      // "#10" takes the name of chunk 10 to 514 bytes, over the limit.
+      {"a 511-byte key whose chunk 10 is over the name limit", std::string(511, 'k'), 11,
+       "credential store: attribute `user` is longer than the limit of 513 bytes"},
+      {"a 226-character key of twelve chunks", std::string(226, 'q'), 12, ""},
+  };
+}
+
+// The entries under `key` (its count and its first `chunks` chunks) that the
+// store still holds. A name the store cannot even read was never written.
+inline std::vector<std::string> entries_left(CredentialStore& store, const std::string& key, std::size_t chunks) {
+  std::vector<std::string> left;
+  auto look = [&](const std::string& user) {
+    try {
+      if (user.size() <= kMaxUserBytes && store.read(credential_entry(user))) left.push_back(user);
+    } catch (const CommandError&) {
+    }
+  };
+  look(key);
+  for (std::size_t i = 0; i < chunks; ++i) look(chunk_user(key, i));
+  return left;
+}
+
+inline std::string shown(const std::vector<std::string>& users) {
+  std::string out;
+  for (const auto& u : users)
+    out += (out.empty() ? "" : ", ") + (u.size() > 40 ? u.substr(0, 12) + "…" + u.substr(u.size() - 4) : u);
+  return out.empty() ? "nothing" : out;
+}
+
+inline void run_alike_cases(const Call& call, CredentialStore& store, const Check& check) {
+  using ulmora::testing::Outcome;
+  int stopped_part_way = 0;
+  auto text = [](const Outcome& o) { return (o.ok ? "ok " : "err ") + o.value.dump(-1, ' ', true); };
+
+  for (const auto& twins : twin_keys()) {
+    const std::string name = Json(twins.refused).dump(-1, ' ', true);
+    Outcome set = call("secure_set", {{"key", twins.stored}, {"value", "lower"}});
+    check("the key " + Json(twins.stored).dump() + " is stored", set.ok, text(set));
+    for (const char* command : {"secure_set", "secure_get", "secure_delete"}) {
+      Outcome a = call(command, {{"key", twins.refused}, {"value", "upper"}});
+      check(std::string(command) + " refuses the key " + name, !a.ok && a.value == kCaseRefusal, text(a));
+    }
+    Outcome get = call("secure_get", {{"key", twins.stored}});
+    check("the key " + Json(twins.stored).dump() + " keeps its value beside " + name, get.ok && get.value == "lower",
+          text(get));
+    call("secure_delete", {{"key", twins.stored}});
+    auto left = entries_left(store, twins.stored, 1);
+    check("the key " + Json(twins.stored).dump() + " is deleted", left.empty(), shown(left));
+  }
+
+  for (const auto& c : unfinished_sets()) {
+    const std::string value(c.chunks * kChunkBytes, 'v');
+    Outcome old = call("secure_set", {{"key", c.key}, {"value", "old"}});
+    if (!old.ok) {
+      // A store that refuses the key's own names (wine, for the longest)
+      // keeps nothing of the value either.
+      auto left = entries_left(store, c.key, 1);
+      check(c.what + ": a store that refuses the key keeps nothing of it", left.empty(), shown(left));
+    }
+    Outcome set = call("secure_set", {{"key", c.key}, {"value", value}});
+    Outcome get = call("secure_get", {{"key", c.key}});
+    if (c.refusal.empty() && set.ok) {
+      check(c.what + ": the value is stored whole", get.ok && get.value == value, text(get).substr(0, 80));
+    } else {
+      check(c.what + ": the set is refused", !set.ok && (!old.ok || c.refusal.empty() || set.value == c.refusal),
+            text(set));
+      if (old.ok && !set.ok) ++stopped_part_way;
+      auto left = entries_left(store, c.key, c.chunks);
+      check(c.what + ": the refused set leaves nothing of either value", left.empty(), shown(left));
+      check(c.what + ": the key reads as null", get.ok && get.value.is_null(), text(get).substr(0, 80));
+    }
+    Outcome del = call("secure_delete", {{"key", c.key}});
+    auto left = entries_left(store, c.key, c.chunks);
+    check(c.what + ": a delete leaves nothing", del.ok && left.empty(), text(del) + "; left: " + shown(left));
+  }
+  // Every store stops one of them part-way, after chunks were written.
+  check("a set stopped part-way after it wrote chunks", stopped_part_way > 0, std::to_string(stopped_part_way));
+}
+
+}  // namespace ulmora::secure::testing

@@ -1,0 +1,486 @@
+// The real installer under wine, with the stand-in program installed as
+// ulmora.exe (it records how it was started in the file that
+// ULMORA_STARTED_RECORD names, one argument a line, and stays up). Needs a
+// display. Prints "ok <case>" or "not ok <case>: <why>".
+//
+//   installer_run_check.exe handover <setup.exe>
+//     The updater's own hand-over (installer_command and ShellExecuteW "open")
+//     with the program's arguments that the installer's engine would take for
+//     its own: each time the installer is shown (not silent), installs into
+//     the installation's own folder and starts the program again with exactly
+//     those arguments. An installer whose check sum is wrong, handed /NCRC as
+//     a program argument, still refuses to run.
+//   installer_run_check.exe running <setup.exe>
+//     Installing and uninstalling while the program runs: an update says at
+//     once that it waits, and when it gives up it does not call itself
+//     completed; an install or uninstall started by hand asks at once.
+
+#include <windows.h>
+
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lib/errors.h"
+#include "lib/text_windows.h"
+#include "updater/installer.h"
+
+using namespace ulmora;
+using namespace ulmora::updater;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+int failures = 0;
+
+void check(const std::string& name, bool ok, const std::string& why = "") {
+  std::cout << (ok ? "ok " : "not ok ") << name << (ok || why.empty() ? "" : ": " + why) << std::endl;
+  if (!ok) ++failures;
+}
+
+// The installer's own texts.
+const std::wstring kWaiting = L"Ulmora'nın kapanması bekleniyor…";
+const std::wstring kAsk = L"Ulmora çalışıyor. Ulmora'yı kapatın, ardından Yeniden Dene'yi seçin.";
+const std::wstring kStillRunning = L"Ulmora hâlâ çalıştığı için hiçbir şey değiştirilmedi.";
+const std::wstring kGaveUp = L"Yapılamadı";
+const std::wstring kCompleted[] = {L"Tamamlandı", L"Completed"};
+const wchar_t* kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ulmora";
+
+std::string show(const std::vector<std::string>& v) {
+  std::string out;
+  for (const auto& s : v) out += "[" + s + "]";
+  return out;
+}
+
+fs::path install_dir() {
+  PWSTR local = nullptr;
+  SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local);
+  fs::path dir = fs::path(local) / L"Programs" / L"Ulmora";
+  CoTaskMemFree(local);
+  return dir;
+}
+
+fs::path record_path() {
+  wchar_t value[MAX_PATH];
+  DWORD n = GetEnvironmentVariableW(L"ULMORA_STARTED_RECORD", value, MAX_PATH);
+  return n > 0 && n < MAX_PATH ? fs::path(std::wstring(value, n)) : fs::path();
+}
+
+std::vector<std::string> read_record() {
+  std::ifstream in(record_path(), std::ios::binary);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool wait_until(const std::function<bool()>& done, std::chrono::seconds limit) {
+  auto until = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+// --- processes ---
+
+// Ends every process started from a file of that name.
+void end_processes(const std::wstring& exe) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (_wcsicmp(entry.szExeFile, exe.c_str()) != 0) continue;
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+    if (process == nullptr) continue;
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
+  }
+  CloseHandle(snapshot);
+}
+
+bool running(const std::wstring& exe) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return false;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  bool found = false;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry)) {
+    found = _wcsicmp(entry.szExeFile, exe.c_str()) == 0;
+  }
+  CloseHandle(snapshot);
+  return found;
+}
+
+// Starts a program with the given command line after its name; the process
+// handle, or null.
+HANDLE start(const fs::path& exe, const std::wstring& args = L"") {
+  std::wstring line = L"\"" + exe.wstring() + L"\"" + (args.empty() ? L"" : L" " + args);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    return nullptr;
+  }
+  CloseHandle(info.hThread);
+  return info.hProcess;
+}
+
+// The installed program is up (it has written its record).
+bool program_up() {
+  if (running(L"ulmora.exe") && fs::exists(record_path())) return true;
+  end_processes(L"ulmora.exe");
+  fs::remove(record_path());
+  HANDLE process = start(install_dir() / L"ulmora.exe");
+  if (process == nullptr) return false;
+  CloseHandle(process);
+  return wait_until([] { return fs::exists(record_path()); }, std::chrono::seconds(60));
+}
+
+// --- windows ---
+
+std::wstring text_of(HWND window) {
+  wchar_t buffer[2048];
+  DWORD_PTR n = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000, &n)) {
+    return L"";
+  }
+  return std::wstring(buffer, n);
+}
+
+struct Shown {
+  HWND window = nullptr;
+  bool dialog = false;  // a dialog box, as the installer's pages and questions are
+  std::wstring title;
+  std::wstring texts;  // the texts of its controls, one a line
+};
+
+// The visible windows of other processes whose title names Ulmora.
+std::vector<Shown> shown_windows() {
+  std::vector<Shown> found;
+  EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        if (pid == GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
+        wchar_t kind[64] = L"";
+        GetClassNameW(window, kind, 64);
+        Shown shown{window, std::wstring(kind) == L"#32770", text_of(window), L""};
+        if (shown.title.find(L"Ulmora") == std::wstring::npos && shown.title.find(L"NSIS") == std::wstring::npos) {
+          return TRUE;
+        }
+        EnumChildWindows(
+            window,
+            [](HWND child, LPARAM param) -> BOOL {
+              std::wstring text = text_of(child);
+              if (!text.empty()) *reinterpret_cast<std::wstring*>(param) += text + L"\n";
+              return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&shown.texts));
+        reinterpret_cast<std::vector<Shown>*>(param)->push_back(shown);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::string describe(const std::vector<Shown>& windows) {
+  std::string out;
+  for (const auto& w : windows) {
+    out += std::string(w.dialog ? "{dialog " : "{window ") + win::narrow(w.title) + ": " + win::narrow(w.texts) + "}";
+  }
+  return out.empty() ? "no window" : out;
+}
+
+// Waits for a shown window that satisfies `want`; the last ones seen go to
+// `seen`.
+bool wait_window(const std::function<bool(const Shown&)>& want, std::chrono::seconds limit, Shown* found,
+                 std::string* seen) {
+  return wait_until(
+      [&] {
+        std::vector<Shown> windows = shown_windows();
+        if (seen) *seen = describe(windows);
+        for (const auto& w : windows) {
+          if (want(w)) {
+            if (found) *found = w;
+            return true;
+          }
+        }
+        return false;
+      },
+      limit);
+}
+
+bool has(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+// Waits for a shown dialog box whose title or texts hold `part`: the
+// installer's page, or NSIS's error. (The console window of the stand-in
+// program, whose title is its path, is no dialog box.)
+bool wait_window_with(const std::wstring& part, std::chrono::seconds limit, Shown* found, std::string* seen) {
+  return wait_window([&](const Shown& w) { return w.dialog && (has(w.title, part) || has(w.texts, part)); }, limit,
+                     found, seen);
+}
+
+bool says_completed(const std::wstring& title) {
+  for (const auto& word : kCompleted) {
+    if (has(title, word)) return true;
+  }
+  return false;
+}
+
+void press(HWND window, int id) {
+  PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+}
+
+std::wstring install_location() {
+  wchar_t value[1024];
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, kUninstallKey, L"InstallLocation", RRF_RT_REG_SZ, nullptr, value, &size) !=
+      ERROR_SUCCESS) {
+    return L"";
+  }
+  return value;
+}
+
+// --- the hand-over ---
+
+struct Row {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+void handover(const fs::path& setup) {
+  const fs::path dir = install_dir();
+  const Row rows[] = {
+      {"/S", {"/S"}},
+      {"x /S", {"x /S"}},
+      {"/D=C:\\elsewhere", {"/D=C:\\elsewhere"}},
+      {"/NCRC", {"/NCRC"}},
+      {"şube \"1\"", {"şube \"1\""}},
+      {"an empty argument", {""}},
+      {"a trailing backslash", {"C:\\my dir\\", "C:\\dir\\"}},
+      {"all together", {"--start-hidden", "/S", "x /S", "/NCRC", "şube \"1\"", "", "C:\\my dir\\", "/D=C:\\elsewhere"}},
+  };
+  for (const auto& row : rows) {
+    const std::string name = std::string("hand-over of ") + row.name + ": ";
+    if (!program_up()) {
+      check(name + "the program runs before the update", false, "it did not start");
+      continue;
+    }
+    fs::remove(record_path());
+    try {
+      system_installer().launch(installer_command(InstallerKind::nsis, setup.string(), true, row.args, ""));
+    } catch (const std::exception& e) {
+      check(name + "the installer is started", false, e.what());
+      continue;
+    }
+    // The program still runs, so the installer waits for it: a shown one is
+    // seen.
+    std::string seen;
+    Shown page;
+    bool shown = wait_window_with(L"Ulmora", std::chrono::seconds(60), &page, &seen);
+    check(name + "the installer shows its progress (not silent)", shown, seen);
+    if (shown) std::cout << "# seen " << describe({page}) << std::endl;
+    end_processes(L"ulmora.exe");
+    bool restarted = wait_until([] { return fs::exists(record_path()); }, std::chrono::seconds(120));
+    std::vector<std::string> got = read_record();
+    check(name + "the program starts again with exactly its arguments", restarted && got == row.args,
+          restarted ? "got " + show(got) + ", want " + show(row.args) : "it was not started again");
+    std::wstring location = install_location();
+    bool moved = GetFileAttributesW(L"C:\\elsewhere") != INVALID_FILE_ATTRIBUTES;
+    check(name + "the installation stays in its folder",
+          location == dir.wstring() && !moved && fs::exists(dir / L"ulmora.exe"),
+          "InstallLocation " + win::narrow(location) + (moved ? ", C:\\elsewhere made" : ""));
+    if (moved) {
+      std::error_code ec;
+      fs::remove_all(L"C:\\elsewhere", ec);
+    }
+  }
+
+  // The last four bytes of an NSIS installer are its check sum: with one of
+  // them changed the installer refuses to run, unless its engine was told
+  // /NCRC.
+  const std::string name = "a damaged installer handed /NCRC as the program's argument still refuses to run";
+  fs::path damaged = setup.parent_path() / L"damaged-setup.exe";
+  std::error_code ec;
+  fs::copy_file(setup, damaged, fs::copy_options::overwrite_existing, ec);
+  {
+    std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(-1, std::ios::end);
+    char last = 0;
+    file.get(last);
+    file.seekp(-1, std::ios::end);
+    file.put(static_cast<char>(last ^ 0x5A));
+  }
+  if (!program_up()) {
+    check(name, false, "the program did not start");
+    return;
+  }
+  fs::remove(record_path());
+  try {
+    system_installer().launch(installer_command(InstallerKind::nsis, damaged.string(), true, {"/NCRC"}, ""));
+  } catch (const std::exception& e) {
+    check(name, false, e.what());
+    return;
+  }
+  std::string seen;
+  Shown error;
+  bool refused = wait_window_with(L"integrity", std::chrono::seconds(60), &error, &seen);
+  check(name, refused, seen);
+  if (refused) PostMessageW(error.window, WM_CLOSE, 0, 0);
+  end_processes(L"damaged-setup.exe");
+}
+
+// --- while the program runs ---
+
+// Waits for the installer's page to end and reports its title: the run gave
+// up, and must say so.
+void check_gave_up(const std::string& name, HWND window) {
+  std::wstring title;
+  wait_until(
+      [&] {
+        title = text_of(window);
+        return says_completed(title) || has(title, kGaveUp);
+      },
+      std::chrono::seconds(30));
+  std::wstring texts;
+  for (const auto& w : shown_windows()) {
+    if (w.window == window) texts = w.texts;
+  }
+  check(name + ": the window does not call it completed and says nothing was changed",
+        has(title, kGaveUp) && !says_completed(title) && has(texts, kStillRunning),
+        win::narrow(title) + " / " + win::narrow(texts));
+}
+
+// Closes the page that stays after giving up and reports the exit code.
+void close_and_check_exit(const std::string& name, HWND window, HANDLE process) {
+  press(window, IDCANCEL);
+  DWORD code = 0;
+  bool ended = WaitForSingleObject(process, 30000) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code);
+  if (!ended) TerminateProcess(process, 1);
+  check(name + ": ends with exit code 2", ended && code == 2,
+        ended ? "exit code " + std::to_string(code) : "it did not end");
+}
+
+// An install or uninstall started by hand: its first page, where the next
+// button starts the work, which asks at once to close the program; the answer
+// Cancel gives up. The page that stays, or null.
+HWND asked_at_once(const std::string& name, bool started) {
+  Shown page;
+  std::string seen;
+  if (!started || !wait_window_with(L"Ulmora", std::chrono::seconds(60), &page, &seen)) {
+    check(name + ": shows its first page", false, seen);
+    return nullptr;
+  }
+  press(page.window, IDOK);
+  Shown question;
+  bool asked =
+      wait_window([](const Shown& w) { return has(w.texts, kAsk); }, std::chrono::seconds(30), &question, &seen);
+  check(name + ": asks at once to close the program", asked, seen);
+  if (asked) {
+    press(question.window, IDCANCEL);
+    check_gave_up(name, page.window);
+  }
+  return page.window;
+}
+
+void while_running(const fs::path& setup) {
+  const fs::path dir = install_dir();
+  const fs::path program = dir / L"ulmora.exe";
+  auto unchanged = [&](const std::string& name, std::uintmax_t size, fs::file_time_type time) {
+    std::error_code ec;
+    check(name + ": nothing is changed",
+          fs::file_size(program, ec) == size && fs::last_write_time(program, ec) == time && program_up(),
+          "the program's file was replaced or removed");
+  };
+  if (!program_up()) {
+    check("the program runs", false, "it did not start");
+    return;
+  }
+  const std::uintmax_t size = fs::file_size(program);
+  const fs::file_time_type time = fs::last_write_time(program);
+
+  // An install started by hand: the folder page, then a question at once.
+  {
+    const std::string name = "an install started by hand while the program runs";
+    HANDLE installer = start(setup);
+    HWND page = asked_at_once(name, installer != nullptr);
+    if (page != nullptr) close_and_check_exit(name, page, installer);
+    if (installer != nullptr) {
+      TerminateProcess(installer, 1);
+      CloseHandle(installer);
+    }
+    unchanged(name, size, time);
+  }
+
+  // The uninstaller started by hand: its confirmation, then a question at
+  // once. It runs from a copy of itself, so it is found by its window.
+  {
+    const std::string name = "an uninstall started by hand while the program runs";
+    HANDLE first = start(dir / L"uninstall.exe");
+    if (first != nullptr) CloseHandle(first);
+    HWND page = asked_at_once(name, first != nullptr);
+    if (page != nullptr) {
+      press(page, IDCANCEL);
+      wait_until([&] { return !IsWindow(page); }, std::chrono::seconds(30));
+    }
+    // The copy's name: NSIS 3's, and NSIS 2's.
+    end_processes(L"Un_A.exe");
+    end_processes(L"Au_.exe");
+    unchanged(name, size, time);
+  }
+
+  // The update: says at once that it waits, and gives up after a minute.
+  {
+    const std::string name = "an update while the program keeps running";
+    HANDLE installer = start(setup, L"/P /UPDATE");
+    Shown page;
+    std::string seen;
+    bool paged = wait_window_with(L"Ulmora", std::chrono::seconds(60), &page, &seen);
+    if (!paged || installer == nullptr) {
+      check(name + ": shows its progress", false, seen);
+    } else {
+      bool said = wait_window([&](const Shown& w) { return w.window == page.window && has(w.texts, kWaiting); },
+                              std::chrono::seconds(20), nullptr, &seen);
+      check(name + ": says at once that it waits for the program to close", said, seen);
+      // Giving up takes the installer's minute of waiting.
+      wait_until([&] { return has(text_of(page.window), kGaveUp) || says_completed(text_of(page.window)); },
+                 std::chrono::seconds(150));
+      check_gave_up(name, page.window);
+      close_and_check_exit(name, page.window, installer);
+    }
+    if (installer != nullptr) CloseHandle(installer);
+    unchanged(name, size, time);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cout << "not ok usage: installer_run_check.exe handover|running <setup.exe>" << std::endl;
+    return 2;
+  }
+  CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  const std::string mode = argv[1];
+  const fs::path setup = fs::path(win::widen(argv[2]));
+  if (mode == "handover") {
+    handover(setup);
+  } else {
+    while_running(setup);
+  }
+  end_processes(L"ulmora.exe");
+  return failures == 0 ? 0 : 1;
+}
