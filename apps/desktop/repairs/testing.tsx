@@ -3,9 +3,11 @@
  * memory router whose location the test reads, and the demo tickets as the
  * stand-in answers them.
  */
+import { fireEvent, screen } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import type { Repair, RepairListItem } from '../domain';
 import { renderInShop } from '../shell/records/testing/render';
+import { settledResult } from '../shell/records/testing/results';
 import { DEMO_SHOP, type RunningStandIn } from '../shell/records/testing/standIn';
 import RepairsScreen from './list/RepairsScreen';
 import ModelsScreen from './models/ModelsScreen';
@@ -49,4 +51,16 @@ export async function demoTicket(api: RunningStandIn, what: string, test: (r: Re
   const found = (await demoTickets(api)).find(test);
   if (!found) throw new Error(`the demo has no ${what}`);
   return found;
+}
+
+/** In the intake wizard, the demo customer Ayşe Çelik and an Apple iPhone 13 Pro, each picked from its search. */
+export async function pickIntakeCustomerAndModel(): Promise<void> {
+  fireEvent.change(await screen.findByRole('searchbox', { name: 'İsim veya telefonla ara' }), {
+    target: { value: 'ayşe' },
+  });
+  fireEvent.click(await settledResult(/Ayşe Çelik/, /ayşe/i));
+  fireEvent.change(await screen.findByRole('searchbox', { name: /Model ara/ }), {
+    target: { value: 'iphone 13 pro' },
+  });
+  fireEvent.click(await settledResult(/Apple iPhone 13 Pro/, /iphone 13 pro/i));
 }

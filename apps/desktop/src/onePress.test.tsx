@@ -5,14 +5,14 @@ import type { ContactListItem, Repair } from '../domain';
 import { ContactsScreen as AccountsContacts } from '../accounts/contacts/ContactsScreen';
 import { MoneyScreen } from '../accounts/money/MoneyScreen';
 import { renderScreen } from '../accounts/testing/screen';
-import { demoTicket, renderRepairs } from '../repairs/testing';
+import { demoTicket, pickIntakeCustomerAndModel, renderRepairs } from '../repairs/testing';
 import { AdminScreen } from '../settings/admin/AdminScreen';
 import { SettingsScreen } from '../settings/SettingsScreen';
 import { actAs, renderAt } from '../settings/testing';
 import { AddModelDialog } from '../shell/records/DevicePicker';
 import { answered, sent } from '../shell/records/testing/api';
 import { renderInShop } from '../shell/records/testing/render';
-import { settledResult, settledResults } from '../shell/records/testing/results';
+import { settledResults } from '../shell/records/testing/results';
 import { DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../shell/records/testing/standIn';
 import { findLineRow, renderTradeRoute } from '../trade/testing';
 
@@ -220,14 +220,7 @@ const cases: Case[] = [
     write: { method: 'POST', path: '/v1/shops/*/repairs' },
     async run() {
       renderRepairs('/repairs/new');
-      fireEvent.change(await screen.findByRole('searchbox', { name: 'İsim veya telefonla ara' }), {
-        target: { value: 'ayşe' },
-      });
-      fireEvent.click(await settledResult(/Ayşe Çelik/, /ayşe/i));
-      fireEvent.change(await screen.findByRole('searchbox', { name: /Model ara/ }), {
-        target: { value: 'iphone 13 pro' },
-      });
-      fireEvent.click(await settledResult(/Apple iPhone 13 Pro/, /iphone 13 pro/i));
+      await pickIntakeCustomerAndModel();
       await screen.findByRole('radiogroup', { name: 'Hafıza' });
       fireEvent.click(screen.getByRole('button', { name: 'Ekran kırık' }));
       fireEvent.click(screen.getByRole('radio', { name: 'Merkez' }));

@@ -6,7 +6,7 @@ import { sent } from '../../shell/records/testing/api';
 import { settledResult } from '../../shell/records/testing/results';
 import { DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { ToastStack, resetToastsForTests } from '../../shell/ui/toasts';
-import { demoTicket, renderRepairs } from '../testing';
+import { demoTicket, pickIntakeCustomerAndModel, renderRepairs } from '../testing';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
@@ -152,14 +152,7 @@ describe('the intake wizard', () => {
     const view = renderRepairs('/repairs/new');
     await screen.findByRole('heading', { name: 'Yeni servis kaydı' });
     fireEvent.click(screen.getByRole('radio', { name: 'Merkez' }));
-    fireEvent.change(await screen.findByRole('searchbox', { name: 'İsim veya telefonla ara' }), {
-      target: { value: 'ayşe' },
-    });
-    fireEvent.click(await settledResult(/Ayşe Çelik/, /ayşe/i));
-    fireEvent.change(await screen.findByRole('searchbox', { name: /Model ara/ }), {
-      target: { value: 'iphone 13 pro' },
-    });
-    fireEvent.click(await settledResult(/Apple iPhone 13 Pro/, /iphone 13 pro/i));
+    await pickIntakeCustomerAndModel();
     if (imei) fireEvent.change(await screen.findByRole('textbox', { name: 'IMEI 1' }), { target: { value: imei } });
     fireEvent.click(screen.getByRole('button', { name: 'Ekran kırık' }));
 
