@@ -3,6 +3,19 @@
 # "N passed, N failed" summed over all of them.
 # Each suite is a script in scripts/suites/; it writes JUnit XML files into
 # the folder given as $ULMORA_REPORTS and exits non-zero if it could not run.
+#
+# Suites run side by side, up to $ULMORA_JOBS at a time (three unless told;
+# 1 runs them one after another). A suite's output is kept in a file and
+# printed whole, between its "=== suite" lines, once it has ended. A suite
+# that needs something only one suite may have at a time (a fixed loopback
+# port, say) names it in a line of its own near the top:
+#   # holds: <resource> [<resource>...]
+# and no two suites that name the same resource run together. The suites
+# that took longest start first (scripts/suite-times, and the last run's own
+# figures in build/suite-times), the others after them in the order of their
+# names.
+#   ULMORA_SUITES=<name>[,<name>]  runs only those suites
+#   ULMORA_SKIP_INSTALL=1          skips the dependency install
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,17 +25,40 @@ if [ "${ULMORA_SKIP_INSTALL:-0}" != 1 ]; then
 fi
 
 reports=$(mktemp -d /tmp/ulmora-reports.XXXXXX)
-total_passed=0
-total_failed=0
+# What the suites build for this run they build once (desktop-suite.sh).
+export ULMORA_RUN=$reports
+jobs=${ULMORA_JOBS:-3}
 only=${ULMORA_SUITES:-}
+times=$root/build/suite-times
+mkdir -p "$root/build"
+touch "$times"
+
+# The suites to run, the longest first.
+suites=()
 for suite in scripts/suites/*.sh; do
   name=$(basename "$suite" .sh)
   if [ -n "$only" ] && [[ ",$only," != *",$name,"* ]]; then continue; fi
-  dir="$reports/$name"
+  suites+=("$name")
+done
+mapfile -t suites < <(
+  for name in "${suites[@]}"; do
+    seconds=$(awk -v n="$name" '$1 == n { s = $2 } END { print s + 0 }' scripts/suite-times "$times")
+    printf '%s %s\n' "$seconds" "$name"
+  done | sort -s -k1,1nr | cut -d' ' -f2
+)
+
+# holds <name>: the resources the suite names in its "# holds:" line.
+holds() {
+  sed -n 's/^# holds: *//p' "scripts/suites/$1.sh" | head -1
+}
+
+# run_suite <name>: runs the suite with its output in $reports/<name>.log and
+# writes "<passed> <failed> <seconds>" to $reports/<name>.result.
+run_suite() {
+  local name=$1 dir=$reports/$1 start rc files p f
   mkdir -p "$dir"
-  echo "=== suite $name"
   start=$(date +%s)
-  ULMORA_REPORTS="$dir" bash "$suite"
+  ULMORA_REPORTS="$dir" bash "scripts/suites/$name.sh" </dev/null >"$reports/$name.log" 2>&1
   rc=$?
   shopt -s nullglob
   files=("$dir"/*.xml)
@@ -33,12 +69,53 @@ for suite in scripts/suites/*.sh; do
     f=1
   elif [ "$p" -eq 0 ] && [ "$f" -eq 0 ]; then
     # A suite that ran no test at all has lost its tests somewhere.
-    echo "suite $name ran no tests"
+    echo "suite $name ran no tests" >>"$reports/$name.log"
     f=1
   fi
-  echo "=== suite $name: $p passed, $f failed ($(( $(date +%s) - start )) s)"
+  echo "$p $f $(($(date +%s) - start))" >"$reports/$name.result"
+}
+
+total_passed=0
+total_failed=0
+declare -A running=()  # pid -> suite
+declare -A held=()     # resource -> suite
+pending=("${suites[@]}")
+
+# finish <pid>: prints the ended suite's output and its counts.
+finish() {
+  local name=${running[$1]} p=0 f=1 seconds=0 resource
+  unset "running[$1]"
+  for resource in $(holds "$name"); do unset "held[$resource]"; done
+  [ -s "$reports/$name.result" ] && read -r p f seconds <"$reports/$name.result"
+  echo "=== suite $name"
+  cat "$reports/$name.log"
+  echo "=== suite $name: $p passed, $f failed ($seconds s)"
   total_passed=$((total_passed + p))
   total_failed=$((total_failed + f))
+  awk -v n="$name" '$1 != n' "$times" >"$times.new"
+  echo "$name $seconds" >>"$times.new"
+  mv "$times.new" "$times"
+}
+
+while [ ${#pending[@]} -gt 0 ] || [ ${#running[@]} -gt 0 ]; do
+  # Start what may start: a free place, and none of its resources held.
+  waiting=()
+  for name in "${pending[@]}"; do
+    free=1
+    for resource in $(holds "$name"); do [ -z "${held[$resource]:-}" ] || free=0; done
+    if [ "${#running[@]}" -lt "$jobs" ] && [ "$free" = 1 ]; then
+      for resource in $(holds "$name"); do held[$resource]=$name; done
+      run_suite "$name" &
+      running[$!]=$name
+    else
+      waiting+=("$name")
+    fi
+  done
+  pending=("${waiting[@]}")
+  [ ${#running[@]} -gt 0 ] || break
+  ended=
+  wait -n -p ended
+  if [ -n "$ended" ] && [ -n "${running[$ended]:-}" ]; then finish "$ended"; fi
 done
 echo "$total_passed passed, $total_failed failed"
 [ "$total_failed" -eq 0 ]

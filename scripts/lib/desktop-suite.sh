@@ -36,20 +36,73 @@ own_profile() {
   export NO_AT_BRIDGE=1
 }
 
+# --- shared builds ---
+# Suites run side by side (scripts/test.sh), so what several of them build
+# is built in one place, one build at a time, and only once per test run
+# ($ULMORA_RUN, which test.sh sets; a suite run on its own builds afresh).
+
+# build_front_end: the front-end's build output, apps/desktop/dist, which
+# the programs embed (the demo configuration of apps/desktop/.env).
+build_front_end() {
+  local stamp=$root/build/front-end.run
+  mkdir -p "$root/build"
+  (
+    flock 9
+    if [ -n "${ULMORA_RUN:-}" ] && [ "$(cat "$stamp" 2>/dev/null)" = "$ULMORA_RUN" ] &&
+      [ -f "$root/apps/desktop/dist/index.html" ]; then
+      exit 0
+    fi
+    rm -f "$stamp"
+    (cd "$root/apps/desktop" && npx vite build --logLevel warn) || exit 1
+    printf '%s' "${ULMORA_RUN:-}" >"$stamp"
+  ) 9>"$root/build/front-end.lock"
+}
+
+# native_test_build [target...]: the front-end, then the native tree's test
+# build (all of it unless targets are named) in $ULMORA_NATIVE_BUILD or
+# build/native-test, which $native_build names; the program is
+# $native_build/src/app/ulmora.
+native_test_build() {
+  native_build=${ULMORA_NATIVE_BUILD:-$root/build/native-test}
+  build_front_end || return 1
+  mkdir -p "$native_build"
+  (
+    flock 9
+    targets=()
+    [ $# -eq 0 ] || targets=(--target "$@")
+    cmake -S "$root/apps/desktop/native" -B "$native_build" -G Ninja -DULMORA_TEST_BUILD=ON >/dev/null &&
+      cmake --build "$native_build" "${targets[@]}"
+  ) 9>"$native_build.lock"
+}
+
 # --- the desktop program under Xvfb ---
 
-# build_test_program [build dir]: the front-end (when not built yet) and the
-# program's test build, in $ULMORA_NATIVE_BUILD or build/native-test unless
-# told; sets $program. 30-native builds the same tree, so this is a no-op
-# after it and lets a suite run on its own.
-build_test_program() {
-  local build=${1:-${ULMORA_NATIVE_BUILD:-$root/build/native-test}}
-  if [ ! -f "$root/apps/desktop/dist/index.html" ]; then
-    (cd "$root/apps/desktop" && npx vite build --logLevel warn) || exit 1
+# start_display <file> [<width>x<height>]: a virtual display (Xvfb, 24 bits,
+# 1600x1000 unless told) as $DISPLAY, its number kept in <file>, its pid in
+# $display_pid. Xvfb picks a free number itself, so suites side by side
+# never take the same one (as two `xvfb-run -a` starting together can). $ULMORA_DISPLAY_ID tells this
+# display from one that had the same number before it.
+start_display() {
+  local file=$1 waited=0
+  Xvfb -displayfd 3 -screen 0 "${2:-1600x1000}x24" -nolisten tcp 3>"$file" 2>"$file.log" &
+  display_pid=$!
+  while [ ! -s "$file" ] && [ "$waited" -lt 300 ] && kill -0 "$display_pid" 2>/dev/null; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  if [ ! -s "$file" ]; then
+    echo "Xvfb did not start: $(head -c 500 "$file.log")" >&2
+    return 1
   fi
-  cmake -S "$root/apps/desktop/native" -B "$build" -G Ninja -DULMORA_TEST_BUILD=ON >/dev/null || exit 1
-  cmake --build "$build" --target ulmora || exit 1
-  program="$build/src/app/ulmora"
+  export DISPLAY=":$(cat "$file")" ULMORA_DISPLAY_ID="$display_pid-$(date +%s%N)"
+  unset XAUTHORITY
+}
+
+# build_test_program: the program's test build (native_test_build); sets
+# $program, or ends the suite when the build fails.
+build_test_program() {
+  native_test_build ulmora || exit 1
+  program="$native_build/src/app/ulmora"
 }
 
 # json_string <text>: the text as a JavaScript string literal.
@@ -68,7 +121,7 @@ run_probe() {
   shift 6
   # The inner shell records the program's own pid so it alone is stopped;
   # Xvfb (and a bus the launcher started) then end with it.
-  "$@" xvfb-run -a -s "-screen 0 1600x1000x24" \
+  "$@" bash "$root/scripts/lib/with-display.sh" \
     sh -c 'echo $$ >"$1"; exec "$2" --test-script="$3"' sh "$stem.pid" "$program" "$script" \
     >"$stem.out" 2>"$stem.err" &
   local wrapper=$! waited=0
@@ -143,15 +196,8 @@ wine_work() {
 # told) for every wine program of the suite from here on, $DISPLAY; it ends
 # after the prefix's server, in wine_cleanup.
 wine_display() {
-  Xvfb -displayfd 3 -screen 0 "${1:-1600x1000}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
-  wine_xvfb=$!
-  local waited=0
-  while [ ! -s "$work/display" ] && [ "$waited" -lt 300 ] && kill -0 "$wine_xvfb" 2>/dev/null; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  export DISPLAY=":$(cat "$work/display" 2>/dev/null)"
-  unset XAUTHORITY
+  start_display "$work/display" "${1:-1600x1000}"
+  wine_xvfb=$display_pid
 }
 
 # wine_settle: before a program starts in the prefix ($WINEPREFIX, else
@@ -161,7 +207,7 @@ wine_display() {
 # beside the prefix.
 wine_settle() {
   local prefix=${WINEPREFIX:-$work/prefix}
-  local seen=$prefix.display now="display ${DISPLAY:-none} ${XAUTHORITY:-}"
+  local seen=$prefix.display now="display ${DISPLAY:-none} ${ULMORA_DISPLAY_ID:-} ${XAUTHORITY:-}"
   if [ -f "$seen" ] && [ "$(cat "$seen")" != "$now" ]; then
     WINEPREFIX=$prefix timeout 60 /usr/lib/wine/wineserver -w 2>/dev/null ||
       WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
@@ -182,8 +228,8 @@ wine_run() {
 # its own, which ends with the program.
 wine_new_display() {
   # shellcheck disable=SC2016  # expanded by the inner shell
-  xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '. "$1/scripts/lib/desktop-suite.sh"; work=$2; shift 2; wine_run "$@"' \
-    sh "$root" "$work" "$@"
+  bash "$root/scripts/lib/with-display.sh" \
+    bash -c 'root=$1 work=$2; shift 2; . "$root/scripts/lib/desktop-suite.sh"; wine_run "$@"' sh "$root" "$work" "$@"
 }
 
 # wine_end_all: ends every program still running in the suite's own prefix

@@ -81,5 +81,5 @@ start_failure() {
 start_failure no_display_exits_101 "error while running Ulmora: cannot open display" \
   env -u DISPLAY -u WAYLAND_DISPLAY "$program"
 start_failure context_failure_exits_101 "the generated application context failed during creation" \
-  dbus-run-session -- xvfb-run -a "$program" --test-fail-context
+  dbus-run-session -- bash "$root/scripts/lib/with-display.sh" "$program" --test-fail-context
 exit 0

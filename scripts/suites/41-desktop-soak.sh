@@ -6,7 +6,9 @@
 # answering. The program must answer every call and stay up. Judged by
 # progress, not by the clock: only a page that stops making progress for
 # minutes fails on time. SOAK_CALLS sets the number of calls (at least
-# 20,000 here; bench/bridge/soak.sh runs 100,000).
+# 20,000 here; bench/bridge/soak.sh runs 100,000). Its raw printer listens on
+# the fixed loopback port 9100.
+# holds: loopback-9100
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../lib/desktop-suite.sh
@@ -18,7 +20,7 @@ own_profile
 calls=${SOAK_CALLS:-20000}
 [ "$calls" -ge 20000 ] || calls=20000
 
-dbus-run-session -- xvfb-run -a -s "-screen 0 1600x1000x24" \
+dbus-run-session -- bash "$root/scripts/lib/with-display.sh" \
   node "$root/apps/desktop/native/tests/shell/soak/soak.mjs" "$program" "$calls" $((8 * 1024 * 1024)) \
   >"$work/soak.out" 2>"$work/soak.err"
 line=$(grep -o 'SOAK-RESULT .*' "$work/soak.out" | head -1 | cut -d' ' -f2-)

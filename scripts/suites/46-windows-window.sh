@@ -27,7 +27,8 @@ failure_case() {
   bash "$root/scripts/lib/junit-case.sh" "$report" windows-window "$name" "$status" "$work/case.txt"
   [ "$status" = 0 ] && echo "ok   $name" || echo "FAIL $name: $3"
 }
-if ! windows_build "$work/build-program.log" ulmora; then
+# The program embeds the front-end's build output.
+if ! build_front_end >"$work/build-program.log" 2>&1 || ! windows_build "$work/build-program.log" ulmora; then
   bash "$root/scripts/lib/junit-case.sh" "$report" windows-window "cross build of the program" 1 "$work/build-program.log"
   exit 0
 fi

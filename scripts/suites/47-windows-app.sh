@@ -13,12 +13,10 @@ report=$ULMORA_REPORTS/windows-app.xml
 . "$root/scripts/lib/desktop-suite.sh"
 wine_work winapp
 
-if [ ! -f "$root/apps/desktop/dist/index.html" ]; then
-  (cd "$root/apps/desktop" && npx vite build --logLevel warn) >"$work/front-end.log" 2>&1 || {
-    bash "$root/scripts/lib/junit-case.sh" "$report" windows-app "front-end build" 1 "$work/front-end.log"
-    exit 0
-  }
-fi
+build_front_end >"$work/front-end.log" 2>&1 || {
+  bash "$root/scripts/lib/junit-case.sh" "$report" windows-app "front-end build" 1 "$work/front-end.log"
+  exit 0
+}
 checks=(host_windows_check ulmora-invoke opener_windows_check process_windows_check icon_windows_check
   icon_missing_check)
 if ! windows_build "$work/build.log" "${checks[@]}"; then

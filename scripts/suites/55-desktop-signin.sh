@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
-# The sign-in kept across a restart of the real desktop program: the
-# front-end is built with the demo configuration and embedded in a test
-# build of the program, the stand-in API runs on its demo port (the only
-# loopback API port the program's security policy lets the page reach),
-# and the program starts twice under Xvfb on one session bus with an
+# The sign-in kept across a restart of the real desktop program: the test
+# build of the program with the front-end of the demo configuration (the
+# one the other desktop suites use), the stand-in API on its demo port (the
+# only loopback API port the program's security policy lets the page reach),
+# and the program started twice under Xvfb on one session bus with an
 # unlocked keyring. The first start signs in through the sign-in screen;
 # the second must come up signed in and sign out. Each check is one JUnit
 # case.
+# holds: loopback-8787
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../lib/desktop-suite.sh
 . "$root/scripts/lib/desktop-suite.sh"
 open_suite desktop-signin signin ULMORA_KEEP_SIGNIN
-build="$root/build/desktop-signin"
-dist="$root/build/desktop-signin-dist"
 probes="$root/apps/desktop/e2e/desktop"
 port=8787
 api_pid=
@@ -42,13 +41,8 @@ if ! node -e 'const s=require("net").createServer();s.once("error",()=>process.e
   fail_all "$work/why.txt"
 fi
 
-(cd "$root/apps/desktop" && npx vite build --outDir "$dist" --emptyOutDir --logLevel warn) >"$work/vite.log" 2>&1 ||
-  fail_all "$work/vite.log"
-{
-  cmake -S "$root/apps/desktop/native" -B "$build" -G Ninja -DULMORA_TEST_BUILD=ON -DULMORA_BUILD_TESTS=OFF \
-    -DULMORA_DIST_DIR="$dist" && cmake --build "$build" --target ulmora
-} >"$work/build.log" 2>&1 || fail_all "$work/build.log"
-program="$build/src/app/ulmora"
+native_test_build ulmora >"$work/build.log" 2>&1 || fail_all "$work/build.log"
+program="$native_build/src/app/ulmora"
 
 ULMORA_API_PORT=$port setsid node "$root/node_modules/tsx/dist/cli.mjs" "$root/dev/api/src/main.ts" >"$work/api.log" 2>&1 &
 api_pid=$!

@@ -2,7 +2,9 @@
 # The printer commands built for Windows with mingw-w64 and run under wine:
 # a RAW job through wine's spooler to a private CUPS queue whose device is a
 # loopback listener, and network printing over Winsock to another one. The
-# bytes that reach each listener must be the label's bytes, unchanged.
+# bytes that reach each listener must be the label's bytes, unchanged. The
+# queue's device listens on the fixed loopback port 9100.
+# holds: loopback-9100
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 native=$root/apps/desktop/native

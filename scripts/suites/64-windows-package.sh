@@ -23,12 +23,10 @@ case_() { bash "$root/scripts/lib/junit-case.sh" "$report" windows-package "$@";
 detail=$work/detail.txt
 
 # The program embeds the front-end's build output.
-if [ ! -f "$root/apps/desktop/dist/index.html" ]; then
-  (cd "$root/apps/desktop" && npx vite build --logLevel warn) >"$work/build.log" 2>&1 || {
-    case_ "front-end build" 1 "$work/build.log"
-    exit 0
-  }
-fi
+build_front_end >"$work/build.log" 2>&1 || {
+  case_ "front-end build" 1 "$work/build.log"
+  exit 0
+}
 if ! windows_build "$work/build.log" resources_check program_standin ulmora; then
   case_ "cross build" 1 "$work/build.log"
   tail -n 40 "$work/build.log"
