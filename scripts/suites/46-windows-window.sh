@@ -55,9 +55,9 @@ fi
 
 # The window again with the display at 150 % (144 dpi): its size, minimum
 # size and icons follow the scale.
-"${run[@]}" /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
-  >/dev/null 2>&1 || true
-"${run[@]}" /usr/lib/wine/wineserver -w
+HOME=$work/home wine_run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 ||
+  true
+WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w
 wine_cases "$report" windows-window "at 150 %: " "window under wine at 150 %" \
   "$windows_build/src/shell/window_shell_check.exe" || true
 exit 0
