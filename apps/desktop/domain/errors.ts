@@ -5,6 +5,7 @@
  */
 import { CODE_INVALID, CONFIRMATION_PENDING, INVALID_EMAIL, RATE_LIMITED, WEAK_PASSWORD } from './authErrors';
 import { labelTable, lookup } from './lookup';
+import { appTexts } from './texts/appTexts';
 import { freezeTexts } from './texts/types';
 
 // The sign-in service's part lives apart, so that the sign-in screen's script
@@ -73,7 +74,7 @@ export type ApiErrorCode = (typeof apiErrorCodes)[number];
 
 export const apiErrorMessages = labelTable<ApiErrorCode>({
   validation_failed: 'Girilen bilgilerde hata var.',
-  unauthorized: 'Oturumunuz sona erdi. Lütfen tekrar giriş yapın.',
+  unauthorized: appTexts.auth.sessionEnded,
   forbidden: 'Bu işlem için yetkiniz yok.',
   not_found: 'Kayıt bulunamadı.',
   shop_not_found: 'İşletme bulunamadı.',

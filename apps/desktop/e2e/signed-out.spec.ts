@@ -114,6 +114,31 @@ test.describe('signed-out screens', () => {
     await expect(page.getByRole('button', { name: 'Giriş yap' })).toHaveCount(0);
   });
 
+  test('"Çıkış yap" signs out at once while the sign-in service never answers, and a reload stays signed out', async ({
+    page,
+  }) => {
+    await signIn(page, demo.owner);
+    await expect(sidebar(page)).toBeVisible();
+    // From now on every request to the sign-in service hangs, the sign-out's own included.
+    const held: string[] = [];
+    await page.route('**/auth/v1/**', (route) => void held.push(route.request().url()));
+
+    await sidebar(page).getByRole('button', { name: 'Çıkış yap' }).click();
+    const shown = Date.now();
+    await expect(page.getByRole('button', { name: 'Giriş yap' })).toBeVisible();
+    await expect(sidebar(page)).toHaveCount(0);
+    // Measured loosely: the screen does not wait on the service, so anything near its time-out would fail.
+    expect(Date.now() - shown).toBeLessThan(5_000);
+    expect(await storedSessionKeys(page)).toEqual([]);
+    // The service was asked all the same, in the background.
+    expect(held.some((url) => url.includes('/auth/v1/logout'))).toBe(true);
+
+    await page.reload();
+    await expect(page.getByRole('button', { name: 'Giriş yap' })).toBeVisible();
+    await expect(sidebar(page)).toHaveCount(0);
+    expect(await storedSessionKeys(page)).toEqual([]);
+  });
+
   test('unknown signed-out paths lead to the sign-in screen', async ({ page }) => {
     await page.goto('/repairs/123');
     await expect(page.getByRole('button', { name: 'Giriş yap' })).toBeVisible();

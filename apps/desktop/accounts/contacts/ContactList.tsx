@@ -10,7 +10,7 @@ import {
   type ContactListItem,
   type ContactSort,
 } from '../../domain';
-import { Button, MoreButton, PillSelect, SearchBox, useListSearch, useReadyShop } from '../../shell';
+import { Button, ListLoading, MoreButton, PillSelect, SearchBox, useListSearch, useReadyShop } from '../../shell';
 import { useContacts } from '../../shell/records';
 import { RetryLine } from '../common';
 import { newContactPath, readContactSort, writeContactSort } from './contactRules';
@@ -58,6 +58,7 @@ export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: 
         className={contacts.isPlaceholderData ? 'acc-rows acc-stale' : 'acc-rows'}
         aria-busy={contacts.isFetching || undefined}
       >
+        <ListLoading query={contacts} />
         {rows.map((row) => (
           <Link
             key={row.id}

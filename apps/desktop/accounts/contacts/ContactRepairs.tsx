@@ -1,6 +1,6 @@
 import { useMemo } from 'react';
 import { contactTexts } from '../../domain';
-import { MoreButton, errorText, useReadyShop } from '../../shell';
+import { ListLoading, MoreButton, errorText, useReadyShop } from '../../shell';
 import { RepairListRow, useRepairs } from '../../shell/records';
 import { branchLabel } from '../common';
 
@@ -16,6 +16,7 @@ export function ContactRepairs({ shopId, contactId }: { shopId: string; contactI
     return <p className="muted">{contactTexts.noRepairs}</p>;
   return (
     <div className="acc-repairs" aria-busy={repairs.isFetching || undefined}>
+      <ListLoading query={repairs} />
       {rows.map((r) => (
         <RepairListRow key={r.id} r={r} branch={branchLabel(shop, r.branchId)} />
       ))}

@@ -56,6 +56,7 @@ describe('exportSpreadsheet', () => {
     const [url, init] = fetchSpy.mock.calls.find(([input]) => String(input).includes('/export'))!;
     expect(new URL(String(url)).search).toBe('?nationalIds=1');
     expect(init?.signal).toBeUndefined();
+    expect(init?.cache).toBe('no-store');
     expect((init?.headers as Record<string, string>)['authorization']).toBe(`Bearer ${target.token}`);
     expect((init?.headers as Record<string, string>)['x-desktop-version']).toBe('0.1.2');
     await waitFor(() => expect(downloads[0]?.bytes.length).toBeGreaterThan(0));

@@ -25,7 +25,7 @@ export async function exportSpreadsheet(
   now: () => Date = () => new Date(),
 ): Promise<string | null> {
   const url = routeUrl(apiRoutes.exportShop, { param: { shopId }, query: { nationalIds: nationalIds ? '1' : '0' } });
-  const response = await fetch(url, { method: 'GET', headers: await apiHeaders() });
+  const response = await fetch(url, { method: 'GET', headers: await apiHeaders(), cache: 'no-store' });
   if (response.status < 200 || response.status > 299) throw new ExportFailed(response.status);
   const bytes = new Uint8Array(await response.arrayBuffer());
   return saveDownload(exportFileName(now()), bytes);

@@ -1,5 +1,5 @@
 import { ledgerTexts } from '../../domain';
-import { MoreButton, errorText, useBlocked, useReadyShop } from '../../shell';
+import { ListLoading, MoreButton, errorText, useBlocked, useReadyShop } from '../../shell';
 import { LedgerEntryRow } from './LedgerEntryRow';
 import { isMine } from './ledgerRow';
 import { useLedger } from './queries';
@@ -15,6 +15,7 @@ export function ContactLedger({ contactId }: { contactId: string }) {
   if (ledger.isSuccess && entries.length === 0) return <p className="muted">{ledgerTexts.empty}</p>;
   return (
     <div className="acc-ledger" aria-busy={ledger.isFetching || undefined}>
+      <ListLoading query={ledger} />
       <ul className="ui-plain-list">
         {entries.map((entry) => (
           <LedgerEntryRow

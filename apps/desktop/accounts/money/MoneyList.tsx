@@ -17,6 +17,7 @@ import {
   dealListTexts,
   Fact,
   FilterBar,
+  ListLoading,
   PillSelect,
   StoreIcon,
   useReadyShop,
@@ -71,6 +72,7 @@ export function MoneyList({ kind, category, sort, onCategory, onSort, entries, o
         <p className="muted acc-list-note">{moneyTexts.empty(filter, category !== null, shop.role === 'staff')}</p>
       ) : null}
       <nav className="acc-rows" aria-busy={entries.isFetching || undefined}>
+        <ListLoading query={entries} />
         {moneyListItems(rows, months, sort).map((item) =>
           item.type === 'month' ? (
             <h2 key={`m:${item.month}`} className="acc-month">

@@ -31,6 +31,8 @@ export const appTexts = freezeTexts({
     phone: 'Telefon',
     signIn: 'Giriş yap',
     signingIn: 'Giriş yapılıyor…',
+    // On the sign-in screen after a refused request signed the user out; the API catalogue's `unauthorized` too.
+    sessionEnded: 'Oturumunuz sona erdi. Lütfen tekrar giriş yapın.',
     signUp: 'Hesap oluştur',
     signUpTitle: 'Hesap oluştur',
     haveAccount: 'Hesabım var, giriş yapayım',

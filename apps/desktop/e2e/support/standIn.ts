@@ -57,11 +57,7 @@ export async function signIn(page: Page, account: { email: string; password: str
 /** The sidebar of the signed-in shell. */
 export const sidebar = (page: Page) => page.locator('aside.sidebar');
 
-/**
- * Signs out from the sidebar and waits for the sign-in screen: the stored
- * sign-in is gone only once the sign-in service has answered, so a page
- * loaded sooner would still find it.
- */
+/** Signs out from the sidebar and waits for the sign-in screen. */
 export async function signOut(page: Page) {
   await sidebar(page).getByRole('button', { name: 'Çıkış yap' }).click();
   await expect(page.getByRole('button', { name: 'Giriş yap' })).toBeVisible();

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { MoreButton, errorText, type PagedQuery } from '../../shell';
+import { ListLoading, MoreButton, errorText, type LoadingQuery, type PagedQuery } from '../../shell';
 
 /**
  * The rows column of a repairs list: dimmed while an older answer stands in,
@@ -14,13 +14,14 @@ export function ListRows({
   more,
   children,
 }: {
-  query: PagedQuery & {
-    error: unknown;
-    isError: boolean;
-    isSuccess: boolean;
-    isFetching: boolean;
-    isPlaceholderData: boolean;
-  };
+  query: PagedQuery &
+    LoadingQuery & {
+      error: unknown;
+      isError: boolean;
+      isSuccess: boolean;
+      isFetching: boolean;
+      isPlaceholderData: boolean;
+    };
   /** How many rows are loaded. */
   count: number;
   /** The button that loads again after a failure. */
@@ -34,6 +35,7 @@ export function ListRows({
       className={query.isPlaceholderData ? 'rp-rows rp-rows-stale' : 'rp-rows'}
       aria-busy={query.isFetching || undefined}
     >
+      <ListLoading query={query} />
       {query.isError && count === 0 ? (
         <div className="rp-rows-error">
           <p role="alert">{errorText(query.error)}</p>

@@ -10,7 +10,16 @@ import {
   type AdminShopSort,
   type PlatformShop,
 } from '../../domain';
-import { Badge, errorText, FilterBar, FormError, PillSelect, searchQuery, useDebounced } from '../../shell';
+import {
+  Badge,
+  errorText,
+  FilterBar,
+  FormError,
+  ListLoading,
+  PillSelect,
+  searchQuery,
+  useDebounced,
+} from '../../shell';
 import { useAdminShops } from './queries';
 
 // The sort outlives the screen until the program restarts; the search does not.
@@ -44,6 +53,7 @@ export function AdminShopList({ shownId }: { shownId: string | undefined }) {
       <FilterBar
         sort={<PillSelect label={adminScreenTexts.sortLabel} value={sort} onChange={setSort} options={sortOptions} />}
       />
+      <ListLoading query={shops} />
       {shops.isError && !shops.data ? <FormError>{errorText(shops.error)}</FormError> : null}
       {shops.data && shops.data.shops.length === 0 ? <p className="muted">{platformAdminTexts.noShops}</p> : null}
       {shops.data ? (

@@ -12,7 +12,7 @@ import {
   type AdminUserSort,
   type PlatformUser,
 } from '../../domain';
-import { errorText, FilterBar, FormError, PillSelect, searchQuery, useDebounced } from '../../shell';
+import { errorText, FilterBar, FormError, ListLoading, PillSelect, searchQuery, useDebounced } from '../../shell';
 import { useAdminUsers } from './queries';
 import { UserBadges } from './UserBadges';
 
@@ -58,6 +58,7 @@ export function AdminUserList({ shownId }: { shownId: string | undefined }) {
         />
       </FilterBar>
       {filter === 'deleted' ? <p className="muted adm-note">{platformAdminTexts.deletionsInfo}</p> : null}
+      <ListLoading query={users} />
       {users.isError && !users.data ? <FormError>{errorText(users.error)}</FormError> : null}
       {users.data && users.data.users.length === 0 ? <p className="muted">{platformAdminTexts.noUsers}</p> : null}
       {users.data ? (

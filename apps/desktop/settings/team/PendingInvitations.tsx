@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { inviteTexts, roleLabels, type Invitation } from '../../domain';
-import { Button, Card, ConfirmDialog, errorText, FormError, useBlocked, useReadyShop } from '../../shell';
+import { Button, Card, ConfirmDialog, errorText, FormError, ListLoading, useBlocked, useReadyShop } from '../../shell';
 import { CopyButton } from './CopyButton';
 import { useCancelInvitation, useInvitations } from './queries';
 import { canManageInvitation, invitationDaysLeft } from './teamRules';
@@ -32,6 +32,7 @@ export function PendingInvitations() {
   const list = invitations.data?.invitations.filter((invitation) => canManageInvitation(viewer, invitation));
   return (
     <Card title={inviteTexts.pending}>
+      <ListLoading query={invitations} />
       {invitations.isError ? <FormError>{errorText(invitations.error)}</FormError> : null}
       {list && list.length === 0 ? <p className="muted">{inviteTexts.noPending}</p> : null}
       {list && list.length > 0 ? (

@@ -53,6 +53,26 @@ describe('request headers', () => {
     expect(Object.keys(headers).map((k) => k.toLowerCase())).not.toContain('authorization');
   });
 
+  it('asks the browser to neither answer from its cache nor store the answer, for every method', async () => {
+    const f = fakeFetch(() => json(200, {}));
+    const api = createApi({ baseUrl: 'http://h', version: '0.1.2', auth: fakeAuth(), fetch: f.fn });
+    await api.callApi(api.apiClient('GET /v1/me'));
+    await api.callApi(api.apiClient('POST /v1/shops/:shopId/money', { param: { shopId: 's1' }, json: {} }));
+    expect(f.calls.map((call) => call.init.cache)).toEqual(['no-store', 'no-store']);
+  });
+
+  it('fails as a request that got no answer when the session cannot be renewed, sending nothing', async () => {
+    const f = fakeFetch(() => json(200, {}));
+    const auth = {
+      ...fakeAuth(),
+      accessToken: () => Promise.reject(new Error('the kept session could not be renewed')),
+    };
+    const api = createApi({ baseUrl: 'http://h', version: '0.1.2', auth, fetch: f.fn });
+    await expect(api.callApi(api.apiClient('GET /v1/me'))).rejects.toMatchObject({ status: 0, code: 'network' });
+    expect(f.calls).toHaveLength(0);
+    expect(auth.signOuts).toEqual([]);
+  });
+
   it('reads the branch header anew for every request', async () => {
     const f = fakeFetch(() => json(200, {}));
     const api = createApi({ baseUrl: 'http://h', version: '0.1.2', auth: fakeAuth(), fetch: f.fn });

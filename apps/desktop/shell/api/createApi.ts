@@ -71,7 +71,11 @@ type AnswerFor<R> = R extends ContractRoute ? AnswerOf<R> : any;
 
 /** What the client needs from the sign-in service. */
 export interface ApiAuth {
-  /** The current access token, refreshed first when it has expired; null when signed out. */
+  /**
+   * The current access token, refreshed first when it has expired; null when
+   * signed out. Rejects when an expired one could not be renewed in time: the
+   * request then fails as one that got no answer.
+   */
   accessToken(): Promise<string | null>;
   /**
    * Drops the session kept on this computer, without asking the service to
@@ -193,7 +197,9 @@ export function createApi(deps: ApiDeps): Api {
     }
     if (options.idempotencyKey !== undefined) headers[IDEMPOTENCY_KEY_HEADER] = options.idempotencyKey;
     Object.assign(headers, options.headers);
-    const init: RequestInit = { method, headers };
+    // Never answered from the browser's cache, nor held behind an identical
+    // request of another user that the cache is waiting for.
+    const init: RequestInit = { method, headers, cache: 'no-store' };
     if (body !== undefined) init.body = body;
     if (options.signal) init.signal = options.signal;
     const token = headers['authorization']?.replace(/^Bearer /, '') ?? null;

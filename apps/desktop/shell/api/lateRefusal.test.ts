@@ -1,4 +1,4 @@
-import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest';
 import { apiRoutes, DESKTOP_VERSION_HEADER } from '../../domain';
 import { createAuth } from '../auth/createAuth';
 import type { SessionStorage } from '../auth/sessionStorage';
@@ -77,8 +77,16 @@ describe('a refused request on a computer that two people share', () => {
     await held.onTheWay;
 
     // The clerk signs out (ending his session at the service) and a colleague signs in.
+    const token = await auth.accessToken();
     await auth.signOut();
     const colleague = await signIn('manager');
+    // The service is told in the background; the late request goes once it has ended that session.
+    await vi.waitFor(async () => {
+      const me = await fetch(`${standIn.url}/v1/me`, {
+        headers: { authorization: `Bearer ${token}`, [DESKTOP_VERSION_HEADER]: '0.1.2' },
+      });
+      expect(me.status).toBe(401);
+    });
 
     held.release();
     expect(await late).toMatchObject({ status: 401, code: 'unauthorized' });

@@ -1,11 +1,14 @@
 // @vitest-environment jsdom
 import { QueryClientProvider } from '@tanstack/react-query';
-import { act, cleanup, render, screen, waitFor } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createApi } from '../api/createApi';
 import { markAppOutdated, resetAppOutdatedForTests } from '../api/outdated';
 import { AuthProvider } from '../auth/AuthContext';
 import type { AuthService, Session } from '../auth/createAuth';
+import type { SessionStorage } from '../auth/sessionStorage';
+import { KEPT_KEY, keptSession, memoryStorage, testAuth } from '../auth/testing';
 import { RecoveryProvider, useRecovery } from '../auth/RecoveryContext';
 import { AppGate } from './AppGate';
 import { createQueryClient } from './queryClient';
@@ -24,6 +27,7 @@ function fakeAuth(initial: Session | null) {
     },
     signOut: () => Promise.resolve(),
     signOutLocal: () => Promise.resolve(),
+    sessionExpired: () => false,
   } as unknown as AuthService;
   const emit = (session: Session | null) => act(() => listeners.forEach((l) => l(session)));
   return { auth, emit };
@@ -121,4 +125,65 @@ describe('the app gate', () => {
     });
     expect(signInButton()).toBeNull();
   }, 20_000);
+});
+
+describe('the app gate over the sign-in client, with a sign-in service that never answers', () => {
+  /** A session kept on this computer: valid for an hour, or expired a minute ago. */
+  function kept(expired: boolean) {
+    const storage = memoryStorage();
+    storage.data.set(KEPT_KEY, keptSession(expired));
+    return { data: storage.data, storage };
+  }
+
+  // Every request to the sign-in service waits until it is given up.
+  const silent = ((_input: RequestInfo | URL, init?: RequestInit) =>
+    new Promise<Response>((_, reject) =>
+      init?.signal?.addEventListener('abort', () => reject(new DOMException('aborted', 'AbortError'))),
+    )) as typeof fetch;
+
+  const serviceAuth = (storage: SessionStorage, timeoutMs?: number) =>
+    testAuth(storage, silent, timeoutMs === undefined ? {} : { timeoutMs });
+
+  it('a refused request shows the sign-in screen at once, telling why, with nothing kept', async () => {
+    const { data, storage } = kept(false);
+    const auth = serviceAuth(storage);
+    const queryClient = mount(auth);
+    // Signed in: the signed-in program asks for the user (and gets no answer here).
+    await waitFor(() => expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeDefined(), {
+      timeout: 10_000,
+    });
+    expect(signInButton()).toBeNull();
+    const api = createApi({
+      baseUrl: 'http://127.0.0.1:1',
+      version: '0.1.2',
+      auth,
+      fetch: async () =>
+        new Response('{"error":{"code":"unauthorized"}}', {
+          status: 401,
+          headers: { 'content-type': 'application/json' },
+        }),
+    });
+    await expect(api.callApi(api.apiClient('GET /v1/me'))).rejects.toMatchObject({ status: 401 });
+    await waitFor(() => expect(signInButton()).not.toBeNull());
+    expect(screen.getByRole('alert').textContent).toBe('Oturumunuz sona erdi. Lütfen tekrar giriş yapın.');
+    expect(data.has(KEPT_KEY)).toBe(false);
+  });
+
+  it('an expired session that cannot be renewed ends in the network page, which offers to sign out', async () => {
+    const { data, storage } = kept(true);
+    // The time-out is shortened here; the sign-in client's own tests hold it to its length.
+    const auth = serviceAuth(storage, 50);
+    mount(auth);
+    await waitFor(() =>
+      expect(screen.getByRole('alert').textContent).toBe('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.'),
+    );
+    // "Tekrar dene" reads it again, with the same outcome while the service stays silent.
+    fireEvent.click(screen.getByRole('button', { name: 'Tekrar dene' }));
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Tekrar dene' })).toBeTruthy());
+    expect(data.has(KEPT_KEY)).toBe(true);
+    fireEvent.click(screen.getByRole('button', { name: 'Çıkış yap' }));
+    await waitFor(() => expect(signInButton()).not.toBeNull());
+    expect(data.has(KEPT_KEY)).toBe(false);
+    expect(screen.queryByRole('alert')).toBeNull();
+  });
 });

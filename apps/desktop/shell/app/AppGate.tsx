@@ -1,9 +1,11 @@
 import { lazy, Suspense, useEffect, useState } from 'react';
 import { useAppOutdated } from '../api/outdated';
+import { appTexts } from '../../domain';
 import { useAuth } from '../auth/AuthContext';
-import type { Session } from '../auth/createAuth';
+import { SessionUnreachable, type Session } from '../auth/createAuth';
 import { useRecovery } from '../auth/RecoveryContext';
 import { SignedOutRoutes } from '../auth/SignedOutRoutes';
+import { ErrorView } from '../ui/ErrorView';
 import { LoadingView } from '../ui';
 
 const SignedInApp = lazy(() => import('./SignedInApp'));
@@ -21,22 +23,25 @@ export function AppGate() {
   const outdated = useAppOutdated();
   const { recovering } = useRecovery();
   const auth = useAuth();
-  // undefined: not read yet.
-  const [session, setSession] = useState<Session | null | undefined>(undefined);
+  // undefined: not read yet; "unreachable": kept, but expired and the sign-in service out of reach.
+  const [session, setSession] = useState<Session | null | undefined | 'unreachable'>(undefined);
+  // Counts the reads: "Tekrar dene" reads the session again.
+  const [reads, setReads] = useState(0);
 
   useEffect(() => {
     let live = true;
-    // The first read; a change event that came first wins.
-    auth.getSession().then(
-      (read) => live && setSession((current) => (current === undefined ? read : current)),
-      () => live && setSession((current) => (current === undefined ? null : current)),
-    );
+    // The read; a change event that came first wins.
+    const settle = (read: Session | null | 'unreachable') =>
+      live && setSession((current) => (current === undefined ? read : current));
+    auth
+      .getSession()
+      .then(settle, (error: unknown) => settle(error instanceof SessionUnreachable ? 'unreachable' : null));
     const stop = auth.onSessionChange((next) => setSession(next));
     return () => {
       live = false;
       stop();
     };
-  }, [auth]);
+  }, [auth, reads]);
 
   if (outdated) {
     return (
@@ -46,6 +51,18 @@ export function AppGate() {
     );
   }
   if (session === undefined) return <LoadingView />;
+  if (session === 'unreachable') {
+    return (
+      <ErrorView
+        message={appTexts.common.network}
+        onRetry={() => {
+          setSession(undefined);
+          setReads((n) => n + 1);
+        }}
+        onSignOut={() => void auth.signOut()}
+      />
+    );
+  }
   if (!session || recovering) return <SignedOutRoutes session={session} />;
   // Keyed by the user, so that another user starts with nothing carried over:
   // the signed-in part brings its own query cache and drops it as it goes,

@@ -1,7 +1,9 @@
 import { Suspense } from 'react';
 import { Navigate, Outlet, Route, Routes, useNavigate } from 'react-router';
 import { appTexts } from '../../domain';
+import { ApiError } from '../api/apiError';
 import { errorText } from '../api/errorText';
+import { useAuth } from '../auth/AuthContext';
 import { layoutTexts } from '../layout/layoutTexts';
 import { Sidebar } from '../layout/Sidebar';
 import { ComingSoon } from '../routes/ComingSoon';
@@ -75,11 +77,21 @@ function ReadyRoutes() {
 /** Loading, the error with its retry, the onboarding of a user without a shop, or the shell. */
 export function ShopRoutes() {
   const state = useActiveShop();
+  const auth = useAuth();
   switch (state.status) {
     case 'loading':
       return <LoadingView />;
     case 'error':
-      return <ErrorView message={errorText(state.error)} onRetry={state.retry} />;
+      // Without the network there is no sidebar to sign out from: the page offers it.
+      return (
+        <ErrorView
+          message={errorText(state.error)}
+          onRetry={state.retry}
+          onSignOut={
+            state.error instanceof ApiError && state.error.code === 'network' ? () => void auth.signOut() : undefined
+          }
+        />
+      );
     case 'none':
       return <ShopOnboardingForm />;
     case 'ready':

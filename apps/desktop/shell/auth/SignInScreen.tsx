@@ -7,10 +7,11 @@ import { useAuth } from './AuthContext';
 import { authFailureText } from './failureText';
 
 export function SignInScreen() {
-  const { client } = useAuth();
+  const { client, sessionExpired } = useAuth();
   const [email, setEmail] = useState('');
   const [password, setPassword] = useState('');
-  const [error, setError] = useState('');
+  // A refused request signed the user out: the reason is told here, where he can sign in again.
+  const [error, setError] = useState(() => (sessionExpired() ? appTexts.auth.sessionEnded : ''));
   const [busy, setBusy] = useState(false);
   const t = appTexts.auth;
 

@@ -12,6 +12,7 @@ import { SignedOutRoutes } from './SignedOutRoutes';
 const auth = {
   client: {},
   takeInterruptedReset: () => Promise.resolve(false),
+  sessionExpired: () => false,
 } as unknown as AuthService;
 
 function mount(path: string) {

@@ -1,25 +1,7 @@
-import { describe, expect, it, vi } from 'vitest';
-import { createAuth, RESET_PENDING_KEY } from './createAuth';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { RESET_PENDING_KEY, SERVICE_TIMEOUT_MS, SessionUnreachable } from './createAuth';
 import type { SessionStorage } from './sessionStorage';
-
-function memoryStorage(): SessionStorage & { data: Map<string, string> } {
-  const data = new Map<string, string>();
-  return {
-    data,
-    getItem: (key) => data.get(key) ?? null,
-    setItem: (key, value) => void data.set(key, value),
-    removeItem: (key) => void data.delete(key),
-  };
-}
-
-const user = {
-  id: '11111111-1111-4111-8111-111111111111',
-  aud: 'authenticated',
-  email: 'a@b.co',
-  app_metadata: {},
-  user_metadata: {},
-  created_at: '2026-01-01T00:00:00Z',
-};
+import { KEPT_KEY, keptSession, memoryStorage, testAuth as start, testUser as user } from './testing';
 
 function tokenAnswer() {
   return new Response(
@@ -55,12 +37,7 @@ function service(logout: 'unreachable' | 'ok' | 'server-error') {
 async function signedIn(logout: 'unreachable' | 'ok' | 'server-error') {
   const storage = memoryStorage();
   const { fetch, seen } = service(logout);
-  const auth = createAuth({
-    supabaseUrl: 'http://127.0.0.1:8787',
-    supabaseKey: 'sb_publishable_0123456789abcdefghijklmnopqrstu',
-    storage,
-    fetch,
-  });
+  const auth = start(storage, fetch);
   const { error } = await auth.client.signInWithPassword({ email: 'a@b.co', password: 'secret123' });
   expect(error).toBeNull();
   return { auth, storage, seen };
@@ -112,14 +89,6 @@ describe('a password reset whose new password is not saved yet', () => {
     }) as typeof globalThis.fetch;
     return { fetch, logouts };
   }
-
-  const start = (storage: SessionStorage, fetch: typeof globalThis.fetch) =>
-    createAuth({
-      supabaseUrl: 'http://127.0.0.1:8787',
-      supabaseKey: 'sb_publishable_0123456789abcdefghijklmnopqrstu',
-      storage,
-      fetch,
-    });
 
   /** The code was checked (a session is stored) and the page ended before the new password was saved. */
   async function codeChecked() {
@@ -194,5 +163,153 @@ describe('a password reset whose new password is not saved yet', () => {
       resetService().fetch,
     );
     await expect(auth.markResetPending()).rejects.toBe('bad chunk count');
+  });
+});
+
+describe('signing out whatever the network does', () => {
+  const KEY = KEPT_KEY;
+  type Network = 'refuses' | 'silent' | 'dead';
+
+  /**
+   * The sign-in service as the network lets it answer: refusing (503), never
+   * answering (until the request is given up), or out of reach. Password
+   * sign-ins always go through, for the next clerk.
+   */
+  function network(kind: Network) {
+    const seen: Array<{ url: string; authorization: string | null }> = [];
+    const fetch = ((input: RequestInfo | URL, init?: RequestInit) => {
+      const url = String(input);
+      seen.push({ url, authorization: new Headers(init?.headers).get('authorization') });
+      if (url.includes('grant_type=password')) return Promise.resolve(tokenAnswer());
+      if (kind === 'refuses') return Promise.resolve(new Response('{"code":503,"msg":"down"}', { status: 503 }));
+      if (kind === 'dead') return Promise.reject(new TypeError('Failed to fetch'));
+      return new Promise<Response>((_, reject) =>
+        init?.signal?.addEventListener('abort', () => reject(new DOMException('aborted', 'AbortError'))),
+      );
+    }) as typeof globalThis.fetch;
+    return { fetch, seen };
+  }
+
+  /**
+   * Whether the promise settles without any timer firing: the fake clock is
+   * never moved, so whatever waits for a time-out, a retry's pause or an
+   * answer that does not come stays pending. Everything else here runs in
+   * promise turns, which one pass of the event loop finishes.
+   */
+  async function settlesAtOnce<T>(promise: Promise<T>): Promise<boolean> {
+    let done = false;
+    void promise.then(
+      () => (done = true),
+      () => (done = true),
+    );
+    for (let turn = 0; turn < 20 && !done; turn += 1) await new Promise((resolve) => setImmediate(resolve));
+    return done;
+  }
+
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval'] });
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  const cases = (['refuses', 'silent', 'dead'] as const).flatMap((kind) =>
+    [false, true].flatMap((expired) => (['signOut', 'signOutLocal'] as const).map((how) => ({ kind, expired, how }))),
+  );
+
+  it.each(cases)(
+    'the service $kind, expired session: $expired, $how: signed out at once, nothing kept, nothing signed back in',
+    async ({ kind, expired, how }) => {
+      const storage = memoryStorage();
+      storage.data.set(KEY, keptSession(expired));
+      const { fetch, seen } = network(kind);
+      const auth = start(storage, fetch);
+      const events: Array<string | null> = [];
+      auth.onSessionChange((session) => events.push(session?.access_token ?? null));
+      // A screen's request is waiting for the session (for an expired one, for its renewal).
+      const waiting = auth.getSession().catch((error: unknown) => error);
+      await settlesAtOnce(waiting);
+      events.length = 0;
+
+      const ended = how === 'signOut' ? auth.signOut() : auth.signOutLocal('access-old');
+      expect(await settlesAtOnce(ended)).toBe(true);
+      await ended;
+      expect(storage.data.has(KEY)).toBe(false);
+      expect(events).toEqual([null]);
+      expect(auth.sessionExpired()).toBe(how === 'signOutLocal');
+      expect(await settlesAtOnce(waiting)).toBe(true);
+      // A valid session was read at once; the renewal of an expired one ends with the sign-out.
+      expect(await waiting).toEqual(expired ? null : expect.objectContaining({ access_token: 'access-old' }));
+      // The service is asked to end the session in the background, with its own token.
+      expect(seen).toContainEqual({
+        url: `http://127.0.0.1:8787/auth/v1/logout?scope=${how === 'signOut' ? 'global' : 'local'}`,
+        authorization: 'Bearer access-old',
+      });
+
+      // Read at once, by this page and by a reload.
+      const read = auth.getSession();
+      expect(await settlesAtOnce(read)).toBe(true);
+      expect(await read).toBeNull();
+      const reloaded = start(storage, fetch).getSession();
+      expect(await settlesAtOnce(reloaded)).toBe(true);
+      expect(await reloaded).toBeNull();
+
+      // The next clerk signs in without waiting for anything the last one left under way.
+      const signIn = auth.client.signInWithPassword({ email: 'a@b.co', password: 'secret123' });
+      expect(await settlesAtOnce(signIn)).toBe(true);
+      expect((await signIn).error).toBeNull();
+      expect(events.at(-1)).toBe('access-1');
+      expect(auth.sessionExpired()).toBe(false);
+    },
+  );
+
+  it('a renewal answered after the sign-out neither keeps its session nor announces it', async () => {
+    const storage = memoryStorage();
+    storage.data.set(KEY, keptSession(true));
+    let answer!: () => void;
+    const late = new Promise<void>((resolve) => (answer = resolve));
+    // The service answers the renewal late, whatever the page gave up meanwhile.
+    const fetch = (async (input: RequestInfo | URL) => {
+      if (String(input).includes('grant_type=refresh_token')) await late;
+      return tokenAnswer();
+    }) as typeof globalThis.fetch;
+    const auth = start(storage, fetch);
+    const events: Array<string | null> = [];
+    auth.onSessionChange((session) => events.push(session?.access_token ?? null));
+    const waiting = auth.getSession();
+    await settlesAtOnce(waiting);
+    events.length = 0;
+    await auth.signOut();
+    answer();
+    expect(await settlesAtOnce(waiting)).toBe(true);
+    expect(await waiting).toBeNull();
+    for (let turn = 0; turn < 5; turn += 1) await new Promise((resolve) => setImmediate(resolve));
+    expect(storage.data.has(KEY)).toBe(false);
+    expect(events).toEqual([null]);
+    expect(await start(storage, fetch).getSession()).toBeNull();
+  });
+
+  it('a kept session that cannot be renewed reads as out of reach once the time-out has passed, and is kept', async () => {
+    for (const kind of ['silent', 'dead', 'refuses'] as const) {
+      const storage = memoryStorage();
+      storage.data.set(KEY, keptSession(true));
+      const auth = start(storage, network(kind).fetch);
+      const read = auth.getSession().catch((error: unknown) => error);
+      const token = auth.accessToken().catch((error: unknown) => error);
+      await vi.advanceTimersByTimeAsync(SERVICE_TIMEOUT_MS);
+      expect(await read, kind).toBeInstanceOf(SessionUnreachable);
+      expect(await token, kind).toBeInstanceOf(SessionUnreachable);
+      expect(storage.data.has(KEY), kind).toBe(true);
+    }
+  });
+
+  it('a refusal of an earlier session leaves the one kept now', async () => {
+    const storage = memoryStorage();
+    storage.data.set(KEY, keptSession(false));
+    const auth = start(storage, network('silent').fetch);
+    await auth.signOutLocal('access-before');
+    await auth.signOutLocal(null);
+    expect(storage.data.has(KEY)).toBe(true);
+    expect(auth.sessionExpired()).toBe(false);
   });
 });

@@ -1,27 +1,53 @@
-import { GoTrueClient, type Session } from '@supabase/auth-js';
+import { GoTrueAdminApi, GoTrueClient, isAuthRetryableFetchError, type Session } from '@supabase/auth-js';
 import { sessionStorageKey, type SessionStorage } from './sessionStorage';
 
 export type { Session };
 export type AuthClient = GoTrueClient;
 
+/** How long a request to the sign-in service, or a read of the session that waits for one, may take. */
+export const SERVICE_TIMEOUT_MS = 15_000;
+
+/**
+ * A session is kept on this computer but could not be read: it had expired
+ * and the sign-in service did not renew it in time (no network, or the
+ * service not answering).
+ */
+export class SessionUnreachable extends Error {
+  override name = 'SessionUnreachable';
+  constructor() {
+    super('the kept session could not be renewed');
+  }
+}
+
 export interface AuthService {
-  /** The sign-in service's client: sign-in, sign-up, reset, password update. */
-  client: AuthClient;
+  /** The sign-in service's client: sign-in, sign-up, reset, password update. Another one after each sign-out. */
+  readonly client: AuthClient;
   storageKey: string;
-  /** The current session, its access token refreshed first when expired. */
+  /**
+   * The current session, its access token refreshed first when expired.
+   * Throws `SessionUnreachable` when an expired session could not be renewed
+   * within the time-out.
+   */
   getSession(): Promise<Session | null>;
+  /** The current session's access token, null when signed out; throws as `getSession` does. */
   accessToken(): Promise<string | null>;
   /** Every sign-in, sign-out and refresh; null when signed out. */
   onSessionChange(listener: (session: Session | null) => void): () => void;
-  /** Ends the user's sessions at the service and on this computer. */
+  /**
+   * Signs out on this computer at once, whatever the network does; the
+   * service is asked to end the user's sessions in the background.
+   */
   signOut(): Promise<void>;
   /**
-   * Drops the session kept on this computer only (after an expired sign-in).
-   * Given the access token (null: none) that a refused request carried, only
-   * while the kept session still holds that token: someone who signed in
-   * since stays signed in.
+   * Drops the session kept on this computer (after a refused request), the
+   * service being told in the background of this session only. Given the
+   * access token (null: none) that the refused request carried, only while
+   * the kept session still holds that token: someone who signed in since
+   * stays signed in.
    */
   signOutLocal(accessToken?: string | null): Promise<void>;
+  /** True after a refused request signed the user out, until the next sign-in. */
+  sessionExpired(): boolean;
   /**
    * Notes beside the session, before a reset code is checked, that the session
    * it opens must not outlive the page until the new password is saved.
@@ -62,16 +88,70 @@ function storedAccessToken(entry: string | null): string | null {
   }
 }
 
+/**
+ * A fetch that gives up after `timeoutMs`, and whose requests under way are
+ * listed in `under` so that they can be cut off.
+ */
+function timedFetch(base: typeof fetch, timeoutMs: number, under: Set<AbortController>): typeof fetch {
+  return (input, init = {}) => {
+    const controller = new AbortController();
+    const outer = init.signal;
+    if (outer?.aborted) controller.abort();
+    else outer?.addEventListener('abort', () => controller.abort(), { once: true });
+    const timer = setTimeout(() => controller.abort(), timeoutMs);
+    under.add(controller);
+    return base(input, { ...init, signal: controller.signal }).finally(() => {
+      clearTimeout(timer);
+      under.delete(controller);
+    });
+  };
+}
+
+/** The service's client, able to stop announcing anything to other clients of the page. */
+class SessionClient extends GoTrueClient {
+  /**
+   * The client tells the page's other clients of the same key about every
+   * session it saves; a client retired at a sign-out may still be finishing a
+   * refresh, whose session must reach nobody.
+   */
+  mute(): void {
+    this.broadcastChannel?.close();
+    this.broadcastChannel = null;
+  }
+}
+
+/**
+ * One client of the service with what it has under way. A sign-out retires
+ * it: whatever it still does (a refresh of an expired session waiting on a
+ * service that does not answer, retried for half a minute) no longer reads
+ * or writes the stored session, reaches the network or announces anything,
+ * and the next sign-in starts on a new client that waits for none of it.
+ */
+interface Generation {
+  client: SessionClient;
+  retired: boolean;
+  /** Settles when the generation is retired. */
+  ended: Promise<void>;
+  retire(): void;
+}
+
 export interface AuthDeps {
   supabaseUrl: string;
   supabaseKey: string;
   storage: SessionStorage;
   fetch?: typeof fetch;
+  timeoutMs?: number;
 }
 
 export function createAuth(deps: AuthDeps): AuthService {
   const storageKey = sessionStorageKey(deps.supabaseUrl);
   const kept = deps.storage;
+  const url = `${deps.supabaseUrl.replace(/\/+$/, '')}/auth/v1`;
+  const headers = { apikey: deps.supabaseKey, Authorization: `Bearer ${deps.supabaseKey}` };
+  const timeoutMs = deps.timeoutMs ?? SERVICE_TIMEOUT_MS;
+  const baseFetch: typeof fetch = deps.fetch ?? ((input, init) => fetch(input, init));
+  // Sign-outs sent to the service after the page signed out; nobody waits for them.
+  const admin = new GoTrueAdminApi({ url, headers, fetch: timedFetch(baseFetch, timeoutMs, new Set()) });
 
   /**
    * Whoever holds the e-mailed code can open a session with it; until the new
@@ -89,93 +169,154 @@ export function createAuth(deps: AuthDeps): AuthService {
     const token = storedAccessToken(await attempt(() => kept.getItem(storageKey)).catch(() => null));
     await attempt(() => kept.removeItem(storageKey)).catch(() => undefined);
     await attempt(() => kept.removeItem(RESET_PENDING_KEY)).catch(() => undefined);
-    if (token) void attempt(() => client.admin.signOut(token, 'local')).catch(() => undefined);
+    if (token) void admin.signOut(token, 'local').catch(() => undefined);
   }
   let interrupted = false;
   let settled: Promise<void> | null = null;
   const settle = () => (settled ??= settlePendingReset());
 
-  // Every read and write of the client waits for that, the first one included.
-  const storage: SessionStorage = {
-    getItem: async (key) => {
-      await settle();
-      return kept.getItem(key);
-    },
-    setItem: async (key, value) => {
-      await settle();
-      return kept.setItem(key, value);
-    },
-    removeItem: async (key) => {
-      await settle();
-      return kept.removeItem(key);
-    },
-  };
-
-  // The service's own client library, as its umbrella package would set it
-  // up for the authentication part alone (the program uses nothing else).
-  const client = new GoTrueClient({
-    url: `${deps.supabaseUrl.replace(/\/+$/, '')}/auth/v1`,
-    headers: { apikey: deps.supabaseKey, Authorization: `Bearer ${deps.supabaseKey}` },
-    autoRefreshToken: true,
-    persistSession: true,
-    detectSessionInUrl: false,
-    storage,
-    storageKey,
-    ...(deps.fetch ? { fetch: deps.fetch } : {}),
-  });
-  const forcedListeners = new Set<(session: null) => void>();
-
-  /**
-   * The client keeps its stored session when its own sign-out request fails
-   * (the service unreachable). Signing out must not depend on the network:
-   * the entry on this computer is removed and the change is announced here.
-   */
-  async function dropStoredSession(): Promise<void> {
-    try {
-      await deps.storage.removeItem(storageKey);
-    } finally {
-      for (const listener of [...forcedListeners]) listener(null);
-    }
+  const listeners = new Set<(session: Session | null) => void>();
+  let expired = false;
+  function announce(session: Session | null): void {
+    if (session) expired = false;
+    for (const listener of [...listeners]) listener(session);
   }
 
-  async function signOutWith(scope: 'global' | 'local'): Promise<void> {
-    let failed: boolean;
+  function makeGeneration(): Generation {
+    const requests = new Set<AbortController>();
+    const send = timedFetch(baseFetch, timeoutMs, requests);
+    // Every read and write of the client waits for the reset check, the first one included.
+    const storage: SessionStorage = {
+      getItem: async (key) => {
+        await settle();
+        return gen.retired ? null : kept.getItem(key);
+      },
+      setItem: async (key, value) => {
+        await settle();
+        if (gen.retired) return;
+        await kept.setItem(key, value);
+        // Retired while the write was on its way: the sign-out's removal may have gone first.
+        if (gen.retired) await kept.removeItem(key);
+      },
+      removeItem: async (key) => {
+        await settle();
+        if (!gen.retired) await kept.removeItem(key);
+      },
+    };
+    // The service's own client library, as its umbrella package would set it
+    // up for the authentication part alone (the program uses nothing else).
+    const client = new SessionClient({
+      url,
+      headers,
+      autoRefreshToken: true,
+      persistSession: true,
+      detectSessionInUrl: false,
+      storage,
+      storageKey,
+      fetch: (input, init) =>
+        gen.retired ? Promise.reject(new TypeError('signed out on this computer')) : send(input, init),
+      // Its own lock rather than one shared by name with the retired clients,
+      // so that nothing the last one still does holds up the next sign-in.
+      lock: (_name, _acquireTimeout, fn) => fn(),
+    });
+    const { data } = client.onAuthStateChange((event, session) => {
+      // The first session is read, not announced: the client announces none
+      // when an expired one cannot be renewed, though it is still kept.
+      if (event !== 'INITIAL_SESSION' && !gen.retired) announce(session);
+    });
+    let end!: () => void;
+    const gen: Generation = {
+      client,
+      retired: false,
+      ended: new Promise<void>((resolve) => (end = resolve)),
+      retire() {
+        gen.retired = true;
+        end();
+        data.subscription.unsubscribe();
+        client.mute();
+        void client.stopAutoRefresh();
+        for (const request of requests) request.abort();
+      },
+    };
+    return gen;
+  }
+
+  let current = makeGeneration();
+
+  /**
+   * Signs out on this computer without waiting for the service: the client
+   * is retired with whatever it has under way, the stored entry removed, and
+   * the change announced; the service is told afterwards, in the background,
+   * for as long as one request may take.
+   */
+  async function endSession(scope: 'global' | 'local', refused: boolean): Promise<void> {
+    await settle();
+    current.retire();
+    const token = storedAccessToken(await attempt(() => kept.getItem(storageKey)).catch(() => null));
     try {
-      const { error } = await client.signOut({ scope });
-      failed = error !== null;
-    } catch {
-      failed = true;
+      await attempt(() => kept.removeItem(storageKey));
+    } finally {
+      // Made once the entry is gone, so that it does not read it back.
+      current = makeGeneration();
+      expired = refused;
+      announce(null);
+      if (token) void admin.signOut(token, scope).catch(() => undefined);
     }
-    if (failed) await dropStoredSession();
+  }
+  // A second sign-out while one is under way (a double press, two refused requests) joins it.
+  let ending: Promise<void> | null = null;
+  function signOutOnce(scope: 'global' | 'local', refused: boolean): Promise<void> {
+    ending ??= endSession(scope, refused).finally(() => (ending = null));
+    return ending;
+  }
+
+  async function readSession(): Promise<Session | null> {
+    const gen = current;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const late = new Promise<never>((_, reject) => {
+      timer = setTimeout(() => reject(new SessionUnreachable()), timeoutMs);
+    });
+    try {
+      // Signed out meanwhile: that is the answer, whatever the retired client still waits for.
+      const signedOut = gen.ended.then(() => ({ data: { session: null }, error: null }));
+      const { data, error } = await Promise.race([gen.client.getSession(), late, signedOut]);
+      if (gen.retired) return null;
+      // The client gives no session when it could not renew an expired one, though it still keeps it.
+      if (error && isAuthRetryableFetchError(error)) throw new SessionUnreachable();
+      return data.session;
+    } catch (error) {
+      if (gen.retired) return null;
+      throw error;
+    } finally {
+      clearTimeout(timer);
+    }
   }
 
   return {
-    client,
-    storageKey,
-    async getSession() {
-      const { data } = await client.getSession();
-      return data.session;
+    get client() {
+      return current.client;
     },
+    storageKey,
+    getSession: readSession,
     async accessToken() {
-      const { data } = await client.getSession();
-      return data.session?.access_token ?? null;
+      return (await readSession())?.access_token ?? null;
     },
     onSessionChange(listener) {
-      const { data } = client.onAuthStateChange((_event, session) => listener(session));
-      forcedListeners.add(listener);
-      return () => {
-        data.subscription.unsubscribe();
-        forcedListeners.delete(listener);
-      };
+      listeners.add(listener);
+      return () => void listeners.delete(listener);
     },
-    signOut: () => signOutWith('global'),
+    signOut: () => signOutOnce('global', false),
     async signOutLocal(accessToken) {
       if (accessToken !== undefined) {
-        const { data } = await client.getSession();
-        if ((data.session?.access_token ?? null) !== accessToken) return;
+        // The entry as it is kept, not the client's session: reading that
+        // would first renew an expired one, waiting on the service.
+        await settle();
+        const stored = storedAccessToken(await attempt(() => kept.getItem(storageKey)).catch(() => null));
+        if (stored === null || stored !== accessToken) return;
       }
-      await signOutWith('local');
+      await signOutOnce('local', true);
     },
+    sessionExpired: () => expired,
     async markResetPending() {
       await settle();
       await attempt(() => kept.setItem(RESET_PENDING_KEY, '1'));

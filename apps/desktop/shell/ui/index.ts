@@ -1,7 +1,7 @@
 export { Button, ChoiceGroup, FormError, SearchBox, TextField, ToggleCard } from './form';
 export type { ButtonProps, ChoiceOption, TextFieldProps } from './form';
-export { EmptyView, ErrorView, LoadingView, MoreButton, RetryIconButton } from './views';
-export type { PagedQuery } from './views';
+export { EmptyView, ErrorView, ListLoading, LoadingView, MoreButton, RetryIconButton } from './views';
+export type { LoadingQuery, PagedQuery } from './views';
 export { Badge, Card, Fact, InfoRow, KeyValue } from './detail';
 export type { BadgeTone } from './detail';
 export { ConfirmDialog, Dialog } from './Dialog';

@@ -2,21 +2,9 @@ import type { ReactNode } from 'react';
 import { appTexts } from '../../domain';
 import { Button, type ButtonProps } from './fields';
 
-// Apart, so that the first screen's script carries it without the other views.
+// Apart, so that the first screen's script carries them without the other views.
+export { ErrorView } from './ErrorView';
 export { LoadingView } from './LoadingView';
-
-export function ErrorView({ message, onRetry }: { message: ReactNode; onRetry?: () => void }) {
-  return (
-    <div className="ui-view">
-      <p role="alert">{message}</p>
-      {onRetry ? (
-        <Button kind="second" onClick={onRetry}>
-          {appTexts.common.retry}
-        </Button>
-      ) : null}
-    </div>
-  );
-}
 
 export function EmptyView({ title, body, children }: { title?: ReactNode; body?: ReactNode; children?: ReactNode }) {
   return (
@@ -24,6 +12,27 @@ export function EmptyView({ title, body, children }: { title?: ReactNode; body?:
       {title ? <h2 className="ui-view-title">{title}</h2> : null}
       {body ? <p className="muted ui-view-body">{body}</p> : null}
       {children}
+    </div>
+  );
+}
+
+/** What `ListLoading` needs of a list's query. */
+export interface LoadingQuery {
+  isPending: boolean;
+  fetchStatus: 'fetching' | 'paused' | 'idle';
+}
+
+/**
+ * "Yükleniyor…" in a list whose first answer is on its way, or waits for the
+ * network to come back; nothing once an answer or an error is in, nor for a
+ * list that is not asked for.
+ */
+export function ListLoading({ query }: { query: LoadingQuery }) {
+  if (!query.isPending || query.fetchStatus === 'idle') return null;
+  return (
+    <div className="ui-list-loading" role="status" aria-busy="true">
+      <span className="ui-spinner" aria-hidden="true" />
+      <span className="muted">{appTexts.common.loading}</span>
     </div>
   );
 }

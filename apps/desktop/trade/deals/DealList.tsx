@@ -20,6 +20,7 @@ import {
   SearchBox,
   StoreIcon,
   dealListTexts,
+  ListLoading,
   useListSearch,
   useReadyShop,
 } from '../../shell';
@@ -63,6 +64,7 @@ export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: str
         <EmptyList text={q !== '' ? productTexts.noDealMatches : productTexts.noDeals} />
       ) : (
         <div className="trade-rows" aria-busy={list.isPlaceholderData || list.isPending}>
+          <ListLoading query={list} />
           {rows.map((deal) => {
             const voided = deal.voidedAt !== null;
             return (

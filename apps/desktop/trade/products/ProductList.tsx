@@ -19,6 +19,7 @@ import {
   MoreButton,
   PillSelect,
   SearchBox,
+  ListLoading,
   useListSearch,
   useReadyShop,
   useWriteGuard,
@@ -120,6 +121,7 @@ export function ProductList({
         <ListError error={list.error} onRetry={() => void list.refetch()} />
       ) : (
         <div className="trade-rows" aria-busy={list.isPlaceholderData || list.isPending}>
+          <ListLoading query={list} />
           {!archived ? (
             // The box as it is at the click, not the last search: a barcode
             // scanned a moment ago has not been searched yet.

@@ -24,6 +24,7 @@ import {
   PillSelect,
   SearchBox,
   searchQuery,
+  ListLoading,
   useListSearch,
   useReadyShop,
   type BadgeTone,
@@ -134,6 +135,7 @@ export function DeviceList({ selectedId }: { selectedId: string | null }) {
         />
       ) : (
         <div className="trade-rows" aria-busy={list.isPlaceholderData || list.isPending}>
+          <ListLoading query={list} />
           {rows.map((item) => (
             <RowLink
               key={item.id}
