@@ -124,6 +124,14 @@ report_probe() {
 }
 
 # --- Windows code under wine ---
+#
+# A prefix's wineserver, and the desktop process it keeps, outlive the last
+# program by a second or more, bound to the X display that program had. A
+# program started meanwhile under another display joins that server, cannot
+# reach its display and ends at once (status 255, no output). So a suite that
+# needs a display opens one for its whole life (wine_display), and every wine
+# program starts through wine_run, which waits for the server first whenever
+# the display has changed since the prefix's last program.
 
 # wine_work <name>: a throw-away folder as $work, removed on exit.
 wine_work() {
@@ -131,16 +139,67 @@ wine_work() {
   trap wine_cleanup EXIT
 }
 
+# wine_display [<width>x<height>]: one virtual display (1600x1000 unless
+# told) for every wine program of the suite from here on, $DISPLAY; it ends
+# after the prefix's server, in wine_cleanup.
+wine_display() {
+  Xvfb -displayfd 3 -screen 0 "${1:-1600x1000}x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
+  wine_xvfb=$!
+  local waited=0
+  while [ ! -s "$work/display" ] && [ "$waited" -lt 300 ] && kill -0 "$wine_xvfb" 2>/dev/null; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  export DISPLAY=":$(cat "$work/display" 2>/dev/null)"
+  unset XAUTHORITY
+}
+
+# wine_settle: before a program starts in the prefix ($WINEPREFIX, else
+# $work/prefix) under another display than the prefix's last program had,
+# the server that program left behind has gone (ended after a minute should
+# something of it stay up). Which display the last program had is kept
+# beside the prefix.
+wine_settle() {
+  local prefix=${WINEPREFIX:-$work/prefix}
+  local seen=$prefix.display now="display ${DISPLAY:-none} ${XAUTHORITY:-}"
+  if [ -f "$seen" ] && [ "$(cat "$seen")" != "$now" ]; then
+    WINEPREFIX=$prefix timeout 60 /usr/lib/wine/wineserver -w 2>/dev/null ||
+      WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+  fi
+  mkdir -p "$(dirname "$prefix")"
+  printf '%s' "$now" >"$seen"
+}
+
+# wine_run <program> [args...]: the program under wine64 in the prefix
+# ($WINEPREFIX, else $work/prefix), quiet unless $WINEDEBUG says otherwise,
+# ended after 300 s; its status is the program's.
+wine_run() {
+  wine_settle
+  WINEPREFIX=${WINEPREFIX:-$work/prefix} WINEDEBUG=${WINEDEBUG:--all} timeout 300 /usr/lib/wine/wine64 "$@"
+}
+
+# wine_new_display <program> [args...]: wine_run under a virtual display of
+# its own, which ends with the program.
+wine_new_display() {
+  # shellcheck disable=SC2016  # expanded by the inner shell
+  xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '. "$1/scripts/lib/desktop-suite.sh"; work=$2; shift 2; wine_run "$@"' \
+    sh "$root" "$work" "$@"
+}
+
 # wine_end_all: ends every program still running in the suite's own prefix
-# (a program an installer started, say), so that the prefix can go.
+# (a program an installer started, say), and its server.
 wine_end_all() {
-  [ -d "$work/prefix" ] && WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+  [ -d "$work/prefix" ] || return 0
+  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w 2>/dev/null || true
 }
 
 wine_cleanup() {
   # The prefix's wineserver lingers a few seconds after the last program;
-  # wait for it before removing the prefix under it.
+  # wait for it before removing the prefix under it, and before ending the
+  # display its programs had.
   [ -d "$work/prefix" ] && WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w 2>/dev/null || true
+  [ -z "${wine_xvfb:-}" ] || { kill "$wine_xvfb" 2>/dev/null; wait "$wine_xvfb" 2>/dev/null || true; }
   rm -rf "$work"
 }
 
@@ -183,8 +242,7 @@ wine_cases() {
   stem=$work/$(basename "$exe")
   local out=$stem.out err=$stem.err lines=$stem.lines status=0 seen=0 line name
   mkdir -p "$work/home"
-  HOME=$work/home WINEPREFIX=$work/prefix WINEDEBUG=-all timeout 300 /usr/lib/wine/wine64 "$exe" "$@" \
-    >"$out" 2>"$err" || status=$?
+  HOME=$work/home wine_run "$exe" "$@" >"$out" 2>"$err" || status=$?
   tr -d '\r' <"$out" >"$lines"
   while IFS= read -r line; do
     case "$line" in

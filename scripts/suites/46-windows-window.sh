@@ -15,13 +15,8 @@ if ! windows_build "$work/build.log" window_shell_check press_box; then
   exit 0
 fi
 
-# A display of its own, stopped by its pid at the end; large enough for the
-# window at 150 %.
-Xvfb -displayfd 3 -screen 0 2600x1700x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null; wine_cleanup' EXIT
-for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+# Large enough for the window at 150 %.
+wine_display 2600x1700
 
 wine_cases "$report" windows-window "" "window under wine" "$windows_build/src/shell/window_shell_check.exe" || true
 
@@ -36,12 +31,9 @@ if ! windows_build "$work/build-program.log" ulmora; then
   bash "$root/scripts/lib/junit-case.sh" "$report" windows-window "cross build of the program" 1 "$work/build-program.log"
   exit 0
 fi
-run=(env HOME="$work/home" WINEPREFIX="$work/prefix" WINEDEBUG=-all)
-"${run[@]}" timeout 300 /usr/lib/wine/wine64 "$windows_build/src/app/ulmora.exe" \
-  >"$work/ulmora.out" 2>"$work/ulmora.err" &
+HOME=$work/home wine_run "$windows_build/src/app/ulmora.exe" >"$work/ulmora.out" 2>"$work/ulmora.err" &
 program=$!
-"${run[@]}" timeout 300 /usr/lib/wine/wine64 "$windows_build/src/shell/press_box.exe" Ulmora \
-  >"$work/box.out" 2>"$work/box.err" || true
+HOME=$work/home wine_run "$windows_build/src/shell/press_box.exe" Ulmora >"$work/box.out" 2>"$work/box.err" || true
 status=0
 wait "$program" || status=$?
 box=$(tr -d '\r' <"$work/box.out")
@@ -63,9 +55,9 @@ fi
 
 # The window again with the display at 150 % (144 dpi): its size, minimum
 # size and icons follow the scale.
-"${run[@]}" /usr/lib/wine/wine64 reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f \
-  >/dev/null 2>&1 || true
-"${run[@]}" /usr/lib/wine/wineserver -w
+HOME=$work/home wine_run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 ||
+  true
+WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w
 wine_cases "$report" windows-window "at 150 %: " "window under wine at 150 %" \
   "$windows_build/src/shell/window_shell_check.exe" || true
 exit 0

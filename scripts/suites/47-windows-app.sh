@@ -32,8 +32,8 @@ invoke_case() {
   local name=$1 expected=$2
   shift 2
   local got status=0
-  got=$(HOME=$work/home WINEPREFIX=$work/prefix WINEDEBUG=-all timeout 300 /usr/lib/wine/wine64 \
-    "$windows_build/src/app/ulmora-invoke.exe" "$@" 2>"$work/invoke.err" | tr -d '\r') || status=$?
+  got=$(HOME=$work/home wine_run "$windows_build/src/app/ulmora-invoke.exe" "$@" 2>"$work/invoke.err" |
+    tr -d '\r') || status=$?
   [ "$status" -eq 0 ] && [ "$got" = "$expected" ] || status=1
   printf 'expected %s\ngot %s\n' "$expected" "$got" | cat - "$work/invoke.err" >"$work/invoke.txt"
   bash "$root/scripts/lib/junit-case.sh" "$report" windows-app "$name" "$status" "$work/invoke.txt"

@@ -86,8 +86,7 @@ case_ "private CUPS queue and loopback listeners" "$status" "$setup_log"
 label=$work/label.zpl
 printf '^XA^CI28\r\n^FO20,20^A0N,28,28^FDŞİŞLİ Teknik · ığüşöç ÇĞÖÜ ₺1.250^FS\r\n^FO20,60^BQN,2,4^FDQA,https://t.example/r/42^FS\r\n^XZ\r\n' >"$label"
 out=$work/wine.out
-WINEPREFIX=$prefix WINEDEBUG=-all timeout 300 /usr/lib/wine/wine64 "$exe" \
-  Etiket "$label" "$net_device" "$silent" >"$out" 2>"$work/wine.err"
+WINEPREFIX=$prefix wine_run "$exe" Etiket "$label" "$net_device" "$silent" >"$out" 2>"$work/wine.err"
 status=$?
 tr -d '\r' <"$out" >"$out.txt"
 checks=0

@@ -14,6 +14,9 @@ report=$ULMORA_REPORTS/windows-installer.xml
 # shellcheck source=../lib/desktop-suite.sh
 . "$root/scripts/lib/desktop-suite.sh"
 wine_work wininstaller
+# One display for every program here: the installers, the old program and
+# the new one it hands over to.
+wine_display
 
 build() {  # build <target>: a JUnit case for the build itself
   local exe=$1.exe status=0
@@ -93,20 +96,19 @@ ULMORA_UPDATE_PUBKEY=$(base64 -w0 "$work/key.pub")
 case_ "the new version is signed and offered on loopback" "$status" "$detail"
 
 status=0
-timeout 300 xvfb-run -a /usr/lib/wine/wine64 "$(windows_path "$old")" /S >"$detail" 2>&1 || status=$?
+wine_run "$(windows_path "$old")" /S >"$detail" 2>&1 || status=$?
 # The program as packaged: without the debug sections the libraries bring.
 cmp "$dir/ulmora.exe" "$work/package-0.1.2/stage/ulmora.exe" >>"$detail" 2>&1 || status=1
 case_ "the old version is installed" "$status" "$detail"
 
-# One display for the program, the installer it hands over to, and the new
-# version; the run ends once the new version has started (or 120 s passed).
+# The program hands over to the installer, which starts the new version;
+# the run ends once the new version has started (or 120 s passed).
 status=0
-timeout 300 xvfb-run -a bash -c '
-  /usr/lib/wine/wine64 "$1" --start-hidden "two words"
+{
+  wine_run "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Ulmora\\ulmora.exe" --start-hidden "two words"
   echo "program ended with $?"
-  for _ in $(seq 1200); do [ -s "$2" ] && break; sleep 0.1; done' sh \
-  "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Ulmora\\ulmora.exe" "$started" >"$detail" 2>&1 ||
-  status=$?
+  for _ in $(seq 1200); do [ -s "$started" ] && break; sleep 0.1; done
+} >"$detail" 2>&1
 grep -q '^program ended with 0' "$detail" || status=1
 cat "$work/host.log" >>"$detail"
 grep -q 'GET /latest.json' "$work/host.log" && grep -q "GET /$(basename "$new")" "$work/host.log" || status=1
@@ -118,22 +120,18 @@ case_ "the new version starts again with the old program's arguments" "$status" 
 
 status=0
 cmp "$dir/ulmora.exe" "$work/package-0.1.3/stage/ulmora.exe" >"$detail" 2>&1 || status=$?
-/usr/lib/wine/wine64 reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ulmora' /v DisplayVersion \
+wine_run reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ulmora' /v DisplayVersion \
   2>&1 | tr -d '\r' >>"$detail" || true
 grep -q 'DisplayVersion    REG_SZ    0.1.3' "$detail" || status=1
 case_ "the new version is installed over the old" "$status" "$detail"
 
-# The installer around the stand-in under a display of its own: the prefix's
-# server, bound to the display of the run before, ends first (and the
-# stand-in with it; the check starts the program itself).
-under_display() {  # under_display <suite function> <args...>
-  wine_end_all
-  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w 2>/dev/null || true
-  xvfb-run -a bash -c 'root=$1 work=$2; shift 2; . "$root/scripts/lib/desktop-suite.sh"; "$@"' sh "$root" "$work" "$@"
-}
+# The installer around the stand-in: what the run before left running (the
+# new version) ends first; the check starts the program itself.
 check=$windows_build/src/updater/installer_run_check.exe
-under_display wine_cases "$report" windows-installer "" "the hand-over through the real installer runs to the end" \
+wine_end_all
+wine_cases "$report" windows-installer "" "the hand-over through the real installer runs to the end" \
   "$check" handover "$(windows_path "$new")" || true
-under_display wine_cases "$report" windows-installer "" "the installer over a running program runs to the end" \
+wine_end_all
+wine_cases "$report" windows-installer "" "the installer over a running program runs to the end" \
   "$check" running "$(windows_path "$new")" || true
 exit 0

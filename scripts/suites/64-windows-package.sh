@@ -15,6 +15,9 @@ report=$ULMORA_REPORTS/windows-package.xml
 . "$root/scripts/lib/desktop-suite.sh"
 wine_work winpackage
 trap 'wine_end_all; wine_cleanup' EXIT
+# One display for every program here: the installers, the uninstaller and
+# the stand-in that /R starts and an update waits for.
+wine_display
 
 case_() { bash "$root/scripts/lib/junit-case.sh" "$report" windows-package "$@"; }
 detail=$work/detail.txt
@@ -103,10 +106,10 @@ mkdir -p "$HOME"
 started=$work/started.txt
 export ULMORA_STARTED_RECORD="Z:${started//\//\\}"
 
-install_with() {  # install_with <installer> <args...>: runs it under Xvfb, output in $detail
+install_with() {  # install_with <installer> <args...>: output in $detail
   local installer=$1
   shift
-  timeout 300 xvfb-run -a /usr/lib/wine/wine64 "Z:${installer//\//\\}" "$@" >"$detail" 2>&1
+  wine_run "Z:${installer//\//\\}" "$@" >"$detail" 2>&1
 }
 
 status=0
@@ -137,7 +140,7 @@ status=0
 grep -qi 'Programs\\Ulmora\\ulmora.exe' "$detail" || status=1
 case_ "the start menu has an entry Ulmora for the program" "$status" "$detail"
 
-/usr/lib/wine/wine64 reg query "$key" 2>&1 | tr -d '\r' >"$detail" || true
+wine_run reg query "$key" 2>&1 | tr -d '\r' >"$detail" || true
 entry_ok=0
 for line in 'DisplayName    REG_SZ    Ulmora' 'DisplayVersion    REG_SZ    0.1.2' 'Publisher    REG_SZ    Ulmora' \
   'InstallLocation    REG_SZ    C:\users\'"$(id -un)"'\AppData\Local\Programs\Ulmora' \
@@ -148,7 +151,7 @@ case_ "the uninstall entry names the program, its version and its uninstaller" "
 
 # EstimatedSize (KB) is what the installed files take.
 status=0
-estimated=$(/usr/lib/wine/wine64 reg query "$key" /v EstimatedSize 2>&1 | tr -d '\r' |
+estimated=$(wine_run reg query "$key" /v EstimatedSize 2>&1 | tr -d '\r' |
   awk '/EstimatedSize/ { print $3 }')
 estimated=$((${estimated:-0}))
 installed_kb=$(($(cat "$dir"/* | wc -c) / 1024))
@@ -175,7 +178,7 @@ status=0
 install_with "$standin_setup" /P /UPDATE /R /ARGS --start-hidden "two words" /P || status=$?
 if [ "$status" -eq 0 ] && wait_for_file "$started" 1200; then
   printf '%s\n' --start-hidden "two words" /P | diff - "$started" >"$detail" 2>&1 || status=1
-  /usr/lib/wine/wine64 reg query "$key" /v DisplayVersion 2>&1 | tr -d '\r' >>"$detail" || true
+  wine_run reg query "$key" /v DisplayVersion 2>&1 | tr -d '\r' >>"$detail" || true
   grep -q 'DisplayVersion    REG_SZ    0.1.3-beta.1' "$detail" || status=1
 else
   echo "the program was not started again" >>"$detail"
@@ -214,7 +217,7 @@ case_ "an update waits for the running program to end before replacing it" "$sta
 
 # The uninstaller copies itself away and returns at once; wait for its work.
 status=0
-timeout 300 /usr/lib/wine/wine64 "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Ulmora\\uninstall.exe" /S \
+wine_run "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Ulmora\\uninstall.exe" /S \
   >"$detail" 2>&1 || status=$?
 waited=0
 while [ -e "$dir" ] && [ "$waited" -lt 1200 ]; do
@@ -224,8 +227,21 @@ done
 {
   [ ! -e "$dir" ] || ls -A "$dir"
   [ ! -e "$shortcut" ] || echo "the start-menu entry is left"
-  /usr/lib/wine/wine64 reg query "$key" 2>&1 | tr -d '\r' || true
+  wine_run reg query "$key" 2>&1 | tr -d '\r' || true
 } >>"$detail" 2>&1
 [ "$status" -eq 0 ] && [ ! -e "$dir" ] && [ ! -e "$shortcut" ] && ! grep -q DisplayName "$detail" || status=1
 case_ "the uninstaller removes the folder, the start-menu entry and the uninstall entry" "$status" "$detail"
+
+# Where a program must have a display of its own: two installs back to back,
+# each under a new display, the second started while the first one's server
+# may still be up and bound to a display that has gone. Both must install.
+status=0
+: >"$detail"
+for run in first second; do
+  echo "--- $run install" >>"$detail"
+  wine_new_display "Z:${setup//\//\\}" /P /UPDATE >>"$detail" 2>&1 || { echo "status $?" >>"$detail"; status=1; }
+  installed >>"$detail" 2>&1 || status=1
+  rm -rf "$dir"
+done
+case_ "installs back to back, each under a display of its own, both run" "$status" "$detail"
 exit 0

@@ -19,7 +19,7 @@ import {
   writePrintSettings,
   type PrintSettings,
 } from './settings';
-import { defaultLabelSetup, zplHeader } from './zpl';
+import { defaultLabelSetup, zplTestLabel } from './zpl';
 
 beforeEach(() => {
   localStorage.clear();
@@ -64,11 +64,19 @@ describe('reading the stored settings', () => {
     expect(readPrintSettings()).toEqual({ ...defaultPrintSettings, ...expected });
   });
 
-  it('takes numbers without a range test; the label generator limits the darkness', () => {
-    stored({ setup: { darkness: 45, widthMm: 200 } });
+  it.each<[string, object, object]>([
+    ['too large', { darkness: 45, widthMm: 200, heightMm: 1e7 }, { darkness: 30, widthMm: 104, heightMm: 104 }],
+    ['too small', { darkness: -31, widthMm: 0, heightMm: -5 }, { darkness: -30, widthMm: 15, heightMm: 15 }],
+    ['within range', { darkness: -5, widthMm: 50.5, heightMm: 30 }, { darkness: -5, widthMm: 50.5, heightMm: 30 }],
+  ])('limits stored numbers %s to the dialog ranges', (_, setup, expected) => {
+    stored({ setup });
     const settings = readPrintSettings();
-    expect(settings.setup).toMatchObject({ darkness: 45, widthMm: 200 });
-    expect(zplHeader(settings.setup)).toContain('^MD30');
+    expect(settings.setup).toMatchObject(expected);
+  });
+
+  it('builds a test label of ordinary size from a hand-edited roll of ten kilometres', () => {
+    stored({ setup: { widthMm: 1e7, heightMm: 1e7 } });
+    expect(zplTestLabel(readPrintSettings().setup).length).toBeLessThan(20_000);
   });
 
   it('gives the defaults when the storage cannot be read', () => {

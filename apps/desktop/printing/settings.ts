@@ -1,7 +1,15 @@
 import { useSyncExternalStore } from 'react';
 import { isOneOf, printTexts, type PrintCounter, type PrintCounterDevice } from '../domain';
 import { computerName, deviceOs, readLocal, writeLocal, type PrintTarget } from '../shell';
-import { defaultLabelSetup, LABEL_MM_MAX, LABEL_MM_MIN, type LabelSetup } from './zpl';
+import {
+  clamp,
+  DARKNESS_MAX,
+  DARKNESS_MIN,
+  defaultLabelSetup,
+  LABEL_MM_MAX,
+  LABEL_MM_MIN,
+  type LabelSetup,
+} from './zpl';
 
 /**
  * This computer's label-printer settings, kept in the page's local storage
@@ -46,19 +54,23 @@ function storedTarget(value: unknown): PrintTarget | null {
 
 const finite = (value: unknown): value is number => typeof value === 'number' && Number.isFinite(value);
 
+/** A roll size limited to what the dialog offers, 15..104 mm. */
+const limitedMm = (mm: number) => clamp(mm, LABEL_MM_MIN, LABEL_MM_MAX);
+
 /**
- * A stored set-up laid over the defaults. Numbers are taken as stored, without
- * a range test (the generator limits what it must); a field of the wrong type
+ * A stored set-up laid over the defaults. Numbers are limited to the dialog's
+ * ranges: the storage can be edited by hand, and a roll of kilometres would
+ * make a test label of millions of characters; a field of the wrong type
  * counts as missing.
  */
 function storedSetup(value: unknown): LabelSetup {
   const stored = isRecord(value) ? value : {};
   return {
     dpi: stored.dpi === 203 || stored.dpi === 300 ? stored.dpi : defaultLabelSetup.dpi,
-    widthMm: finite(stored.widthMm) ? stored.widthMm : defaultLabelSetup.widthMm,
-    heightMm: finite(stored.heightMm) ? stored.heightMm : defaultLabelSetup.heightMm,
+    widthMm: finite(stored.widthMm) ? limitedMm(stored.widthMm) : defaultLabelSetup.widthMm,
+    heightMm: finite(stored.heightMm) ? limitedMm(stored.heightMm) : defaultLabelSetup.heightMm,
     media: stored.media === 'direct' || stored.media === 'ribbon' ? stored.media : defaultLabelSetup.media,
-    darkness: finite(stored.darkness) ? stored.darkness : defaultLabelSetup.darkness,
+    darkness: finite(stored.darkness) ? clamp(stored.darkness, DARKNESS_MIN, DARKNESS_MAX) : defaultLabelSetup.darkness,
   };
 }
 
@@ -116,8 +128,7 @@ export function reloadPrintSettingsForTests(): void {
 /** A roll size as typed, in millimetres limited to 15..104; an empty or non-numeric entry counts as 0 (and so becomes 15). */
 export function labelMm(text: string): number {
   const value = Number(text.trim().replace(',', '.'));
-  const mm = Number.isFinite(value) ? value : 0;
-  return Math.min(LABEL_MM_MAX, Math.max(LABEL_MM_MIN, mm));
+  return limitedMm(Number.isFinite(value) ? value : 0);
 }
 
 // --- targets ---

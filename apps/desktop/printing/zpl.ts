@@ -112,7 +112,7 @@ function r(value: number): number {
   return Math.floor(value + 0.5);
 }
 
-function clamp(value: number, min: number, max: number): number {
+export function clamp(value: number, min: number, max: number): number {
   return Math.min(max, Math.max(min, value));
 }
 

@@ -45,6 +45,7 @@ export function createApp(input: CreateAppInput = {}): StandIn {
   const hooks = new TestHooks();
   const bus = new Bus();
   const sockets = new PrintCounterSockets(store, signer, bus);
+  const codeChecks = new Map<string, number[]>();
   const app = new Hono();
 
   app.onError((error, c) => {
@@ -68,7 +69,12 @@ export function createApp(input: CreateAppInput = {}): StandIn {
     app.use('*', hookInterceptor(hooks));
     app.route(
       '/__test',
-      testRoutes(store, hooks, () => demoState(store.now())),
+      testRoutes(
+        store,
+        hooks,
+        () => demoState(store.now()),
+        () => codeChecks.clear(),
+      ),
     );
   }
   app.use('*', writeTransaction(store));
@@ -82,6 +88,7 @@ export function createApp(input: CreateAppInput = {}): StandIn {
       resetCodeTtlSeconds: options.resetCodeTtlSeconds,
       minPasswordLength: 8,
       log: options.log,
+      codeChecks,
     }),
   );
 

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { as, BESIKTAS, client, MERKEZ, read, SHOP, standIn } from './helpers.ts';
+import { DEMO_PUBLISHABLE_KEY } from '../src/options.ts';
+import { as, authCall, BESIKTAS, client, MERKEZ, read, SHOP, standIn } from './helpers.ts';
 
 const shop = (path = '') => `/v1/shops/${SHOP}${path}`;
 
@@ -60,6 +61,53 @@ describe('request validation', () => {
       expect(answer.body.error.code).toBe('validation_failed');
     }
     expect(stored()).toBe(before);
+  });
+
+  it('stores no shop, branch or person name with a control character, on any road that carries one', async () => {
+    const s = standIn();
+    const owner = await as(s, 'owner');
+    const newcomer = await authCall(s, '/signup', {
+      email: 'yeni.dukkan@example.com',
+      password: 'uzun-sifre',
+      data: { full_name: 'Yeni Kişi' },
+    });
+    expect(newcomer.status).toBe(200);
+    const token = newcomer.body.access_token as string;
+    const fresh = client(s, token);
+    const hostile = 'Tekno\u001eXZ\u0010JR';
+    const stored = () =>
+      JSON.stringify([s.store.state.shops, s.store.state.branches, s.store.state.users.map((u) => u.name)]);
+    const before = stored();
+    const apiRoads = [
+      fresh.post('/v1/shops', { name: hostile, businessType: 'phone' }),
+      fresh.post('/v1/shops', { name: 'Yeni Dükkân', businessType: 'phone', branchName: hostile }),
+      owner.post(shop('/branches'), { name: hostile }),
+      owner.patch(shop(`/branches/${MERKEZ}`), { name: hostile, phone: '', address: '' }),
+      fresh.patch('/v1/me', { fullName: hostile }),
+    ];
+    for (const answer of await Promise.all(apiRoads)) {
+      expect([answer.status, answer.body.error.code]).toEqual([400, 'validation_failed']);
+    }
+    // The sign-in service's own user data carries the name too.
+    const serviceRoads = [
+      authCall(s, '/signup', { email: 'baska@example.com', password: 'uzun-sifre', data: { full_name: hostile } }),
+      read(
+        await s.app.request('/auth/v1/user', {
+          method: 'PUT',
+          headers: {
+            apikey: DEMO_PUBLISHABLE_KEY,
+            authorization: `Bearer ${token}`,
+            'content-type': 'application/json',
+          },
+          body: JSON.stringify({ data: { full_name: hostile } }),
+        }),
+      ),
+    ];
+    for (const answer of await Promise.all(serviceRoads)) {
+      expect([answer.status, answer.body.code]).toEqual([400, 'validation_failed']);
+    }
+    expect(stored()).toBe(before);
+    expect(s.store.state.users.some((u) => u.email === 'baska@example.com')).toBe(false);
   });
 
   it('stores no national id that fails the check digits, on any road that carries one', async () => {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { DEMO_PUBLISHABLE_KEY } from '../src/options.ts';
+import type { StandIn } from '../src/app.ts';
 import { authCall, client, DEMO_ACCOUNTS, NOW, read, signIn, standIn } from './helpers.ts';
 
 describe('password sign-in', () => {
@@ -101,6 +102,52 @@ describe('tokens and refresh', () => {
       (await authCall(s, '/token?grant_type=refresh_token', { refresh_token: session.refresh_token })).body.code,
     ).toBe('refresh_token_not_found');
   });
+});
+
+describe('a new password', () => {
+  /** The session that changes the password: by password sign-in, or by a reset code. */
+  const roads = {
+    'a change': async (s: StandIn) => signIn(s, 'staff'),
+    'a reset': async (s: StandIn) => {
+      const email = DEMO_ACCOUNTS.staff.email;
+      await authCall(s, '/recover', { email });
+      const { code } = (await read(await s.app.request(`/__test/reset-code?email=${email}`))).body;
+      return (await authCall(s, '/verify', { email, token: code, type: 'recovery' })).body as Awaited<
+        ReturnType<typeof signIn>
+      >;
+    },
+  };
+
+  it.each(Object.entries(roads))(
+    "by %s ends the account's other sessions; the one that set it goes on",
+    async (_, road) => {
+      const s = standIn();
+      const others = [await signIn(s, 'staff'), await signIn(s, 'staff')];
+      const stranger = await signIn(s, 'owner');
+      const changer = await road(s);
+      const changed = await read(
+        await s.app.request('/auth/v1/user', {
+          method: 'PUT',
+          headers: {
+            apikey: DEMO_PUBLISHABLE_KEY,
+            authorization: `Bearer ${changer.access_token}`,
+            'content-type': 'application/json',
+          },
+          body: JSON.stringify({ password: 'yepyeni-sifre' }),
+        }),
+      );
+      expect(changed.status).toBe(200);
+
+      const works = async (session: { access_token: string; refresh_token: string }) => [
+        (await client(s, session.access_token).get('/v1/me')).status,
+        (await authCall(s, '/token?grant_type=refresh_token', { refresh_token: session.refresh_token })).status,
+      ];
+      for (const other of others) expect(await works(other)).toEqual([401, 400]);
+      expect(await works(changer)).toEqual([200, 200]);
+      // Another account's sessions are not its business.
+      expect(await works(stranger)).toEqual([200, 200]);
+    },
+  );
 });
 
 describe('sign-up', () => {
@@ -210,6 +257,21 @@ describe('password reset by code', () => {
     const verified = await check(await codeOf());
     expect(verified.status).toBe(200);
     expect(verified.body.access_token).toEqual(expect.any(String));
+  });
+
+  it('a reset of the stand-in forgets the code checks counted before it', async () => {
+    const s = standIn();
+    const email = DEMO_ACCOUNTS.owner.email;
+    const check = async (token: string) => authCall(s, '/verify', { email, token, type: 'recovery' });
+    const codeOf = async () => (await read(await s.app.request(`/__test/reset-code?email=${email}`))).body.code;
+    await authCall(s, '/recover', { email });
+    const wrong = (await codeOf()) === '000000' ? '111111' : '000000';
+    for (let i = 0; i < 30; i++) await check(wrong);
+    expect((await check(wrong)).body.code).toBe('over_request_rate_limit');
+
+    expect((await read(await s.app.request('/__test/reset', { method: 'POST', body: '{}' }))).status).toBe(200);
+    expect((await authCall(s, '/recover', { email })).status).toBe(200);
+    expect((await check(await codeOf())).status).toBe(200);
   });
 
   it('answers an unknown address like a known one, without making a code', async () => {

@@ -119,6 +119,29 @@ describe('an administrator looking into a shop', () => {
     expect(await shopsOf()).toContain(SHOP);
   });
 
+  it.each(['/repairs', '/contacts', '/money-entries', '/members', '/stock'])(
+    'starts his look with a read of %s alone: one trace, and no joining with a code for the hour',
+    async (path) => {
+      let clock = new Date(NOW);
+      const s = standIn({ now: () => new Date(clock) });
+      const owner = await as(s, 'owner');
+      const code = (await owner.post(shop('/invitations'), { role: 'staff', branchIds: [MERKEZ] })).body.code;
+      let admin = await as(s, 'admin');
+      const before = s.store.state.audit.length;
+      expect((await admin.get(shop(path))).status).toBe(200);
+      expect((await admin.get(shop(path))).status).toBe(200);
+      expect(s.store.state.audit.slice(before)).toEqual([
+        expect.objectContaining({ kind: 'shop.admin_view', shopId: SHOP, changes: {} }),
+      ]);
+      const refused = await admin.post('/v1/invitations/accept', { code });
+      expect([refused.status, refused.body.error?.details?.reason]).toEqual([403, 'viewing']);
+
+      clock = new Date(clock.getTime() + 3_600_001);
+      admin = await as(s, 'admin');
+      expect((await admin.post('/v1/invitations/accept', { code })).status).toBe(200);
+    },
+  );
+
   it('is no owner: the export with national ids and every write are refused', async () => {
     const s = standIn();
     const admin = await as(s, 'admin');

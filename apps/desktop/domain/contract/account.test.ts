@@ -159,6 +159,21 @@ describe('shops and branches', () => {
   });
 });
 
+describe('names that are printed', () => {
+  // RS and DLE start a label printer's command; a tab or a line break has no place in a one-line name.
+  const signUp = { fullName: 'Ayşe Yılmaz', email: 'ayse@example.com', password: '12345678' };
+  const shop = { name: 'Tekno Servis', businessType: 'phone' };
+  it.each([
+    ['sign-up: the person', signUpSchema, { ...signUp, fullName: 'Ayşe\u001eXZ' }, 'fullName'],
+    ['profile: the person', profileSchema, { fullName: 'Ali\tVeli' }, 'fullName'],
+    ['new shop: its name', createShopSchema, { ...shop, name: 'Tekno\u0010JR' }, 'name'],
+    ['new shop: its first branch', createShopSchema, { ...shop, branchName: 'Merkez\n2' }, 'branchName'],
+    ['branch added or renamed', branchSchema, { name: 'Kadıköy\u007f' }, 'name'],
+  ])('%s refuses a control character', (_, schema, input, path) => {
+    expect(issuesOf(schema, input)).toEqual([`${path}: control character`]);
+  });
+});
+
 describe('team', () => {
   it('an invitation keeps the first of each repeated branch', () => {
     expect(clean(invitationSchema, { role: 'staff', branchIds: [ID_A, ID_B, ID_A, ID_C] })).toEqual({

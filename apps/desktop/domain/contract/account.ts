@@ -10,6 +10,7 @@ import {
   distinct,
   email,
   integer,
+  lineText,
   list,
   moduleList,
   object,
@@ -28,11 +29,14 @@ export const signInSchema = object({
 });
 export type SignInInput = z.input<typeof signInSchema>;
 
-const fullName = () => trimmedText(2, 80);
+/** A person's own name: it is printed on receipts and in the records as the one who did the work. */
+export const personName = () => lineText(2, 80);
+/** A shop's or a branch's name, printed on labels and receipts. */
+const placeName = () => lineText(1, 80);
 const password = () => text(8);
 
 export const signUpSchema = object({
-  fullName: fullName(),
+  fullName: personName(),
   email: email(),
   password: password(),
   phone: blankAbsent(phone()),
@@ -41,7 +45,7 @@ export type SignUpInput = z.input<typeof signUpSchema>;
 
 /** Body of PATCH /v1/me. */
 export const profileSchema = object({
-  fullName: fullName(),
+  fullName: personName(),
   phone: blankAbsent(phone()),
 }).transform(withoutAbsent);
 export type ProfileInput = z.input<typeof profileSchema>;
@@ -67,9 +71,9 @@ export type PasswordResetInput = z.input<typeof resetPasswordSchema>;
 
 /** Body of POST /v1/shops. */
 export const createShopSchema = object({
-  name: trimmedText(1, 80),
+  name: placeName(),
   businessType: code(businessTypes),
-  branchName: trimmedText(1, 80).default('Merkez'),
+  branchName: placeName().default('Merkez'),
   modules: moduleList().default(() => [...shopModules]),
 });
 export type CreateShopInput = z.input<typeof createShopSchema>;
@@ -87,7 +91,7 @@ export type ServiceSettingsInput = z.input<typeof serviceSettingsSchema>;
 
 /** Body of creating and of editing a branch; an empty phone or address is carried as null. */
 export const branchSchema = object({
-  name: trimmedText(1, 80),
+  name: placeName(),
   phone: blankNull(phone()).optional(),
   address: blankNull(trimmedText(0, 200)).optional(),
 });

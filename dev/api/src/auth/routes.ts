@@ -1,5 +1,6 @@
 import { randomBytes, randomInt } from 'node:crypto';
 import { Hono, type Context } from 'hono';
+import { personName } from '../../../../apps/desktop/domain/contract/index.ts';
 import type { Store } from '../store/store.ts';
 import type { AuthSessionRecord, UserRecord } from '../store/types.ts';
 import { hashPassword, verifyPassword } from './passwords.ts';
@@ -24,6 +25,12 @@ export interface AuthOptions {
   resetCodeTtlSeconds: number;
   minPasswordLength: number;
   log: (line: string) => void;
+  /**
+   * When each address's recent code checks came, right or wrong; a new code
+   * does not clear them. Kept outside the state, which a refused check rolls
+   * back, and handed in so that the test hooks' reset can clear it too.
+   */
+  codeChecks: Map<string, number[]>;
 }
 
 const API_VERSION = '2024-01-01';
@@ -82,14 +89,30 @@ export function serviceUser(user: UserRecord) {
   };
 }
 
+/**
+ * The name in a sign-up's or an update's user data, checked as the API checks
+ * a person's name (it is printed on receipts); a missing or blank one is none.
+ */
+function nameOf(data: unknown): string | undefined {
+  const value = data && typeof data === 'object' ? (data as Record<string, unknown>).full_name : undefined;
+  if (typeof value !== 'string' || !value.trim()) return undefined;
+  const checked = personName().safeParse(value);
+  if (!checked.success)
+    throw new AuthError(
+      400,
+      'validation_failed',
+      `full_name: ${checked.error.issues.map((i) => i.message).join(', ')}`,
+    );
+  return checked.data;
+}
+
 function newRefreshToken() {
   return randomBytes(24).toString('base64url');
 }
 
 export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptions) {
   const app = new Hono();
-  /** When each address's recent code checks came, right or wrong; a new code does not clear them. */
-  const codeChecks = new Map<string, number[]>();
+  const { codeChecks } = options;
 
   app.onError((error, c) => {
     if (error instanceof AuthError) return authErrorResponse(c, error);
@@ -141,6 +164,12 @@ export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptio
     store.state.authSessions.push(session);
     user.lastActivity = store.nowIso();
     return session;
+  }
+
+  /** Ends the user's live sessions that `which` picks. */
+  function endSessions(userId: string, which: (session: AuthSessionRecord) => boolean) {
+    const at = store.nowIso();
+    for (const s of store.state.authSessions) if (s.userId === userId && !s.revokedAt && which(s)) s.revokedAt = at;
   }
 
   function findUserByEmail(email: string) {
@@ -239,7 +268,7 @@ export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptio
     const password = checkPassword(input.password);
     if (findUserByEmail(email)) throw new AuthError(422, 'user_already_exists', 'User already registered');
     const data = (input.data && typeof input.data === 'object' ? input.data : {}) as Record<string, unknown>;
-    const name = typeof data.full_name === 'string' ? data.full_name.trim().slice(0, 80) : '';
+    const name = nameOf(data) ?? '';
     const phone = typeof data.phone === 'string' && /^\+\d{8,15}$/.test(data.phone) ? data.phone : null;
     return store.transactionAsync(async () => {
       const user: UserRecord = {
@@ -302,8 +331,7 @@ export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptio
     const now = store.now();
     const record = store.state.resetCodes.find((r) => r.email === email);
     if (record) {
-      // Counted outside the state, which a refused check rolls back; only
-      // where there is a code to guess.
+      // Counted only where there is a code to guess.
       const since = now.getTime() - CODE_CHECK_WINDOW_SECONDS * 1000;
       const recent = (codeChecks.get(record.email) ?? []).filter((at) => at > since);
       if (recent.length >= CODE_CHECKS) {
@@ -329,7 +357,7 @@ export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptio
   });
 
   app.put('/user', async (c) => {
-    const { user } = await requireSession(c);
+    const { user, session } = await requireSession(c);
     const input = await body(c);
     return store.transactionAsync(async () => {
       if (input.password !== undefined) {
@@ -338,11 +366,12 @@ export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptio
           throw new AuthError(422, 'same_password', 'New password should be different from the old password.');
         }
         user.passwordHash = hashPassword(password);
+        // A new password shuts out whoever held the old one: every other
+        // session ends (a reset's included), the one that changed it goes on.
+        endSessions(user.id, (s) => s.id !== session.id);
       }
-      if (input.data && typeof input.data === 'object') {
-        const data = input.data as Record<string, unknown>;
-        if (typeof data.full_name === 'string' && data.full_name.trim()) user.name = data.full_name.trim().slice(0, 80);
-      }
+      const name = nameOf(input.data);
+      if (name !== undefined) user.name = name;
       user.lastActivity = store.nowIso();
       return c.json(serviceUser(user));
     });
@@ -351,14 +380,12 @@ export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptio
   app.post('/logout', async (c) => {
     const { user, session } = await requireSession(c);
     const scope = c.req.query('scope') ?? 'global';
-    store.transaction(() => {
-      const at = store.nowIso();
-      for (const s of store.state.authSessions) {
-        if (s.userId !== user.id || s.revokedAt) continue;
+    store.transaction(() =>
+      endSessions(user.id, (s) => {
         const mine = s.id === session.id;
-        if (scope === 'global' || (scope === 'local' && mine) || (scope === 'others' && !mine)) s.revokedAt = at;
-      }
-    });
+        return scope === 'global' || (scope === 'local' && mine) || (scope === 'others' && !mine);
+      }),
+    );
     return c.body(null, 204);
   });
 

@@ -152,7 +152,8 @@ export function shopAnswer(scope: ShopScope) {
 
 /**
  * Whether a platform administrator is looking into a shop: his last trace of
- * a look (the shop's answer or a personal read) is less than an hour old.
+ * a look (any read of the shop's records, its personal data included) is
+ * less than an hour old.
  */
 function lookingInto(store: Store, userId: string, shopId: string): boolean {
   const hourAgo = new Date(store.now().getTime() - 3_600_000).toISOString();
@@ -161,7 +162,7 @@ function lookingInto(store: Store, userId: string, shopId: string): boolean {
   );
 }
 
-/** A platform administrator looking into a shop leaves a trace in the audit log (once an hour per shop). */
+/** A platform administrator reading a shop's records leaves a trace in the audit log (once an hour per shop). */
 export function noteAdminView(scope: ShopScope) {
   if (!scope.platformView) return;
   const { store } = scope;

@@ -127,12 +127,17 @@ export function demoSnapshots(store: Store, build: () => State): () => State {
   };
 }
 
-export function testRoutes(store: Store, hooks: TestHooks, resetState: () => State) {
+/**
+ * `forgetCounts` clears what the stand-in counts outside its state (the
+ * reset-code checks), so that a reset leaves no refusal of the last test behind.
+ */
+export function testRoutes(store: Store, hooks: TestHooks, resetState: () => State, forgetCounts: () => void) {
   const app = new Hono();
   const demo = demoSnapshots(store, resetState);
 
   app.post('/reset', (c) => {
     hooks.clear();
+    forgetCounts();
     store.setNow(null);
     store.replace(demo());
     return c.json({ ok: true });

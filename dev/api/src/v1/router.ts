@@ -149,6 +149,8 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
         query,
         shop,
       } as Call<R>);
+      // Any read of a shop's records is a look into it, not only its home answer.
+      if (scope && route.method === 'GET') shops.noteAdminView(scope);
       return answer(c, result);
     });
   }
@@ -162,10 +164,7 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
     },
     createShop: ({ user, body }) => shops.createShop(store, user, body),
     acceptInvitation: ({ user, body }) => shops.acceptInvitation(store, user, body.code),
-    getShop: ({ shop }) => {
-      shops.noteAdminView(shop());
-      return shops.shopAnswer(shop());
-    },
+    getShop: ({ shop }) => shops.shopAnswer(shop()),
     updateShopSettings: ({ shop, body }) => {
       shops.updateShopSettings(shop(), body);
       return shops.shopAnswer(shop());

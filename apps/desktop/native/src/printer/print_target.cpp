@@ -30,7 +30,16 @@ PrintTarget deserialize_print_target(const Json& value) {
   if (!kind.is_string()) decode::invalid_type(kind, "variant identifier");
   const auto& tag = kind.get_ref<const std::string&>();
 
-  if (tag == "system") return SystemPrinter{decode::text(single_member(value, "name"))};
+  if (tag == "system") {
+    const Json& name = single_member(value, "name");
+    auto text = decode::text(name);
+    // Every spooler takes the name as a C string: cut at the NUL, it would
+    // name another printer than the one the page chose.
+    if (text.find('\0') != std::string::npos) {
+      throw DecodeError("invalid value: " + describe_json(name) + ", expected a printer name without NUL");
+    }
+    return SystemPrinter{std::move(text)};
+  }
   if (tag == "network") return NetworkPrinter{decode::text(single_member(value, "host"))};
   throw DecodeError("unknown variant `" + tag + "`, expected `system` or `network`");
 }

@@ -24,7 +24,8 @@ using PrintTarget = std::variant<SystemPrinter, NetworkPrinter>;
 
 // Decodes the `target` argument. Throws DecodeError with the reader's wording
 // ("missing field `kind`", "unknown variant `System`, expected `system` or
-// `network`", …); the texts are kept exactly as given, never trimmed.
+// `network`", …); the texts are kept exactly as given, never trimmed. A
+// system printer's name that holds NUL is refused ("invalid value: …").
 PrintTarget deserialize_print_target(const Json& value);
 
 }  // namespace ulmora::printer

@@ -111,6 +111,13 @@ TEST_F(Commands, ArgumentErrorsComeBeforeAnyWork) {
        "invalid args `target` for command `printer_status`: invalid type: integer `5`, expected a string"},
       {"printer_status", R"({"target":{"kind":"network"}})",
        "invalid args `target` for command `printer_status`: missing field `host`"},
+      // Cut at the NUL, the name would open "Zebra".
+      {"print_raw", R"({"target":{"kind":"system","name":"Zebra\u0000-2"},"data":"x"})",
+       R"(invalid args `target` for command `print_raw`: invalid value: string "Zebra\u0000-2", expected a printer )"
+       "name without NUL"},
+      {"printer_status", R"({"target":{"kind":"system","name":"Zebra\u0000-2"}})",
+       R"(invalid args `target` for command `printer_status`: invalid value: string "Zebra\u0000-2", expected a )"
+       "printer name without NUL"},
   };
   spooler->printers["Zebra"];
   for (const auto& c : cases) EXPECT_EQ(run(c.command, c.args), std::string("rejected: ") + c.text) << c.args;

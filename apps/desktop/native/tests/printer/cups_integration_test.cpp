@@ -194,9 +194,14 @@ TEST_F(PrivateCups, QueueSwitchesAndUnknownNamesGiveTheirSentences) {
   }
   EXPECT_EQ(run("printer_status", {{"target", system("")}}), "Yazıcı bulunamadı: ");
   EXPECT_EQ(run("printer_status", {{"target", system(" Etiket")}}), "Yazıcı bulunamadı:  Etiket");
-  // Cut at its NUL the name would be "Etiket"; whole, it names no queue.
+  // Cut at its NUL the name would be "Etiket": it is refused before any queue is asked.
   const std::string with_nul("Etiket\0x", 8);
-  EXPECT_EQ(run("printer_status", {{"target", system(with_nul)}}), "Yazıcı bulunamadı: " + with_nul);
+  for (const char* command : {"printer_status", "print_raw"}) {
+    EXPECT_EQ(run(command, {{"target", system(with_nul)}, {"data", "x"}}),
+              std::string("rejected: invalid args `target` for command `") + command +
+                  R"(`: invalid value: string "Etiket\u0000x", expected a printer name without NUL)");
+  }
+  EXPECT_EQ(device.accepted(), 0u);
   auto missing = run("print_raw", {{"target", system("Yok")}, {"data", "x"}}).get<std::string>();
   EXPECT_TRUE(missing.starts_with("rejected: Yazıcı açılamadı (Yok): ")) << missing;
   EXPECT_TRUE(missing.ends_with(" (0x00000406)")) << missing;

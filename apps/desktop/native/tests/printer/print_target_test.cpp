@@ -39,6 +39,8 @@ TEST(PrintTarget, DecodesBothShapesInAnyMemberOrder) {
       {R"({"kind":"network","host":"10.0.0.9:9100"})", NetworkPrinter{"10.0.0.9:9100"}},
       // Only the chosen variant's field must be single.
       {R"({"kind":"network","host":"h","name":"a","name":"b"})", NetworkPrinter{"h"}},
+      // A host with NUL is the printing's to refuse, with the whole text shown.
+      {R"({"kind":"network","host":"10.0.0.9\u0000x"})", NetworkPrinter{std::string("10.0.0.9\0x", 10)}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(deserialize_print_target(parsed(c.json)), c.target) << c.json;
@@ -75,6 +77,11 @@ TEST(PrintTarget, FailureTexts) {
       {R"({"kind":"network","host":null})", "invalid type: unit value, expected a string"},
       {R"({"kind":"system","name":["a"]})", "invalid type: sequence, expected a string"},
       {R"({"kind":"system","name":-1.5})", "invalid type: floating point `-1.5`, expected a string"},
+      // Cut at the NUL, the spooler would be handed "Zebra".
+      {R"({"kind":"system","name":"Zebra\u0000 ZD220"})",
+       R"(invalid value: string "Zebra\u0000 ZD220", expected a printer name without NUL)"},
+      {R"({"kind":"system","name":"\u0000"})",
+       R"(invalid value: string "\u0000", expected a printer name without NUL)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(failure(c.json), c.text) << c.json;

@@ -149,6 +149,9 @@ TEST_F(HostileInput, NulIsRefusedOrShownWholeNeverCut) {
             err("Yazıcı adresi geçersiz: 127.0.41.3\\u0000.evil"));
   EXPECT_EQ(send("printer_status", R"({"target":{"kind":"network","host":"a\u0000b"}})"),
             ok("Yazıcı adresi bulunamadı: a\\u0000b"));
+  EXPECT_EQ(send("print_raw", R"({"target":{"kind":"system","name":"Zebra\u0000-2"},"data":"x"})"),
+            err(R"(invalid args `target` for command `print_raw`: invalid value: string "Zebra\u0000-2", expected a )"
+                "printer name without NUL"));
   EXPECT_EQ(send("save_download", R"({"name":"a\u0000b.xlsx","data":[1]})"), err("bad_name"));
   EXPECT_EQ(send("edevlet_get", R"({"url":"https://m\u0000","session":null})"), err("url_not_allowed"));
   EXPECT_TRUE(fs::is_empty(downloads));
