@@ -23,7 +23,7 @@ const storedToken = (page: Page) =>
     return key ? (JSON.parse(localStorage.getItem(key)!) as { access_token: string }).access_token : null;
   });
 
-const resetNote = (page: Page) => page.evaluate(() => localStorage.getItem('ulmora.resetPending'));
+const resetNote = (page: Page) => page.evaluate(() => localStorage.getItem('ulmora.reset-pending'));
 
 /** What the sign-in service answers for a session's token. */
 async function serviceStatus(token: string): Promise<number> {

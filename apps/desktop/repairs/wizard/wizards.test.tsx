@@ -131,13 +131,16 @@ describe('the intake wizard', () => {
     fireEvent.click(screen.getByRole('radio', { name: 'Merkez' }));
     fireEvent.keyDown(window, { key: 'Enter', ctrlKey: true });
     await waitFor(() => expect(view.path()).toMatch(/^\/repairs\/[0-9a-f-]{36}$/));
-    const heading = await screen.findByRole('heading', { name: /^#\d+ · Apple iPhone 13 Pro/ });
-    const ticketNo = heading.textContent!.split(' · ')[0]!;
-    await waitFor(() => expect(document.activeElement).toBe(heading));
-    // The notices' live region reads the new ticket out.
-    const notices = screen.getByRole('status');
+    // The notices' live region reads the new ticket out. It is read as soon as
+    // the ticket opens, since a notice closes by itself after a few seconds
+    // and a busy machine may take that long to load the ticket.
+    const readOut = await screen.findByText(/^#\d+ · Apple iPhone 13 Pro · 256 GB$/);
+    const notices = readOut.closest<HTMLElement>('[role="status"][aria-live="polite"]')!;
+    expect(notices).not.toBeNull();
     expect(within(notices).getByText('Yeni servis kaydı')).toBeTruthy();
-    expect(within(notices).getByText(`${ticketNo} · Apple iPhone 13 Pro · 256 GB`)).toBeTruthy();
+    const ticketNo = readOut.textContent!.split(' · ')[0]!;
+    const heading = await screen.findByRole('heading', { name: new RegExp(`^${ticketNo} · Apple iPhone 13 Pro`) });
+    await waitFor(() => expect(document.activeElement).toBe(heading));
   });
 
   it.each([

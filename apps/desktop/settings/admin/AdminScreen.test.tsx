@@ -96,7 +96,8 @@ describe('administrators act', () => {
     await callAs('admin', 'POST', `/v1/admin/users/${await userId('bilgisayar@ulmora.test')}/delete`);
     await open('admin', '/admin/shops/5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e84');
     await screen.findByRole('heading', { name: 'Bilgisayar Dünyası' });
-    const row = screen.getByRole('link', { name: /Bilgisayar Dünyası/ });
+    // The list loads beside the detail and may come after it.
+    const row = await screen.findByRole('link', { name: /Bilgisayar Dünyası/ });
     expect(within(row).getByText('Sahibi silindi')).toBeTruthy();
     expect(within(row).getByText('Sahibi yok')).toBeTruthy();
     expect(within(pane()).getByText('Sahip: —')).toBeTruthy();

@@ -75,6 +75,12 @@ describe('session kept by the sign-in client', () => {
 });
 
 describe('a password reset whose new password is not saved yet', () => {
+  it('keeps its note under a key that the credential store takes: ASCII without capitals', () => {
+    // The desktop host refuses other keys (Windows would match them whatever their case),
+    // and a note that cannot be read counts as there, ending every start's session.
+    expect(RESET_PENDING_KEY).toMatch(/^[\x21-\x40\x5b-\x7e]+$/);
+  });
+
   /** A service that opens a session for the reset code and records who signs out. */
   function resetService() {
     const logouts: string[] = [];

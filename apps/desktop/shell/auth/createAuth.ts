@@ -66,7 +66,7 @@ export interface AuthService {
  * store in the desktop host), so it survives whatever ends the page: a
  * reload, a crash or a closed window.
  */
-export const RESET_PENDING_KEY = 'ulmora.resetPending';
+export const RESET_PENDING_KEY = 'ulmora.reset-pending';
 
 /** Runs a storage call that may answer at once, throw or reject, as one promise. */
 function attempt<T>(call: () => Promise<T> | T): Promise<T> {

@@ -56,10 +56,12 @@ export function useToasts(): readonly Toast[] {
   );
 }
 
-/** Test seam: a fresh page has no toasts and counts ids from 1. */
+/**
+ * Test seam: a fresh page has no toasts. Ids go on counting: the closing
+ * timer of an earlier test's toast must never find a later toast by its id.
+ */
 export function resetToastsForTests(): void {
   toasts = [];
-  nextId = 1;
 }
 
 /** The shell's one toast list, at the bottom right, oldest at the top. */
