@@ -30,6 +30,7 @@ export default defineConfig({
     // screens in a second when idle can take several.
     testTimeout: 30_000,
     hookTimeout: 60_000,
+    setupFiles: ['vitest.setup.ts'],
     // The stand-in API processes that component tests talk to, one per worker slot.
     globalSetup: ['shell/records/testing/standInPool.ts'],
     projects: [

@@ -5,8 +5,10 @@ const runApp = vi.fn();
 
 const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 // Importing the program goes through the test runner's module loader, which
-// takes seconds when every core is busy.
-const LOADED = { timeout: 20_000 };
+// takes seconds when every core is busy, and tens of them while other suites
+// build beside this one.
+const LOADED = { timeout: 60_000 };
+vi.setConfig({ testTimeout: 90_000 });
 
 function pageState(state: DocumentReadyState) {
   Object.defineProperty(document, 'readyState', { configurable: true, get: () => state });
