@@ -232,6 +232,16 @@ wine_new_display() {
     bash -c 'root=$1 work=$2; shift 2; . "$root/scripts/lib/desktop-suite.sh"; wine_run "$@"' sh "$root" "$work" "$@"
 }
 
+# wine_pids <pattern>: the processes of the suite's own prefix whose command
+# line matches the pattern (pgrep -f); suites side by side, each with a
+# prefix of its own, run programs of the same names.
+wine_pids() {
+  local pid prefix=${WINEPREFIX:-$work/prefix}
+  for pid in $(pgrep -f "$1"); do
+    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then echo "$pid"; fi
+  done
+}
+
 # wine_end_all: ends every program still running in the suite's own prefix
 # (a program an installer started, say), and its server.
 wine_end_all() {

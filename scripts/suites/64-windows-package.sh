@@ -169,7 +169,7 @@ wait_for_file() {
 
 # standin_pids: the stand-ins that run from the installation folder.
 standin_pids() {
-  pgrep -f 'Programs\\Ulmora\\ulmora\.exe' || true
+  wine_pids 'Programs\\Ulmora\\ulmora\.exe'
 }
 
 status=0
@@ -194,7 +194,7 @@ if [ -n "$(standin_pids)" ]; then
   # Once the installer runs (wine shows its command line), time for it to
   # reach its wait; should it be slower, the check still holds.
   waited=0
-  while ! pgrep -f '^Z:.*_x64-setup\.exe' >/dev/null && [ "$waited" -lt 600 ]; do
+  while [ -z "$(wine_pids '^Z:.*_x64-setup\.exe')" ] && [ "$waited" -lt 600 ]; do
     sleep 0.1
     waited=$((waited + 1))
   done
