@@ -44,13 +44,18 @@ api_url="http://127.0.0.1:$api_port"
 web_url="http://127.0.0.1:$web_port"
 
 echo "building the front-end for $api_url"
+# Vite refuses to build a project that another of its builds is building, so
+# these wait for the shared front-end build of the suites beside this one
+# (build_front_end in scripts/lib/desktop-suite.sh) on its lock.
+mkdir -p "$root/build"
 (
+  flock 9
   cd "$desktop"
   VITE_API_URL="$api_url" VITE_SUPABASE_URL="$api_url" \
     npx vite build --outDir "$work/dist" --emptyOutDir --logLevel warn
   # The UI kit's test page, served under /kit/.
   npx vite build --config e2e/kit/vite.config.ts --outDir "$work/dist/kit" --emptyOutDir --logLevel warn
-)
+) 9>"$root/build/front-end.lock"
 
 ULMORA_API_PORT=$api_port setsid node "$root/node_modules/tsx/dist/cli.mjs" "$root/dev/api/src/main.ts" >"$work/api.log" 2>&1 &
 pids+=($!)

@@ -1,6 +1,7 @@
 #include "updater/installer.h"
 
 #include "lib/errors.h"
+#include "lib/utf16.h"
 
 namespace ulmora::updater {
 
@@ -41,14 +42,7 @@ std::string join_quoted(const std::vector<std::string>& args) {
 }
 
 // How many UTF-16 units the text is on Windows.
-std::size_t utf16_length(std::string_view utf8) {
-  std::size_t n = 0;
-  for (unsigned char c : utf8) {
-    if ((c & 0xC0) != 0x80) ++n;  // each character's first byte
-    if ((c & 0xF8) == 0xF0) ++n;  // beyond the basic plane: a surrogate pair
-  }
-  return n;
-}
+std::size_t utf16_length(std::string_view utf8) { return utf16::from_utf8<char16_t>(utf8).size(); }
 
 }  // namespace
 
