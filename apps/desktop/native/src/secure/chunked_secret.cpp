@@ -125,7 +125,8 @@ void secure_set(CredentialStore& store, std::string_view key, std::string_view v
   }
 
   // Removing the old value first takes its count away, so a set that stops
-  // half-way leaves no count and the key reads as empty, never as a mix.
+  // half-way leaves no count and the key reads as empty, never as a mix; a
+  // delete that fails keeps the old count, and the set stops there.
   secure_delete(store, key);
   std::size_t tried = 0;  // chunk entries this call may have written
   bool count_tried = false;
@@ -144,15 +145,20 @@ void secure_set(CredentialStore& store, std::string_view key, std::string_view v
     // again, so that no piece of a secret outlives a failed set (a sign-out
     // deletes by the count, which a failed set never leaves). A write that
     // failed may still have stored its entry, so that one goes too. The
-    // first failure is the answer; those of the clean-up are not.
+    // first failure is the answer; those of the clean-up are not. As in a
+    // delete, the count goes last and only once every chunk is gone: a
+    // chunk that stays is still found through it.
     auto forget = [&](const std::string& user) {
       try {
         store.remove(credential_entry(user));
+        return true;
       } catch (...) {
+        return false;
       }
     };
-    if (count_tried) forget(std::string(key));
-    for (std::size_t i = 0; i < tried; ++i) forget(chunk_user(key, i));
+    bool chunks_gone = true;
+    for (std::size_t i = 0; i < tried; ++i) chunks_gone = forget(chunk_user(key, i)) && chunks_gone;
+    if (count_tried && chunks_gone) forget(std::string(key));
     throw;
   }
 }
@@ -162,11 +168,15 @@ void secure_delete(CredentialStore& store, std::string_view key) {
   Entry count_entry = credential_entry(key);
   auto count_text = store.read(count_entry);
   if (!count_text) return;
-  store.remove(count_entry);
   // An unreadable count deletes no chunk; a count past the bound deletes only
   // the chunks this program could have written.
   std::uint64_t count = std::min(parse_chunk_count(*count_text).value_or(0), kMaxChunks);
+  // The chunks go first and the count last. The count is the only way to
+  // find the chunks (the session's holds a refresh token): a delete that
+  // stops part-way keeps it, the key already reads as absent once a chunk is
+  // missing, and the next delete or set finds and removes the rest.
   for (std::uint64_t i = 0; i < count; ++i) store.remove(credential_entry(chunk_user(key, i)));
+  store.remove(count_entry);
 }
 
 }  // namespace ulmora::secure

@@ -3,7 +3,8 @@
 // Cases of the credential store's commands that the Linux tests (over the
 // Secret Service) and the Windows check under wine (over Credential Manager)
 // run from this one table, so that both halves give the same answers: keys
-// that differ only in the case of their letters, and sets that cannot finish.
+// that differ only in the case of their letters, sets that cannot finish,
+// and deletes that stop part-way.
 
 #include "lib/errors.h"
 #include "secure/chunked_secret.h"
@@ -84,6 +85,26 @@ inline std::vector<std::string> entries_left(CredentialStore& store, const std::
   return left;
 }
 
+// Passes every call on to another store, but refuses its `fail_at`-th
+// removal (counted from 1) without making it, as a store that fails
+// part-way through a delete would.
+class FailingRemoval final : public CredentialStore {
+ public:
+  static constexpr const char* kRefusal = "credential store: removal refused part-way";
+  FailingRemoval(CredentialStore& inner, int fail_at) : inner_(inner), fail_at_(fail_at) {}
+  std::optional<std::string> read(const Entry& entry) override { return inner_.read(entry); }
+  void write(const Entry& entry, std::string_view secret) override { inner_.write(entry, secret); }
+  void remove(const Entry& entry) override {
+    if (++removals_ == fail_at_) throw CommandError(kRefusal);
+    inner_.remove(entry);
+  }
+
+ private:
+  CredentialStore& inner_;
+  int fail_at_;
+  int removals_ = 0;
+};
+
 inline std::string shown(const std::vector<std::string>& users) {
   std::string out;
   for (const auto& u : users)
@@ -139,6 +160,49 @@ inline void run_alike_cases(const Call& call, CredentialStore& store, const Chec
   }
   // Every store stops one of them part-way, after chunks were written.
   check("a set stopped part-way after it wrote chunks", stopped_part_way > 0, std::to_string(stopped_part_way));
+
+  // A delete, or the delete a set starts with, that the store stops at its
+  // n-th removal (of #0, #1, #2 and the count, in that order): the key then
+  // reads as absent, or as the old value whole when nothing went, and every
+  // entry left is still found through the count, so the next delete or set
+  // removes it.
+  const std::string key = "sb-stopped-delete-auth-token";
+  const std::string old_value = std::string(2 * kChunkBytes, 'o') + "şifre";
+  for (const char* command : {"secure_delete", "secure_set"}) {
+    for (int n = 1; n <= 4; ++n) {
+      const std::string what = std::string(command) + " stopped at removal " + std::to_string(n);
+      Outcome set = call("secure_set", {{"key", key}, {"value", old_value}});
+      check(what + ": the old value is stored", set.ok, text(set));
+      FailingRemoval failing(store, n);
+      std::string refusal;
+      try {
+        if (std::string(command) == "secure_set") {
+          secure_set(failing, key, "new");
+        } else {
+          secure_delete(failing, key);
+        }
+      } catch (const CommandError& e) {
+        refusal = e.what();
+      }
+      check(what + ": it fails with the store's text", refusal == FailingRemoval::kRefusal, refusal);
+      Outcome get = call("secure_get", {{"key", key}});
+      const Json expected = n == 1 ? Json(old_value) : Json(nullptr);
+      check(what + ": the key reads as " + (n == 1 ? "the old value" : "absent"), get.ok && get.value == expected,
+            text(get).substr(0, 80));
+      std::vector<std::string> kept{key};
+      for (int i = n - 1; i < 3; ++i) kept.push_back(chunk_user(key, i));
+      auto left = entries_left(store, key, 3);
+      check(what + ": what is left is found through the count", left == kept, shown(left));
+      Outcome again = call(command, {{"key", key}, {"value", "new"}});
+      left = entries_left(store, key, 3);
+      const std::vector<std::string> after =
+          std::string(command) == "secure_set" ? std::vector<std::string>{key, chunk_user(key, 0)}
+                                               : std::vector<std::string>{};
+      check(what + ": a second " + command + " leaves nothing of the old value", again.ok && left == after,
+            text(again) + "; left: " + shown(left));
+      call("secure_delete", {{"key", key}});
+    }
+  }
 }
 
 }  // namespace ulmora::secure::testing

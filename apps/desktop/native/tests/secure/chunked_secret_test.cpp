@@ -150,10 +150,11 @@ TEST_F(SecureCommands, CountIsWrittenLastAndReadFirst) {
   ASSERT_TRUE(get("k").ok);
   EXPECT_EQ(store->log, (std::vector<std::string>{"read k", "read k#0", "read k#1", "read k#2"}));
 
-  // A new value first takes the old one away, count first.
+  // A new value first takes the old one away, its chunks first and its
+  // count last.
   store->log.clear();
   ASSERT_TRUE(set("k", "short").ok);
-  EXPECT_EQ(store->log, (std::vector<std::string>{"read k", "remove k", "remove k#0", "remove k#1", "remove k#2",
+  EXPECT_EQ(store->log, (std::vector<std::string>{"read k", "remove k#0", "remove k#1", "remove k#2", "remove k",
                                                   "write k#0", "write k"}));
   EXPECT_FALSE(store->has("k#1"));
 }
@@ -187,7 +188,7 @@ TEST_F(SecureCommands, MalformedCounts) {
     bool readable;  // false: secure_get rejects "bad chunk count"
     std::vector<std::string> delete_log;
   } cases[] = {
-      {"+2", true, {"read k", "remove k", "remove k#0", "remove k#1"}},
+      {"+2", true, {"read k", "remove k#0", "remove k#1", "remove k"}},
       {"-1", false, {"read k", "remove k"}},
       {"", false, {"read k", "remove k"}},
       {"2x", false, {"read k", "remove k"}},
@@ -225,9 +226,10 @@ TEST_F(SecureCommands, TamperedHugeCountIsBounded) {
   store->log.clear();
   Outcome d = remove("k");
   EXPECT_TRUE(d.ok);
-  // The count entry, then no more than the chunks a value can have.
+  // No more than the chunks a value can have, then the count entry.
   EXPECT_EQ(store->log.size(), 2 + kMaxChunks);
-  EXPECT_EQ(store->log.back(), "remove k#1023");
+  EXPECT_EQ(store->log[kMaxChunks], "remove k#1023");
+  EXPECT_EQ(store->log.back(), "remove k");
   EXPECT_TRUE(store->items.empty());
 
   // The largest count a value can have is still read.
@@ -262,7 +264,7 @@ TEST_F(SecureCommands, WriteFailureHalfWayLeavesNothingOfEitherValue) {
     std::vector<std::string> cleanup;  // the calls after the failed write
   } cases[] = {
       {"k#1", {"remove k#0", "remove k#1"}},                          // a chunk in the middle
-      {"k", {"remove k", "remove k#0", "remove k#1", "remove k#2"}},  // the count, after every chunk
+      {"k", {"remove k#0", "remove k#1", "remove k#2", "remove k"}},  // the count, after every chunk
       {"k#0", {"remove k#0"}},
   };
   for (const auto& c : cases) {
@@ -300,6 +302,29 @@ TEST_F(SecureCommands, WriteFailureHalfWayLeavesNothingOfEitherValue) {
   EXPECT_FALSE(store->has("k#1"));
   EXPECT_FALSE(store->has("k"));
 
+  // A count write that fails after storing its entry, and a clean-up that
+  // cannot remove one chunk: the count stays, so that the chunk is still
+  // found by it, and the key reads as absent until a delete removes the rest.
+  store->items.clear();
+  store->log.clear();
+  store->fail_when = [&](const std::string& op, const std::string& user) -> std::optional<std::string> {
+    if (op == "write" && user == "k") {
+      store->put("k", "3");
+      return "credential store: CredWriteW failed: the connection was reset";
+    }
+    if (op == "remove" && user == "k#1") return "credential store: CredDeleteW failed: access denied";
+    return std::nullopt;
+  };
+  a = set("k", std::string(3000, 'n'));
+  store->fail_when = nullptr;
+  EXPECT_EQ(a.value, "credential store: CredWriteW failed: the connection was reset");
+  EXPECT_EQ(store->log.back(), "remove k#2") << "the count is not removed while a chunk stays";
+  EXPECT_TRUE(store->has("k"));
+  EXPECT_TRUE(store->has("k#1"));
+  EXPECT_EQ(get("k").value, nullptr);
+  ASSERT_TRUE(remove("k").ok);
+  EXPECT_TRUE(store->items.empty());
+
   // A chunk name over the limit: the chunks before it go again.
   store->items.clear();
   store->log.clear();
@@ -308,6 +333,51 @@ TEST_F(SecureCommands, WriteFailureHalfWayLeavesNothingOfEitherValue) {
   EXPECT_EQ(a.value, "credential store: attribute `user` is longer than the limit of 513 bytes");
   EXPECT_TRUE(store->items.empty());
   EXPECT_EQ(store->log.back(), "remove " + long_key + "#9");
+}
+
+TEST_F(SecureCommands, DeleteStoppedPartWayLeavesEverythingFindable) {
+  // A three-chunk value; a delete removes k#0, k#1, k#2, then k. The store
+  // refuses the n-th of these removals, in the delete itself or in the one
+  // a set starts with.
+  const std::string old_value = std::string(2 * kChunkBytes + 5, 'o');
+  for (const char* command : {"secure_delete", "secure_set"}) {
+    for (int n = 1; n <= 4; ++n) {
+      const std::string what = std::string(command) + " stopped at removal " + std::to_string(n);
+      store->items.clear();
+      ASSERT_TRUE(set("k", old_value).ok) << what;
+      int removals = 0;
+      store->fail_when = [&](const std::string& op, const std::string&) -> std::optional<std::string> {
+        if (op == "remove" && ++removals == n) return "credential store: CredDeleteW failed: access denied";
+        return std::nullopt;
+      };
+      store->log.clear();
+      Outcome a = call(command, {{"key", "k"}, {"value", "new"}});
+      store->fail_when = nullptr;
+      EXPECT_FALSE(a.ok) << what;
+      EXPECT_EQ(a.value, "credential store: CredDeleteW failed: access denied") << what;
+      for (const auto& line : store->log) EXPECT_NE(line.rfind("write", 0), 0u) << what << ": " << line;
+
+      // Absent as soon as one chunk went; the old value whole otherwise.
+      EXPECT_EQ(get("k").value, n == 1 ? Json(old_value) : Json(nullptr)) << what;
+      // Every entry left is found through the count.
+      std::vector<std::string> left;
+      for (const auto& [target, item] : store->items) left.push_back(item.user);
+      std::vector<std::string> kept{"k"};
+      for (int i = n - 1; i < 3; ++i) kept.push_back("k#" + std::to_string(i));
+      std::sort(left.begin(), left.end());
+      std::sort(kept.begin(), kept.end());
+      EXPECT_EQ(left, kept) << what;
+
+      Outcome again = call(command, {{"key", "k"}, {"value", "new"}});
+      EXPECT_TRUE(again.ok) << what;
+      left.clear();
+      for (const auto& [target, item] : store->items) left.push_back(item.user);
+      std::sort(left.begin(), left.end());
+      const std::vector<std::string> after =
+          std::string(command) == "secure_set" ? std::vector<std::string>{"k", "k#0"} : std::vector<std::string>{};
+      EXPECT_EQ(left, after) << what;
+    }
+  }
 }
 
 TEST_F(SecureCommands, StoreFailuresRejectWithTheStoreText) {
