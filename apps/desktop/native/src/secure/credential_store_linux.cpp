@@ -5,6 +5,7 @@
 #include "secure/credential_store.h"
 
 #include "lib/errors.h"
+#include "lib/utf8_lossy.h"
 
 #include <libsecret/secret.h>
 
@@ -55,7 +56,9 @@ class SecretServiceStore final : public CredentialStore {
     if (!value) return std::nullopt;
     gsize length = 0;
     const gchar* bytes = secret_value_get(value, &length);
-    bool valid = g_utf8_validate(bytes, static_cast<gssize>(length), nullptr);
+    // A value may hold U+0000 as Credential Manager's may; GLib's own check
+    // refuses every NUL byte, which would make such a value unreadable.
+    bool valid = is_valid_utf8(std::string_view(bytes, length));
     std::optional<std::string> secret;
     if (valid) secret.emplace(bytes, length);
     secret_value_unref(value);  // the library clears the secret's memory

@@ -4,7 +4,7 @@
 // Secret Service) and the Windows check under wine (over Credential Manager)
 // run from this one table, so that both halves give the same answers: keys
 // that differ only in the case of their letters, sets that cannot finish,
-// and deletes that stop part-way.
+// deletes that stop part-way, and values that hold U+0000.
 
 #include "lib/errors.h"
 #include "secure/chunked_secret.h"
@@ -105,6 +105,13 @@ class FailingRemoval final : public CredentialStore {
   int removals_ = 0;
 };
 
+// Values that hold U+0000: text like any other, stored and read back
+// exactly, one of them with the character closing its first chunk.
+inline std::vector<std::string> values_with_nul() {
+  using namespace std::string_literals;
+  return {"a\0b"s, "\0"s, std::string(kChunkBytes - 1, 'n') + "\0ş\0"s + std::string(1300, 'x')};
+}
+
 inline std::string shown(const std::vector<std::string>& users) {
   std::string out;
   for (const auto& u : users)
@@ -202,6 +209,17 @@ inline void run_alike_cases(const Call& call, CredentialStore& store, const Chec
             text(again) + "; left: " + shown(left));
       call("secure_delete", {{"key", key}});
     }
+  }
+
+  for (const auto& value : values_with_nul()) {
+    const std::string what = "a value holding U+0000 (" + std::to_string(value.size()) + " bytes)";
+    Outcome set = call("secure_set", {{"key", key}, {"value", value}});
+    check(what + " is stored", set.ok && set.value.is_null(), text(set));
+    Outcome get = call("secure_get", {{"key", key}});
+    check(what + " reads back exactly", get.ok && get.value == value, text(get).substr(0, 80));
+    Outcome del = call("secure_delete", {{"key", key}});
+    auto left = entries_left(store, key, split_chunks(value).size());
+    check(what + " is deleted", del.ok && left.empty(), text(del) + "; left: " + shown(left));
   }
 }
 

@@ -142,6 +142,14 @@ TEST_F(SecureCommands, RoundTripsValuesAtTheBoundaries) {
   }
 }
 
+TEST_F(SecureCommands, ValueHoldingNulFromThePageRoundTrips) {
+  // JSON.stringify writes U+0000 as an escape; the value keeps the character.
+  Outcome a = call("secure_set", *parse_json(R"({"key":"k","value":"a\u0000b\u0000"})").value);
+  ASSERT_TRUE(a.ok) << a.value;
+  EXPECT_EQ(store->secret("k#0"), std::string("a\0b\0", 4));
+  EXPECT_EQ(get("k").value, std::string("a\0b\0", 4));
+}
+
 TEST_F(SecureCommands, CountIsWrittenLastAndReadFirst) {
   ASSERT_TRUE(set("k", std::string(2500, 'a')).ok);
   EXPECT_EQ(store->log, (std::vector<std::string>{"read k", "write k#0", "write k#1", "write k#2", "write k"}));
