@@ -106,10 +106,19 @@ class FailingRemoval final : public CredentialStore {
 };
 
 // Values that hold U+0000: text like any other, stored and read back
-// exactly, one of them with the character closing its first chunk.
-inline std::vector<std::string> values_with_nul() {
+// exactly.
+struct ValueWithNul {
+  std::string what;
+  std::string value;
+};
+
+inline std::vector<ValueWithNul> values_with_nul() {
   using namespace std::string_literals;
-  return {"a\0b"s, "\0"s, std::string(kChunkBytes - 1, 'n') + "\0ş\0"s + std::string(1300, 'x')};
+  return {
+      {"U+0000 between two letters", "a\0b"s},
+      {"U+0000 alone", "\0"s},
+      {"U+0000 closing the first chunk", std::string(kChunkBytes - 1, 'n') + "\0ş\0"s + std::string(1300, 'x')},
+  };
 }
 
 inline std::string shown(const std::vector<std::string>& users) {
@@ -211,8 +220,8 @@ inline void run_alike_cases(const Call& call, CredentialStore& store, const Chec
     }
   }
 
-  for (const auto& value : values_with_nul()) {
-    const std::string what = "a value holding U+0000 (" + std::to_string(value.size()) + " bytes)";
+  for (const auto& [held, value] : values_with_nul()) {
+    const std::string what = "a value holding " + held;
     Outcome set = call("secure_set", {{"key", key}, {"value", value}});
     check(what + " is stored", set.ok && set.value.is_null(), text(set));
     Outcome get = call("secure_get", {{"key", key}});
