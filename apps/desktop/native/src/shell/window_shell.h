@@ -54,6 +54,17 @@ struct TestHooks {
   bool bridge_trace = false;
 };
 
+// The address of the window's first page. Throws SetupError when the
+// embedded files do not hold it.
+inline std::string start_address(const ShellInput& input) {
+  const std::string path = "/" + std::string(input.window->url);
+  const std::string address = std::string(kAppOrigin) + path;
+  if (input.serve(address).served_path != path) {
+    throw SetupError("the window's page " + std::string(input.window->url) + " is not among the embedded front-end files");
+  }
+  return address;
+}
+
 // One native window with one web view on the program's own origin. Each
 // platform's backend lives behind this interface (GTK with WebKitGTK in
 // window_shell_linux.cpp, Win32 with WebView2 in window_shell_windows.cpp and

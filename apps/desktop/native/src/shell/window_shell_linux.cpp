@@ -120,10 +120,7 @@ class GtkShell final : public WindowShell, PageView {
  private:
   void create_window() {
     const WindowConfig& config = *input_.window;
-    const std::string start_path = "/" + std::string(config.url);
-    if (input_.serve(std::string(kAppOrigin) + start_path).served_path != start_path) {
-      throw SetupError("the window's page " + std::string(config.url) + " is not among the embedded front-end files");
-    }
+    const std::string start = start_address(input_);
 
     // An ordinary, lasting profile: the page keeps this computer's settings in
     // its local storage and expects them after a restart.
@@ -208,7 +205,7 @@ class GtkShell final : public WindowShell, PageView {
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkShell::on_destroy), this);
 
-    webkit_web_view_load_uri(view_, (std::string(kAppOrigin) + start_path).c_str());
+    webkit_web_view_load_uri(view_, start.c_str());
     if (config.visible) gtk_widget_show_all(window_);
   }
 
