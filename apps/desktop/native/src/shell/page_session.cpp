@@ -24,9 +24,9 @@ void PageSession::process_ended(ProcessExit exit) {
   document_started();
   if (exit == ProcessExit::closing) return;
   const bool browser = exit == ProcessExit::browser;
-  std::fprintf(stderr, "ulmora: the %s process ended unexpectedly\n", browser ? "browser's" : "page's");
+  options_.log(std::string("the ") + (browser ? "browser's" : "page's") + " process ended unexpectedly");
   if (!guard_.bring_back(options_.now())) {
-    std::fprintf(stderr, "ulmora: the page is left as it is: its process ended again within ten seconds\n");
+    options_.log("the page is left as it is: its process ended again within ten seconds");
     return;
   }
   if (browser) {
@@ -48,7 +48,7 @@ Routed PageSession::message(std::string text, std::string origin, Responder::Sin
 void PageSession::numbered_message(std::string_view text, std::string origin, PostText post) {
   std::optional<NumberedMessage> numbered = split_numbered(text);
   if (!numbered) {
-    std::fprintf(stderr, "ulmora: dropped a bridge message without a call number\n");
+    options_.log("dropped a bridge message without a call number");
     return;
   }
   route_page_message(std::string(numbered->message), invoke_key_, dispatcher_,

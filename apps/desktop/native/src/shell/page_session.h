@@ -9,6 +9,7 @@
 #include "shell/bridge.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -59,6 +60,10 @@ class PageSession {
     ShellControl* shell = nullptr;  // what a command may ask of the window
     bool developer_tools = false;   // test builds: the menu keeps "inspect"
     std::function<CrashGuard::Clock::time_point()> now = [] { return CrashGuard::Clock::now(); };
+    // Where what became of the page is written: the error output unless told.
+    std::function<void(const std::string& line)> log = [](const std::string& line) {
+      std::fprintf(stderr, "ulmora: %s\n", line.c_str());
+    };
   };
 
   PageSession(PageView& view, Dispatcher& dispatcher, Options options);
