@@ -68,8 +68,9 @@ inline std::string start_address(const ShellInput& input) {
 // One native window with one web view on the program's own origin. Each
 // platform's backend lives behind this interface (GTK with WebKitGTK in
 // window_shell_linux.cpp, Win32 with WebView2 in window_shell_windows.cpp and
-// its siblings); what both must do is the bridge's (bridge.h), so the rest of
-// the program knows neither.
+// its siblings); what a page's life decides is the page session's
+// (page_session.h), so the windows hold only their toolkit's calls and the
+// rest of the program knows neither.
 class WindowShell : public ShellControl {
  public:
   // Creates the window and runs the event loop on the calling (main) thread
