@@ -89,7 +89,7 @@ com::ComPtr<ICoreWebView2WebResourceResponse> Origin::make_response(ICoreWebView
   std::string headers = "Content-Type: " + response.content_type;
   for (const auto& [name, value] : response.headers) headers += "\r\n" + name + ": " + value;
   if (FAILED(environment->CreateWebResourceResponse(body.Get(), response.status, reason_of(response.status),
-                                                     win::widen(headers).c_str(), answer.GetAddressOf()))) {
+                                                    win::widen(headers).c_str(), answer.GetAddressOf()))) {
     answer.Reset();
   }
   return answer;

@@ -56,7 +56,7 @@ enum class ProcessExit {
 class PageSession {
  public:
   struct Options {
-    std::string window;            // the window's label, as calls name it
+    std::string window;             // the window's label, as calls name it
     ShellControl* shell = nullptr;  // what a command may ask of the window
     bool developer_tools = false;   // test builds: the menu keeps "inspect"
     std::function<CrashGuard::Clock::time_point()> now = [] { return CrashGuard::Clock::now(); };

@@ -24,7 +24,8 @@ void Transport::received(ICoreWebView2WebMessageReceivedEventArgs* args) {
 void Transport::post(const std::string& text) {
   if (!webview_) return;
   HRESULT posted = webview_->PostWebMessageAsString(win::widen(text).c_str());
-  if (FAILED(posted)) std::fprintf(stderr, "ulmora: an answer did not reach the page: %s\n", hresult_text(posted).c_str());
+  if (FAILED(posted))
+    std::fprintf(stderr, "ulmora: an answer did not reach the page: %s\n", hresult_text(posted).c_str());
 }
 
 void Transport::run_script(const std::string& script) {

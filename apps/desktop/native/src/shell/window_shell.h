@@ -60,7 +60,8 @@ inline std::string start_address(const ShellInput& input) {
   const std::string path = "/" + std::string(input.window->url);
   const std::string address = std::string(kAppOrigin) + path;
   if (input.serve(address).served_path != path) {
-    throw SetupError("the window's page " + std::string(input.window->url) + " is not among the embedded front-end files");
+    throw SetupError("the window's page " + std::string(input.window->url) +
+                     " is not among the embedded front-end files");
   }
   return address;
 }

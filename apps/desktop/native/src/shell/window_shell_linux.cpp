@@ -288,7 +288,8 @@ class GtkShell final : public WindowShell, PageView {
   void on_window_thread(std::function<void()> fn) override { on_main_thread(std::move(fn)); }
 
   void run_script(const std::string& script) override {
-    if (view_) webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (view_)
+      webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
 
   void reload() override {

@@ -36,8 +36,9 @@ class RecordingView final : public PageView {
 // One session with its window, its commands and a clock held still.
 struct SessionRig {
   explicit SessionRig(bool developer_tools = false)
-      : session(view, dispatcher, {"main", nullptr, developer_tools, [this] { return now; },
-                                   [this](const std::string& line) { view.did.push_back("log " + line); }}) {
+      : session(view, dispatcher,
+                {"main", nullptr, developer_tools, [this] { return now; },
+                 [this](const std::string& line) { view.did.push_back("log " + line); }}) {
     dispatcher.set_guard([this](const Invocation& call) -> std::optional<std::string> {
       pages.push_back(call.page);
       return std::nullopt;
@@ -58,7 +59,8 @@ struct SessionRig {
   void call(int number, const std::string& command, Json args = Json::object(), std::string key = "") {
     if (key.empty()) key = session.invoke_key();
     session.numbered_message(std::to_string(number) + " " + Json::array({key, command, args}).dump(),
-                             std::string(ulmora::kAppOrigin), [this](const std::string& text) { view.did.push_back("post " + text); });
+                             std::string(ulmora::kAppOrigin),
+                             [this](const std::string& text) { view.did.push_back("post " + text); });
   }
   void call_held(int number) { call(number, "held", {{"on", "__CHANNEL__:c0ffee.1"}}); }
   void answer_held(std::size_t which, const Json& value) {
@@ -115,25 +117,37 @@ inline std::vector<SessionCase> session_cases() {
   const std::string app(ulmora::kAppOrigin);
   return {
       // --- a load and its calls ---
-      {"load: a call is answered with its number", [](SessionRig& r) { r.call(1, "echo", {{"value", {1, "iki"}}}); },
-       {R"(post 1 {"ok":[1,"iki"]})"}, "-"},
-      {"load: an unknown command is refused with its number", [](SessionRig& r) { r.call(7, "nope"); },
-       {R"(post 7 {"err":"Command nope not found"})"}, "-"},
+      {"load: a call is answered with its number",
+       [](SessionRig& r) {
+         r.call(1, "echo", {{"value", {1, "iki"}}});
+       },
+       {R"(post 1 {"ok":[1,"iki"]})"},
+       "-"},
+      {"load: an unknown command is refused with its number",
+       [](SessionRig& r) { r.call(7, "nope"); },
+       {R"(post 7 {"err":"Command nope not found"})"},
+       "-"},
       {"load: a task's answer and its channel message reach the page that asked",
        [](SessionRig& r) {
          r.call_held(2);
          r.answer_held(0, "tamam");
        },
-       {R"(script window.__ULMORA__&&window.__ULMORA__.__deliver("c0ffee.1",0,{"step":1}))", R"(post 2 {"ok":"tamam"})"},
+       {R"(script window.__ULMORA__&&window.__ULMORA__.__deliver("c0ffee.1",0,{"step":1}))",
+        R"(post 2 {"ok":"tamam"})"},
        "-"},
       {"foreign: a message with another key is dropped unanswered",
-       [](SessionRig& r) { r.call(3, "echo", {{"value", 1}}, "0123456789abcdef0123456789abcdef"); }, {}, ""},
+       [](SessionRig& r) {
+         r.call(3, "echo", {{"value", 1}}, "0123456789abcdef0123456789abcdef");
+       },
+       {},
+       ""},
       {"foreign: a message without a call number is dropped with a log line",
        [](SessionRig& r) {
          r.session.numbered_message(Json::array({r.session.invoke_key(), "echo", {{"value", 1}}}).dump(), "",
                                     [&r](const std::string& text) { r.view.did.push_back("post " + text); });
        },
-       {"log dropped a bridge message without a call number"}, ""},
+       {"log dropped a bridge message without a call number"},
+       ""},
 
       // --- a reload ---
       {"reload: an answer that arrives after it is dropped, and the new page's call of that number is answered",
@@ -143,14 +157,16 @@ inline std::vector<SessionCase> session_cases() {
          r.answer_held(0, "eski");
          r.call(1, "echo", {{"value", "yeni"}});
        },
-       {R"(post 1 {"ok":"yeni"})"}, "x-"},
+       {R"(post 1 {"ok":"yeni"})"},
+       "x-"},
       {"reload: a call names its load, which the next document ends",
        [](SessionRig& r) {
          r.call(1, "echo", {{"value", 1}});
          r.session.document_started();
          r.call(2, "echo", {{"value", 2}});
        },
-       {R"(post 1 {"ok":1})", R"(post 2 {"ok":2})"}, "x-"},
+       {R"(post 1 {"ok":1})", R"(post 2 {"ok":2})"},
+       "x-"},
 
       // --- the view's processes ---
       {"render exit: the page is reloaded, and what it asked is no one's",
@@ -159,7 +175,8 @@ inline std::vector<SessionCase> session_cases() {
          r.session.process_ended(ProcessExit::page);
          r.answer_held(0, "eski");
        },
-       {kPageExit, "reload"}, "x"},
+       {kPageExit, "reload"},
+       "x"},
       {"render exit twice within ten seconds: brought back once, then left with a log line",
        [](SessionRig& r) {
          r.session.process_ended(ProcessExit::page);
@@ -180,7 +197,8 @@ inline std::vector<SessionCase> session_cases() {
          r.session.process_ended(ProcessExit::browser);
          r.answer_held(0, "eski");
        },
-       {kBrowserExit, "make anew"}, "x"},
+       {kBrowserExit, "make anew"},
+       "x"},
       {"browser exit within ten seconds of a render exit: left with a log line",
        [](SessionRig& r) {
          r.session.process_ended(ProcessExit::page);
@@ -193,23 +211,30 @@ inline std::vector<SessionCase> session_cases() {
          r.call(1, "echo", {{"value", 1}});
          r.session.process_ended(ProcessExit::closing);
        },
-       {R"(post 1 {"ok":1})"}, "x"},
+       {R"(post 1 {"ok":1})"},
+       "x"},
 
       // --- where the view may go ---
-      {"navigation: a page of the program's own stays", [app](SessionRig& r) { r.navigate(app + "/repairs/new", false, false); },
+      {"navigation: a page of the program's own stays",
+       [app](SessionRig& r) { r.navigate(app + "/repairs/new", false, false); },
        {"stays"}},
       {"navigation: a followed link to the outside goes to the opener",
        [](SessionRig& r) { r.navigate("https://takip.ulmora.app/AB12", false, true); },
-       {"open https://takip.ulmora.app/AB12", "stopped"}, "o"},
+       {"open https://takip.ulmora.app/AB12", "stopped"},
+       "o"},
       {"navigation: a redirect or a script's move away is stopped and opens nothing",
-       [](SessionRig& r) { r.navigate("https://example.com/yonlendir", false, false); }, {"stopped"}},
-      {"navigation: a dropped file is stopped", [](SessionRig& r) { r.navigate("file:///home/clerk/fatura.pdf", false, true); },
+       [](SessionRig& r) { r.navigate("https://example.com/yonlendir", false, false); },
+       {"stopped"}},
+      {"navigation: a dropped file is stopped",
+       [](SessionRig& r) { r.navigate("file:///home/clerk/fatura.pdf", false, true); },
        {"stopped"}},
       {"window.open with the user's gesture: an outside address goes to the opener",
        [](SessionRig& r) { r.session.new_window("https://wa.me/905551112233?text=merhaba", true); },
-       {"open https://wa.me/905551112233?text=merhaba"}, "o"},
+       {"open https://wa.me/905551112233?text=merhaba"},
+       "o"},
       {"window.open with the user's gesture: the program's own origin opens nothing",
-       [app](SessionRig& r) { r.session.new_window(app + "/index.html", true); }, {}},
+       [app](SessionRig& r) { r.session.new_window(app + "/index.html", true); },
+       {}},
       {"window.open without a gesture opens nothing",
        [](SessionRig& r) {
          r.session.new_window("https://example.com/reklam", false);
@@ -217,16 +242,20 @@ inline std::vector<SessionCase> session_cases() {
        },
        {}},
       {"permission: camera, microphone, location and notifications are refused",
-       [](SessionRig& r) { r.view.did.push_back(r.session.grant_permission() ? "granted" : "refused"); }, {"refused"}},
+       [](SessionRig& r) { r.view.did.push_back(r.session.grant_permission() ? "granted" : "refused"); },
+       {"refused"}},
 
       // --- the right-click menu ---
       {"menu: each allowed entry stays",
-       menu({M::cut, M::copy, M::paste, M::select_all, M::undo, M::redo, M::spelling, M::emoji}), {"menu ++++++++"}},
+       menu({M::cut, M::copy, M::paste, M::select_all, M::undo, M::redo, M::spelling, M::emoji}),
+       {"menu ++++++++"}},
       {"menu: unknown and other entries never show, nor inspection without the developer tools",
-       menu({M::other, M::copy, M::inspect, M::other}), {"menu -+--"}},
+       menu({M::other, M::copy, M::inspect, M::other}),
+       {"menu -+--"}},
       {"menu: the developer tools keep inspection", menu({M::inspect, M::other}), {"menu +-"}, "", true},
       {"menu: a separator stays only between entries that stay",
-       menu({M::separator, M::copy, M::separator, M::other, M::separator, M::paste, M::separator}), {"menu -++--+-"}},
+       menu({M::separator, M::copy, M::separator, M::other, M::separator, M::paste, M::separator}),
+       {"menu -++--+-"}},
       {"menu: nothing allowed, nothing left", menu({M::other, M::separator, M::other}), {"menu ---"}},
   };
 }

@@ -4,7 +4,6 @@
 
 // The table the Windows check runs under wine too.
 TEST(PageSession, LivesThroughEveryCase) {
-  ulmora::testing::run_session_cases([](const std::string& name, bool ok, const std::string& detail) {
-    EXPECT_TRUE(ok) << name << ": " << detail;
-  });
+  ulmora::testing::run_session_cases(
+      [](const std::string& name, bool ok, const std::string& detail) { EXPECT_TRUE(ok) << name << ": " << detail; });
 }
