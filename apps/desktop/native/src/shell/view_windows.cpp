@@ -5,9 +5,9 @@
 
 #include "lib/text_windows.h"
 
-#include <array>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 namespace ulmora::shell {
 
@@ -17,29 +17,39 @@ void check(HRESULT result, const char* what) {
   if (FAILED(result)) throw SetupError(std::string(what) + ": " + hresult_text(result));
 }
 
-// Entries of WebView2's own right-click menu that the Linux window does not
-// offer either: moving through the history or reloading (the page has one
-// place), opening another window, and saving (a page, a link, an image or a
-// medium) behind save_download's back. Editing, spelling and copying stay.
-bool offered_in_menu(std::string_view name) {
-  static constexpr std::array<std::string_view, 14> kDropped = {
-      "back",         "forward",    "reload",      "stop",        "openLinkInNewWindow", "openLinkInNewTab",
-      "saveAs",       "saveLinkAs", "saveImageAs", "saveMediaAs", "saveFrameAs",         "print",
-      "createQrCode", "webCapture"};
-  for (std::string_view dropped : kDropped) {
-    if (name == dropped) return false;
+// WebView2's own entries by their names, which are the English labels in
+// lower camel case; a name this table does not know (an entry a later
+// runtime adds, "other", "custom", "extension") is no entry it allows.
+MenuItem menu_item(std::string_view name) {
+  struct Named {
+    std::string_view name;
+    MenuItem item;
+  };
+  static constexpr Named kNamed[] = {
+      {"cut", MenuItem::cut},
+      {"copy", MenuItem::copy},
+      {"copyLinkLocation", MenuItem::copy},
+      {"copyImage", MenuItem::copy},
+      {"copyImageLocation", MenuItem::copy},
+      {"paste", MenuItem::paste},
+      {"pasteAndMatchStyle", MenuItem::paste},
+      {"selectAll", MenuItem::select_all},
+      {"undo", MenuItem::undo},
+      {"redo", MenuItem::redo},
+      {"spellCheck", MenuItem::spelling},
+      {"emoji", MenuItem::emoji},
+      {"inspectElement", MenuItem::inspect},
+  };
+  for (const auto& named : kNamed) {
+    if (name == named.name) return named.item;
   }
-  return true;
-}
-
-bool is_separator(ICoreWebView2ContextMenuItem* item) {
-  COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND kind{};
-  return item && SUCCEEDED(item->get_Kind(&kind)) && kind == COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SEPARATOR;
+  return MenuItem::other;
 }
 
 }  // namespace
 
-void WebView2Shell::create_environment() {
+void ViewLife::create(std::wstring start_url) {
+  start_url_ = std::move(start_url);
   auto done = com::callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>(
       IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
       [this](HRESULT result, ICoreWebView2Environment* environment) -> HRESULT {
@@ -51,14 +61,15 @@ void WebView2Shell::create_environment() {
         create_controller();
         return S_OK;
       });
-  HRESULT started = runtime_.create_environment(runtime_.user_data_folder.c_str(), done.Get());
+  const WebView2Runtime& runtime = parts_.runtime;
+  HRESULT started = runtime.create_environment(runtime.user_data_folder.c_str(), done.Get());
   if (FAILED(started)) environment_failed(started, true);
 }
 
-void WebView2Shell::environment_failed(HRESULT result, bool at_once) {
+void ViewLife::environment_failed(HRESULT result, bool at_once) {
   std::string text;
   if (result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) {
-    if (runtime_.runtime_missing) runtime_.runtime_missing();
+    if (parts_.runtime.runtime_missing) parts_.runtime.runtime_missing();
     text = "the WebView2 runtime was not found (" + hresult_text(result) + ")";
   } else {
     text = "the WebView2 environment could not be created: " + hresult_text(result);
@@ -67,7 +78,7 @@ void WebView2Shell::environment_failed(HRESULT result, bool at_once) {
   fail(std::move(text));
 }
 
-void WebView2Shell::create_controller() {
+void ViewLife::create_controller() {
   auto done = com::callback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler>(
       IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
       [this](HRESULT result, ICoreWebView2Controller* controller) -> HRESULT {
@@ -80,6 +91,7 @@ void WebView2Shell::create_controller() {
           fail("the WebView2 view could not be created");
           return S_OK;
         }
+        parts_.transport.attach(webview_.Get());
         try {
           set_up_view();
         } catch (const std::exception& e) {
@@ -87,14 +99,14 @@ void WebView2Shell::create_controller() {
         }
         return S_OK;
       });
-  HWND hwnd = hwnd_.load();
+  HWND hwnd = parts_.window.handle();
   HRESULT started = hwnd ? environment_->CreateCoreWebView2Controller(hwnd, done.Get()) : E_HANDLE;
   if (FAILED(started)) fail("the WebView2 view could not be created: " + hresult_text(started));
 }
 
-void WebView2Shell::set_up_view() {
-  const WindowConfig& config = *input_.window;
-  fit_view();
+void ViewLife::set_up_view() {
+  const WindowConfig& config = parts_.config;
+  fit();
 
   com::ComPtr<ICoreWebView2Settings> settings;
   check(webview_->get_Settings(settings.GetAddressOf()), "the view's settings could not be read");
@@ -102,7 +114,7 @@ void WebView2Shell::set_up_view() {
   // change the scale behind its back.
   check(settings->put_IsZoomControlEnabled(config.zoom_hotkeys_enabled ? TRUE : FALSE),
         "the view's zoom keys could not be set");
-  settings->put_AreDevToolsEnabled(hooks_.developer_extras ? TRUE : FALSE);
+  settings->put_AreDevToolsEnabled(parts_.hooks.developer_extras ? TRUE : FALSE);
   settings->put_IsStatusBarEnabled(FALSE);
   if (auto keys = com::query<ICoreWebView2Settings3>(settings.Get(), IID_ICoreWebView2Settings3)) {
     keys->put_AreBrowserAcceleratorKeysEnabled(TRUE);
@@ -116,7 +128,8 @@ void WebView2Shell::set_up_view() {
       webview_->add_WebResourceRequested(com::callback<ICoreWebView2WebResourceRequestedEventHandler>(
                                              IID_ICoreWebView2WebResourceRequestedEventHandler,
                                              [this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
-                                               return on_resource_request(args);
+                                               parts_.origin.answer(environment_.Get(), args);
+                                               return S_OK;
                                              })
                                              .Get(),
                                          &token),
@@ -124,7 +137,8 @@ void WebView2Shell::set_up_view() {
   check(webview_->add_WebMessageReceived(com::callback<ICoreWebView2WebMessageReceivedEventHandler>(
                                              IID_ICoreWebView2WebMessageReceivedEventHandler,
                                              [this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
-                                               return on_page_message(args);
+                                               parts_.transport.received(args);
+                                               return S_OK;
                                              })
                                              .Get(),
                                          &token),
@@ -132,7 +146,7 @@ void WebView2Shell::set_up_view() {
   check(webview_->add_ContentLoading(com::callback<ICoreWebView2ContentLoadingEventHandler>(
                                          IID_ICoreWebView2ContentLoadingEventHandler,
                                          [this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
-                                           new_document();
+                                           parts_.session.document_started();
                                            return S_OK;
                                          })
                                          .Get(),
@@ -140,14 +154,14 @@ void WebView2Shell::set_up_view() {
         "the page bridge could not be registered");
   watch_view();
 
-  if (!hooks_.page_script.empty()) {
+  if (!parts_.hooks.page_script.empty()) {
     const std::wstring probe =
-        win::widen("window.addEventListener('DOMContentLoaded',function(){\n" + hooks_.page_script + "\n});");
+        win::widen("window.addEventListener('DOMContentLoaded',function(){\n" + parts_.hooks.page_script + "\n});");
     webview_->AddScriptToExecuteOnDocumentCreated(probe.c_str(), nullptr);
   }
   // The bridge goes in before the page's own scripts; the page is asked for
   // only once WebView2 has taken it.
-  const std::wstring bridge = win::widen(bridge_script(invoke_key_));
+  const std::wstring bridge = win::widen(parts_.session.bridge());
   check(webview_->AddScriptToExecuteOnDocumentCreated(
             bridge.c_str(), com::callback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler>(
                                 IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
@@ -166,7 +180,7 @@ void WebView2Shell::set_up_view() {
 
 // Where the view may go, what it may open, ask for and offer, and what
 // becomes of it when one of its processes ends.
-void WebView2Shell::watch_view() {
+void ViewLife::watch_view() {
   EventRegistrationToken token;
   auto navigation = com::callback<ICoreWebView2NavigationStartingEventHandler>(
       IID_ICoreWebView2NavigationStartingEventHandler,
@@ -182,10 +196,11 @@ void WebView2Shell::watch_view() {
         "the view's new windows could not be watched");
   webview_->add_PermissionRequested(com::callback<ICoreWebView2PermissionRequestedEventHandler>(
                                         IID_ICoreWebView2PermissionRequestedEventHandler,
-                                        [](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
+                                        [this](ICoreWebView2*, ICoreWebView2PermissionRequestedEventArgs* args) {
                                           if (args) {
-                                            args->put_State(grant_permission() ? COREWEBVIEW2_PERMISSION_STATE_ALLOW
-                                                                               : COREWEBVIEW2_PERMISSION_STATE_DENY);
+                                            args->put_State(parts_.session.grant_permission()
+                                                                ? COREWEBVIEW2_PERMISSION_STATE_ALLOW
+                                                                : COREWEBVIEW2_PERMISSION_STATE_DENY);
                                           }
                                           return S_OK;
                                         })
@@ -208,64 +223,92 @@ void WebView2Shell::watch_view() {
   }
 }
 
-// The page went with its process, whichever ended: what it asked for is
-// no one's now. The view comes back, but not in a loop if it ends at once
-// again: a page whose process ended is reloaded; when the browser's own
-// process ended, everything made in it went too, and the view is made anew
-// in the same window.
-HRESULT WebView2Shell::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
+// What follows is the page session's to decide.
+HRESULT ViewLife::on_process_failed(ICoreWebView2ProcessFailedEventArgs* args) {
   COREWEBVIEW2_PROCESS_FAILED_KIND kind;
   if (!args || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
-  const bool browser = kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
-  if (!browser && kind != COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) return S_OK;
-  new_document();
-  std::fprintf(stderr, "ulmora: the %s process ended unexpectedly\n", browser ? "browser's" : "page's");
-  if (!crashes_.bring_back()) return S_OK;
-  if (!browser) {
-    if (webview_) webview_->Reload();
-    return S_OK;
+  if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED) {
+    parts_.session.process_ended(ProcessExit::browser);
+  } else if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED) {
+    parts_.session.process_ended(ProcessExit::page);
   }
-  // Not from inside the dead view's own handler.
-  thread_.later([this] {
-    close_view();
+  return S_OK;
+}
+
+void ViewLife::reload() {
+  if (webview_) webview_->Reload();
+}
+
+// Not from inside the dead view's own handler.
+void ViewLife::renew() {
+  parts_.thread.later([this] {
+    close();
     try {
-      create_environment();
+      create(start_url_);
     } catch (const std::exception& e) {
       fail(e.what());
     }
   });
-  return S_OK;
 }
 
-HRESULT WebView2Shell::on_context_menu(ICoreWebView2ContextMenuRequestedEventArgs* args) {
+void ViewLife::close() {
+  parts_.transport.detach();
+  if (controller_) controller_->Close();
+  webview_.Reset();
+  controller_.Reset();
+  environment_.Reset();
+}
+
+void ViewLife::fail(std::string text) {
+  if (!setup_error_) setup_error_ = std::move(text);
+  parts_.window.close();
+}
+
+void ViewLife::zoom(double factor) {
+  if (controller_ && factor > 0) controller_->put_ZoomFactor(factor);
+}
+
+void ViewLife::fit() {
+  HWND hwnd = parts_.window.handle();
+  if (!controller_ || !hwnd) return;
+  RECT bounds{};
+  GetClientRect(hwnd, &bounds);
+  controller_->put_Bounds(bounds);
+}
+
+void ViewLife::window_moved() {
+  if (controller_) controller_->NotifyParentWindowPositionChanged();
+}
+
+void ViewLife::focus() {
+  if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+HRESULT ViewLife::on_context_menu(ICoreWebView2ContextMenuRequestedEventArgs* args) {
   com::ComPtr<ICoreWebView2ContextMenuItemCollection> items;
   if (!args || FAILED(args->get_MenuItems(items.GetAddressOf())) || !items) return S_OK;
   UINT32 count = 0;
   items->get_Count(&count);
-  // Backwards, so that a removal moves nothing not yet looked at; a
-  // separator goes when it would stand first, last or beside another.
-  bool separator_after = true;
-  for (UINT32 i = count; i-- > 0;) {
+  // An entry that cannot be read is no entry the menu allows.
+  std::vector<MenuItem> entries(count, MenuItem::other);
+  for (UINT32 i = 0; i < count; ++i) {
     com::ComPtr<ICoreWebView2ContextMenuItem> item;
     if (FAILED(items->GetValueAtIndex(i, item.GetAddressOf())) || !item) continue;
+    COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND kind{};
     LPWSTR raw_name = nullptr;
-    const std::string name = SUCCEEDED(item->get_Name(&raw_name)) ? take_text(raw_name) : std::string();
-    const bool separator = is_separator(item.Get());
-    if (separator ? separator_after : !offered_in_menu(name)) {
-      items->RemoveValueAtIndex(i);
-      continue;
+    if (SUCCEEDED(item->get_Kind(&kind)) && kind == COREWEBVIEW2_CONTEXT_MENU_ITEM_KIND_SEPARATOR) {
+      entries[i] = MenuItem::separator;
+    } else if (SUCCEEDED(item->get_Name(&raw_name))) {
+      entries[i] = menu_item(take_text(raw_name));
     }
-    separator_after = separator;
   }
-  items->get_Count(&count);
-  if (count > 0) {
-    com::ComPtr<ICoreWebView2ContextMenuItem> first;
-    if (SUCCEEDED(items->GetValueAtIndex(0, first.GetAddressOf())) && is_separator(first.Get())) {
-      items->RemoveValueAtIndex(0);
-      --count;
-    }
+  const std::vector<bool> keep = parts_.session.menu_keeps(entries);
+  // Backwards, so that a removal moves nothing not yet looked at.
+  for (UINT32 i = count; i-- > 0;) {
+    if (!keep[i]) items->RemoveValueAtIndex(i);
   }
   // Nothing left: no menu at all.
+  items->get_Count(&count);
   if (count == 0) args->put_Handled(TRUE);
   return S_OK;
 }
@@ -274,7 +317,7 @@ HRESULT WebView2Shell::on_context_menu(ICoreWebView2ContextMenuRequestedEventArg
 
 // A navigation counts as a followed link as it does on Linux: started by the
 // user, and not a redirect of one.
-HRESULT WebView2Shell::on_navigation(ICoreWebView2NavigationStartingEventArgs* args) {
+HRESULT ViewLife::on_navigation(ICoreWebView2NavigationStartingEventArgs* args) {
   if (!args) return S_OK;
   LPWSTR raw_uri = nullptr;
   if (FAILED(args->get_Uri(&raw_uri))) {
@@ -286,34 +329,21 @@ HRESULT WebView2Shell::on_navigation(ICoreWebView2NavigationStartingEventArgs* a
   BOOL redirected = FALSE;
   if (FAILED(args->get_IsUserInitiated(&user))) user = FALSE;
   if (FAILED(args->get_IsRedirected(&redirected))) redirected = TRUE;
-  switch (decide_navigation(uri, false, user && !redirected)) {
-    case Navigation::allow:
-      break;
-    case Navigation::open_externally:
-      args->put_Cancel(TRUE);
-      open_externally(*input_.dispatcher, uri, input_.window->label, this);
-      break;
-    case Navigation::refuse:
-      args->put_Cancel(TRUE);
-      break;
-  }
+  if (!parts_.session.allow_navigation(uri, false, user && !redirected)) args->put_Cancel(TRUE);
   return S_OK;
 }
 
 // The program has one window: WebView2 never opens another. A window that a
 // script asks for without the user's gesture is not opened anywhere, as the
 // Linux view turns such windows off.
-HRESULT WebView2Shell::on_new_window(ICoreWebView2NewWindowRequestedEventArgs* args) {
+HRESULT ViewLife::on_new_window(ICoreWebView2NewWindowRequestedEventArgs* args) {
   if (!args) return S_OK;
   args->put_Handled(TRUE);
   BOOL user = FALSE;
-  if (FAILED(args->get_IsUserInitiated(&user)) || !user) return S_OK;
+  if (FAILED(args->get_IsUserInitiated(&user))) user = FALSE;
   LPWSTR raw_uri = nullptr;
   if (FAILED(args->get_Uri(&raw_uri))) return S_OK;
-  const std::string uri = take_text(raw_uri);
-  if (decide_navigation(uri, true, true) == Navigation::open_externally) {
-    open_externally(*input_.dispatcher, uri, input_.window->label, this);
-  }
+  parts_.session.new_window(take_text(raw_uri), user);
   return S_OK;
 }
 

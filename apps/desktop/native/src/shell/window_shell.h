@@ -54,11 +54,24 @@ struct TestHooks {
   bool bridge_trace = false;
 };
 
+// The address of the window's first page. Throws SetupError when the
+// embedded files do not hold it.
+inline std::string start_address(const ShellInput& input) {
+  const std::string path = "/" + std::string(input.window->url);
+  const std::string address = std::string(kAppOrigin) + path;
+  if (input.serve(address).served_path != path) {
+    throw SetupError("the window's page " + std::string(input.window->url) +
+                     " is not among the embedded front-end files");
+  }
+  return address;
+}
+
 // One native window with one web view on the program's own origin. Each
 // platform's backend lives behind this interface (GTK with WebKitGTK in
 // window_shell_linux.cpp, Win32 with WebView2 in window_shell_windows.cpp and
-// its siblings); what both must do is the bridge's (bridge.h), so the rest of
-// the program knows neither.
+// its siblings); what a page's life decides is the page session's
+// (page_session.h), so the windows hold only their toolkit's calls and the
+// rest of the program knows neither.
 class WindowShell : public ShellControl {
  public:
   // Creates the window and runs the event loop on the calling (main) thread

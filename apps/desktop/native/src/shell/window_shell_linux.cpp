@@ -1,7 +1,7 @@
 // The window shell on Linux: one GTK 3 window holding one WebKitGTK 4.1 view.
 
-#include "shell/bridge.h"
 #include "shell/main_thread_linux.h"
+#include "shell/page_session.h"
 #include "shell/window_shell.h"
 
 #include <glib-unix.h>
@@ -73,12 +73,12 @@ bool has_render_node() {
   return any;
 }
 
-class GtkShell final : public WindowShell {
+class GtkShell final : public WindowShell, PageView {
  public:
   GtkShell(ShellInput input, TestHooks hooks, bool software_only)
       : input_(std::move(input)),
         hooks_(std::move(hooks)),
-        invoke_key_(new_invoke_key()),
+        session_(*this, *input_.dispatcher, {std::string(input_.window->label), this, hooks_.developer_extras}),
         software_only_(software_only) {}
 
   int run() override {
@@ -120,10 +120,7 @@ class GtkShell final : public WindowShell {
  private:
   void create_window() {
     const WindowConfig& config = *input_.window;
-    const std::string start_path = "/" + std::string(config.url);
-    if (input_.serve(std::string(kAppOrigin) + start_path).served_path != start_path) {
-      throw SetupError("the window's page " + std::string(config.url) + " is not among the embedded front-end files");
-    }
+    const std::string start = start_address(input_);
 
     // An ordinary, lasting profile: the page keeps this computer's settings in
     // its local storage and expects them after a restart.
@@ -147,7 +144,7 @@ class GtkShell final : public WindowShell {
     webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &GtkShell::on_scheme_request, this, nullptr);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    std::string bridge = bridge_script(invoke_key_);
+    std::string bridge = session_.bridge();
     WebKitUserScript* script = webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
@@ -208,7 +205,7 @@ class GtkShell final : public WindowShell {
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkShell::on_destroy), this);
 
-    webkit_web_view_load_uri(view_, (std::string(kAppOrigin) + start_path).c_str());
+    webkit_web_view_load_uri(view_, start.c_str());
     if (config.visible) gtk_widget_show_all(window_);
   }
 
@@ -281,22 +278,27 @@ class GtkShell final : public WindowShell {
       return TRUE;
     }
     const char* uri = webkit_web_view_get_uri(self->view_);
-    Invocation call = page_call(self->input_.window->label, origin_of(uri ? uri : ""), reply_sink(reply),
-                                self->channel_sink(), self, self->pages_.current());
-    Routed routed = route_page_message(std::move(*text), self->invoke_key_, *self->input_.dispatcher, std::move(call));
+    Routed routed = self->session_.message(std::move(*text), origin_of(uri ? uri : ""), reply_sink(reply));
     if (self->hooks_.bridge_trace) self->arrivals_.push_back({arrived, routed.command});
     return TRUE;
   }
 
-  // A channel's messages are handed to the page's bridge as scripts.
-  Channel::Sink channel_sink() {
-    return [this](const std::string& id, std::uint64_t index, Json message) {
-      on_main_thread([this, script = channel_script(id, index, message)] {
-        if (view_)
-          webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-      });
-    };
+  // --- what the page session asks of the view --------------------------------
+
+  void on_window_thread(std::function<void()> fn) override { on_main_thread(std::move(fn)); }
+
+  void run_script(const std::string& script) override {
+    if (view_)
+      webkit_web_view_evaluate_javascript(view_, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
   }
+
+  void reload() override {
+    if (view_) webkit_web_view_reload(view_);
+  }
+
+  // WebKit runs no browser process of its own that the view could lose: its
+  // view outlives every process it starts, and a reload brings it back.
+  void make_anew() override { reload(); }
 
   // One JSON line: each message's command and its arrival in microseconds
   // after the first.
@@ -324,65 +326,63 @@ class GtkShell final : public WindowShell {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
     const bool link = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
-    switch (decide_navigation(uri ? uri : "", new_window, link)) {
-      case Navigation::allow:
-        webkit_policy_decision_use(decision);
-        return TRUE;
-      case Navigation::open_externally:
-        webkit_policy_decision_ignore(decision);
-        open_externally(*self->input_.dispatcher, uri, self->input_.window->label, self);
-        return TRUE;
-      case Navigation::refuse:
-        webkit_policy_decision_ignore(decision);
-        return TRUE;
+    if (self->session_.allow_navigation(uri ? uri : "", new_window, link)) {
+      webkit_policy_decision_use(decision);
+    } else {
+      webkit_policy_decision_ignore(decision);
     }
-    return FALSE;
+    return TRUE;
   }
 
-  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
-    // Keep editing and spelling; drop what would navigate, open windows or
-    // save files behind the program's back.
+  // WebKit's own entries by what they do (its menu has no undo or redo).
+  static MenuItem menu_item(WebKitContextMenuItem* item) {
+    if (webkit_context_menu_item_is_separator(item)) return MenuItem::separator;
+    switch (webkit_context_menu_item_get_stock_action(item)) {
+      case WEBKIT_CONTEXT_MENU_ACTION_CUT:
+        return MenuItem::cut;
+      case WEBKIT_CONTEXT_MENU_ACTION_COPY:
+      case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD:
+      case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD:
+      case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_URL_TO_CLIPBOARD:
+      case WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD:
+      case WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD:
+        return MenuItem::copy;
+      case WEBKIT_CONTEXT_MENU_ACTION_PASTE:
+      case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT:
+        return MenuItem::paste;
+      case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL:
+        return MenuItem::select_all;
+      case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+      case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+      case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+      case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+        return MenuItem::spelling;
+      case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI:
+        return MenuItem::emoji;
+      case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT:
+        return MenuItem::inspect;
+      default:
+        return MenuItem::other;
+    }
+  }
+
+  static gboolean on_context_menu(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
+                                  gpointer data) {
+    auto* self = static_cast<GtkShell*>(data);
     GList* items = g_list_copy(webkit_context_menu_get_items(menu));
-    for (GList* l = items; l; l = l->next) {
-      auto* item = static_cast<WebKitContextMenuItem*>(l->data);
-      switch (webkit_context_menu_item_get_stock_action(item)) {
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK:
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
-        case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK:
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
-        case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK:
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW:
-        case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK:
-        case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD:
-        case WEBKIT_CONTEXT_MENU_ACTION_STOP:
-        case WEBKIT_CONTEXT_MENU_ACTION_RELOAD:
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
-        case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK:
-        case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK:
-          webkit_context_menu_remove(menu, item);
-          break;
-        default:
-          break;
-      }
+    std::vector<MenuItem> entries;
+    for (GList* l = items; l; l = l->next) entries.push_back(menu_item(static_cast<WebKitContextMenuItem*>(l->data)));
+    const std::vector<bool> keep = self->session_.menu_keeps(entries);
+    std::size_t i = 0;
+    for (GList* l = items; l; l = l->next, ++i) {
+      if (!keep[i]) webkit_context_menu_remove(menu, static_cast<WebKitContextMenuItem*>(l->data));
     }
     g_list_free(items);
-    // Separators left at the ends after the removals.
-    while (GList* first = webkit_context_menu_get_items(menu)) {
-      auto* item = static_cast<WebKitContextMenuItem*>(first->data);
-      if (!webkit_context_menu_item_is_separator(item)) break;
-      webkit_context_menu_remove(menu, item);
-    }
-    while (GList* last = g_list_last(webkit_context_menu_get_items(menu))) {
-      auto* item = static_cast<WebKitContextMenuItem*>(last->data);
-      if (!webkit_context_menu_item_is_separator(item)) break;
-      webkit_context_menu_remove(menu, item);
-    }
     return webkit_context_menu_get_n_items(menu) == 0;  // nothing left: no menu
   }
 
-  static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
-    if (grant_permission()) {
+  static gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
+    if (static_cast<GtkShell*>(data)->session_.grant_permission()) {
       webkit_permission_request_allow(request);
     } else {
       webkit_permission_request_deny(request);
@@ -391,15 +391,13 @@ class GtkShell final : public WindowShell {
   }
 
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkShell*>(data)->pages_.next();
+    if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkShell*>(data)->session_.document_started();
   }
 
-  static void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason, gpointer data) {
+  static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
-    self->pages_.next();
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->quitting_) return;
-    g_printerr("ulmora: the page's process ended unexpectedly\n");
-    if (self->crashes_.bring_back()) webkit_web_view_reload(view);
+    const bool closing = reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->quitting_;
+    self->session_.process_ended(closing ? ProcessExit::closing : ProcessExit::page);
   }
 
   static void on_destroy(GtkWidget*, gpointer data) {
@@ -414,9 +412,7 @@ class GtkShell final : public WindowShell {
 
   ShellInput input_;
   TestHooks hooks_;
-  std::string invoke_key_;
-  PageLives pages_;
-  CrashGuard crashes_;
+  PageSession session_;
   WebKitWebContext* context_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GtkWidget* window_ = nullptr;

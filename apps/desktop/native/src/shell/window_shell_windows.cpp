@@ -94,75 +94,20 @@ std::string take_text(LPWSTR text) {
   return out;
 }
 
-WebView2Shell::WebView2Shell(ShellInput input, TestHooks hooks, WebView2Runtime runtime)
-    : input_(std::move(input)), hooks_(std::move(hooks)), runtime_(std::move(runtime)), invoke_key_(new_invoke_key()) {}
+AppWindow::AppWindow(const WindowConfig& config, const std::optional<WindowIcon>& icon, const WebView2Runtime& runtime,
+                     MainThread& thread, Events events)
+    : config_(config), icon_(icon), runtime_(runtime), thread_(thread), events_(std::move(events)) {}
 
-WebView2Shell::~WebView2Shell() {
+AppWindow::~AppWindow() {
   if (big_icon_) DestroyIcon(big_icon_);
   if (small_icon_) DestroyIcon(small_icon_);
 }
 
-int WebView2Shell::run() {
-  thread_.bind();
-  // WebView2 answers on the thread that created it, which must be a
-  // single-threaded apartment.
-  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  if (FAILED(com)) throw SetupError("COM could not be started on the window's thread: " + hresult_text(com));
-  try {
-    create_window();
-    create_environment();
-  } catch (const std::exception& e) {
-    close_view();
-    thread_.detach();
-    if (HWND hwnd = hwnd_.exchange(nullptr)) DestroyWindow(hwnd);
-    throw SetupError(e.what());
-  }
-  // Messages, and the work other threads queue for the window.
-  const HANDLE wake = thread_.wake_event();
-  for (bool running = true; running;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == WM_QUIT) {
-        running = false;
-        break;
-      }
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (!running) break;
-    thread_.drain_if_queued();
-    MsgWaitForMultipleObjectsEx(wake ? 1 : 0, wake ? &wake : nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-  }
-  close_view();
-  if (setup_error_) throw SetupError(*setup_error_);
-  return exit_code_;
-}
-
-void WebView2Shell::set_zoom(double factor) {
-  thread_.run([this, factor] {
-    if (controller_ && factor > 0) controller_->put_ZoomFactor(factor);
-  });
-}
-
-void WebView2Shell::exit(int code) {
-  thread_.run([this, code] {
-    exit_code_ = code;
-    if (HWND hwnd = hwnd_.load()) DestroyWindow(hwnd);
-  });
-}
-
-void WebView2Shell::create_window() {
-  const WindowConfig& config = *input_.window;
-  const std::string start_path = "/" + std::string(config.url);
-  if (input_.serve(std::string(kAppOrigin) + start_path).served_path != start_path) {
-    throw SetupError("the window's page " + std::string(config.url) + " is not among the embedded front-end files");
-  }
-  start_url_ = win::widen(std::string(kAppOrigin) + start_path);
-
+void AppWindow::create() {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW window_class{};
   window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = &WebView2Shell::window_proc;
+  window_class.lpfnWndProc = &AppWindow::window_proc;
   window_class.hInstance = instance;
   window_class.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -171,24 +116,24 @@ void WebView2Shell::create_window() {
     throw SetupError("the window class could not be registered: " + win::system_message(GetLastError()));
   }
 
-  style_ = config.decorations ? WS_OVERLAPPEDWINDOW : WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX;
-  if (!config.resizable) style_ &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
+  style_ = config_.decorations ? WS_OVERLAPPEDWINDOW : WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX;
+  if (!config_.resizable) style_ &= ~(WS_THICKFRAME | WS_MAXIMIZEBOX);
   ex_style_ = 0;
-  if (config.always_on_top) ex_style_ |= WS_EX_TOPMOST;
-  if (config.skip_taskbar) ex_style_ |= WS_EX_TOOLWINDOW;
+  if (config_.always_on_top) ex_style_ |= WS_EX_TOPMOST;
+  if (config_.skip_taskbar) ex_style_ |= WS_EX_TOOLWINDOW;
 
   // Sizes in the configuration are logical pixels: scaled by the display's
   // factor, and meant for the view, not the frame around it.
   const UINT dpi = GetDpiForSystem();
-  SIZE size = outer_size(scaled(config.width, dpi), scaled(config.height, dpi), style_, ex_style_, dpi);
+  SIZE size = outer_size(scaled(config_.width, dpi), scaled(config_.height, dpi), style_, ex_style_, dpi);
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
-  if (config.center) {
+  if (config_.center) {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     x = work.left + (work.right - work.left - size.cx) / 2;
     y = work.top + (work.bottom - work.top - size.cy) / 2;
   }
-  const std::wstring title = win::widen(config.title);
+  const std::wstring title = win::widen(config_.title);
   HWND hwnd = CreateWindowExW(ex_style_, kWindowClass, title.c_str(), style_, x, y, size.cx, size.cy, nullptr, nullptr,
                               instance, this);
   if (!hwnd) throw SetupError("the window could not be created: " + win::system_message(GetLastError()));
@@ -197,23 +142,31 @@ void WebView2Shell::create_window() {
   // The window may have landed on a display of another scale.
   const UINT window_dpi = GetDpiForWindow(hwnd);
   if (window_dpi != dpi) {
-    size =
-        outer_size(scaled(config.width, window_dpi), scaled(config.height, window_dpi), style_, ex_style_, window_dpi);
+    size = outer_size(scaled(config_.width, window_dpi), scaled(config_.height, window_dpi), style_, ex_style_,
+                      window_dpi);
     SetWindowPos(hwnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   set_icons(window_dpi);
-  if (config.visible) {
-    int show = config.maximized || config.fullscreen ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-    if (!config.focus) show = SW_SHOWNOACTIVATE;
+  if (config_.visible) {
+    int show = config_.maximized || config_.fullscreen ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    if (!config_.focus) show = SW_SHOWNOACTIVATE;
     ShowWindow(hwnd, show);
     UpdateWindow(hwnd);
+  }
+}
+
+void AppWindow::close() {
+  if (HWND hwnd = hwnd_.load()) {
+    DestroyWindow(hwnd);
+  } else {
+    PostQuitMessage(0);
   }
 }
 
 // The title bar's and the taskbar's icons, drawn at the sizes the window's
 // display scale asks for; the context's picture only where the program's
 // resource has none.
-void WebView2Shell::set_icons(UINT dpi) {
+void AppWindow::set_icons(UINT dpi) {
   HWND hwnd = hwnd_.load();
   if (!hwnd) return;
   const int sizes[] = {GetSystemMetricsForDpi(SM_CXICON, dpi), GetSystemMetricsForDpi(SM_CXSMICON, dpi)};
@@ -221,7 +174,7 @@ void WebView2Shell::set_icons(UINT dpi) {
   HICON* held[] = {&big_icon_, &small_icon_};
   for (int i = 0; i < 2; ++i) {
     HICON icon = runtime_.load_icon ? runtime_.load_icon(sizes[i]) : nullptr;
-    if (!icon && input_.icon) icon = make_icon(*input_.icon);
+    if (!icon && icon_) icon = make_icon(*icon_);
     if (!icon) continue;
     SendMessageW(hwnd, WM_SETICON, kinds[i], reinterpret_cast<LPARAM>(icon));
     if (*held[i]) DestroyIcon(*held[i]);
@@ -229,19 +182,19 @@ void WebView2Shell::set_icons(UINT dpi) {
   }
 }
 
-LRESULT CALLBACK WebView2Shell::window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+LRESULT CALLBACK AppWindow::window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  auto* self = reinterpret_cast<WebView2Shell*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* self = reinterpret_cast<AppWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, message, wparam, lparam);
   switch (message) {
     case kRunQueued:
       self->thread_.drain();
       return 0;
     case WM_GETMINMAXINFO: {
-      const WindowConfig& config = *self->input_.window;
+      const WindowConfig& config = self->config_;
       if (config.min_width > 0 || config.min_height > 0) {
         const UINT dpi = GetDpiForWindow(hwnd);
         SIZE least = outer_size(scaled(config.min_width, dpi), scaled(config.min_height, dpi), self->style_,
@@ -260,13 +213,13 @@ LRESULT CALLBACK WebView2Shell::window_proc(HWND hwnd, UINT message, WPARAM wpar
       return 0;
     }
     case WM_SIZE:
-      self->fit_view();
+      self->events_.resized();
       return 0;
     case WM_MOVE:
-      if (self->controller_) self->controller_->NotifyParentWindowPositionChanged();
+      self->events_.moved();
       return 0;
     case WM_SETFOCUS:
-      if (self->controller_) self->controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+      self->events_.focused();
       return 0;
     case WM_DESTROY:
       self->hwnd_ = nullptr;
@@ -278,28 +231,63 @@ LRESULT CALLBACK WebView2Shell::window_proc(HWND hwnd, UINT message, WPARAM wpar
   }
 }
 
-void WebView2Shell::fit_view() {
-  HWND hwnd = hwnd_.load();
-  if (!controller_ || !hwnd) return;
-  RECT bounds{};
-  GetClientRect(hwnd, &bounds);
-  controller_->put_Bounds(bounds);
-}
+WebView2Shell::WebView2Shell(ShellInput input, TestHooks hooks, WebView2Runtime runtime)
+    : input_(std::move(input)),
+      hooks_(std::move(hooks)),
+      runtime_(std::move(runtime)),
+      session_(*this, *input_.dispatcher, {std::string(input_.window->label), this, hooks_.developer_extras}),
+      window_(*input_.window, input_.icon, runtime_, thread_,
+              {[this] { view_.fit(); }, [this] { view_.window_moved(); }, [this] { view_.focus(); }}),
+      origin_(input_.serve, runtime_.memory_stream),
+      transport_(session_),
+      view_({*input_.window, hooks_, runtime_, window_, thread_, session_, origin_, transport_}) {}
 
-void WebView2Shell::fail(std::string text) {
-  if (!setup_error_) setup_error_ = std::move(text);
-  if (HWND hwnd = hwnd_.load()) {
-    DestroyWindow(hwnd);
-  } else {
-    PostQuitMessage(0);
+int WebView2Shell::run() {
+  thread_.bind();
+  // WebView2 answers on the thread that created it, which must be a
+  // single-threaded apartment.
+  HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (FAILED(com)) throw SetupError("COM could not be started on the window's thread: " + hresult_text(com));
+  try {
+    const std::wstring start = win::widen(start_address(input_));
+    window_.create();
+    view_.create(start);
+  } catch (const std::exception& e) {
+    view_.close();
+    thread_.detach();
+    if (HWND hwnd = window_.handle()) DestroyWindow(hwnd);
+    throw SetupError(e.what());
   }
+  // Messages, and the work other threads queue for the window.
+  const HANDLE wake = thread_.wake_event();
+  for (bool running = true; running;) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) {
+        running = false;
+        break;
+      }
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (!running) break;
+    thread_.drain_if_queued();
+    MsgWaitForMultipleObjectsEx(wake ? 1 : 0, wake ? &wake : nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+  view_.close();
+  if (view_.setup_error()) throw SetupError(*view_.setup_error());
+  return exit_code_;
 }
 
-void WebView2Shell::close_view() {
-  if (controller_) controller_->Close();
-  webview_.Reset();
-  controller_.Reset();
-  environment_.Reset();
+void WebView2Shell::set_zoom(double factor) {
+  thread_.run([this, factor] { view_.zoom(factor); });
+}
+
+void WebView2Shell::exit(int code) {
+  thread_.run([this, code] {
+    exit_code_ = code;
+    if (HWND hwnd = window_.handle()) DestroyWindow(hwnd);
+  });
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "../support/check_report.h"
 #include "lib/page_life.h"
 #include "lib/text_windows.h"
+#include "page_session_cases.h"
 #include "webview2_fake.h"
 
 #include <shlwapi.h>
@@ -408,7 +409,7 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
           "handled " + std::to_string(args->handled) + ", opened " + Json(recorded.opened).dump());
   }
 
-  // --- the right-click menu: what the Linux one offers ---
+  // --- the right-click menu: what the page session allows, by WebView2's names ---
   struct Menu {
     const char* name;
     std::vector<std::wstring> offered, left;
@@ -417,7 +418,11 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
   const Menu menus[] = {
       {"menu: no history, reload, saving, printing or new windows on the page",
        {L"back", L"forward", L"reload", L"-", L"saveAs", L"print", L"createQrCode", L"-", L"inspectElement"},
-       {L"inspectElement"},
+       {},
+       TRUE},
+      {"menu: an entry a later runtime adds, and every other, never shows",
+       {L"other", L"copy", L"share", L"-", L"spellCheck", L"emoji", L"-", L"openLinkInNewTab", L"custom"},
+       {L"copy", L"-", L"spellCheck", L"emoji"},
        FALSE},
       {"menu: a link keeps its copy, not its new window or its saving",
        {L"openLinkInNewWindow", L"copyLinkLocation", L"-", L"saveLinkAs", L"-", L"copy"},
@@ -749,6 +754,8 @@ void check_numbering() {
 int main() {
   SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   check_numbering();
+  // The table the Linux tests run too.
+  testing::run_session_cases(&check);
   check_running_window();
   check_browser_exit();
   check_failed_navigation();
