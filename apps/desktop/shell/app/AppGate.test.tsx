@@ -28,6 +28,7 @@ function fakeAuth(initial: Session | null) {
     signOut: () => Promise.resolve(),
     signOutLocal: () => Promise.resolve(),
     sessionExpired: () => false,
+    entryNotRemoved: () => false,
   } as unknown as AuthService;
   const emit = (session: Session | null) => act(() => listeners.forEach((l) => l(session)));
   return { auth, emit };
