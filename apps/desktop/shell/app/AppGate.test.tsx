@@ -187,4 +187,38 @@ describe('the app gate over the sign-in client, with a sign-in service that neve
     expect(data.has(KEPT_KEY)).toBe(false);
     expect(screen.queryByRole('alert')).toBeNull();
   });
+
+  it.each([
+    { kept: 'a valid session, signed out by the program', expired: false },
+    { kept: 'an expired session, signed out from the network page', expired: true },
+  ])(
+    '$kept: a store that refuses the removal does not bring the user back, and the clerk is told',
+    async ({ expired }) => {
+      const { data, storage } = kept(expired);
+      const refusing: SessionStorage = {
+        ...storage,
+        removeItem: (key) =>
+          key === KEPT_KEY ? Promise.reject(new Error('credential store unavailable')) : storage.removeItem(key),
+      };
+      const auth = serviceAuth(refusing, 50);
+      const queryClient = mount(auth);
+      if (expired) {
+        fireEvent.click(await screen.findByRole('button', { name: 'Çıkış yap' }));
+      } else {
+        await waitFor(() => expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeDefined(), {
+          timeout: 10_000,
+        });
+        await act(() => auth.signOut());
+      }
+      await waitFor(() => expect(signInButton()).not.toBeNull());
+      expect(screen.getByRole('alert').textContent).toBe(
+        'Çıkış yapıldı, ancak oturum bilgisi bu bilgisayardan silinemedi. Program açık kaldıkça silme yeniden denenecek.',
+      );
+      expect(data.has(KEPT_KEY)).toBe(true);
+      // The page reads the session again (as the clients do on their own): nobody is signed in.
+      expect(await act(() => auth.getSession())).toBeNull();
+      expect(signInButton()).not.toBeNull();
+      expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeUndefined();
+    },
+  );
 });
