@@ -12,6 +12,7 @@ import { KEPT_KEY, keptSession, memoryStorage, testAuth } from '../auth/testing'
 import { RecoveryProvider, useRecovery } from '../auth/RecoveryContext';
 import { AppGate } from './AppGate';
 import { createQueryClient } from './queryClient';
+import { QUIET_RETRY_MS } from './retryWhenBack';
 
 /** A sign-in service whose session the test moves. */
 function fakeAuth(initial: Session | null) {
@@ -221,4 +222,53 @@ describe('the app gate over the sign-in client, with a sign-in service that neve
       expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeUndefined();
     },
   );
+});
+
+describe('the network page of a kept session, once the sign-in service answers again', () => {
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] });
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it.each([
+    { how: 'the computer reports its network back', report: true },
+    { how: 'nothing reports it', report: false },
+  ])('goes on to the program by itself: $how', async ({ report }) => {
+    const storage = memoryStorage();
+    storage.data.set(KEPT_KEY, keptSession(true));
+    let answering = false;
+    const service = ((input: RequestInfo | URL, init?: RequestInit) => {
+      if (answering && String(input).includes('grant_type=refresh_token')) {
+        return Promise.resolve(
+          new Response(
+            JSON.stringify({
+              access_token: 'access-new',
+              token_type: 'bearer',
+              expires_in: 3600,
+              expires_at: Math.floor(Date.now() / 1000) + 3600,
+              refresh_token: 'refresh-new',
+              user: { id: 'u1', aud: 'authenticated', email: 'a@b.co', app_metadata: {}, user_metadata: {} },
+            }),
+            { status: 200, headers: { 'content-type': 'application/json' } },
+          ),
+        );
+      }
+      return new Promise<Response>((_, reject) =>
+        init?.signal?.addEventListener('abort', () => reject(new DOMException('aborted', 'AbortError'))),
+      );
+    }) as typeof fetch;
+    mount(testAuth(storage, service));
+    const pass = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
+    await pass(20_000);
+    expect(screen.getByRole('alert').textContent).toBe('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.');
+
+    answering = true;
+    if (report) act(() => void window.dispatchEvent(new Event('online')));
+    await pass(QUIET_RETRY_MS + 2 * 15_000);
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(signInButton()).toBeNull();
+    expect(JSON.parse(storage.data.get(KEPT_KEY) ?? '{}')).toMatchObject({ access_token: 'access-new' });
+  });
 });
