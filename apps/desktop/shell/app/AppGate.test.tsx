@@ -225,6 +225,7 @@ describe('the app gate over the sign-in client, with a sign-in service that neve
 });
 
 describe('the network page of a kept session, once the sign-in service answers again', () => {
+  // The client's own refresh renews the session, and its change event moves the gate on.
   beforeEach(() => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] });
   });

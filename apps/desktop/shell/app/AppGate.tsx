@@ -7,7 +7,6 @@ import { useRecovery } from '../auth/RecoveryContext';
 import { SignedOutRoutes } from '../auth/SignedOutRoutes';
 import { ErrorView } from '../ui/ErrorView';
 import { LoadingView } from '../ui';
-import { useRetryWhenBack } from './retryWhenBack';
 
 const SignedInApp = lazy(() => import('./SignedInApp'));
 // Rarely shown, so loaded only when the API refuses this version.
@@ -43,18 +42,6 @@ export function AppGate() {
       stop();
     };
   }, [auth, reads]);
-
-  // Kept but out of reach: read again quietly when the network may be back;
-  // the client's own refresh may get there first, through its change event.
-  useRetryWhenBack(
-    session === 'unreachable'
-      ? () =>
-          void auth.getSession().then(
-            (read) => setSession((current) => (current === 'unreachable' ? read : current)),
-            () => undefined,
-          )
-      : undefined,
-  );
 
   if (outdated) {
     return (
