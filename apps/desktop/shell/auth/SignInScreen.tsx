@@ -13,7 +13,7 @@ export function SignInScreen() {
   // A refused request signed the user out, or the sign-out left the entry on
   // the computer: told here, where the clerk lands.
   const [error, setError] = useState(() =>
-    sessionExpired() ? appTexts.auth.sessionEnded : entryNotRemoved() ? appTexts.auth.signOutNotRemoved : '',
+    entryNotRemoved() ? appTexts.auth.signOutNotRemoved : sessionExpired() ? appTexts.auth.sessionEnded : '',
   );
   const [busy, setBusy] = useState(false);
   const t = appTexts.auth;
