@@ -339,17 +339,7 @@ describe('a sign-out whose store refuses to remove the kept session', () => {
 
   const service = (async (input: RequestInfo | URL) =>
     String(input).includes('grant_type=password')
-      ? new Response(
-          JSON.stringify({
-            access_token: 'access-next',
-            token_type: 'bearer',
-            expires_in: 3600,
-            expires_at: Math.floor(Date.now() / 1000) + 3600,
-            refresh_token: 'refresh-next',
-            user,
-          }),
-          { status: 200, headers: { 'content-type': 'application/json' } },
-        )
+      ? tokenAnswer()
       : new Response(null, { status: 204 })) as typeof globalThis.fetch;
 
   it.each(['signOut', 'signOutLocal'] as const)(
@@ -385,8 +375,8 @@ describe('a sign-out whose store refuses to remove the kept session', () => {
       const { error } = await auth.client.signInWithPassword({ email: 'a@b.co', password: 'secret123' });
       expect(error).toBeNull();
       expect(auth.entryNotRemoved()).toBe(false);
-      expect((await auth.getSession())?.access_token).toBe('access-next');
-      expect(events.at(-1)).toBe('access-next');
+      expect((await auth.getSession())?.access_token).toBe('access-1');
+      expect(events.at(-1)).toBe('access-1');
     },
   );
 
@@ -397,8 +387,8 @@ describe('a sign-out whose store refuses to remove the kept session', () => {
     await auth.signOut();
     const { error } = await auth.client.signInWithPassword({ email: 'a@b.co', password: 'secret123' });
     expect(error).toBeNull();
-    expect(JSON.parse(data.get(KEPT_KEY) ?? '{}')).toMatchObject({ access_token: 'access-next' });
-    expect((await auth.getSession())?.access_token).toBe('access-next');
-    expect((await start(storage, service).getSession())?.access_token).toBe('access-next');
+    expect(JSON.parse(data.get(KEPT_KEY) ?? '{}')).toMatchObject({ access_token: 'access-1' });
+    expect((await auth.getSession())?.access_token).toBe('access-1');
+    expect((await start(storage, service).getSession())?.access_token).toBe('access-1');
   });
 });
