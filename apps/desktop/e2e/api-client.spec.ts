@@ -76,7 +76,9 @@ test.describe('API client', () => {
     await expect(page.getByRole('button', { name: 'Giriş yap' })).toBeVisible();
   });
 
-  test('a request held past 15 s is given up and, after its one retry, shows the network message', async ({ page }) => {
+  test('a request held past 15 s is given up: the network message shows at once, while its one retry goes on', async ({
+    page,
+  }) => {
     await signInToShop(page, demo.owner);
     await page.clock.install();
     await page.reload();
@@ -89,8 +91,9 @@ test.describe('API client', () => {
     await expect.poll(() => asked).toBe(1);
     await expect(page.getByText('Yükleniyor…')).toBeVisible();
     await page.clock.runFor(15_000);
+    // Told after one time-out, not after the retry's too.
+    await expect(page.getByRole('alert')).toHaveText('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.');
     await expect.poll(() => asked).toBe(2);
-    await expect(page.getByRole('alert')).toHaveCount(0);
     await page.clock.runFor(15_000);
     await expect(page.getByRole('alert')).toHaveText('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.');
     expect(asked).toBe(2);

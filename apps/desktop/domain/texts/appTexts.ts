@@ -33,6 +33,9 @@ export const appTexts = freezeTexts({
     signingIn: 'Giriş yapılıyor…',
     // On the sign-in screen after a refused request signed the user out; the API catalogue's `unauthorized` too.
     sessionEnded: 'Oturumunuz sona erdi. Lütfen tekrar giriş yapın.',
+    // On the sign-in screen after a sign-out whose removal of the kept sign-in the computer refused.
+    signOutNotRemoved:
+      'Çıkış yapıldı, ancak oturum bilgisi bu bilgisayardan silinemedi. Program açık kaldıkça silme yeniden denenecek.',
     signUp: 'Hesap oluştur',
     signUpTitle: 'Hesap oluştur',
     haveAccount: 'Hesabım var, giriş yapayım',

@@ -12,6 +12,7 @@ import { KEPT_KEY, keptSession, memoryStorage, testAuth } from '../auth/testing'
 import { RecoveryProvider, useRecovery } from '../auth/RecoveryContext';
 import { AppGate } from './AppGate';
 import { createQueryClient } from './queryClient';
+import { QUIET_RETRY_MS } from './retryWhenBack';
 
 /** A sign-in service whose session the test moves. */
 function fakeAuth(initial: Session | null) {
@@ -28,6 +29,7 @@ function fakeAuth(initial: Session | null) {
     signOut: () => Promise.resolve(),
     signOutLocal: () => Promise.resolve(),
     sessionExpired: () => false,
+    entryNotRemoved: () => false,
   } as unknown as AuthService;
   const emit = (session: Session | null) => act(() => listeners.forEach((l) => l(session)));
   return { auth, emit };
@@ -185,5 +187,89 @@ describe('the app gate over the sign-in client, with a sign-in service that neve
     await waitFor(() => expect(signInButton()).not.toBeNull());
     expect(data.has(KEPT_KEY)).toBe(false);
     expect(screen.queryByRole('alert')).toBeNull();
+  });
+
+  it.each([
+    { kept: 'a valid session, signed out by the program', expired: false },
+    { kept: 'an expired session, signed out from the network page', expired: true },
+  ])(
+    '$kept: a store that refuses the removal does not bring the user back, and the clerk is told',
+    async ({ expired }) => {
+      const { data, storage } = kept(expired);
+      const refusing: SessionStorage = {
+        ...storage,
+        removeItem: (key) =>
+          key === KEPT_KEY ? Promise.reject(new Error('credential store unavailable')) : storage.removeItem(key),
+      };
+      const auth = serviceAuth(refusing, 50);
+      const queryClient = mount(auth);
+      if (expired) {
+        fireEvent.click(await screen.findByRole('button', { name: 'Çıkış yap' }));
+      } else {
+        await waitFor(() => expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeDefined(), {
+          timeout: 10_000,
+        });
+        await act(() => auth.signOut());
+      }
+      await waitFor(() => expect(signInButton()).not.toBeNull());
+      expect(screen.getByRole('alert').textContent).toBe(
+        'Çıkış yapıldı, ancak oturum bilgisi bu bilgisayardan silinemedi. Program açık kaldıkça silme yeniden denenecek.',
+      );
+      expect(data.has(KEPT_KEY)).toBe(true);
+      // The page reads the session again (as the clients do on their own): nobody is signed in.
+      expect(await act(() => auth.getSession())).toBeNull();
+      expect(signInButton()).not.toBeNull();
+      expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeUndefined();
+    },
+  );
+});
+
+describe('the network page of a kept session, once the sign-in service answers again', () => {
+  // The client's own refresh renews the session, and its change event moves the gate on.
+  beforeEach(() => {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval', 'Date'] });
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it.each([
+    { how: 'the computer reports its network back', report: true },
+    { how: 'nothing reports it', report: false },
+  ])('goes on to the program by itself: $how', async ({ report }) => {
+    const storage = memoryStorage();
+    storage.data.set(KEPT_KEY, keptSession(true));
+    let answering = false;
+    const service = ((input: RequestInfo | URL, init?: RequestInit) => {
+      if (answering && String(input).includes('grant_type=refresh_token')) {
+        return Promise.resolve(
+          new Response(
+            JSON.stringify({
+              access_token: 'access-new',
+              token_type: 'bearer',
+              expires_in: 3600,
+              expires_at: Math.floor(Date.now() / 1000) + 3600,
+              refresh_token: 'refresh-new',
+              user: { id: 'u1', aud: 'authenticated', email: 'a@b.co', app_metadata: {}, user_metadata: {} },
+            }),
+            { status: 200, headers: { 'content-type': 'application/json' } },
+          ),
+        );
+      }
+      return new Promise<Response>((_, reject) =>
+        init?.signal?.addEventListener('abort', () => reject(new DOMException('aborted', 'AbortError'))),
+      );
+    }) as typeof fetch;
+    mount(testAuth(storage, service));
+    const pass = (ms: number) => act(() => vi.advanceTimersByTimeAsync(ms));
+    await pass(20_000);
+    expect(screen.getByRole('alert').textContent).toBe('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.');
+
+    answering = true;
+    if (report) act(() => void window.dispatchEvent(new Event('online')));
+    await pass(QUIET_RETRY_MS + 2 * 15_000);
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect(signInButton()).toBeNull();
+    expect(JSON.parse(storage.data.get(KEPT_KEY) ?? '{}')).toMatchObject({ access_token: 'access-new' });
   });
 });

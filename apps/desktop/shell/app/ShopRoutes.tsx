@@ -13,6 +13,8 @@ import { useActiveShop, useReadyShop } from '../shop/ActiveShopProvider';
 import { ReadOnlyBanner } from '../shop/ReadOnlyBanner';
 import { ShopOnboardingForm } from '../shop/ShopOnboardingForm';
 import { ErrorView, LoadingView, ToastStack } from '../ui';
+import { retryOnce } from './queryClient';
+import { useRetryWhenBack } from './retryWhenBack';
 
 const MAIN_ID = 'main-content';
 
@@ -78,6 +80,10 @@ function ReadyRoutes() {
 export function ShopRoutes() {
   const state = useActiveShop();
   const auth = useAuth();
+  // A failure that the cache would try again (no answer, or the server's
+  // own) may pass once the network is back; a refusal would only come again.
+  const passing = state.status === 'error' && retryOnce(0, state.error);
+  useRetryWhenBack(passing ? state.retry : undefined);
   switch (state.status) {
     case 'loading':
       return <LoadingView />;

@@ -41,6 +41,7 @@ function fakeAuth(initial: Session | null) {
     signOut: () => Promise.resolve(),
     takeInterruptedReset: () => Promise.resolve(false),
     sessionExpired: () => false,
+    entryNotRemoved: () => false,
   } as unknown as AuthService;
   const emit = (session: Session | null) => act(() => listeners.forEach((l) => l(session)));
   return { auth, emit };

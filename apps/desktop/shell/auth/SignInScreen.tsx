@@ -7,11 +7,14 @@ import { useAuth } from './AuthContext';
 import { authFailureText } from './failureText';
 
 export function SignInScreen() {
-  const { client, sessionExpired } = useAuth();
+  const { client, sessionExpired, entryNotRemoved } = useAuth();
   const [email, setEmail] = useState('');
   const [password, setPassword] = useState('');
-  // A refused request signed the user out: the reason is told here, where he can sign in again.
-  const [error, setError] = useState(() => (sessionExpired() ? appTexts.auth.sessionEnded : ''));
+  // A refused request signed the user out, or the sign-out left the entry on
+  // the computer: told here, where the clerk lands.
+  const [error, setError] = useState(() =>
+    entryNotRemoved() ? appTexts.auth.signOutNotRemoved : sessionExpired() ? appTexts.auth.sessionEnded : '',
+  );
   const [busy, setBusy] = useState(false);
   const t = appTexts.auth;
 

@@ -13,6 +13,7 @@ const auth = {
   client: {},
   takeInterruptedReset: () => Promise.resolve(false),
   sessionExpired: () => false,
+  entryNotRemoved: () => false,
 } as unknown as AuthService;
 
 function mount(path: string) {

@@ -8,5 +8,3 @@ export const auth = createAuth({
   supabaseKey: appConfig.supabaseKey,
   storage: secureSessionStorage,
 });
-
-export const authClient = auth.client;

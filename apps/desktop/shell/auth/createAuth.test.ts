@@ -319,3 +319,76 @@ describe('signing out whatever the network does', () => {
     expect(auth.sessionExpired()).toBe(false);
   });
 });
+
+describe('a sign-out whose store refuses to remove the kept session', () => {
+  /** The memory storage, but the kept session's removal is refused until the test lets it through. */
+  function refusingStore() {
+    const storage = memoryStorage();
+    const store = { refuse: true, removals: 0 };
+    const wrapped: SessionStorage = {
+      ...storage,
+      removeItem: (key) => {
+        if (key !== KEPT_KEY) return storage.removeItem(key);
+        store.removals += 1;
+        if (store.refuse) return Promise.reject(new Error('credential store unavailable'));
+        storage.removeItem(key);
+      },
+    };
+    return { storage: wrapped, data: storage.data, store };
+  }
+
+  const service = (async (input: RequestInfo | URL) =>
+    String(input).includes('grant_type=password')
+      ? tokenAnswer()
+      : new Response(null, { status: 204 })) as typeof globalThis.fetch;
+
+  it.each(['signOut', 'signOutLocal'] as const)(
+    '%s: signed out all the same, the entry read by no later client of the page, its removal tried again',
+    async (how) => {
+      const { storage, data, store } = refusingStore();
+      data.set(KEPT_KEY, keptSession(false));
+      const auth = start(storage, service);
+      expect((await auth.getSession())?.access_token).toBe('access-old');
+      const events: Array<string | null> = [];
+      auth.onSessionChange((session) => events.push(session?.access_token ?? null));
+
+      // Resolves: the callers (sign-out buttons) leave its promise alone.
+      await expect(how === 'signOut' ? auth.signOut() : auth.signOutLocal('access-old')).resolves.toBeUndefined();
+      expect(events).toEqual([null]);
+      expect(auth.entryNotRemoved()).toBe(true);
+      expect(data.has(KEPT_KEY)).toBe(true);
+
+      // Neither this page's reads nor the new client's bring the user back, and each tries the removal again.
+      const tried = store.removals;
+      expect(await auth.getSession()).toBeNull();
+      expect((await auth.client.getSession()).data.session).toBeNull();
+      expect(await auth.accessToken()).toBeNull();
+      expect(store.removals).toBeGreaterThan(tried);
+      expect(events).toEqual([null]);
+
+      // Once the store takes it, the entry is gone.
+      store.refuse = false;
+      expect(await auth.getSession()).toBeNull();
+      await vi.waitFor(() => expect(data.has(KEPT_KEY)).toBe(false));
+
+      // The next sign-in is kept and read as usual.
+      const { error } = await auth.client.signInWithPassword({ email: 'a@b.co', password: 'secret123' });
+      expect(error).toBeNull();
+      expect(auth.entryNotRemoved()).toBe(false);
+      expect((await auth.getSession())?.access_token).toBe('access-1');
+      expect(events.at(-1)).toBe('access-1');
+    },
+  );
+
+  it('a new sign-in over an entry that could not be removed replaces it and is read back', async () => {
+    const { storage, data } = refusingStore();
+    data.set(KEPT_KEY, keptSession(false));
+    const auth = start(storage, service);
+    await auth.signOut();
+    const { error } = await auth.client.signInWithPassword({ email: 'a@b.co', password: 'secret123' });
+    expect(error).toBeNull();
+    expect(JSON.parse(data.get(KEPT_KEY) ?? '{}')).toMatchObject({ access_token: 'access-1' });
+    expect((await auth.getSession())?.access_token).toBe('access-1');
+    expect((await start(storage, service).getSession())?.access_token).toBe('access-1');
+  });
+});

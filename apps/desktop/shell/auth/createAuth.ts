@@ -49,6 +49,12 @@ export interface AuthService {
   /** True after a refused request signed the user out, until the next sign-in. */
   sessionExpired(): boolean;
   /**
+   * True after a sign-out whose removal of the kept entry the store refused,
+   * until the next sign-in: the page reads the entry no more, but the
+   * computer may still hold it.
+   */
+  entryNotRemoved(): boolean;
+  /**
    * Notes beside the session, before a reset code is checked, that the session
    * it opens must not outlive the page until the new password is saved.
    * Rejects when the note cannot be kept: the code must not be used then.
@@ -107,28 +113,19 @@ function timedFetch(base: typeof fetch, timeoutMs: number, under: Set<AbortContr
   };
 }
 
-/** The service's client, able to stop announcing anything to other clients of the page. */
-class SessionClient extends GoTrueClient {
-  /**
-   * The client tells the page's other clients of the same key about every
-   * session it saves; a client retired at a sign-out may still be finishing a
-   * refresh, whose session must reach nobody.
-   */
-  mute(): void {
-    this.broadcastChannel?.close();
-    this.broadcastChannel = null;
-  }
-}
-
 /**
  * One client of the service with what it has under way. A sign-out retires
  * it: whatever it still does (a refresh of an expired session waiting on a
  * service that does not answer, retried for half a minute) no longer reads
  * or writes the stored session, reaches the network or announces anything,
  * and the next sign-in starts on a new client that waits for none of it.
+ * Each one has a storage key of its own, which the storage below maps onto
+ * the one real entry: the client names its cross-window channel and its lock
+ * after that key, so a retired client's late renewal is heard by no other
+ * client of this page or another, and holds none of them up.
  */
 interface Generation {
-  client: SessionClient;
+  client: AuthClient;
   retired: boolean;
   /** Settles when the generation is retired. */
   ended: Promise<void>;
@@ -167,7 +164,7 @@ export function createAuth(deps: AuthDeps): AuthService {
     if (pending === null) return;
     interrupted = true;
     const token = storedAccessToken(await attempt(() => kept.getItem(storageKey)).catch(() => null));
-    await attempt(() => kept.removeItem(storageKey)).catch(() => undefined);
+    await dropKept();
     await attempt(() => kept.removeItem(RESET_PENDING_KEY)).catch(() => undefined);
     if (token) void admin.signOut(token, 'local').catch(() => undefined);
   }
@@ -175,55 +172,109 @@ export function createAuth(deps: AuthDeps): AuthService {
   let settled: Promise<void> | null = null;
   const settle = () => (settled ??= settlePendingReset());
 
+  /**
+   * Set while an entry that had to go could not be removed (the store
+   * refused): no client of this page may read it back and sign its user in
+   * again, so it reads as nothing, and every later read tries the removal
+   * once more. The next sign-in's write replaces it.
+   */
+  let stale = false;
+  // Successful writes of the entry, so that a removal that fails after a newer write marks nothing.
+  let writes = 0;
+
+  /** Removes the kept entry; true when the store took the removal. */
+  async function dropKept(): Promise<boolean> {
+    const before = writes;
+    const removed = await attempt(() => kept.removeItem(storageKey)).then(
+      () => true,
+      () => false,
+    );
+    if (writes === before) stale = !removed;
+    return removed;
+  }
+
+  /** The kept entry as the clients of this page may see it. */
+  function readKept(key: string): Promise<string | null> {
+    if (key === storageKey && stale) {
+      void dropKept();
+      return Promise.resolve(null);
+    }
+    return attempt(() => kept.getItem(key));
+  }
+
+  async function writeKept(key: string, value: string): Promise<void> {
+    await kept.setItem(key, value);
+    if (key !== storageKey) return;
+    writes += 1;
+    stale = false;
+  }
+
   const listeners = new Set<(session: Session | null) => void>();
   let expired = false;
+  let notRemoved = false;
   function announce(session: Session | null): void {
-    if (session) expired = false;
+    if (session) {
+      expired = false;
+      notRemoved = false;
+    }
     for (const listener of [...listeners]) listener(session);
   }
+
+  // Names the clients' own keys apart from those of the page's other windows,
+  // whose clients would otherwise share their first one's channel; not a secret.
+  const pageTag = Math.random().toString(36).slice(2, 10);
+  let generations = 0;
 
   function makeGeneration(): Generation {
     const requests = new Set<AbortController>();
     const send = timedFetch(baseFetch, timeoutMs, requests);
+    generations += 1;
+    const ownKey = `${storageKey}.${pageTag}.${generations}`;
+    // The client's keys (its entry and the ones it names after it) onto the real ones.
+    const real = (key: string) => (key.startsWith(ownKey) ? storageKey + key.slice(ownKey.length) : key);
     // Every read and write of the client waits for the reset check, the first one included.
     const storage: SessionStorage = {
       getItem: async (key) => {
         await settle();
-        return gen.retired ? null : kept.getItem(key);
+        return gen.retired ? null : readKept(real(key));
       },
       setItem: async (key, value) => {
         await settle();
         if (gen.retired) return;
-        await kept.setItem(key, value);
+        await writeKept(real(key), value);
         // Retired while the write was on its way: the sign-out's removal may have gone first.
-        if (gen.retired) await kept.removeItem(key);
+        if (gen.retired) await (real(key) === storageKey ? dropKept() : kept.removeItem(real(key)));
       },
       removeItem: async (key) => {
         await settle();
-        if (!gen.retired) await kept.removeItem(key);
+        if (!gen.retired) await kept.removeItem(real(key));
       },
     };
     // The service's own client library, as its umbrella package would set it
     // up for the authentication part alone (the program uses nothing else).
-    const client = new SessionClient({
+    const client = new GoTrueClient({
       url,
       headers,
       autoRefreshToken: true,
       persistSession: true,
       detectSessionInUrl: false,
       storage,
-      storageKey,
+      storageKey: ownKey,
       fetch: (input, init) =>
         gen.retired ? Promise.reject(new TypeError('signed out on this computer')) : send(input, init),
-      // Its own lock rather than one shared by name with the retired clients,
-      // so that nothing the last one still does holds up the next sign-in.
-      lock: (_name, _acquireTimeout, fn) => fn(),
     });
     const { data } = client.onAuthStateChange((event, session) => {
       // The first session is read, not announced: the client announces none
       // when an expired one cannot be renewed, though it is still kept.
       if (event !== 'INITIAL_SESSION' && !gen.retired) announce(session);
     });
+    // Once it has read the session the client starts its refresh ticker and,
+    // in a browser, listens for the window coming back into view; one retired
+    // while it was still reading (renewing an expired session) must not.
+    const stopIfRetired = () => {
+      if (gen.retired) void client.stopAutoRefresh();
+    };
+    void client.initialize().then(stopIfRetired, stopIfRetired);
     let end!: () => void;
     const gen: Generation = {
       client,
@@ -233,7 +284,6 @@ export function createAuth(deps: AuthDeps): AuthService {
         gen.retired = true;
         end();
         data.subscription.unsubscribe();
-        client.mute();
         void client.stopAutoRefresh();
         for (const request of requests) request.abort();
       },
@@ -247,21 +297,21 @@ export function createAuth(deps: AuthDeps): AuthService {
    * Signs out on this computer without waiting for the service: the client
    * is retired with whatever it has under way, the stored entry removed, and
    * the change announced; the service is told afterwards, in the background,
-   * for as long as one request may take.
+   * for as long as one request may take. A store that refuses the removal
+   * does not undo the sign-out: the entry stays unreadable to this page and
+   * the clerk is told.
    */
   async function endSession(scope: 'global' | 'local', refused: boolean): Promise<void> {
     await settle();
     current.retire();
-    const token = storedAccessToken(await attempt(() => kept.getItem(storageKey)).catch(() => null));
-    try {
-      await attempt(() => kept.removeItem(storageKey));
-    } finally {
-      // Made once the entry is gone, so that it does not read it back.
-      current = makeGeneration();
-      expired = refused;
-      announce(null);
-      if (token) void admin.signOut(token, scope).catch(() => undefined);
-    }
+    const token = storedAccessToken(await readKept(storageKey).catch(() => null));
+    const removed = await dropKept();
+    // Made once the entry is gone, so that it does not read it back.
+    current = makeGeneration();
+    expired = refused;
+    notRemoved = !removed;
+    announce(null);
+    if (token) void admin.signOut(token, scope).catch(() => undefined);
   }
   // A second sign-out while one is under way (a double press, two refused requests) joins it.
   let ending: Promise<void> | null = null;
@@ -311,12 +361,13 @@ export function createAuth(deps: AuthDeps): AuthService {
         // The entry as it is kept, not the client's session: reading that
         // would first renew an expired one, waiting on the service.
         await settle();
-        const stored = storedAccessToken(await attempt(() => kept.getItem(storageKey)).catch(() => null));
+        const stored = storedAccessToken(await readKept(storageKey).catch(() => null));
         if (stored === null || stored !== accessToken) return;
       }
       await signOutOnce('local', true);
     },
     sessionExpired: () => expired,
+    entryNotRemoved: () => notRemoved,
     async markResetPending() {
       await settle();
       await attempt(() => kept.setItem(RESET_PENDING_KEY, '1'));

@@ -1,9 +1,10 @@
-import { useQueryClient, type Query } from '@tanstack/react-query';
+import { useQueryClient, type Query, type UseQueryResult } from '@tanstack/react-query';
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { apiRoutes, appTexts, type Branch, type Membership, type MemberRole, type PlatformRole } from '../../domain';
 import { activeMembership, enabledModules, selectedBranch, type EnabledModules } from '../api/choices';
 import { apiClient, callApi, setBranchHeader } from '../api/api';
 import { isApiError } from '../api/apiError';
+import { REQUEST_TIMEOUT_MS } from '../api/createApi';
 import { meKeys, shopKeys, shopQuery, useMe, useShop } from '../api/queries';
 import { readLocal, writeLocal } from '../storage';
 import { ACTIVE_SHOP_KEY, ALL_BRANCHES, activeBranchKey } from './keys';
@@ -164,12 +165,17 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
     [shopId],
   );
 
+  const meFailure = useShownFailure(me);
+  const shopFailure = useShownFailure(shop);
   const answer = shop.data;
   const state = useMemo<ActiveShopState>(() => {
     if (me.data && !working) return { status: 'none' };
     if (!me.data || !answer || !working) {
-      if (me.isError) return { status: 'error', error: me.error, retry: () => void me.refetch() };
-      if (shop.isError) return { status: 'error', error: shop.error, retry: () => void shop.refetch() };
+      // A retry already under way is waited for rather than thrown away and sent again.
+      if (meFailure)
+        return { status: 'error', error: meFailure, retry: () => void me.refetch({ cancelRefetch: false }) };
+      if (shopFailure)
+        return { status: 'error', error: shopFailure, retry: () => void shop.refetch({ cancelRefetch: false }) };
       return { status: 'loading' };
     }
     return {
@@ -194,10 +200,8 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [
     me.data,
-    me.isError,
-    me.error,
-    shop.isError,
-    shop.error,
+    meFailure,
+    shopFailure,
     answer,
     working?.shopId,
     working?.shopName,
@@ -216,6 +220,27 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
       <StateContext.Provider value={state}>{children}</StateContext.Provider>
     </PickContext.Provider>
   );
+}
+
+/**
+ * The failure to show of a query that the page cannot start without: its
+ * error once every attempt failed, or the first attempt's once the query
+ * has been loading for as long as one request may take. A network that
+ * takes requests and answers none would otherwise hold the loading view
+ * through both attempts, twice that time; the retry goes on behind the
+ * message, and the page moves on when it is answered.
+ */
+function useShownFailure(query: UseQueryResult<unknown>): unknown {
+  const waiting = query.data === undefined && query.fetchStatus === 'fetching';
+  const [waitedOut, setWaitedOut] = useState(false);
+  useEffect(() => {
+    setWaitedOut(false);
+    if (!waiting) return;
+    const timer = setTimeout(() => setWaitedOut(true), REQUEST_TIMEOUT_MS);
+    return () => clearTimeout(timer);
+  }, [waiting]);
+  if (query.isError) return query.error;
+  return waiting && waitedOut && query.failureCount > 0 ? query.failureReason : null;
 }
 
 /** The active shop in any status. */

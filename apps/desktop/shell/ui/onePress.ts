@@ -4,9 +4,13 @@ import { useCallback, useRef } from 'react';
  * What a press that came while an earlier one was still under way gets: a
  * promise that never settles, so whatever its caller meant to do after the
  * write (close the dialog, print, move on) runs once, for the press that
- * was taken.
+ * was taken. Each press gets its own, which goes with whatever waits on it;
+ * one shared promise would keep every ignored press's waiting code alive
+ * for as long as the page.
  */
-const IGNORED: Promise<never> = new Promise<never>(() => undefined);
+function ignored(): Promise<never> {
+  return new Promise<never>(() => undefined);
+}
 
 /**
  * One press, one write. The returned function runs `write` unless an earlier
@@ -17,7 +21,7 @@ const IGNORED: Promise<never> = new Promise<never>(() => undefined);
 export function useOnePress(): <T>(write: () => Promise<T>) => Promise<T> {
   const running = useRef(false);
   return useCallback(<T>(write: () => Promise<T>): Promise<T> => {
-    if (running.current) return IGNORED;
+    if (running.current) return ignored();
     running.current = true;
     let sent: Promise<T>;
     try {
