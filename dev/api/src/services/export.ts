@@ -69,6 +69,21 @@ interface Column {
   format?: string;
 }
 
+/**
+ * What no XML document can hold: control characters other than tab and the
+ * line breaks, U+FFFE and U+FFFF, and halves of surrogate pairs standing
+ * alone. The texts are checked when they are written, but a record kept from
+ * before that still reaches the workbook, and one such character in one cell
+ * makes the whole file unreadable.
+ */
+const NOT_IN_XML =
+  /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]|[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+
+/** A text as a cell can carry it: each character XML cannot hold becomes U+FFFD, so the reader sees that one was there. */
+export function xmlText(text: string): string {
+  return text.replace(NOT_IN_XML, '\uFFFD');
+}
+
 function sheet(workbook: ExcelJS.Workbook, name: string, columns: Column[], rows: CellValue[][]) {
   const ws = workbook.addWorksheet(name, { views: [{ state: 'frozen', ySplit: 1 }] });
   ws.columns = columns.map((column) => ({
@@ -83,7 +98,7 @@ function sheet(workbook: ExcelJS.Workbook, name: string, columns: Column[], rows
       if (value === null || value === '') return;
       const cell = row.getCell(index + 1);
       // Set as a typed value: exceljs never reads a string as a formula, and no formula object is ever built here.
-      cell.value = value;
+      cell.value = typeof value === 'string' ? xmlText(value) : value;
     });
   }
   ws.autoFilter = { from: { row: 1, column: 1 }, to: { row: 1, column: columns.length } };
