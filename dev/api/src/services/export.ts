@@ -70,18 +70,23 @@ interface Column {
 }
 
 /**
- * What no XML document can hold: control characters other than tab and the
- * line breaks, U+FFFE and U+FFFF, and halves of surrogate pairs standing
- * alone. The texts are checked when they are written, but a record kept from
- * before that still reaches the workbook, and one such character in one cell
- * makes the whole file unreadable.
+ * Whether an XML document can hold the code point: not the control
+ * characters other than tab and the line breaks, not U+FFFE or U+FFFF, not a
+ * half of a surrogate pair standing alone. The texts are checked when they
+ * are written, but a record kept from before that still reaches the
+ * workbook, and one such character in one cell makes the whole file
+ * unreadable.
  */
-const NOT_IN_XML =
-  /[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]|[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/g;
+function inXml(point: number): boolean {
+  if (point < 0x20) return point === 0x09 || point === 0x0a || point === 0x0d;
+  return !(point >= 0xd800 && point <= 0xdfff) && point !== 0xfffe && point !== 0xffff;
+}
 
 /** A text as a cell can carry it: each character XML cannot hold becomes U+FFFD, so the reader sees that one was there. */
 export function xmlText(text: string): string {
-  return text.replace(NOT_IN_XML, '\uFFFD');
+  let result = '';
+  for (const character of text) result += inXml(character.codePointAt(0)!) ? character : '\uFFFD';
+  return result;
 }
 
 function sheet(workbook: ExcelJS.Workbook, name: string, columns: Column[], rows: CellValue[][]) {
