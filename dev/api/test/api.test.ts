@@ -51,14 +51,15 @@ describe('request validation', () => {
   });
 
   it.each(unprintableNames('Ali'))(
-    'stores no name, device or fault with %s, on any road that carries one',
+    'stores no name, device, fault or product with %s, on any road that carries one',
     async (_, hostile) => {
       const s = standIn();
       const api = await as(s, 'owner');
       const contact = await newContact(api, 'Kontrol Deneme', '0532 765 43 29');
       const intake = { branchId: MERKEZ, contactId: contact, faults: ['screen_broken'] };
       const unit = { customName: 'Telefon', category: 'phone' };
-      const stored = () => JSON.stringify([s.store.state.contacts, s.store.state.repairs, s.store.state.models]);
+      const stored = () =>
+        JSON.stringify([s.store.state.contacts, s.store.state.repairs, s.store.state.models, s.store.state.products]);
       const before = stored();
       const roads = [
         api.post(shop('/contacts'), { name: hostile, phone: '0532 765 43 28' }),
@@ -67,6 +68,7 @@ describe('request validation', () => {
         api.post(shop('/repairs'), { ...intake, item: { ...unit, customName: hostile } }),
         api.post(shop('/repairs'), { ...intake, item: { ...unit, attributes: { color: hostile } } }),
         api.post(shop('/repairs'), { ...intake, item: unit, customFaults: [hostile] }),
+        api.post(shop('/products'), { name: hostile, listPrice: 10_000 }),
       ];
       for (const answer of await Promise.all(roads)) {
         expect(answer.status).toBe(400);
