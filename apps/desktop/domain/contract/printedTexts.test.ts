@@ -158,7 +158,7 @@ describe('every text that is printed or exported', () => {
     expect(issuesOf(schema, input)).toEqual([`${path}: ${issue}`]);
   });
 
-  it.each([
+  const multiline: Array<[string, z.ZodType, Record<string, unknown>, string]> = [
     ['a fault note', repairCreateSchema, { ...ticket, faultNote: 'Ekran kırık\n\tArka cam da' }, 'faultNote'],
     ['damage', repairCreateSchema, { ...ticket, preexistingDamage: 'Çizik\nEzik' }, 'preexistingDamage'],
     [
@@ -167,7 +167,8 @@ describe('every text that is printed or exported', () => {
       { name: 'Kılıf', listPrice: 100, description: 'Siyah\nSilikon' },
       'description',
     ],
-  ])('keeps the line breaks and tabs of %s', (_, schema, input, field) => {
+  ];
+  it.each(multiline)('keeps the line breaks and tabs of %s', (_, schema, input, field) => {
     expect((clean(schema, input) as Record<string, unknown>)[field]).toBe(input[field]);
   });
 });
