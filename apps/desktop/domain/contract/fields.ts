@@ -136,7 +136,7 @@ const INVISIBLE_ONLY = /^[\p{Default_Ignorable_Code_Point}\p{White_Space}]+$/u;
  * faults are printed on labels, and a label printer reads some control bytes
  * (RS, DLE) as the start of a command; nobody types one into a one-line field.
  */
-export function withoutControls<T extends z.ZodType<string, string>>(schema: T) {
+function withoutControls<T extends z.ZodType<string, string>>(schema: T) {
   return schema.refine((value) => !hasControlCharacter(value), CONTROL_CHARACTER);
 }
 
