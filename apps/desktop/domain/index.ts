@@ -15,4 +15,5 @@ export * from './errors';
 export * from './money';
 export * from './repairs';
 export * from './contract';
+export * from './printedTexts';
 export * from './texts/index';

@@ -225,6 +225,43 @@ describe('branches', () => {
   });
 });
 
+describe('branch texts that labels and receipts carry', () => {
+  it.each([
+    ['U+FFFE', 'Kadıköy\ufffe', 'Bu metinde yazdırılamayan bir karakter var. Metni silip yeniden yazın.'],
+    [
+      'a right-to-left override',
+      'Kadıköy\u202e',
+      'Bu metinde yazı yönünü değiştiren gizli bir karakter var. Metni silip yeniden yazın.',
+    ],
+    [
+      'zero-width characters alone',
+      '\u200b\u200d',
+      'Bu metin yalnızca görünmeyen karakterlerden oluşuyor. Görünür bir metin yazın.',
+    ],
+  ])('a name or an address with %s is named under its field and not sent', async (_, text, message) => {
+    await open('owner', '/settings/branches');
+    const merkez = (await screen.findByText('Merkez', { selector: 'strong' })).closest('section')!;
+    const before = writes().length;
+
+    const add = screen.getByRole('button', { name: 'Şube ekle' }) as HTMLButtonElement;
+    const newName = screen.getByLabelText('Yeni şube adı');
+    fireEvent.change(newName, { target: { value: text } });
+    expect(screen.getByText(message)).toBeTruthy();
+    expect(newName.getAttribute('aria-invalid')).toBe('true');
+    expect(add.disabled).toBe(true);
+    fireEvent.submit(add.closest('form')!);
+
+    fireEvent.click(within(merkez).getByRole('button', { name: 'Düzenle' }));
+    const save = within(merkez).getByRole('button', { name: 'Kaydet' }) as HTMLButtonElement;
+    const address = within(merkez).getByLabelText('Adres');
+    fireEvent.change(address, { target: { value: text } });
+    expect(within(merkez).getByText(message)).toBeTruthy();
+    expect(save.disabled).toBe(true);
+    fireEvent.submit(save.closest('form')!);
+    expect(writes()).toHaveLength(before);
+  });
+});
+
 describe('shop settings', () => {
   it('needs at least one module, ignores order, and hides the repair day cards without repairs', async () => {
     await open('owner', '/settings/shop');

@@ -11,6 +11,7 @@ import {
   dealWizardTexts,
   deviceTexts,
   digitsOnly,
+  lineTextError,
   productTexts,
   stockTexts,
   type DealKind,
@@ -25,13 +26,16 @@ export function TextAreaField({
   value,
   onChange,
   maxLength,
+  error,
 }: {
   label: string;
   value: string;
   onChange(text: string): void;
   maxLength?: number;
+  error?: string;
 }) {
   const id = useId();
+  const errorId = `${id}-error`;
   return (
     <div className="ui-field">
       <label className="ui-field-caption" htmlFor={id}>
@@ -42,8 +46,15 @@ export function TextAreaField({
         className="ui-input trade-textarea"
         value={value}
         maxLength={maxLength}
+        aria-invalid={error ? true : undefined}
+        aria-describedby={error ? errorId : undefined}
         onChange={(event) => onChange(event.target.value)}
       />
+      {error ? (
+        <span className="ui-field-error" id={errorId}>
+          {error}
+        </span>
+      ) : null}
     </div>
   );
 }
@@ -293,9 +304,10 @@ export function VoidDealDialog({
     voiding.reset();
     onClose();
   };
+  const reasonError = lineTextError(reason);
   const submit = () => {
     const trimmed = reason.trim();
-    if (trimmed === '' || voiding.isPending) return;
+    if (trimmed === '' || reasonError || voiding.isPending) return;
     voiding.mutate(
       { kind, id: dealId, reason: trimmed },
       {
@@ -325,13 +337,18 @@ export function VoidDealDialog({
           maxLength={200}
           value={reason}
           onChange={setReason}
+          error={reasonError}
         />
         <FormError>{failure}</FormError>
         <div className="ui-dialog-actions">
           <Button kind="second" onClick={close} disabled={voiding.isPending}>
             {stockTexts.cancel}
           </Button>
-          <Button type="submit" className="ui-btn-danger" disabled={reason.trim() === '' || voiding.isPending}>
+          <Button
+            type="submit"
+            className="ui-btn-danger"
+            disabled={reason.trim() === '' || !!reasonError || voiding.isPending}
+          >
             {title}
           </Button>
         </div>

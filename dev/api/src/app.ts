@@ -77,12 +77,16 @@ export function createApp(input: CreateAppInput = {}): StandIn {
       ),
     );
   }
-  app.use('*', writeTransaction(store));
+  // A committed write may have ended someone's access: the print-counter socket checks its connections again.
+  app.use(
+    '*',
+    writeTransaction(store, () => bus.emit('committed')),
+  );
 
   app.get('/', (c) => c.json({ name: 'ulmora dev api', auth: '/auth/v1', api: '/v1' }));
   app.route(
     '/auth/v1',
-    authRoutes(store, signer, {
+    authRoutes(store, signer, bus, {
       publishableKey: options.publishableKey,
       resetCodeIntervalSeconds: options.resetCodeIntervalSeconds,
       resetCodeTtlSeconds: options.resetCodeTtlSeconds,

@@ -22,6 +22,18 @@ async function newContact(api: Awaited<ReturnType<typeof as>>, name: string, pho
   return created.body.contact.id as string;
 }
 
+/**
+ * Names that no label, page or workbook can carry: RS and DLE start a label
+ * printer's command, U+FFFE breaks every XML file, an override turns the text
+ * around, and zero-width characters alone are a name nobody sees.
+ */
+const unprintableNames = (word: string): Array<[string, string]> => [
+  ['control characters', `${word}\u001eXZ\u001eXA\u0010JR`],
+  ['U+FFFE', `${word}\ufffeServis`],
+  ['a right-to-left override', `${word}\u202eServis`],
+  ['only zero-width characters', '\u200b\u200c\u200d'],
+];
+
 describe('request validation', () => {
   it('refuses a request that fails its type whole, with the issues, and stores nothing', async () => {
     const s = standIn();
@@ -38,77 +50,82 @@ describe('request validation', () => {
     expect(s.store.state.contacts.length).toBe(before);
   });
 
-  it('stores no name, device or fault with a control character, on any road that carries one', async () => {
-    const s = standIn();
-    const api = await as(s, 'owner');
-    const contact = await newContact(api, 'Kontrol Deneme', '0532 765 43 29');
-    // RS and DLE: a label printer reads them as the start of a command.
-    const hostile = 'Ali\u001eXZ\u001eXA\u0010JR';
-    const intake = { branchId: MERKEZ, contactId: contact, faults: ['screen_broken'] };
-    const unit = { customName: 'Telefon', category: 'phone' };
-    const stored = () => JSON.stringify([s.store.state.contacts, s.store.state.repairs, s.store.state.models]);
-    const before = stored();
-    const roads = [
-      api.post(shop('/contacts'), { name: hostile, phone: '0532 765 43 28' }),
-      api.patch(shop(`/contacts/${contact}`), { name: hostile, phone: '0532 765 43 29' }),
-      api.post(shop('/models'), { brand: 'Marka', name: hostile, category: 'phone' }),
-      api.post(shop('/repairs'), { ...intake, item: { ...unit, customName: hostile } }),
-      api.post(shop('/repairs'), { ...intake, item: { ...unit, attributes: { color: hostile } } }),
-      api.post(shop('/repairs'), { ...intake, item: unit, customFaults: [hostile] }),
-    ];
-    for (const answer of await Promise.all(roads)) {
-      expect(answer.status).toBe(400);
-      expect(answer.body.error.code).toBe('validation_failed');
-    }
-    expect(stored()).toBe(before);
-  });
+  it.each(unprintableNames('Ali'))(
+    'stores no name, device, fault or product with %s, on any road that carries one',
+    async (_, hostile) => {
+      const s = standIn();
+      const api = await as(s, 'owner');
+      const contact = await newContact(api, 'Kontrol Deneme', '0532 765 43 29');
+      const intake = { branchId: MERKEZ, contactId: contact, faults: ['screen_broken'] };
+      const unit = { customName: 'Telefon', category: 'phone' };
+      const stored = () =>
+        JSON.stringify([s.store.state.contacts, s.store.state.repairs, s.store.state.models, s.store.state.products]);
+      const before = stored();
+      const roads = [
+        api.post(shop('/contacts'), { name: hostile, phone: '0532 765 43 28' }),
+        api.patch(shop(`/contacts/${contact}`), { name: hostile, phone: '0532 765 43 29' }),
+        api.post(shop('/models'), { brand: 'Marka', name: hostile, category: 'phone' }),
+        api.post(shop('/repairs'), { ...intake, item: { ...unit, customName: hostile } }),
+        api.post(shop('/repairs'), { ...intake, item: { ...unit, attributes: { color: hostile } } }),
+        api.post(shop('/repairs'), { ...intake, item: unit, customFaults: [hostile] }),
+        api.post(shop('/products'), { name: hostile, listPrice: 10_000 }),
+      ];
+      for (const answer of await Promise.all(roads)) {
+        expect(answer.status).toBe(400);
+        expect(answer.body.error.code).toBe('validation_failed');
+      }
+      expect(stored()).toBe(before);
+    },
+  );
 
-  it('stores no shop, branch or person name with a control character, on any road that carries one', async () => {
-    const s = standIn();
-    const owner = await as(s, 'owner');
-    const newcomer = await authCall(s, '/signup', {
-      email: 'yeni.dukkan@example.com',
-      password: 'uzun-sifre',
-      data: { full_name: 'Yeni Kişi' },
-    });
-    expect(newcomer.status).toBe(200);
-    const token = newcomer.body.access_token as string;
-    const fresh = client(s, token);
-    const hostile = 'Tekno\u001eXZ\u0010JR';
-    const stored = () =>
-      JSON.stringify([s.store.state.shops, s.store.state.branches, s.store.state.users.map((u) => u.name)]);
-    const before = stored();
-    const apiRoads = [
-      fresh.post('/v1/shops', { name: hostile, businessType: 'phone' }),
-      fresh.post('/v1/shops', { name: 'Yeni Dükkân', businessType: 'phone', branchName: hostile }),
-      owner.post(shop('/branches'), { name: hostile }),
-      owner.patch(shop(`/branches/${MERKEZ}`), { name: hostile, phone: '', address: '' }),
-      fresh.patch('/v1/me', { fullName: hostile }),
-    ];
-    for (const answer of await Promise.all(apiRoads)) {
-      expect([answer.status, answer.body.error.code]).toEqual([400, 'validation_failed']);
-    }
-    // The sign-in service's own user data carries the name too.
-    const serviceRoads = [
-      authCall(s, '/signup', { email: 'baska@example.com', password: 'uzun-sifre', data: { full_name: hostile } }),
-      read(
-        await s.app.request('/auth/v1/user', {
-          method: 'PUT',
-          headers: {
-            apikey: DEMO_PUBLISHABLE_KEY,
-            authorization: `Bearer ${token}`,
-            'content-type': 'application/json',
-          },
-          body: JSON.stringify({ data: { full_name: hostile } }),
-        }),
-      ),
-    ];
-    for (const answer of await Promise.all(serviceRoads)) {
-      expect([answer.status, answer.body.code]).toEqual([400, 'validation_failed']);
-    }
-    expect(stored()).toBe(before);
-    expect(s.store.state.users.some((u) => u.email === 'baska@example.com')).toBe(false);
-  });
+  it.each(unprintableNames('Tekno'))(
+    'stores no shop, branch or person name with %s, on any road that carries one',
+    async (_, hostile) => {
+      const s = standIn();
+      const owner = await as(s, 'owner');
+      const newcomer = await authCall(s, '/signup', {
+        email: 'yeni.dukkan@example.com',
+        password: 'uzun-sifre',
+        data: { full_name: 'Yeni Kişi' },
+      });
+      expect(newcomer.status).toBe(200);
+      const token = newcomer.body.access_token as string;
+      const fresh = client(s, token);
+      const stored = () =>
+        JSON.stringify([s.store.state.shops, s.store.state.branches, s.store.state.users.map((u) => u.name)]);
+      const before = stored();
+      const apiRoads = [
+        fresh.post('/v1/shops', { name: hostile, businessType: 'phone' }),
+        fresh.post('/v1/shops', { name: 'Yeni Dükkân', businessType: 'phone', branchName: hostile }),
+        owner.post(shop('/branches'), { name: hostile }),
+        owner.patch(shop(`/branches/${MERKEZ}`), { name: hostile, phone: '', address: '' }),
+        fresh.patch('/v1/me', { fullName: hostile }),
+      ];
+      for (const answer of await Promise.all(apiRoads)) {
+        expect([answer.status, answer.body.error.code]).toEqual([400, 'validation_failed']);
+      }
+      // The sign-in service's own user data carries the name too.
+      const serviceRoads = [
+        authCall(s, '/signup', { email: 'baska@example.com', password: 'uzun-sifre', data: { full_name: hostile } }),
+        read(
+          await s.app.request('/auth/v1/user', {
+            method: 'PUT',
+            headers: {
+              apikey: DEMO_PUBLISHABLE_KEY,
+              authorization: `Bearer ${token}`,
+              'content-type': 'application/json',
+            },
+            body: JSON.stringify({ data: { full_name: hostile } }),
+          }),
+        ),
+      ];
+      for (const answer of await Promise.all(serviceRoads)) {
+        expect([answer.status, answer.body.code]).toEqual([400, 'validation_failed']);
+      }
+      expect(stored()).toBe(before);
+      expect(s.store.state.users.some((u) => u.email === 'baska@example.com')).toBe(false);
+    },
+  );
 
   it('stores no national id that fails the check digits, on any road that carries one', async () => {
     const s = standIn();

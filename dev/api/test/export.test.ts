@@ -1,6 +1,8 @@
 import ExcelJS from 'exceljs';
+import JSZip from 'jszip';
+import { SaxesParser } from 'saxes';
 import { describe, expect, it } from 'vitest';
-import { BESIKTAS, MERKEZ, SHOP, VERSION, as, signIn, standIn } from './helpers.ts';
+import { BESIKTAS, MERKEZ, NOW, SHOP, VERSION, as, signIn, standIn } from './helpers.ts';
 
 /** The spreadsheet export: what the workbook holds, for whom, and what never goes in. */
 
@@ -136,5 +138,47 @@ describe('the spreadsheet export', () => {
     const response = await download(standIn(), account);
     expect(response.status).toBe(403);
     expect(await response.json()).toEqual({ error: { code: 'forbidden', details: { reason: 'role' } } });
+  });
+});
+
+describe('the workbook of older records', () => {
+  /** Every XML part of the file, read by a parser that refuses what is not well-formed. */
+  async function parseEveryPart(bytes: ArrayBuffer): Promise<string[]> {
+    const zip = await JSZip.loadAsync(bytes);
+    const parts = Object.values(zip.files).filter((file) => !file.dir && /\.(xml|rels)$/.test(file.name));
+    expect(parts.length).toBeGreaterThan(5);
+    const texts: string[] = [];
+    for (const part of parts) {
+      const parser = new SaxesParser({ xmlns: true });
+      const errors: string[] = [];
+      parser.on('error', (error) => errors.push(`${part.name}: ${error.message}`));
+      parser.on('text', (text) => texts.push(text));
+      parser.write(await part.async('string')).close();
+      expect(errors).toEqual([]);
+    }
+    return texts;
+  }
+
+  it('stays well-formed whatever characters the records hold', async () => {
+    const s = standIn();
+    const { state } = s.store;
+    // Written before the texts were checked: a noncharacter, control characters, a lone surrogate half.
+    const contact = state.contacts.find((c) => c.shopId === SHOP && !c.deletedAt)!;
+    contact.name = 'Ayşe\ufffe Kaya\u001b';
+    state.branches.find((b) => b.id === MERKEZ)!.name = 'Merkez\u0001';
+    const sale = state.sales.find((x) => x.shopId === SHOP)!;
+    sale.voidedAt = NOW.toISOString();
+    sale.voidReason = 'Yanlış\ud800 kayıt\uffff';
+    const repair = state.repairs.find((r) => r.shopId === SHOP)!;
+    repair.faults = [...repair.faults, 'Ekran\u000bkırık\tçizik'];
+
+    const response = await download(s, 'owner');
+    expect(response.status).toBe(200);
+    const texts = await parseEveryPart(await response.arrayBuffer());
+    expect(texts).toContain('Ayşe\ufffd Kaya\ufffd');
+    expect(texts).toContain('Merkez\ufffd');
+    expect(texts).toContain('İptal: Yanlış\ufffd kayıt\ufffd');
+    // A tab is a character XML holds: it stays.
+    expect(texts.some((text) => text.includes('Ekran\ufffdkırık\tçizik'))).toBe(true);
   });
 });

@@ -2,7 +2,8 @@ import { describe, expect, it } from 'vitest';
 import { apiRoutes } from '../../../apps/desktop/domain/contract/index.ts';
 import type { StandIn } from '../src/app.ts';
 import type { State } from '../src/store/types.ts';
-import { as, MERKEZ, SHOP, standIn } from './helpers.ts';
+import { DEMO_ACCOUNTS } from '../src/store/demo.ts';
+import { as, BESIKTAS, MERKEZ, SHOP, standIn } from './helpers.ts';
 
 const shop = (path = '') => `/v1/shops/${SHOP}${path}`;
 type Api = Awaited<ReturnType<typeof as>>;
@@ -128,5 +129,105 @@ describe('writes that book a record', () => {
     const again = await api.post(path, body, key);
     expect(again).toMatchObject({ status: first.status, body: first.body });
     expect(c.count(s.store.state)).toBe(before + 1);
+  });
+});
+
+describe('a kept answer', () => {
+  const membership = (s: StandIn, account: 'manager' | 'staff') => {
+    const user = s.store.state.users.find((u) => u.email === DEMO_ACCOUNTS[account].email)!;
+    return s.store.state.memberships.find((m) => m.userId === user.id && m.shopId === SHOP && !m.endedAt)!;
+  };
+  const productIn = async (api: Api, branchId: string) =>
+    ((await api.get(shop(`/products?branchId=${branchId}`))).body.products[0] as { id: string }).id;
+
+  interface Change {
+    account: 'manager' | 'staff';
+    headers?: Record<string, string>;
+    request(s: StandIn, api: Api): Promise<{ path: string; body: unknown }>;
+    /** What the owner changes between the write and its resend. */
+    change(s: StandIn, owner: Api): Promise<unknown>;
+    count(state: State): number;
+  }
+  const changes: Array<[string, Change]> = [
+    [
+      'a member removed from the shop',
+      {
+        account: 'staff',
+        request: async () => ({ path: shop('/contacts'), body: { name: 'Ayrılan Çalışanın Kişisi' } }),
+        change: (s, owner) => owner.delete(shop(`/members/${membership(s, 'staff').id}`)),
+        count: (state) => state.contacts.length,
+      },
+    ],
+    [
+      'a manager made staff',
+      {
+        account: 'manager',
+        request: async (_s, api) => ({
+          path: shop(`/products/${await productIn(api, BESIKTAS)}/adjust`),
+          body: { branchId: BESIKTAS, mode: 'delta', value: 2, reason: 'count' },
+        }),
+        change: (s, owner) => owner.patch(shop(`/members/${membership(s, 'manager').id}`), { role: 'staff' }),
+        count: (state) => state.movements.length,
+      },
+    ],
+    [
+      'a member moved off the branch the request names',
+      {
+        account: 'staff',
+        headers: { 'x-branch-id': MERKEZ },
+        request: async () => ({ path: shop('/contacts'), body: { name: 'Şubesi Değişenin Kişisi' } }),
+        change: (s, owner) => owner.patch(shop(`/members/${membership(s, 'staff').id}`), { branchIds: [BESIKTAS] }),
+        count: (state) => state.contacts.length,
+      },
+    ],
+  ];
+
+  it.each(changes)('is not given to %s: the resend gets what a new write gets', async (_, c) => {
+    const s = standIn();
+    const api = await as(s, c.account, c.headers);
+    const owner = await as(s, 'owner');
+    const { path, body } = await c.request(s, api);
+    const key = { 'Idempotency-Key': 'kept-answer-0001' };
+    const first = await api.post(path, body, key);
+    expect(first.status, JSON.stringify(first.body)).toBeLessThan(300);
+    const booked = c.count(s.store.state);
+    expect((await c.change(s, owner)) as { status: number }).toMatchObject({ status: 200 });
+
+    const resend = await api.post(path, body, key);
+    const fresh = await api.post(path, body, { 'Idempotency-Key': 'kept-answer-0002' });
+    expect(fresh.status).toBe(403);
+    expect(resend).toMatchObject({ status: fresh.status, body: fresh.body });
+    expect(c.count(s.store.state)).toBe(booked);
+  });
+
+  it('is given again to a caller who may still write; trying the write again books nothing and tells nobody', async () => {
+    const s = standIn();
+    const owner = await as(s, 'owner');
+    const heard: unknown[] = [];
+    s.bus.on('print-counter', (event) => heard.push(event));
+    const take = { branchId: MERKEZ, device: { id: MERKEZ, name: 'KASA PC', os: 'windows', printer: null } };
+    const key = { 'Idempotency-Key': 'kept-answer-0003' };
+    const first = await owner.post(shop('/print-counters/take'), take, key);
+    expect(first.status).toBe(200);
+    expect(heard).toHaveLength(1);
+    const counters = structuredClone(s.store.state.printCounters);
+    const again = await owner.post(shop('/print-counters/take'), take, key);
+    expect(again).toMatchObject({ status: 200, body: first.body });
+    expect(heard).toHaveLength(1);
+    expect(s.store.state.printCounters).toEqual(counters);
+  });
+
+  it('is kept per branch on a shop route: the same key in another branch is another write', async () => {
+    const s = standIn();
+    const owner = await as(s, 'owner');
+    const body = { name: 'Şubeye Göre Kılıf', listPrice: 10_000 };
+    const key = 'kept-answer-0004';
+    const inMerkez = await owner.post(shop('/products'), body, { 'Idempotency-Key': key, 'x-branch-id': MERKEZ });
+    const inBesiktas = await owner.post(shop('/products'), body, { 'Idempotency-Key': key, 'x-branch-id': BESIKTAS });
+    expect([inMerkez.status, inBesiktas.status]).toEqual([200, 200]);
+    expect(inBesiktas.body.product.id).not.toBe(inMerkez.body.product.id);
+    const again = await owner.post(shop('/products'), body, { 'Idempotency-Key': key, 'x-branch-id': MERKEZ });
+    expect(again.body).toEqual(inMerkez.body);
+    expect(s.store.state.products.filter((p) => p.name === body.name)).toHaveLength(2);
   });
 });

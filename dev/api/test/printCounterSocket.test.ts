@@ -5,7 +5,8 @@ import { afterEach, describe, expect, it } from 'vitest';
 import WebSocket from 'ws';
 import type { StandIn } from '../src/app.ts';
 import { CLOSE_UNAUTHORIZED } from '../src/sockets/printCounters.ts';
-import { as, BESIKTAS, MERKEZ, SHOP, signIn, standIn } from './helpers.ts';
+import { DEMO_PUBLISHABLE_KEY } from '../src/options.ts';
+import { as, BESIKTAS, client, MERKEZ, SHOP, signIn, standIn } from './helpers.ts';
 
 /**
  * The print-counter socket over a real loopback listener: who may connect,
@@ -139,6 +140,71 @@ describe('who may open the print-counter socket', () => {
     for (const record of s.store.state.authSessions) record.revokedAt = s.store.nowIso();
     computer.ws.send('ping');
     expect(await computer.closed).toEqual({ code: CLOSE_UNAUTHORIZED, reason: 'unauthorized' });
+  });
+});
+
+describe('a socket whose sign-in ends', () => {
+  type Session = Awaited<ReturnType<typeof signIn>>;
+  const authCall = (s: StandIn, path: string, method: string, token: string, body?: unknown) =>
+    s.app.request(`/auth/v1${path}`, {
+      method,
+      headers: { apikey: DEMO_PUBLISHABLE_KEY, authorization: `Bearer ${token}`, 'content-type': 'application/json' },
+      ...(body === undefined ? {} : { body: JSON.stringify(body) }),
+    });
+  const ends: Array<
+    [string, (s: StandIn, socketSession: Session) => Promise<{ status: number }> | { status: number }]
+  > = [
+    ['its session signs out', (s, session) => authCall(s, '/logout?scope=local', 'POST', session.access_token)],
+    [
+      'a new password is set from another computer',
+      async (s) => authCall(s, '/user', 'PUT', (await signIn(s, 'staff')).access_token, { password: 'yepyeni-sifre' }),
+    ],
+    [
+      'a new password is set from the same session',
+      (s, session) => authCall(s, '/user', 'PUT', session.access_token, { password: 'yepyeni-sifre' }),
+    ],
+    [
+      'the member is removed from the shop',
+      async (s, session) => {
+        const member = s.store.state.memberships.find((m) => m.userId === session.user.id && m.shopId === SHOP)!;
+        return (await as(s, 'owner')).delete(shop(`/members/${member.id}`));
+      },
+    ],
+  ];
+
+  it.each(ends)('closes at once when %s, and its counter goes offline', async (_, end) => {
+    const s = standIn();
+    const base = await listen(s);
+    const session = await signIn(s, 'staff');
+    const staff = client(s, session.access_token);
+    expect((await staff.post(shop('/print-counters/take'), { branchId: MERKEZ, device: A })).status).toBe(200);
+    const computer = await connect(address(base, MERKEZ, A), bearer(session.access_token));
+    expect(await computer.next()).toEqual({ type: 'state', holder: expect.objectContaining({ online: true }) });
+
+    expect((await end(s, session)).status).toBeLessThan(300);
+    // No ping: the server ends it by itself.
+    expect(await computer.closed).toEqual({ code: CLOSE_UNAUTHORIZED, reason: 'unauthorized' });
+    const counter = s.store.state.printCounters.find((c) => c.branchId === MERKEZ)!;
+    expect(counter).toMatchObject({ online: false, problem: null });
+    expect(s.sockets.size).toBe(0);
+  });
+
+  it('stays open through writes that leave its sign-in as it was', async () => {
+    const s = standIn();
+    const base = await listen(s);
+    const session = await signIn(s, 'staff');
+    const computer = await connect(address(base, MERKEZ, A), bearer(session.access_token));
+    await computer.next();
+    // Another member leaves, another user signs out: this computer's sign-in holds.
+    const other = s.store.state.memberships.find(
+      (m) => m.shopId === SHOP && m.role === 'staff' && m.userId !== session.user.id,
+    )!;
+    expect((await (await as(s, 'owner')).delete(shop(`/members/${other.id}`))).status).toBe(200);
+    const owner = await signIn(s, 'owner');
+    expect((await authCall(s, '/logout?scope=local', 'POST', owner.access_token)).status).toBe(204);
+    computer.ws.send('ping');
+    expect(await computer.next()).toBe('pong');
+    expect(s.sockets.size).toBe(1);
   });
 });
 

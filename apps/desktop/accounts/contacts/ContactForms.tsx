@@ -4,6 +4,7 @@ import {
   capitalizeWords,
   contactTexts,
   formatPhone,
+  lineTextError,
   newIdempotencyKey,
   type ContactAnswer,
   type ContactUpdateInput,
@@ -44,7 +45,8 @@ export function NewContactForm() {
   const { leaving, leave } = useLeaveAfterSave();
 
   const idInvalid = nationalIdInvalid(nationalId);
-  const canSave = name.trim() !== '' && !idInvalid && !create.isPending && !blocked && !leaving;
+  const nameError = lineTextError(name);
+  const canSave = name.trim() !== '' && !nameError && !idInvalid && !create.isPending && !blocked && !leaving;
   const changed = name !== startName || phone !== startPhone || email.trim() !== '' || nationalId.trim() !== '';
 
   const submit = (event: FormEvent) => {
@@ -72,6 +74,7 @@ export function NewContactForm() {
         autoFocus
         value={name}
         onChange={(text) => setName(capitalizeWords(text))}
+        error={nameError}
       />
       <TextField label={contactTexts.phone} type="tel" placeholder="05xx xxx xx xx" value={phone} onChange={setPhone} />
       <TextField label={contactTexts.email} type="email" value={email} onChange={setEmail} />
@@ -140,7 +143,8 @@ export function EditContactForm({
   const stored = person.nationalIdTail;
 
   const idInvalid = !removeId && nationalIdInvalid(nationalId);
-  const canSave = name.trim() !== '' && !idInvalid && !update.isPending && !blocked && !leaving;
+  const nameError = lineTextError(name);
+  const canSave = name.trim() !== '' && !nameError && !idInvalid && !update.isPending && !blocked && !leaving;
   const changed =
     name !== start.name || phone !== start.phone || email !== start.email || nationalId !== '' || removeId;
   const taken = update.isError ? contactExistsId(update.error) : undefined;
@@ -166,7 +170,7 @@ export function EditContactForm({
   return (
     <form className="acc-form" onSubmit={submit} noValidate>
       <h2 className="acc-form-title">{contactTexts.editTitle}</h2>
-      <TextField label={contactTexts.name} required autoFocus value={name} onChange={setName} />
+      <TextField label={contactTexts.name} required autoFocus value={name} onChange={setName} error={nameError} />
       <div className="acc-field-group">
         <TextField
           label={contactTexts.phone}

@@ -241,11 +241,16 @@ describe('new contact', () => {
     expect(screen.getByTestId('balance').textContent).toBe('Borcu yok');
   });
 
-  it('refuses a name holding printer commands with the form’s message and stays on the form', async () => {
+  it('refuses a name holding printer commands with the field’s message, sends nothing and stays on the form', async () => {
     const { router } = renderScreen('/contacts/new', ContactsScreen, { section: '/contacts' });
-    fireEvent.change(await screen.findByLabelText('Ad soyad'), { target: { value: 'Ali\u001eXZ\u001eXA\u0010JR' } });
-    fireEvent.click(screen.getByRole('button', { name: 'Kaydet' }));
-    expect((await screen.findByRole('alert')).textContent).toBe(apiErrorMessage('validation_failed'));
+    const name = await screen.findByLabelText('Ad soyad');
+    fireEvent.change(name, { target: { value: 'Ali\u001eXZ\u001eXA\u0010JR' } });
+    expect(screen.getByText('Bu metinde yazdırılamayan bir karakter var. Metni silip yeniden yazın.')).toBeTruthy();
+    expect(name.getAttribute('aria-invalid')).toBe('true');
+    const save = screen.getByRole('button', { name: 'Kaydet' }) as HTMLButtonElement;
+    expect(save.disabled).toBe(true);
+    fireEvent.submit(save.closest('form')!);
+    expect(sent.filter((r) => r.method === 'POST')).toEqual([]);
     expect(router.state.location.pathname).toBe('/contacts/new');
   });
 });

@@ -5,6 +5,7 @@ import {
   formatMoney,
   ledgerEntryTitle,
   ledgerTexts,
+  lineTextError,
   repairActionTexts,
   type LedgerEntry,
 } from '../../domain';
@@ -77,6 +78,7 @@ function VoidPanel({
   const voidPayment = useVoidPayment(shopId);
   const reasonId = useId();
   const running = voidPayment.isPending;
+  const reasonError = lineTextError(reason);
 
   const send = () => {
     const trimmed = reason.trim();
@@ -96,8 +98,10 @@ function VoidPanel({
           autoFocus
           maxLength={200}
           value={reason}
+          aria-invalid={reasonError ? true : undefined}
           onChange={(event) => setReason(event.target.value)}
         />
+        {reasonError ? <span className="ui-field-error">{reasonError}</span> : null}
       </div>
       <FormError>{voidPayment.isError ? errorText(voidPayment.error) : null}</FormError>
       <div className="acc-actions ui-row-wrap">
@@ -112,7 +116,7 @@ function VoidPanel({
         >
           {repairActionTexts.voidBack}
         </Button>
-        <Button className="ui-btn-danger" disabled={running} onClick={send}>
+        <Button className="ui-btn-danger" disabled={running || !!reasonError} onClick={send}>
           {repairActionTexts.voidGo}
         </Button>
       </div>

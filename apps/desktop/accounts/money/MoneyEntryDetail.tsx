@@ -4,6 +4,7 @@ import {
   appTexts,
   formatDate,
   formatWeekdayTime,
+  lineTextError,
   moneyCategoryLabel,
   moneyTexts,
   paymentMethodLabels,
@@ -87,6 +88,7 @@ function VoidCard({ entryId, onClose }: { entryId: string; onClose(): void }) {
   const voidEntry = useVoidMoneyEntry(shop.shopId);
   const reasonId = useId();
   const trimmed = reason.trim();
+  const reasonError = lineTextError(reason);
   return (
     <Card title={moneyTexts.voidTitle} className="acc-void-card">
       <div className="ui-field">
@@ -100,8 +102,10 @@ function VoidCard({ entryId, onClose }: { entryId: string; onClose(): void }) {
           required
           maxLength={REASON_MAX}
           value={reason}
+          aria-invalid={reasonError ? true : undefined}
           onChange={(event) => setReason(event.target.value)}
         />
+        {reasonError ? <span className="ui-field-error">{reasonError}</span> : null}
       </div>
       <p className="muted">{moneyTexts.voidHint}</p>
       <FormError>{voidEntry.isError ? errorText(voidEntry.error) : null}</FormError>
@@ -119,7 +123,7 @@ function VoidCard({ entryId, onClose }: { entryId: string; onClose(): void }) {
         </Button>
         <Button
           className="ui-btn-danger"
-          disabled={trimmed === '' || voidEntry.isPending}
+          disabled={trimmed === '' || !!reasonError || voidEntry.isPending}
           onClick={() => voidEntry.mutate({ id: entryId, reason: trimmed }, { onSuccess: onClose })}
         >
           {moneyTexts.voidConfirm}

@@ -2,10 +2,13 @@ import { useEffect, useId, useMemo, useState, type FormEvent } from 'react';
 import { useNavigate } from 'react-router';
 import {
   appTexts,
+  collapseSpaces,
   istanbulToday,
+  lineTextError,
   moneyCategoriesOf,
   moneyCategoryLabel,
   moneyTexts,
+  multilineTextError,
   newIdempotencyKey,
   paymentMethodLabels,
   paymentMethods,
@@ -181,6 +184,7 @@ export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryForm
               maxLength={CATEGORY_NAME_MAX}
               value={nameText}
               onChange={pickNewName}
+              error={lineTextError(collapseSpaces(nameText))}
             />
           ) : null}
         </div>
@@ -191,7 +195,13 @@ export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryForm
           onChange={setMethod}
         />
         <DateField label={moneyTexts.day} value={day} onChange={setDay} past />
-        <TextField label={moneyTexts.note} maxLength={NOTE_MAX} value={note} onChange={setNote} />
+        <TextField
+          label={moneyTexts.note}
+          maxLength={NOTE_MAX}
+          value={note}
+          onChange={setNote}
+          error={multilineTextError(note)}
+        />
         <FormError>{create.isError ? errorText(create.error) : null}</FormError>
         <div className="acc-actions ui-row-wrap acc-form-foot">
           {!check.ok && touched && check.missingAmountOrCategory && !amountTooLarge(amount) ? (

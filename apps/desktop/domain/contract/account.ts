@@ -93,7 +93,7 @@ export type ServiceSettingsInput = z.input<typeof serviceSettingsSchema>;
 export const branchSchema = object({
   name: placeName(),
   phone: blankNull(phone()).optional(),
-  address: blankNull(trimmedText(0, 200)).optional(),
+  address: blankNull(lineText(0, 200)).optional(),
 });
 export type BranchInput = z.input<typeof branchSchema>;
 

@@ -18,31 +18,33 @@ import {
 import { isOneOf } from '../lookup';
 import { capitalizeWords, collapseSpaces } from '../names';
 import {
+  asOneLine,
   blankAbsent,
   blankNull,
   code,
   day,
   email,
   integer,
+  lineText,
   money,
+  multilineText,
   nationalId,
   object,
   offset,
   phone,
   searchText,
+  string,
   text,
   trimmedText,
   uuid,
   withoutAbsent,
-  withoutControls,
-  string,
 } from './fields';
 
-/** Trimmed, every word capitalised by Turkish rules, then 1 to 120 characters without a control character. */
+/** Trimmed, every word capitalised by Turkish rules, then 1 to 120 characters held to the one-line rule. */
 const contactName = () =>
   trimmedText()
     .transform(capitalizeWords)
-    .pipe(withoutControls(text(1, 120)));
+    .pipe(asOneLine(text(1, 120)));
 const contactEmail = () => email(254);
 
 /** Body of POST .../contacts; blank optional texts count as not given. */
@@ -102,13 +104,13 @@ export type AccountPaymentInput = z.input<typeof accountPaymentSchema>;
 
 /** Body of POST .../payments/:paymentId/void; a void without a reason sends {}. */
 export const paymentVoidSchema = object({
-  reason: trimmedText(0, 200).optional(),
+  reason: lineText(0, 200).optional(),
 });
 export type PaymentVoidInput = z.input<typeof paymentVoidSchema>;
 
 /** Body of the voids that need a reason: money entries, sales and purchases. */
 export const voidReasonSchema = object({
-  reason: trimmedText(1, 200),
+  reason: lineText(1, 200),
 });
 export type VoidReasonInput = z.input<typeof voidReasonSchema>;
 
@@ -124,11 +126,14 @@ export function makeMoneyEntrySchema(clock: () => Date = () => new Date()) {
     branchId: uuid(),
     kind: code(moneyEntryKinds),
     category: text(1, 40),
-    customCategory: string().transform(collapseSpaces).pipe(text(1, 40)).optional(),
+    customCategory: string()
+      .transform(collapseSpaces)
+      .pipe(asOneLine(text(1, 40)))
+      .optional(),
     amount: integer(1, MAX_MONEY_ENTRY),
     method: code(paymentMethods),
     occurredOn: day().optional(),
-    note: trimmedText(0, 500).optional(),
+    note: multilineText(0, 500).optional(),
   })
     .superRefine((entry, ctx) => {
       const known =

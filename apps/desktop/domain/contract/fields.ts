@@ -66,6 +66,11 @@ const TOO_SHORT = 'too short';
 const TOO_LONG = 'too long';
 const TOO_SMALL = 'too small';
 const TOO_LARGE = 'too large';
+/** Issues of the texts that reach labels, printed pages and the workbook. */
+export const CONTROL_CHARACTER = 'control character';
+export const NONCHARACTER_ISSUE = 'noncharacter';
+export const DIRECTION_CONTROL_ISSUE = 'direction control';
+export const INVISIBLE_ISSUE = 'invisible only';
 
 function fail(ctx: z.RefinementCtx, message: string, input: unknown): typeof z.NEVER {
   ctx.addIssue({ code: 'custom', message, input });
@@ -100,27 +105,66 @@ export function trimmedText(min = 0, max = Number.MAX_SAFE_INTEGER) {
   return withLength(string().trim(), min, max);
 }
 
-/** Whether the text holds a C0 control character or DEL. */
-function hasControlCharacter(value: string): boolean {
+/** Whether the text holds a C0 control character or DEL; `keep` names the ones a multi-line text may hold. */
+function hasControlCharacter(value: string, keep: ReadonlySet<number> = NO_CONTROLS_KEPT): boolean {
   for (let i = 0; i < value.length; i += 1) {
     const code = value.charCodeAt(i);
-    if (code < 0x20 || code === 0x7f) return true;
+    if ((code < 0x20 || code === 0x7f) && !keep.has(code)) return true;
   }
   return false;
 }
+
+const NO_CONTROLS_KEPT: ReadonlySet<number> = new Set();
+/** Tab, line feed and carriage return: what a text area puts into a note. */
+const LINE_BREAKS_AND_TABS: ReadonlySet<number> = new Set([0x09, 0x0a, 0x0d]);
+
+/**
+ * U+FFFE and U+FFFF are no characters at all: no XML document may hold them,
+ * so one of them in a name makes every later workbook of the shop unreadable.
+ */
+const NONCHARACTER = /[\uFFFE\uFFFF]/;
+/**
+ * The direction embeddings, overrides and isolates: one of them makes a name
+ * read backwards on a label or in a list ("gpj.exe" shown as "exe.jpg").
+ */
+const DIRECTION_CONTROL = /[\u202A-\u202E\u2066-\u2069]/;
+/** Zero-width spaces and joiners, soft hyphens, byte-order marks and the like, and white space. */
+const INVISIBLE_ONLY = /^[\p{Default_Ignorable_Code_Point}\p{White_Space}]+$/u;
 
 /**
  * The same text kind, refusing any control character. Names, devices and
  * faults are printed on labels, and a label printer reads some control bytes
  * (RS, DLE) as the start of a command; nobody types one into a one-line field.
  */
-export function withoutControls<T extends z.ZodType<string, string>>(schema: T) {
-  return schema.refine((value) => !hasControlCharacter(value), 'control character');
+function withoutControls<T extends z.ZodType<string, string>>(schema: T) {
+  return schema.refine((value) => !hasControlCharacter(value), CONTROL_CHARACTER);
 }
 
-/** A one-line text: trimmed, min..max code units, no control character. */
+/**
+ * The same text kind, held to what a one-line text shown on labels, pages and
+ * in the workbook can carry: no control character, no noncharacter, no
+ * direction control, and not made of invisible characters alone (a name
+ * nobody can see or pick from a list).
+ */
+export function asOneLine<T extends z.ZodType<string, string>>(schema: T) {
+  return withoutControls(schema)
+    .refine((value) => !NONCHARACTER.test(value), NONCHARACTER_ISSUE)
+    .refine((value) => !DIRECTION_CONTROL.test(value), DIRECTION_CONTROL_ISSUE)
+    .refine((value) => !INVISIBLE_ONLY.test(value), INVISIBLE_ISSUE);
+}
+
+/** A one-line text: trimmed, min..max code units, held to `asOneLine`. */
 export function lineText(min = 0, max = Number.MAX_SAFE_INTEGER) {
-  return withoutControls(trimmedText(min, max));
+  return asOneLine(trimmedText(min, max));
+}
+
+/**
+ * A free text that may run over several lines (a note, a fault description):
+ * trimmed, min..max code units, line breaks and tabs kept, any other control
+ * character refused, since it reaches printed pages and the workbook.
+ */
+export function multilineText(min = 0, max = Number.MAX_SAFE_INTEGER) {
+  return trimmedText(min, max).refine((value) => !hasControlCharacter(value, LINE_BREAKS_AND_TABS), CONTROL_CHARACTER);
 }
 
 function isBlank(value: string | null | undefined): boolean {

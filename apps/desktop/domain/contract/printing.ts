@@ -4,7 +4,7 @@
  * each one printed or failed; a phone creates the jobs.
  */
 import type { z } from 'zod';
-import { code, flag, object, trimmedText, uuid } from './fields';
+import { code, flag, lineText, object, trimmedText, uuid } from './fields';
 
 export const deviceOses = ['windows', 'mac'] as const;
 export type DeviceOs = (typeof deviceOses)[number];
@@ -12,9 +12,9 @@ export type DeviceOs = (typeof deviceOses)[number];
 /** This computer as the print-counter calls name it; an empty printer name counts as none. */
 export const printCounterDeviceSchema = object({
   id: uuid(),
-  name: trimmedText(1, 80),
+  name: lineText(1, 80),
   os: code(deviceOses),
-  printer: trimmedText(0, 120)
+  printer: lineText(0, 120)
     .nullable()
     .transform((value) => (value ? value : null)),
 });

@@ -25,19 +25,20 @@ import {
   flag,
   imei,
   instant,
-  lineText,
   integer,
+  lineText,
   list,
   money,
+  multilineText,
   notLater,
   object,
   offset,
   searchText,
+  string,
   text,
   trimmedText,
   uuid,
   withoutAbsent,
-  string,
 } from './fields';
 
 /** The longest brand and model name a device model takes, for the fields that edit them. */
@@ -122,10 +123,10 @@ export type PasscodeInput = z.input<typeof passcodeSchema>;
 const intakeShape = {
   faults: list(code(faultCodes), 0, 12).default(() => []),
   customFaults: list(lineText(1, 60), 0, 10).default(() => []),
-  faultNote: blankAbsent(trimmedText(0, 1000)),
+  faultNote: blankAbsent(multilineText(0, 1000)),
   accessories: list(code(accessoryCodes)).default(() => []),
-  customAccessories: list(trimmedText(1, 60), 0, 10).default(() => []),
-  preexistingDamage: blankAbsent(trimmedText(0, 500)),
+  customAccessories: list(lineText(1, 60), 0, 10).default(() => []),
+  preexistingDamage: blankAbsent(multilineText(0, 500)),
   promisedAt: instant().optional(),
   promisedUntil: instant().optional(),
   promisedAllDay: flag().default(false),
@@ -222,7 +223,7 @@ export type ItemLookupQuery = z.input<typeof itemLookupQuerySchema>;
 /** Body of POST .../repairs/:repairId/status; asking for approval needs the quoted price. */
 export const statusChangeSchema = object({
   to: code(settableRepairStatuses),
-  note: trimmedText(0, 500).optional(),
+  note: multilineText(0, 500).optional(),
   price: money().optional(),
 }).refine((change) => change.to !== 'awaiting_approval' || change.price !== undefined, {
   message: 'price required',
@@ -238,7 +239,7 @@ export type StatusUndoInput = z.input<typeof statusUndoSchema>;
 
 /** Body of POST .../repairs/:repairId/parts. */
 export const repairPartSchema = object({
-  name: trimmedText(1, 80),
+  name: lineText(1, 80),
   qty: integer(1, 999).default(1),
   unitCost: money().optional(),
 });
@@ -253,7 +254,7 @@ export const deliverSchema = object({
   finalPrice: money(),
   warrantyDays: integer(0, 730).optional(),
   payments: list(paymentSchema, 0, 5).default(() => []),
-  note: trimmedText(0, 500).optional(),
+  note: multilineText(0, 500).optional(),
 });
 export type DeliverInput = z.input<typeof deliverSchema>;
 

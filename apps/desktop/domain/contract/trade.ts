@@ -25,17 +25,19 @@ import {
   flag,
   imei,
   integer,
+  lineText,
   list,
   money,
+  multilineText,
   nationalId,
   object,
   offset,
   queryFlag,
   searchText,
+  string,
   text,
   trimmedText,
   uuid,
-  string,
 } from './fields';
 import { deviceRefSchema } from './repairs';
 
@@ -48,8 +50,8 @@ function hasRepeats(values: readonly unknown[]): boolean {
 // Products
 
 const productFields = {
-  name: trimmedText(1, 120),
-  description: trimmedText(0, 500).nullable().optional(),
+  name: lineText(1, 120),
+  description: multilineText(0, 500).nullable().optional(),
   category: code(productCategories).nullable().optional(),
   barcode: string()
     .transform((value) => value.replace(/\s+/g, ''))
@@ -94,7 +96,7 @@ export const stockAdjustSchema = object({
   mode: code(stockAdjustModes),
   value: integer(-MAX_QUANTITY, MAX_QUANTITY),
   reason: code(stockAdjustReasons),
-  note: trimmedText(0, 200).optional(),
+  note: multilineText(0, 200).optional(),
 }).refine((adjust) => (adjust.mode === 'count' ? adjust.value >= 0 : adjust.value !== 0), {
   message: 'invalid value',
   path: ['value'],
@@ -156,8 +158,8 @@ export const deviceDetailsSchema = object({
   simUse: list(simUseSchema, 0, 2).default(() => []),
   batteryHealth: integer(0, 100).optional(),
   warrantyEnd: day().optional(),
-  boxContents: list(trimmedText(1, 60), 0, 20).default(() => []),
-  note: trimmedText(0, 500).optional(),
+  boxContents: list(lineText(1, 60), 0, 20).default(() => []),
+  note: multilineText(0, 500).optional(),
   listPrice: money().optional(),
   refurbished: flag().default(false),
   minPrice: money().optional(),
@@ -272,7 +274,7 @@ export type DealListQuery = z.input<typeof dealListQuerySchema>;
 export const itemUpdateSchema = object({
   listPrice: money().nullable().optional(),
   condition: code(deviceConditions).optional(),
-  note: trimmedText(0, 500).nullable().optional(),
+  note: multilineText(0, 500).nullable().optional(),
   minPrice: money().nullable().optional(),
 });
 export type ItemUpdateInput = z.input<typeof itemUpdateSchema>;

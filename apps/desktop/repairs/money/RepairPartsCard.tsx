@@ -1,6 +1,7 @@
 import { useState, type FormEvent } from 'react';
 import {
   formatMoney,
+  lineTextError,
   moneyBoundError,
   newIdempotencyKey,
   parseMoney,
@@ -91,7 +92,8 @@ export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; r
   const unitCost = cost.trim() === '' ? undefined : parseMoney(cost);
   const costError = unitCost === null ? a.invalidAmount : moneyBoundError(unitCost);
   const costBad = costError !== undefined;
-  const ready = name.trim() !== '' && !costBad && !add.isPending;
+  const nameError = lineTextError(name);
+  const ready = name.trim() !== '' && !nameError && !costBad && !add.isPending;
 
   const submit = (event: FormEvent) => {
     event.preventDefault();
@@ -120,6 +122,7 @@ export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; r
           autoComplete="off"
           value={name}
           onChange={setName}
+          error={nameError}
         />
         <div className="ui-form-row">
           <TextField

@@ -158,6 +158,21 @@ describe('the form check', () => {
     ],
     ['an estimate at the money bound', 'phone', { estimate: '100.000.000' }, {}, false],
     [
+      'a fault note with ESC',
+      'phone',
+      { faults: ['battery'], faultNote: 'Şarj\u001b[2J olmuyor' },
+      { faultNote: 'Bu metinde yazdırılamayan bir karakter var. Metni silip yeniden yazın.' },
+      true,
+    ],
+    [
+      'damage with a NUL',
+      'phone',
+      { faults: ['battery'], damage: 'Çizik\u0000' },
+      { damage: 'Bu metinde yazdırılamayan bir karakter var. Metni silip yeniden yazın.' },
+      true,
+    ],
+    ['a fault note over lines, with a tab', 'phone', { faultNote: 'Şarj olmuyor\n\tEkran da titriyor' }, {}, false],
+    [
       'a lock the category does not allow is not checked',
       'smartwatch',
       { faults: ['battery'], passcode: { kind: 'pattern', value: '1' } },

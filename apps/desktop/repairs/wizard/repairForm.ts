@@ -11,6 +11,7 @@ import {
   formatMoney,
   isOneOf,
   moneyBoundError,
+  multilineTextError,
   newRepairTexts as t,
   parseMoney,
   passcodeKindsFor,
@@ -109,6 +110,9 @@ export interface StepErrors {
   estimate?: string;
   delivery?: string;
   lock?: boolean;
+  /** A note or a damage text with a character no ticket print or workbook can carry. */
+  faultNote?: string;
+  damage?: string;
 }
 
 /** The step errors of the form, and whether any of them holds the submission back. */
@@ -124,7 +128,21 @@ export function repairFormCheck(category: string | null, form: RepairForm): { er
     moneyBoundError(parseMoney(form.estimate)) ??
     (form.range ? moneyBoundError(parseMoney(form.estimateMax)) : undefined);
   if (tooLarge) errors.estimate = tooLarge;
-  return { errors, blocks: flags.faults || flags.range || flags.delivery || flags.lock || tooLarge !== undefined };
+  const faultNote = multilineTextError(form.faultNote);
+  const damage = multilineTextError(form.damage);
+  if (faultNote) errors.faultNote = faultNote;
+  if (damage) errors.damage = damage;
+  return {
+    errors,
+    blocks:
+      flags.faults ||
+      flags.range ||
+      flags.delivery ||
+      flags.lock ||
+      tooLarge !== undefined ||
+      faultNote !== undefined ||
+      damage !== undefined,
+  };
 }
 
 type IntakeFields = Omit<RepairCreateInput, 'branchId' | 'contactId' | 'item' | 'warrantyOfRepairId'>;

@@ -69,8 +69,10 @@ export function FaultsStep({ category, value, onChange, errors }: StepProps) {
           maxLength={500}
           autoComplete="off"
           value={value.damage}
+          aria-invalid={errors.damage ? true : undefined}
           onChange={(event) => onChange({ damage: event.target.value })}
         />
+        {errors.damage ? <span className="ui-field-error">{errors.damage}</span> : null}
       </label>
     </div>
   );
@@ -142,8 +144,10 @@ export function RepairTermsStep({
           maxLength={1000}
           placeholder={t.notePlaceholder}
           value={value.faultNote}
+          aria-invalid={errors.faultNote ? true : undefined}
           onChange={(event) => onChange({ faultNote: event.target.value })}
         />
+        {errors.faultNote ? <span className="ui-field-error">{errors.faultNote}</span> : null}
       </label>
     </div>
   );
@@ -169,8 +173,9 @@ export function FaultsAndTermsSteps({
   storedLock,
   beforeFaults,
 }: FaultsAndTermsStepsProps) {
-  const faultsState = errors.faults ? 'bad' : (lines.find((l) => l.id === 'step-faults')?.state ?? 'todo');
-  const termsBad = errors.lock || errors.delivery || errors.range || errors.estimate;
+  const faultsState =
+    errors.faults || errors.damage ? 'bad' : (lines.find((l) => l.id === 'step-faults')?.state ?? 'todo');
+  const termsBad = errors.lock || errors.delivery || errors.range || errors.estimate || errors.faultNote;
   return (
     <>
       <WizardStep id="step-faults" n={3} title={t.stepFaults} state={faultsState}>

@@ -47,6 +47,20 @@ describe('profile form', () => {
         },
       },
     ],
+    [
+      { name: 'Ayşe\u202eKaya', phone: '' },
+      {
+        ok: false,
+        errors: { fullName: 'Bu metinde yazı yönünü değiştiren gizli bir karakter var. Metni silip yeniden yazın.' },
+      },
+    ],
+    [
+      { name: '\u200b\u200b\u200d', phone: '' },
+      {
+        ok: false,
+        errors: { fullName: 'Bu metin yalnızca görünmeyen karakterlerden oluşuyor. Görünür bir metin yazın.' },
+      },
+    ],
   ])('%j is checked as %j', (draft, result) => {
     expect(checkProfile(draft)).toEqual(result);
   });

@@ -5,6 +5,7 @@ import {
   profileSchema,
   profileTexts,
   signUpMessages,
+  textRuleMessage,
   type ProfileInput,
   type User,
 } from '../../domain';
@@ -38,7 +39,7 @@ export function checkProfile(draft: ProfileDraft): ProfileCheck {
   if (result.success) return { ok: true, body: result.data };
   const errors: { fullName?: string; phone?: string } = {};
   for (const issue of result.error.issues) {
-    if (issue.path[0] === 'fullName') errors.fullName = signUpMessages.invalidName;
+    if (issue.path[0] === 'fullName') errors.fullName = textRuleMessage(issue.message) ?? signUpMessages.invalidName;
     if (issue.path[0] === 'phone') errors.phone = signUpMessages.invalidPhone;
   }
   return { ok: false, errors };

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { branchTexts, newIdempotencyKey, type Branch } from '../../domain';
+import { branchTexts, lineTextError, newIdempotencyKey, type Branch } from '../../domain';
 import { Badge, Button, Card, errorText, FormError, TextField, useBlocked, useReadyShop } from '../../shell';
 import { settingsFormTexts } from '../settingsTexts';
 import { useAddBranch, useSetBranchOpen, useUpdateBranch } from './queries';
@@ -24,7 +24,8 @@ function AddBranchCard({ shopId }: { shopId: string }) {
   // One key per new branch, kept across its retries; the next one draws its own.
   const [key, setKey] = useState(newIdempotencyKey);
   const { blocked, message } = useBlocked();
-  const canAdd = name.trim() !== '' && !add.isPending && !blocked;
+  const nameError = lineTextError(name);
+  const canAdd = name.trim() !== '' && !nameError && !add.isPending && !blocked;
   return (
     <Card title={branchTexts.add}>
       <form
@@ -44,7 +45,14 @@ function AddBranchCard({ shopId }: { shopId: string }) {
           );
         }}
       >
-        <TextField label={branchTexts.newName} required maxLength={80} value={name} onChange={setName} />
+        <TextField
+          label={branchTexts.newName}
+          required
+          maxLength={80}
+          value={name}
+          onChange={setName}
+          error={nameError}
+        />
         <p className="muted set-hint">{branchTexts.staffHint}</p>
         <FormError>{add.isError ? errorText(add.error) : null}</FormError>
         <div className="set-actions">
@@ -80,7 +88,15 @@ function BranchCard({ shopId, branch, lastOpen }: { shopId: string; branch: Bran
   );
 
   if (editing) {
-    const canSave = draft.name.trim() !== '' && branchChanged(branch, draft) && !update.isPending && !blocked;
+    const nameError = lineTextError(draft.name);
+    const addressError = lineTextError(draft.address);
+    const canSave =
+      draft.name.trim() !== '' &&
+      !nameError &&
+      !addressError &&
+      branchChanged(branch, draft) &&
+      !update.isPending &&
+      !blocked;
     return (
       <Card>
         {head}
@@ -99,6 +115,7 @@ function BranchCard({ shopId, branch, lastOpen }: { shopId: string; branch: Bran
             autoFocus
             value={draft.name}
             onChange={(name) => setDraft((d) => ({ ...d, name }))}
+            error={nameError}
           />
           <div className="ui-form-row">
             <TextField
@@ -113,6 +130,7 @@ function BranchCard({ shopId, branch, lastOpen }: { shopId: string; branch: Bran
               maxLength={200}
               value={draft.address}
               onChange={(address) => setDraft((d) => ({ ...d, address }))}
+              error={addressError}
             />
           </div>
           <FormError>{update.isError ? errorText(update.error) : null}</FormError>

@@ -19,6 +19,27 @@ describe('errorText', () => {
       'Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.',
     ],
     ['a thrown text', 'boom', 'Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.'],
+    [
+      'a name refused for a control character',
+      new ApiError(400, 'validation_failed', { issues: [{ path: ['name'], message: 'control character' }] }),
+      'Bu metinde yazdırılamayan bir karakter var. Metni silip yeniden yazın.',
+    ],
+    [
+      'a name refused for a direction override, after another issue',
+      new ApiError(400, 'validation_failed', {
+        issues: [
+          { path: ['phone'], message: 'invalid phone' },
+          { path: ['name'], message: 'direction control' },
+        ],
+      }),
+      'Bu metinde yazı yönünü değiştiren gizli bir karakter var. Metni silip yeniden yazın.',
+    ],
+    [
+      'other refused values',
+      new ApiError(400, 'validation_failed', { issues: [{ path: ['phone'], message: 'invalid phone' }] }),
+      'Girilen bilgilerde hata var.',
+    ],
+    ['a refusal without issues', new ApiError(400, 'validation_failed', null), 'Girilen bilgilerde hata var.'],
   ])('maps %s', (_name, error, text) => {
     expect(errorText(error)).toBe(text);
   });

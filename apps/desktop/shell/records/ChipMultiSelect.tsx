@@ -1,5 +1,5 @@
 import { useState, type KeyboardEvent } from 'react';
-import { newRepairTexts } from '../../domain';
+import { lineTextError, newRepairTexts } from '../../domain';
 import { ChipsField } from './ChipSelect';
 import './records.css';
 
@@ -20,7 +20,8 @@ export interface ChipMultiSelectProps<V extends string> {
 /**
  * Several choices among fixed options plus free texts: a click adds an
  * option at the end or removes it; Enter or leaving the input adds its
- * trimmed text once.
+ * trimmed text once. A text that no label can carry stays in the input with
+ * its message and is not added.
  */
 export function ChipMultiSelect<V extends string>({
   label,
@@ -33,11 +34,13 @@ export function ChipMultiSelect<V extends string>({
   error,
 }: ChipMultiSelectProps<V>) {
   const [draft, setDraft] = useState('');
+  const draftError = lineTextError(draft);
 
   const toggle = (value: V) =>
     onChange(selected.includes(value) ? selected.filter((v) => v !== value) : [...selected, value]);
 
   const addDraft = () => {
+    if (draftError) return;
     const text = draft.trim();
     if (text !== '' && !custom.includes(text)) onCustomChange([...custom, text]);
     setDraft('');
@@ -50,7 +53,10 @@ export function ChipMultiSelect<V extends string>({
   };
 
   return (
-    <ChipsField label={label} after={error ? <span className="ui-field-error">{error}</span> : null}>
+    <ChipsField
+      label={label}
+      after={draftError || error ? <span className="ui-field-error">{draftError ?? error}</span> : null}
+    >
       {options.map((option) => (
         <button
           key={option.value}
@@ -79,6 +85,7 @@ export function ChipMultiSelect<V extends string>({
         placeholder={customLabel}
         aria-label={`${customLabel} (${newRepairTexts.add})`}
         value={draft}
+        aria-invalid={draftError ? true : undefined}
         onChange={(event) => setDraft(event.target.value)}
         onKeyDown={onKeyDown}
         onBlur={addDraft}

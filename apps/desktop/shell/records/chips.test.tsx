@@ -75,6 +75,34 @@ describe('ChipMultiSelect', () => {
     expect(state().custom).toEqual(['SIM iğnesi']);
   });
 
+  it.each([
+    ['ESC', 'Kılıf\u001b[2J', 'Bu metinde yazdırılamayan bir karakter var. Metni silip yeniden yazın.'],
+    [
+      'a right-to-left override',
+      'Kılıf\u202e',
+      'Bu metinde yazı yönünü değiştiren gizli bir karakter var. Metni silip yeniden yazın.',
+    ],
+    [
+      'zero-width characters alone',
+      '\u200b\u200c',
+      'Bu metin yalnızca görünmeyen karakterlerden oluşuyor. Görünür bir metin yazın.',
+    ],
+  ])('keeps a free text with %s in the input with its message, and adds it only once mended', (_, text, message) => {
+    render(<Multi />);
+    const input = screen.getByRole('textbox') as HTMLInputElement;
+    fireEvent.change(input, { target: { value: text } });
+    fireEvent.keyDown(input, { key: 'Enter' });
+    fireEvent.blur(input);
+    expect(state().custom).toEqual([]);
+    expect(input.value).toBe(text);
+    expect(input.getAttribute('aria-invalid')).toBe('true');
+    expect(screen.getByRole('group', { name: 'Teslim alınanlar' }).lastElementChild!.textContent).toBe(message);
+    fireEvent.change(input, { target: { value: 'Kılıf' } });
+    fireEvent.keyDown(input, { key: 'Enter' });
+    expect(state().custom).toEqual(['Kılıf']);
+    expect(screen.queryByText(message)).toBeNull();
+  });
+
   it('shows the error text last', () => {
     render(<Multi />);
     const input = screen.getByRole('textbox');

@@ -1,6 +1,8 @@
 import { useId, useState } from 'react';
 import {
   digitsOnly,
+  lineTextError,
+  multilineTextError,
   newIdempotencyKey,
   productCategoryLabels,
   productTexts,
@@ -92,8 +94,10 @@ function ProductForm({
     setError(null);
   };
 
+  const nameError = lineTextError(form.name);
+  const descriptionError = multilineTextError(form.description);
   const submit = () => {
-    if (form.name.trim() === '' || save.isPending) return;
+    if (form.name.trim() === '' || nameError || descriptionError || save.isPending) return;
     const result = productFormBody(form, product === null);
     if ('error' in result) {
       setError({ text: result.error, field: result.field });
@@ -117,6 +121,7 @@ function ProductForm({
         maxLength={120}
         value={form.name}
         onChange={(name) => change({ name })}
+        error={nameError}
       />
       <div className="trade-field-row">
         <TextField label={productTexts.barcode} mono value={form.barcode} onChange={(barcode) => change({ barcode })} />
@@ -161,6 +166,7 @@ function ProductForm({
         maxLength={500}
         value={form.description}
         onChange={(description) => change({ description })}
+        error={descriptionError}
       />
       {product === null ? (
         <fieldset className="trade-form">
@@ -190,7 +196,7 @@ function ProductForm({
         <Button kind="second" disabled={save.isPending} onClick={onCancel}>
           {stockTexts.cancel}
         </Button>
-        <Button type="submit" disabled={form.name.trim() === '' || save.isPending}>
+        <Button type="submit" disabled={form.name.trim() === '' || !!nameError || !!descriptionError || save.isPending}>
           {productTexts.save}
         </Button>
       </div>

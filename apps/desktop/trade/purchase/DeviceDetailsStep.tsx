@@ -3,6 +3,7 @@ import {
   boxContentsFor,
   deviceTexts,
   lookup,
+  multilineTextError,
   type AccessoryCode,
   type DeviceCategory,
   type DeviceCondition,
@@ -180,7 +181,13 @@ export function DeviceDetailsStep({ value, onChange, errors, category, imeis }: 
         onCustomChange={(customBox) => set({ customBox })}
         customLabel={deviceTexts.boxPlaceholder}
       />
-      <TextAreaField label={deviceTexts.note} maxLength={500} value={value.note} onChange={(note) => set({ note })} />
+      <TextAreaField
+        label={deviceTexts.note}
+        maxLength={500}
+        value={value.note}
+        onChange={(note) => set({ note })}
+        error={multilineTextError(value.note)}
+      />
     </div>
   );
 }

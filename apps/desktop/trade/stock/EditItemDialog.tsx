@@ -1,5 +1,12 @@
 import { useState } from 'react';
-import { deviceConditions, deviceTexts, stockTexts, type DeviceCondition, type Item } from '../../domain';
+import {
+  deviceConditions,
+  deviceTexts,
+  multilineTextError,
+  stockTexts,
+  type DeviceCondition,
+  type Item,
+} from '../../domain';
 import { Button, Dialog, FormError, TextField, errorText, useReadyShop } from '../../shell';
 import { amountError, moneyInputText, optionalAmount } from '../money';
 import { ConditionRadio, TextAreaField } from '../ui';
@@ -102,13 +109,19 @@ function EditItemForm({
         value={condition}
         onChange={setCondition}
       />
-      <TextAreaField label={deviceTexts.note} value={note} maxLength={500} onChange={setNote} />
+      <TextAreaField
+        label={deviceTexts.note}
+        value={note}
+        maxLength={500}
+        onChange={setNote}
+        error={multilineTextError(note)}
+      />
       <FormError>{update.isError ? errorText(update.error) : null}</FormError>
       <div className="ui-dialog-actions">
         <Button kind="second" disabled={update.isPending} onClick={onClose}>
           {stockTexts.cancel}
         </Button>
-        <Button type="submit" disabled={update.isPending}>
+        <Button type="submit" disabled={update.isPending || multilineTextError(note) !== undefined}>
           {deviceTexts.save}
         </Button>
       </div>

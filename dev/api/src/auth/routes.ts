@@ -1,6 +1,7 @@
 import { randomBytes, randomInt } from 'node:crypto';
 import { Hono, type Context } from 'hono';
 import { personName } from '../../../../apps/desktop/domain/contract/index.ts';
+import type { Bus } from '../bus.ts';
 import type { Store } from '../store/store.ts';
 import type { AuthSessionRecord, UserRecord } from '../store/types.ts';
 import { hashPassword, verifyPassword } from './passwords.ts';
@@ -110,7 +111,7 @@ function newRefreshToken() {
   return randomBytes(24).toString('base64url');
 }
 
-export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptions) {
+export function authRoutes(store: Store, signer: TokenSigner, bus: Bus, options: AuthOptions) {
   const app = new Hono();
   const { codeChecks } = options;
 
@@ -359,7 +360,7 @@ export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptio
   app.put('/user', async (c) => {
     const { user, session } = await requireSession(c);
     const input = await body(c);
-    return store.transactionAsync(async () => {
+    const answer = await store.transactionAsync(async () => {
       if (input.password !== undefined) {
         const password = checkPassword(input.password);
         if (verifyPassword(password, user.passwordHash)) {
@@ -375,6 +376,9 @@ export function authRoutes(store: Store, signer: TokenSigner, options: AuthOptio
       user.lastActivity = store.nowIso();
       return c.json(serviceUser(user));
     });
+    // What was opened with the old password closes, this session's sockets included: they open again with it.
+    if (input.password !== undefined) bus.emit('password-changed', { userId: user.id });
+    return answer;
   });
 
   app.post('/logout', async (c) => {

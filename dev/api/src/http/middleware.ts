@@ -1,6 +1,7 @@
 import { createHash } from 'node:crypto';
 import type { Context, MiddlewareHandler } from 'hono';
 import { cors } from 'hono/cors';
+import type { Bus } from '../bus.ts';
 import type { Store } from '../store/store.ts';
 import { errorBody } from './errors.ts';
 
@@ -72,7 +73,7 @@ export function desktopVersionCheck(minimum: () => string): MiddlewareHandler {
  * write with the same idempotency key therefore always finds the first one's
  * answer.
  */
-export function writeTransaction(store: Store): MiddlewareHandler {
+export function writeTransaction(store: Store, committed: () => void = () => {}): MiddlewareHandler {
   let queue: Promise<void> = Promise.resolve();
   return async (c, next) => {
     if (c.req.method === 'GET' || c.req.method === 'HEAD' || c.req.method === 'OPTIONS') return next();
@@ -87,6 +88,7 @@ export function writeTransaction(store: Store): MiddlewareHandler {
         store.state = before;
       } else {
         store.changed();
+        committed();
       }
     } finally {
       release();
@@ -98,13 +100,17 @@ const KEY_HEADER = 'idempotency-key';
 
 /**
  * Writes sent with an "Idempotency-Key" are booked once: the first successful
- * answer is kept under the caller, the route and the key, and a repeat with
- * the same body gets that answer again without running the write. A repeat
- * with another body (a corrected retry after a lost answer, say) is refused
- * as `idempotency_key_reused`, and books nothing; a failed attempt keeps
- * nothing, so it may be retried with the same key.
+ * answer is kept under the caller, the route, the branch the request works in
+ * and the key, and a repeat with the same body gets that answer again without
+ * booking anything. A repeat with another body (a corrected retry after a
+ * lost answer, say) is refused as `idempotency_key_reused`, and books
+ * nothing; a failed attempt keeps nothing, so it may be retried with the same
+ * key.
+ *
+ * The kept answer goes only to a caller who may still make the write: a
+ * member removed or demoted since gets the refusal a new write gets.
  */
-export function idempotency(store: Store, scopeOf: (c: Context) => string | null): MiddlewareHandler {
+export function idempotency(store: Store, bus: Bus, scopeOf: (c: Context) => string | null): MiddlewareHandler {
   return async (c, next) => {
     const key = c.req.header(KEY_HEADER);
     if (key === undefined || c.req.method === 'GET') return next();
@@ -118,7 +124,11 @@ export function idempotency(store: Store, scopeOf: (c: Context) => string | null
     }
     const who = scopeOf(c);
     if (!who) return next();
-    const slot = `${who} ${c.req.method} ${new URL(c.req.url).pathname} ${key}`;
+    const path = new URL(c.req.url).pathname;
+    // A shop's routes work in the branch that x-branch-id names (and answer
+    // for it): the same key in another branch is another write.
+    const branch = path.startsWith('/v1/shops/') ? (c.req.header('x-branch-id') ?? '').toLowerCase() : '';
+    const slot = `${who} ${c.req.method} ${path} ${branch} ${key}`;
     const text = await c.req.text();
     const fingerprint = createHash('sha256').update(text).digest('hex');
     const stored = store.state.idempotency[slot];
@@ -128,8 +138,11 @@ export function idempotency(store: Store, scopeOf: (c: Context) => string | null
         // spent. The client tells the clerk that the first attempt stands.
         return c.json(errorBody('idempotency_key_reused'), 409);
       }
-      if (stored.status === 204) return c.body(null, 204);
-      return c.json(stored.body as object, stored.status as 200);
+      if (await accessRefused(store, bus, c, next)) return;
+      c.res = undefined;
+      c.error = undefined;
+      c.res = stored.status === 204 ? c.body(null, 204) : c.json(stored.body as object, stored.status as 200);
+      return;
     }
     await next();
     if (!c.error && c.res.status >= 200 && c.res.status < 300) {
@@ -144,6 +157,23 @@ export function idempotency(store: Store, scopeOf: (c: Context) => string | null
       store.state.idempotency[slot] = { fingerprint, status: c.res.status, body, storedAt: store.nowIso() };
     }
   };
+}
+
+/**
+ * Runs the write again on a copy of the state, heard by nobody, to learn
+ * whether the caller may still make it. A refusal of the caller (401, 403)
+ * stays as the answer; anything else the second run says (the record is
+ * booked already, say) is dropped with the copy.
+ */
+async function accessRefused(store: Store, bus: Bus, c: Context, next: () => Promise<void>): Promise<boolean> {
+  const kept = store.state;
+  store.state = structuredClone(kept);
+  try {
+    await bus.unheard(next);
+  } finally {
+    store.state = kept;
+  }
+  return c.res.status === 401 || c.res.status === 403;
 }
 
 /** Kept answers older than a day are dropped: a client repeats a write within seconds, not days. */

@@ -69,6 +69,26 @@ interface Column {
   format?: string;
 }
 
+/**
+ * Whether an XML document can hold the code point: not the control
+ * characters other than tab and the line breaks, not U+FFFE or U+FFFF, not a
+ * half of a surrogate pair standing alone. The texts are checked when they
+ * are written, but a record kept from before that still reaches the
+ * workbook, and one such character in one cell makes the whole file
+ * unreadable.
+ */
+function inXml(point: number): boolean {
+  if (point < 0x20) return point === 0x09 || point === 0x0a || point === 0x0d;
+  return !(point >= 0xd800 && point <= 0xdfff) && point !== 0xfffe && point !== 0xffff;
+}
+
+/** A text as a cell can carry it: each character XML cannot hold becomes U+FFFD, so the reader sees that one was there. */
+export function xmlText(text: string): string {
+  let result = '';
+  for (const character of text) result += inXml(character.codePointAt(0)!) ? character : '\uFFFD';
+  return result;
+}
+
 function sheet(workbook: ExcelJS.Workbook, name: string, columns: Column[], rows: CellValue[][]) {
   const ws = workbook.addWorksheet(name, { views: [{ state: 'frozen', ySplit: 1 }] });
   ws.columns = columns.map((column) => ({
@@ -83,7 +103,7 @@ function sheet(workbook: ExcelJS.Workbook, name: string, columns: Column[], rows
       if (value === null || value === '') return;
       const cell = row.getCell(index + 1);
       // Set as a typed value: exceljs never reads a string as a formula, and no formula object is ever built here.
-      cell.value = value;
+      cell.value = typeof value === 'string' ? xmlText(value) : value;
     });
   }
   ws.autoFilter = { from: { row: 1, column: 1 }, to: { row: 1, column: columns.length } };

@@ -1,6 +1,7 @@
 import { STATUS_CODES, type IncomingMessage } from 'node:http';
 import type { Duplex } from 'node:stream';
 import { WebSocketServer, type RawData, type WebSocket } from 'ws';
+import { printCounterDeviceSchema } from '../../../../apps/desktop/domain/contract/index.ts';
 import type { TokenSigner } from '../auth/tokens.ts';
 import type { Bus } from '../bus.ts';
 import { ApiFailure } from '../http/errors.ts';
@@ -40,6 +41,7 @@ interface Status {
 interface Connection {
   ws: WebSocket;
   token: string;
+  userId: string;
   shopId: string;
   branchId: string;
   deviceId: string;
@@ -56,10 +58,13 @@ function refuse(status: number): never {
   throw new Refusal(status);
 }
 
-function trimmedOrNull(value: string | null, max: number): string | null {
-  const text = value?.trim() ?? '';
-  if (text.length > max) refuse(400);
-  return text === '' ? null : text;
+/** The computer's and the printer's names, held to the rules they have when sent over HTTP. */
+const deviceNames = printCounterDeviceSchema.shape;
+
+/** The printer's name as a frame or the query gives it: trimmed, empty as none; undefined when the rules refuse it. */
+function printerName(value: string | null): string | null | undefined {
+  const checked = deviceNames.printer.safeParse(value);
+  return checked.success ? checked.data : undefined;
 }
 
 export class PrintCounterSockets {
@@ -78,6 +83,14 @@ export class PrintCounterSockets {
   ) {
     bus.on('print-counter', ({ shopId, branchId }) => this.counterChanged(shopId, branchId));
     bus.on('print-job', ({ shopId, branchId }) => this.jobWaiting(shopId, branchId));
+    // A socket lives as long as the sign-in that opened it: a sign-out, a removal
+    // from the shop or the branch closes it at once, not at the client's next ping.
+    bus.on('committed', () => {
+      for (const connection of this.connections) void this.stillAllowed(connection);
+    });
+    bus.on('password-changed', ({ userId }) => {
+      for (const connection of this.connections) if (connection.userId === userId) this.shut(connection);
+    });
   }
 
   /** The HTTP server's "upgrade" listener. */
@@ -119,7 +132,7 @@ export class PrintCounterSockets {
   }
 
   /** The caller may hold the branch's counter: signed in, a member who may write in the shop, the branch his. */
-  private async authorize(token: string, shopId: string, branchId: string): Promise<void> {
+  private async authorize(token: string, shopId: string, branchId: string): Promise<UserRecord> {
     const user = await this.user(token);
     try {
       const scope = openShop(this.store, user, shopId, undefined, true);
@@ -128,6 +141,24 @@ export class PrintCounterSockets {
       if (error instanceof ApiFailure) refuse(error.status === 404 ? 404 : 403);
       throw error;
     }
+    return user;
+  }
+
+  /** Whether the connection's sign-in still holds; a connection whose sign-in has ended is closed. */
+  private async stillAllowed(connection: Connection): Promise<boolean> {
+    try {
+      await this.authorize(connection.token, connection.shopId, connection.branchId);
+      return true;
+    } catch {
+      this.shut(connection);
+      return false;
+    }
+  }
+
+  /** Ends a connection whose sign-in has ended: nothing it still sends counts, its counter goes offline now. */
+  private shut(connection: Connection): void {
+    this.closed(connection);
+    connection.ws.close(CLOSE_UNAUTHORIZED, 'unauthorized');
   }
 
   private async accept(request: IncomingMessage): Promise<Omit<Connection, 'ws'>> {
@@ -147,17 +178,19 @@ export class PrintCounterSockets {
     const shopId = decodeURIComponent(path[1]!);
     const branchId = query.get('branchId') ?? '';
     const deviceId = query.get('id') ?? '';
-    const name = trimmedOrNull(query.get('name'), 80);
+    const name = deviceNames.name.safeParse(query.get('name') ?? '');
     const os = query.get('os');
     const problem = query.get('problem');
-    if (!UUID.test(branchId) || !UUID.test(deviceId) || name === null || (os !== 'windows' && os !== 'mac'))
+    if (!UUID.test(branchId) || !UUID.test(deviceId) || !name.success || (os !== 'windows' && os !== 'mac'))
       refuse(400);
     if (problem !== null && !PROBLEMS.has(problem)) refuse(400);
-    const printer = trimmedOrNull(query.get('printer'), 120);
+    const printer = printerName(query.get('printer'));
+    if (printer === undefined) refuse(400);
 
-    await this.authorize(token, shopId, branchId.toLowerCase());
+    const user = await this.authorize(token, shopId, branchId.toLowerCase());
     return {
       token,
+      userId: user.id,
       shopId,
       branchId: branchId.toLowerCase(),
       deviceId: deviceId.toLowerCase(),
@@ -207,14 +240,13 @@ export class PrintCounterSockets {
   }
 
   private received(connection: Connection, data: RawData, isBinary: boolean): void {
-    if (isBinary) return;
+    if (isBinary || !this.connections.has(connection)) return;
     const text = data.toString();
     if (text === 'ping') {
       // Each keep-alive also checks that the sign-in still holds.
-      this.authorize(connection.token, connection.shopId, connection.branchId).then(
-        () => this.send(connection, 'pong'),
-        () => connection.ws.close(CLOSE_UNAUTHORIZED, 'unauthorized'),
-      );
+      void this.stillAllowed(connection).then((allowed) => {
+        if (allowed) this.send(connection, 'pong');
+      });
       return;
     }
     let frame: unknown;
@@ -226,8 +258,10 @@ export class PrintCounterSockets {
     if (typeof frame !== 'object' || frame === null || (frame as { type?: unknown }).type !== 'status') return;
     const { printer, problem } = frame as { printer?: unknown; problem?: unknown };
     if (problem !== null && !(typeof problem === 'string' && PROBLEMS.has(problem))) return;
-    if (printer !== null && !(typeof printer === 'string' && printer.trim().length <= 120)) return;
-    connection.status = { printer: printer === null ? null : printer.trim() || null, problem };
+    if (printer !== null && typeof printer !== 'string') return;
+    const name = printerName(printer);
+    if (name === undefined) return;
+    connection.status = { printer: name, problem };
     const counter = this.counter(connection.shopId, connection.branchId);
     if (!this.holds(connection, counter)) return;
     const printerBefore = counter.printer;

@@ -115,7 +115,7 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
   // Keys are kept per signed-in caller: the same key from two people is two writes.
   app.use(
     '*',
-    idempotency(store, (c) => (c as Context<Env>).get('user').id),
+    idempotency(store, bus, (c) => (c as Context<Env>).get('user').id),
   );
 
   function scopeOf(c: Context<Env>, user: UserRecord): ShopScope {
