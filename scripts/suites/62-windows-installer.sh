@@ -45,16 +45,16 @@ wine_cases "$report" windows-installer "" "runs to the end" "$windows_build/src/
 case_() { bash "$root/scripts/lib/junit-case.sh" "$report" windows-installer "$@"; }
 detail=$work/detail.txt
 trap 'wine_end_all; wine_cleanup' EXIT
-package() {  # package <version> <program>: the installer's path
+package() {  # package <version> <program> [option...]: the installer's path
   mkdir -p "$work/$1"
   cp "$2" "$work/$1/ulmora.exe"
   printf 'loader\n' >"$work/$1/WebView2Loader.dll"
   ULMORA_PACKAGE_DIR=$work/package-$1 bash "$root/scripts/package-windows.sh" --from "$work/$1" --version "$1" \
-    2>>"$detail"
+    "${@:3}" 2>>"$detail"
 }
 status=0
 old=$(package 0.1.2 "$windows_build/windows/update_driver.exe") &&
-  new=$(package 0.1.3 "$windows_build/windows/program_standin.exe") || status=$?
+  new=$(package 0.1.3 "$windows_build/windows/program_standin.exe" --allow-version-mismatch) || status=$?
 case_ "the old and the new version's installers are made" "$status" "$detail"
 [ "$status" -eq 0 ] || exit 1
 
