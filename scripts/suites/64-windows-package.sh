@@ -89,6 +89,12 @@ status=0
   [ -z "$left" ] && [ "$size" -lt $((5 * 1024 * 1024)) ]
 } >"$detail" 2>&1 || status=1
 case_ "the installer is a few megabytes and its program has no debug sections" "$status" "$detail"
+# Its pages are drawn at the display's scale (Windows stretches the pages of
+# an installer that does not say so).
+status=0
+grep -ao '<dpiAware[^>]*>[^<]*</dpiAware>' "$setup" >"$detail" 2>&1 || status=1
+grep -q '>true</dpiAware>' "$detail" || status=1
+case_ "the installer declares itself DPI aware in its manifest" "$status" "$detail"
 # The same around the stand-in, which stays up like the program's window and
 # records how it was started.
 mkdir -p "$work/standin"
