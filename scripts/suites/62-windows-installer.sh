@@ -7,7 +7,8 @@
 # it, hands it over and ends, and the new version is installed over the old
 # and started again. Then the new version's installer, around a stand-in that
 # records how it was started, with the updater's hand-over of arguments that
-# its engine would take for its own, and while the program keeps running.
+# its engine would take for its own, while the program keeps running, and as
+# an administrator's uninstall and a second install run it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report=$ULMORA_REPORTS/windows-installer.xml
@@ -134,4 +135,7 @@ wine_cases "$report" windows-installer "" "the hand-over through the real instal
 wine_end_all
 wine_cases "$report" windows-installer "" "the installer over a running program runs to the end" \
   "$check" running "$(windows_path "$new")" || true
+wine_end_all
+wine_cases "$report" windows-installer "" "the uninstall entry and one installation per user run to the end" \
+  "$check" quiet "$(windows_path "$new")" || true
 exit 0
