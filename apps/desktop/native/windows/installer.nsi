@@ -160,10 +160,11 @@ Function DecodeProgramArgs
     ${If} $3 == "~"
       StrCpy $3 $0 2 $2
       IntOp $2 $2 + 2
+      ; $4 holds .onInit's options.
       Push $3
       Call IsHexPair
-      Pop $4
-      ${If} $4 = 0
+      Pop $5
+      ${If} $5 = 0
         StrCpy $ProgramArgs ""
         Return
       ${EndIf}
