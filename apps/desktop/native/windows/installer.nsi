@@ -38,6 +38,7 @@ ManifestSupportedOS all
 ManifestDPIAware true
 
 !include LogicLib.nsh
+!include WinMessages.nsh
 !include FileFunc.nsh
 !include StrFunc.nsh
 ${StrStr}
@@ -160,7 +161,7 @@ Function DecodeProgramArgs
     ${If} $3 == "~"
       StrCpy $3 $0 2 $2
       IntOp $2 $2 + 2
-      ; $4 holds .onInit's options.
+      ; The answer goes to $5: $4 holds .onInit's options.
       Push $3
       Call IsHexPair
       Pop $5
@@ -292,20 +293,38 @@ Function ${un}EndWait
   ${EndIf}
 FunctionEnd
 
+; A run that gave up keeps its page open (even with /P) until it is closed,
+; with "Kapat" or "Vazgeç": NSIS's own failed page offers only "Vazgeç", so
+; this page is the working one, held where it stands. Shown nothing, the run
+; ends there.
 Function ${un}GiveUp
   Call ${un}EndWait
   StrCpy $Failed 1
   StrCpy $EndCaption "$(GaveUpCaption)"
   SetErrorLevel 2
-  Abort "$(StillRunningText)"
+  ${If} ${Silent}
+    Abort "$(StillRunningText)"
+  ${EndIf}
+  DetailPrint "$(StillRunningText)"
+  !if "${un}" == ""
+    SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:$(^SetupCaption)$(^CompletedSubCaption)"
+  !else
+    SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:$(^UninstallCaption)$(^UnCompletedSubCaption)"
+  !endif
+  GetDlgItem $8 $HWNDPARENT 1
+  EnableWindow $8 1
+  GetDlgItem $8 $HWNDPARENT 2
+  EnableWindow $8 1
+  ${Do}
+    Sleep 1000
+  ${Loop}
 FunctionEnd
 
-; A run that gave up keeps its page open (even with /P) until it is closed:
-; "Kapat" closes it as "Vazgeç" does, with the exit code 2.
+; "Kapat" on a page that gave up ends the run (its exit code is 2 already);
+; "Vazgeç" does so by NSIS's own handling.
 Function ${un}CloseWhenFailed
   ${If} $Failed = 1
-    GetDlgItem $8 $HWNDPARENT 1
-    EnableWindow $8 1
+    Quit
   ${EndIf}
 FunctionEnd
 !macroend

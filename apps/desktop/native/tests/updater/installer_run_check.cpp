@@ -153,6 +153,25 @@ HANDLE start(const fs::path& exe, const std::wstring& args = L"") {
   return info.hProcess;
 }
 
+// Waits for a started process to end: its exit code, or -1 when it did not
+// end within the limit (then it is ended).
+long exit_code_of(HANDLE process, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  DWORD code = 0;
+  bool ended = WaitForSingleObject(process, static_cast<DWORD>(limit.count() * 1000)) == WAIT_OBJECT_0 &&
+               GetExitCodeProcess(process, &code);
+  if (!ended) TerminateProcess(process, 1);
+  return ended ? static_cast<long>(code) : -1;
+}
+
+// Ends a process started here, should it still run, and lets it go.
+void let_go(HANDLE process) {
+  if (process == nullptr) return;
+  TerminateProcess(process, 1);
+  CloseHandle(process);
+}
+
+std::string exit_text(long code) { return code < 0 ? "it did not end" : "exit code " + std::to_string(code); }
+
 // The installed program is up (it has written its record).
 bool program_up() {
   if (running(L"ulmora.exe") && fs::exists(record_path())) return true;
@@ -450,11 +469,8 @@ void check_gave_up(const std::string& name, HWND window) {
 // Closes the page that stays after giving up and reports the exit code.
 void close_and_check_exit(const std::string& name, HWND window, HANDLE process) {
   press(window, IDCANCEL);
-  DWORD code = 0;
-  bool ended = WaitForSingleObject(process, 30000) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code);
-  if (!ended) TerminateProcess(process, 1);
-  check(name + ": ends with exit code 2", ended && code == 2,
-        ended ? "exit code " + std::to_string(code) : "it did not end");
+  long code = exit_code_of(process);
+  check(name + ": ends with exit code 2", code == 2, exit_text(code));
 }
 
 // The page that stays after giving up closes with "Kapat" too, ending the
@@ -468,11 +484,8 @@ void close_with_kapat_and_check_exit(const std::string& name, HWND window, HANDL
   check(name + ": the page offers \"Kapat\"", IsWindowEnabled(close) && label == L"Kapat",
         "\"" + win::narrow(label) + (IsWindowEnabled(close) ? "\" enabled" : "\" disabled"));
   press(window, IDOK);
-  DWORD code = 0;
-  bool ended = WaitForSingleObject(process, 30000) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code);
-  if (!ended) TerminateProcess(process, 1);
-  check(name + ": \"Kapat\" ends it with exit code 2", ended && code == 2,
-        ended ? "exit code " + std::to_string(code) : "it did not end");
+  long code = exit_code_of(process);
+  check(name + ": \"Kapat\" ends it with exit code 2", code == 2, exit_text(code));
 }
 
 // An install or uninstall started by hand: its first page, where the next
@@ -535,10 +548,7 @@ void while_running(const fs::path& setup) {
     HANDLE installer = start(setup);
     HWND page = asked_at_once(name, installer != nullptr);
     if (page != nullptr) close_and_check_exit(name, page, installer);
-    if (installer != nullptr) {
-      TerminateProcess(installer, 1);
-      CloseHandle(installer);
-    }
+    let_go(installer);
     unchanged(name, size, time);
   }
 
@@ -562,10 +572,7 @@ void while_running(const fs::path& setup) {
     } else {
       check(name + ": shows its first page", false, seen);
     }
-    if (installer != nullptr) {
-      TerminateProcess(installer, 1);
-      CloseHandle(installer);
-    }
+    let_go(installer);
     unchanged(name, size, time);
   }
 
@@ -584,18 +591,13 @@ void while_running(const fs::path& setup) {
                                 std::chrono::seconds(10));
       check(name + ": \"Vazgeç\" works while it waits", enabled, "the button is off");
       press(page.window, IDCANCEL);
-      DWORD code = 0;
       // Well within the minute it would otherwise wait.
-      bool ended = WaitForSingleObject(installer, 30000) == WAIT_OBJECT_0 && GetExitCodeProcess(installer, &code);
-      check(name + ": ends at once with exit code 2", ended && code == 2,
-            ended ? "exit code " + std::to_string(code) : "it went on waiting");
+      long code = exit_code_of(installer);
+      check(name + ": ends at once with exit code 2", code == 2, exit_text(code));
     } else {
       check(name + ": says that it waits", false, seen);
     }
-    if (installer != nullptr) {
-      TerminateProcess(installer, 1);
-      CloseHandle(installer);
-    }
+    let_go(installer);
     unchanged(name, size, time);
   }
 
@@ -681,12 +683,9 @@ long run_command(const std::wstring& command, std::chrono::seconds limit) {
     return -1;
   }
   CloseHandle(info.hThread);
-  DWORD code = 0;
-  bool ended = WaitForSingleObject(info.hProcess, static_cast<DWORD>(limit.count() * 1000)) == WAIT_OBJECT_0 &&
-               GetExitCodeProcess(info.hProcess, &code);
-  if (!ended) TerminateProcess(info.hProcess, 1);
+  long code = exit_code_of(info.hProcess, limit);
   CloseHandle(info.hProcess);
-  return ended ? static_cast<long>(code) : -1;
+  return code;
 }
 
 bool same_path(const std::wstring& a, const fs::path& b) { return _wcsicmp(a.c_str(), b.wstring().c_str()) == 0; }
@@ -722,7 +721,7 @@ void quiet(const fs::path& setup) {
     const std::string name = "the quiet uninstall while the program runs";
     const std::uintmax_t size = fs::file_size(dir / L"ulmora.exe");
     long code = run_command(quiet_uninstall, std::chrono::seconds(180));
-    check(name + ": ends with exit code 2", code == 2, "exit code " + std::to_string(code));
+    check(name + ": ends with exit code 2", code == 2, exit_text(code));
     std::string missing = missing_installation(dir);
     std::error_code ec;
     check(name + ": changes nothing",
@@ -733,7 +732,7 @@ void quiet(const fs::path& setup) {
     const std::string name = "the quiet uninstall once the program has ended";
     end_processes(L"ulmora.exe");
     long code = run_command(quiet_uninstall, std::chrono::seconds(180));
-    check(name + ": ends with exit code 0", code == 0, "exit code " + std::to_string(code));
+    check(name + ": ends with exit code 0", code == 0, exit_text(code));
     bool entry_left = !install_location().empty(), shortcut_left = fs::exists(shortcut_path());
     bool program_left = fs::exists(dir / L"ulmora.exe") || fs::exists(dir / L"WebView2Loader.dll");
     check(name + ": the program, the entry and the shortcut are gone when it ends",
@@ -773,7 +772,7 @@ void quiet(const fs::path& setup) {
     long code = run_command(L"\"" + (copy / L"uninstall.exe").wstring() + L"\" /S _?=" + copy.wstring(),
                             std::chrono::seconds(180));
     check(name + ": removes its own folder", code == 0 && gone(copy),
-          "exit code " + std::to_string(code) + (fs::exists(copy) ? ", the folder stays" : ""));
+          exit_text(code) + (fs::exists(copy) ? ", the folder stays" : ""));
     std::string missing = missing_installation(second);
     check(name + ": leaves the listed installation's entry and shortcut", missing.empty(), "missing " + missing);
     fs::remove_all(copy.parent_path(), ec);
@@ -784,7 +783,7 @@ void quiet(const fs::path& setup) {
     long code = run_command(entry_value(L"QuietUninstallString"), std::chrono::seconds(180));
     check(name + ": ends with exit code 0 and removes the installation",
           code == 0 && install_location().empty() && !fs::exists(shortcut_path()) && gone(second),
-          "exit code " + std::to_string(code));
+          exit_text(code));
     check(name + ": removes the empty parents the installer made", gone(second_root),
           fs::exists(second_root / L"deep") ? "deep stays" : "ulmora-second stays");
   }
