@@ -64,8 +64,7 @@ TEST(InstallerCommand, NsisArgumentsTooLongForTheInstallerAreRefused) {
   // The installer reads its own path, in the quotes the shell writes around
   // it blank or not, its options and the token: 1023 units.
   const std::string long_path = "C:\\" + std::string(500, 'd') + "\\setup.exe";
-  const std::size_t room =
-      kNsisLineLimit - (long_path.size() + 2) - 1 - std::string("/P /UPDATE /R /ARGS ").size();
+  const std::size_t room = kNsisLineLimit - (long_path.size() + 2) - 1 - std::string("/P /UPDATE /R /ARGS ").size();
   EXPECT_NO_THROW(installer_command(InstallerKind::nsis, long_path, true, {std::string(room, 'a')}, ""));
   EXPECT_THROW(installer_command(InstallerKind::nsis, long_path, true, {std::string(room + 1, 'a')}, ""),
                ulmora::CommandError);

@@ -402,7 +402,8 @@ void handover(const fs::path& setup) {
     end_processes(L"ulmora.exe");
     fs::remove(record_path());
     HANDLE installer = start(setup, std::wstring(L"/P /UPDATE /R /ARGS ") + token);
-    bool restarted = installer != nullptr && wait_until([] { return fs::exists(record_path()); }, std::chrono::seconds(120));
+    bool restarted =
+        installer != nullptr && wait_until([] { return fs::exists(record_path()); }, std::chrono::seconds(120));
     std::vector<std::string> got = read_record();
     check(name, restarted && got.empty(), restarted ? "got " + show(got) : "it was not started again");
     if (installer != nullptr) {
@@ -561,8 +562,7 @@ void while_running(const fs::path& setup) {
     if (installer != nullptr && wait_window_with(L"Ulmora", std::chrono::seconds(60), &page, &seen)) {
       press(page.window, IDOK);
       Shown question;
-      if (wait_window([](const Shown& w) { return has(w.texts, kAsk); }, std::chrono::seconds(30), &question,
-                      &seen)) {
+      if (wait_window([](const Shown& w) { return has(w.texts, kAsk); }, std::chrono::seconds(30), &question, &seen)) {
         press(question.window, IDCANCEL);
         wait_until([&] { return has(text_of(page.window), kGaveUp); }, std::chrono::seconds(30));
         close_with_kapat_and_check_exit(name, page.window, installer);
@@ -782,8 +782,7 @@ void quiet(const fs::path& setup) {
     const std::string name = "the second folder's quiet uninstall";
     long code = run_command(entry_value(L"QuietUninstallString"), std::chrono::seconds(180));
     check(name + ": ends with exit code 0 and removes the installation",
-          code == 0 && install_location().empty() && !fs::exists(shortcut_path()) && gone(second),
-          exit_text(code));
+          code == 0 && install_location().empty() && !fs::exists(shortcut_path()) && gone(second), exit_text(code));
     check(name + ": removes the empty parents the installer made", gone(second_root),
           fs::exists(second_root / L"deep") ? "deep stays" : "ulmora-second stays");
   }

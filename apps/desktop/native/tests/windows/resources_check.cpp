@@ -170,8 +170,8 @@ static void check_manifest(HMODULE module) {
                    occurrences("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>") == 1;
   check("the manifest lists the Windows versions the program supports: 10 and 11", supported, manifest);
   std::string extra;
-  for (const char* text : {"trustInfo", "requestedExecutionLevel", "dpiAware", "dpiAwareness", "<windowsSettings",
-                           "maxversiontested"}) {
+  for (const char* text :
+       {"trustInfo", "requestedExecutionLevel", "dpiAware", "dpiAwareness", "<windowsSettings", "maxversiontested"}) {
     if (occurrences(text) != 0) extra += std::string(text) + " ";
   }
   check("the manifest asks for nothing else", extra.empty(), extra);
