@@ -438,7 +438,6 @@ SectionEnd
 
 Function .onInstSuccess
   ${If} $Restart = 1
-  ${AndIf} $Failed = 0
     Exec '"$INSTDIR\${APP_EXE}" $ProgramArgs'
   ${EndIf}
 FunctionEnd
