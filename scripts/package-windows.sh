@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the Windows installer from the Windows build:
 #
-#   bash scripts/package-windows.sh [--from <folder>] [--version <x.y.z>] [windows build folder]
+#   bash scripts/package-windows.sh [--from <folder>] [--version <x.y.z>] [--allow-version-mismatch]
+#                                   [windows build folder]
 #
 # The build folder is the README's build/windows unless given (or
 # $ULMORA_WINDOWS_BUILD); its ulmora target is built when needed and its
@@ -9,7 +10,11 @@
 # files of another folder instead (a program built or signed elsewhere);
 # --version names the installer's version in place of the configuration's
 # (a semantic version, pre-release and build parts included; leading "v"s
-# are dropped, as the updater drops them).
+# are dropped, as the updater drops them). The program's own version block
+# must name that version: an installer whose program says another would be
+# offered the same update again after every install, so it is refused unless
+# --allow-version-mismatch is given (a program that carries no version block
+# is taken as it is).
 # The program is shipped without debug information: a build that carries it
 # (the default RelWithDebInfo one) is staged stripped, one that does not is
 # staged as it is. A Debug build folder is refused.
@@ -19,14 +24,15 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native=$root/apps/desktop/native
 conf=$native/config/ulmora.conf.json
-usage="usage: package-windows.sh [--from <folder>] [--version <x.y.z>] [windows build folder]"
+usage="usage: package-windows.sh [--from <folder>] [--version <x.y.z>] [--allow-version-mismatch] [windows build folder]"
 fail() {
   printf 'package-windows.sh: %s\n' "$1" >&2
   exit 2
 }
-from="" version="" build=""
+from="" version="" build="" mismatch_ok=0
 while [ $# -gt 0 ]; do
   case "$1" in
+    --allow-version-mismatch) mismatch_ok=1; shift ;;
     --from | --version)
       [ $# -ge 2 ] && [ -n "$2" ] || fail "$1 needs a value; $usage"
       if [ "$1" = --from ]; then from=$2; else version=$2; fi
@@ -85,6 +91,38 @@ if [ -z "$from" ]; then
   # Only the installer's path goes to the output: callers take it from there.
   cmake --build "$build" --target ulmora >&2
   from=$build/src/app
+fi
+
+# The version block's ProductVersion text: "StringFileInfo" strings are
+# {length, value length, type 1 (text), key, padding to 4 bytes, value}, all
+# UTF-16. Prints nothing when the program has none.
+program_version() {
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+key = "ProductVersion\0".encode("utf-16-le")
+at = data.find(key)
+while at >= 6:
+    length, value_length, kind = struct.unpack_from("<HHH", data, at - 6)
+    end = at + len(key)
+    end += (-end) % 4
+    value = data[end:end + 2 * value_length].decode("utf-16-le", "replace").split("\0")[0]
+    if kind == 1 and value_length > 0 and length >= 6 + len(key) + 2 * value_length:
+        print(value)
+        break
+    at = data.find(key, at + 2)
+PY
+}
+said=$(program_version "$from/ulmora.exe")
+while [ "${said#v}" != "$said" ]; do said=${said#v}; done
+# Build metadata tells builds apart, not versions: the updater ignores it.
+if [ -n "$said" ] && [ "${said%%+*}" != "${version%%+*}" ]; then
+  if [ "$mismatch_ok" = 1 ]; then
+    printf 'package-windows.sh: WARNING: %s says it is version %s, the installer %s; installed, it will be offered the same update again\n' \
+      "$from/ulmora.exe" "$said" "$version" >&2
+  else
+    fail "$from/ulmora.exe says it is version $said, not $version: installed, it would be offered the same update again after every install (--allow-version-mismatch packages it anyway)"
+  fi
 fi
 
 rm -rf "$out"

@@ -7,7 +7,8 @@
 # it, hands it over and ends, and the new version is installed over the old
 # and started again. Then the new version's installer, around a stand-in that
 # records how it was started, with the updater's hand-over of arguments that
-# its engine would take for its own, and while the program keeps running.
+# its engine would take for its own, while the program keeps running, and as
+# an administrator's uninstall and a second install run it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report=$ULMORA_REPORTS/windows-installer.xml
@@ -45,16 +46,16 @@ wine_cases "$report" windows-installer "" "runs to the end" "$windows_build/src/
 case_() { bash "$root/scripts/lib/junit-case.sh" "$report" windows-installer "$@"; }
 detail=$work/detail.txt
 trap 'wine_end_all; wine_cleanup' EXIT
-package() {  # package <version> <program>: the installer's path
+package() {  # package <version> <program> [option...]: the installer's path
   mkdir -p "$work/$1"
   cp "$2" "$work/$1/ulmora.exe"
   printf 'loader\n' >"$work/$1/WebView2Loader.dll"
   ULMORA_PACKAGE_DIR=$work/package-$1 bash "$root/scripts/package-windows.sh" --from "$work/$1" --version "$1" \
-    2>>"$detail"
+    "${@:3}" 2>>"$detail"
 }
 status=0
 old=$(package 0.1.2 "$windows_build/windows/update_driver.exe") &&
-  new=$(package 0.1.3 "$windows_build/windows/program_standin.exe") || status=$?
+  new=$(package 0.1.3 "$windows_build/windows/program_standin.exe" --allow-version-mismatch) || status=$?
 case_ "the old and the new version's installers are made" "$status" "$detail"
 [ "$status" -eq 0 ] || exit 1
 
@@ -134,4 +135,7 @@ wine_cases "$report" windows-installer "" "the hand-over through the real instal
 wine_end_all
 wine_cases "$report" windows-installer "" "the installer over a running program runs to the end" \
   "$check" running "$(windows_path "$new")" || true
+wine_end_all
+wine_cases "$report" windows-installer "" "the uninstall entry and one installation per user run to the end" \
+  "$check" quiet "$(windows_path "$new")" || true
 exit 0

@@ -89,14 +89,43 @@ status=0
   [ -z "$left" ] && [ "$size" -lt $((5 * 1024 * 1024)) ]
 } >"$detail" 2>&1 || status=1
 case_ "the installer is a few megabytes and its program has no debug sections" "$status" "$detail"
+# Its pages are drawn at the display's scale (Windows stretches the pages of
+# an installer that does not say so).
+status=0
+grep -ao '<dpiAware[^>]*>[^<]*</dpiAware>' "$setup" >"$detail" 2>&1 || status=1
+grep -q '>true</dpiAware>' "$detail" || status=1
+case_ "the installer declares itself DPI aware in its manifest" "$status" "$detail"
 # The same around the stand-in, which stays up like the program's window and
 # records how it was started.
 mkdir -p "$work/standin"
 cp "$windows_build/windows/program_standin.exe" "$work/standin/ulmora.exe"
 cp "$program/WebView2Loader.dll" "$work/standin/"
 standin_setup=$(ULMORA_PACKAGE_DIR=$work/standin-package bash "$root/scripts/package-windows.sh" \
-  --from "$work/standin" --version 0.1.3-beta.1 2>>"$detail") || status=$?
+  --from "$work/standin" --version 0.1.3-beta.1 --allow-version-mismatch 2>>"$detail") || status=$?
 [ "$status" -eq 0 ] || exit 0
+
+# A program whose version block names another version than the installer's
+# would be offered the same update after every install: refused, in words,
+# unless told; then packaged with a warning.
+status=0
+: >"$detail"
+for version in 0.1.3 v0.1.3-beta.1 0.1.2-beta.1; do
+  if ULMORA_PACKAGE_DIR=$work/mismatch bash "$root/scripts/package-windows.sh" --from "$work/standin" \
+    --version "$version" >"$work/mismatch.out" 2>&1; then
+    echo "--version $version: taken" >>"$detail"
+    status=1
+  fi
+  grep -qF "says it is version 0.1.2, not ${version#v}" "$work/mismatch.out" ||
+    { echo "--version $version: said $(cat "$work/mismatch.out")" >>"$detail"; status=1; }
+done
+[ ! -e "$work/mismatch" ] || { echo "a folder was made" >>"$detail"; status=1; }
+ULMORA_PACKAGE_DIR=$work/mismatch bash "$root/scripts/package-windows.sh" --from "$work/standin" --version v0.1.2 \
+  >>"$detail" 2>&1 || { echo "the program's own version refused" >>"$detail"; status=1; }
+allowed=$(ULMORA_PACKAGE_DIR=$work/mismatch-allowed bash "$root/scripts/package-windows.sh" --from "$work/standin" \
+  --version 0.1.3 --allow-version-mismatch 2>"$work/mismatch.err") && [ -f "$allowed" ] &&
+  grep -q "WARNING.*says it is version 0.1.2" "$work/mismatch.err" ||
+  { echo "--allow-version-mismatch: $(cat "$work/mismatch.err")" >>"$detail"; status=1; }
+case_ "package-windows.sh refuses a program whose version block names another version" "$status" "$detail"
 
 export WINEPREFIX=$work/prefix HOME=$work/home WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 mkdir -p "$HOME"

@@ -101,9 +101,10 @@ InstallCommand installer_command(InstallerKind kind, const std::string& path, bo
         cmd.args.push_back(encode_installer_args(line));
         // The installer reads at most this much of its command line, and
         // starts the program with a command line of at most this much; its
-        // own path comes first in both.
-        const std::size_t room = kNsisLineLimit - (utf16_length(quote_windows_arg(path)) + 1) -
-                                 (std::string_view("/P /UPDATE /R /ARGS ").size());
+        // own path comes first in both. The shell's "open" writes the
+        // installer's path in quotes, blank or not.
+        const std::size_t room =
+            kNsisLineLimit - (utf16_length(path) + 2 + 1) - (std::string_view("/P /UPDATE /R /ARGS ").size());
         const std::size_t program_room = kNsisLineLimit - (kMaxInstallPath + 3);
         if (utf16_length(cmd.args.back()) > room || utf16_length(line) > program_room) {
           throw CommandError("the program's arguments are too long to hand over to the installer");

@@ -61,9 +61,10 @@ TEST(InstallerCommand, NsisArgumentsTooLongForTheInstallerAreRefused) {
   std::string turkish;
   for (std::size_t i = 0; i < program_room; ++i) turkish += "ş";
   EXPECT_NO_THROW(installer_command(InstallerKind::nsis, path, true, {turkish}, ""));
-  // The installer reads its own path, its options and the token: 1023 units.
+  // The installer reads its own path, in the quotes the shell writes around
+  // it blank or not, its options and the token: 1023 units.
   const std::string long_path = "C:\\" + std::string(500, 'd') + "\\setup.exe";
-  const std::size_t room = kNsisLineLimit - long_path.size() - 1 - std::string("/P /UPDATE /R /ARGS ").size();
+  const std::size_t room = kNsisLineLimit - (long_path.size() + 2) - 1 - std::string("/P /UPDATE /R /ARGS ").size();
   EXPECT_NO_THROW(installer_command(InstallerKind::nsis, long_path, true, {std::string(room, 'a')}, ""));
   EXPECT_THROW(installer_command(InstallerKind::nsis, long_path, true, {std::string(room + 1, 'a')}, ""),
                ulmora::CommandError);

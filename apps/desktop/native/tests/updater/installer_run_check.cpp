@@ -10,14 +10,26 @@
 //     the installation's own folder and starts the program again with exactly
 //     those arguments. An installer whose check sum is wrong, handed /NCRC as
 //     a program argument, still refuses to run.
+//     The longest arguments the updater hands over arrive byte for byte, and
+//     one character more is refused by the updater; a cut or malformed
+//     escape after /ARGS starts the program without arguments.
 //   installer_run_check.exe running <setup.exe>
 //     Installing and uninstalling while the program runs: an update says at
-//     once that it waits, and when it gives up it does not call itself
-//     completed; an install or uninstall started by hand asks at once.
+//     once that it waits, stops waiting when told, and when it gives up it
+//     does not call itself completed; an install or uninstall started by
+//     hand asks at once, naming none of the question's buttons; a page that
+//     gave up closes with "Kapat".
+//   installer_run_check.exe quiet <setup.exe>
+//     The uninstall entry's quiet uninstall ends 2 with nothing changed while
+//     the program runs, and 0 with everything removed once it has ended; an
+//     install into another folder leaves one installation, listed; an
+//     uninstaller never removes another folder's entry or shortcut, and
+//     removes the empty parents the installer made for its folder.
 
 #include <windows.h>
 
 #include <shlobj.h>
+#include <shobjidl.h>
 #include <tlhelp32.h>
 
 #include <chrono>
@@ -50,7 +62,10 @@ void check(const std::string& name, bool ok, const std::string& why = "") {
 
 // The installer's own texts.
 const std::wstring kWaiting = L"Ulmora'nın kapanması bekleniyor…";
-const std::wstring kAsk = L"Ulmora çalışıyor. Ulmora'yı kapatın, ardından Yeniden Dene'yi seçin.";
+const std::wstring kAsk = L"Ulmora çalışıyor. Devam etmek için önce Ulmora'yı kapatın.";
+// What the question's buttons are called, in Turkish and in the English of
+// the box on an English Windows.
+const std::wstring kButtonNames[] = {L"Yeniden Dene", L"İptal", L"Vazgeç", L"Tamam", L"Retry", L"Cancel", L"OK"};
 const std::wstring kStillRunning = L"Ulmora hâlâ çalıştığı için hiçbir şey değiştirilmedi.";
 const std::wstring kGaveUp = L"Yapılamadı";
 const std::wstring kCompleted[] = {L"Tamamlandı", L"Completed"};
@@ -137,6 +152,25 @@ HANDLE start(const fs::path& exe, const std::wstring& args = L"") {
   CloseHandle(info.hThread);
   return info.hProcess;
 }
+
+// Waits for a started process to end: its exit code, or -1 when it did not
+// end within the limit (then it is ended).
+long exit_code_of(HANDLE process, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  DWORD code = 0;
+  bool ended = WaitForSingleObject(process, static_cast<DWORD>(limit.count() * 1000)) == WAIT_OBJECT_0 &&
+               GetExitCodeProcess(process, &code);
+  if (!ended) TerminateProcess(process, 1);
+  return ended ? static_cast<long>(code) : -1;
+}
+
+// Ends a process started here, should it still run, and lets it go.
+void let_go(HANDLE process) {
+  if (process == nullptr) return;
+  TerminateProcess(process, 1);
+  CloseHandle(process);
+}
+
+std::string exit_text(long code) { return code < 0 ? "it did not end" : "exit code " + std::to_string(code); }
 
 // The installed program is up (it has written its record).
 bool program_up() {
@@ -244,15 +278,38 @@ void press(HWND window, int id) {
   PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
 }
 
-std::wstring install_location() {
+// The texts of a window's buttons, without their "&" marks, one a line.
+std::wstring button_texts(HWND window) {
+  std::wstring texts;
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM param) -> BOOL {
+        wchar_t kind[64] = L"";
+        GetClassNameW(child, kind, 64);
+        if (_wcsicmp(kind, L"Button") == 0) {
+          std::wstring text;
+          for (wchar_t c : text_of(child)) {
+            if (c != L'&') text += c;
+          }
+          *reinterpret_cast<std::wstring*>(param) += text + L"\n";
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&texts));
+  return texts;
+}
+
+// A text of the uninstall entry, or "" when there is none.
+std::wstring entry_value(const wchar_t* name) {
   wchar_t value[1024];
   DWORD size = sizeof value;
-  if (RegGetValueW(HKEY_CURRENT_USER, kUninstallKey, L"InstallLocation", RRF_RT_REG_SZ, nullptr, value, &size) !=
-      ERROR_SUCCESS) {
+  if (RegGetValueW(HKEY_CURRENT_USER, kUninstallKey, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS) {
     return L"";
   }
   return value;
 }
+
+std::wstring install_location() { return entry_value(L"InstallLocation"); }
 
 // --- the hand-over ---
 
@@ -261,9 +318,26 @@ struct Row {
   std::vector<std::string> args;
 };
 
+// The longest argument the updater hands over to this installer, built of
+// characters that the installer receives written out and as they are, and
+// the same with one character more, which the updater refuses.
+std::pair<std::string, std::string> longest_argument(const fs::path& setup) {
+  const char* pieces[] = {"a", " ", "ş", "/", "~", "\"", "\\", "x"};
+  std::string arg;
+  for (std::size_t i = 0;; ++i) {
+    std::string more = arg + pieces[i % std::size(pieces)];
+    try {
+      installer_command(InstallerKind::nsis, setup.string(), true, {more}, "");
+    } catch (const CommandError&) {
+      return {arg, more};
+    }
+    arg = more;
+  }
+}
+
 void handover(const fs::path& setup) {
   const fs::path dir = install_dir();
-  const Row rows[] = {
+  std::vector<Row> rows = {
       {"/S", {"/S"}},
       {"x /S", {"x /S"}},
       {"/D=C:\\elsewhere", {"/D=C:\\elsewhere"}},
@@ -273,6 +347,16 @@ void handover(const fs::path& setup) {
       {"a trailing backslash", {"C:\\my dir\\", "C:\\dir\\"}},
       {"all together", {"--start-hidden", "/S", "x /S", "/NCRC", "şube \"1\"", "", "C:\\my dir\\", "/D=C:\\elsewhere"}},
   };
+  const auto [longest, too_long] = longest_argument(setup);
+  rows.push_back({"the longest argument the updater hands over", {longest}});
+  bool too_long_refused = false;
+  try {
+    installer_command(InstallerKind::nsis, setup.string(), true, {too_long}, "");
+  } catch (const CommandError&) {
+    too_long_refused = true;
+  }
+  check("one character more than the longest argument is refused by the updater", too_long_refused,
+        std::to_string(too_long.size()) + " bytes taken");
   for (const auto& row : rows) {
     const std::string name = std::string("hand-over of ") + row.name + ": ";
     if (!program_up()) {
@@ -306,6 +390,25 @@ void handover(const fs::path& setup) {
     if (moved) {
       std::error_code ec;
       fs::remove_all(L"C:\\elsewhere", ec);
+    }
+  }
+
+  // What follows /ARGS as the updater never writes it: a cut escape, one
+  // that is no hexadecimal number, or one that stands for nothing. The
+  // program starts without arguments rather than with a character that no
+  // one gave it.
+  for (const wchar_t* token : {L"abc~2", L"abc~", L"~zz", L"a~2G", L"x~00y"}) {
+    const std::string name = "the installer starts the program without arguments after /ARGS " + win::narrow(token);
+    end_processes(L"ulmora.exe");
+    fs::remove(record_path());
+    HANDLE installer = start(setup, std::wstring(L"/P /UPDATE /R /ARGS ") + token);
+    bool restarted =
+        installer != nullptr && wait_until([] { return fs::exists(record_path()); }, std::chrono::seconds(120));
+    std::vector<std::string> got = read_record();
+    check(name, restarted && got.empty(), restarted ? "got " + show(got) : "it was not started again");
+    if (installer != nullptr) {
+      WaitForSingleObject(installer, 30000);
+      CloseHandle(installer);
     }
   }
 
@@ -367,11 +470,23 @@ void check_gave_up(const std::string& name, HWND window) {
 // Closes the page that stays after giving up and reports the exit code.
 void close_and_check_exit(const std::string& name, HWND window, HANDLE process) {
   press(window, IDCANCEL);
-  DWORD code = 0;
-  bool ended = WaitForSingleObject(process, 30000) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code);
-  if (!ended) TerminateProcess(process, 1);
-  check(name + ": ends with exit code 2", ended && code == 2,
-        ended ? "exit code " + std::to_string(code) : "it did not end");
+  long code = exit_code_of(process);
+  check(name + ": ends with exit code 2", code == 2, exit_text(code));
+}
+
+// The page that stays after giving up closes with "Kapat" too, ending the
+// run with exit code 2.
+void close_with_kapat_and_check_exit(const std::string& name, HWND window, HANDLE process) {
+  HWND close = GetDlgItem(window, IDOK);
+  std::wstring label;
+  for (wchar_t c : text_of(close)) {
+    if (c != L'&') label += c;
+  }
+  check(name + ": the page offers \"Kapat\"", IsWindowEnabled(close) && label == L"Kapat",
+        "\"" + win::narrow(label) + (IsWindowEnabled(close) ? "\" enabled" : "\" disabled"));
+  press(window, IDOK);
+  long code = exit_code_of(process);
+  check(name + ": \"Kapat\" ends it with exit code 2", code == 2, exit_text(code));
 }
 
 // An install or uninstall started by hand: its first page, where the next
@@ -390,6 +505,22 @@ HWND asked_at_once(const std::string& name, bool started) {
       wait_window([](const Shown& w) { return has(w.texts, kAsk); }, std::chrono::seconds(30), &question, &seen);
   check(name + ": asks at once to close the program", asked, seen);
   if (asked) {
+    // The box's buttons speak the language of Windows: the question must
+    // make sense whatever they are called.
+    std::wstring message = question.texts.substr(question.texts.find(kAsk));
+    message = message.substr(0, message.find(L'\n'));
+    std::wstring named;
+    for (const auto& button : kButtonNames) {
+      if (has(message, button)) named += button + L" ";
+    }
+    std::wstring buttons = button_texts(question.window);
+    for (std::size_t at = 0, end; at < buttons.size(); at = end + 1) {
+      end = buttons.find(L'\n', at);
+      std::wstring button = buttons.substr(at, end - at);
+      if (!button.empty() && has(message, button)) named += button + L" ";
+    }
+    check(name + ": the question names none of its buttons", named.empty(),
+          "names " + win::narrow(named) + "; buttons " + win::narrow(buttons));
     press(question.window, IDCANCEL);
     check_gave_up(name, page.window);
   }
@@ -418,10 +549,55 @@ void while_running(const fs::path& setup) {
     HANDLE installer = start(setup);
     HWND page = asked_at_once(name, installer != nullptr);
     if (page != nullptr) close_and_check_exit(name, page, installer);
-    if (installer != nullptr) {
-      TerminateProcess(installer, 1);
-      CloseHandle(installer);
+    let_go(installer);
+    unchanged(name, size, time);
+  }
+
+  // The same, its page closed with "Kapat".
+  {
+    const std::string name = "an install started by hand that gave up";
+    HANDLE installer = start(setup);
+    Shown page;
+    std::string seen;
+    if (installer != nullptr && wait_window_with(L"Ulmora", std::chrono::seconds(60), &page, &seen)) {
+      press(page.window, IDOK);
+      Shown question;
+      if (wait_window([](const Shown& w) { return has(w.texts, kAsk); }, std::chrono::seconds(30), &question, &seen)) {
+        press(question.window, IDCANCEL);
+        wait_until([&] { return has(text_of(page.window), kGaveUp); }, std::chrono::seconds(30));
+        close_with_kapat_and_check_exit(name, page.window, installer);
+      } else {
+        check(name + ": asks", false, seen);
+      }
+    } else {
+      check(name + ": shows its first page", false, seen);
     }
+    let_go(installer);
+    unchanged(name, size, time);
+  }
+
+  // An update told to stop waiting: "Vazgeç" ends it at once with exit code
+  // 2, nothing changed.
+  {
+    const std::string name = "an update told to stop waiting";
+    HANDLE installer = start(setup, L"/P /UPDATE");
+    Shown page;
+    std::string seen;
+    bool said = installer != nullptr && wait_window_with(L"Ulmora", std::chrono::seconds(60), &page, &seen) &&
+                wait_window([&](const Shown& w) { return w.window == page.window && has(w.texts, kWaiting); },
+                            std::chrono::seconds(20), nullptr, &seen);
+    if (said) {
+      bool enabled = wait_until([&] { return IsWindowEnabled(GetDlgItem(page.window, IDCANCEL)) != FALSE; },
+                                std::chrono::seconds(10));
+      check(name + ": \"Vazgeç\" works while it waits", enabled, "the button is off");
+      press(page.window, IDCANCEL);
+      // Well within the minute it would otherwise wait.
+      long code = exit_code_of(installer);
+      check(name + ": ends at once with exit code 2", code == 2, exit_text(code));
+    } else {
+      check(name + ": says that it waits", false, seen);
+    }
+    let_go(installer);
     unchanged(name, size, time);
   }
 
@@ -466,11 +642,158 @@ void while_running(const fs::path& setup) {
   }
 }
 
+// --- the uninstall entry and one installation per user ---
+
+fs::path shortcut_path() {
+  PWSTR programs = nullptr;
+  SHGetKnownFolderPath(FOLDERID_Programs, 0, nullptr, &programs);
+  fs::path path = fs::path(programs) / L"Ulmora.lnk";
+  CoTaskMemFree(programs);
+  return path;
+}
+
+// The program a shortcut starts, or "" when there is no shortcut.
+std::wstring shortcut_target(const fs::path& lnk) {
+  IShellLinkW* link = nullptr;
+  if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                              reinterpret_cast<void**>(&link)))) {
+    return L"";
+  }
+  std::wstring target;
+  IPersistFile* file = nullptr;
+  if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+    wchar_t path[MAX_PATH] = L"";
+    if (SUCCEEDED(file->Load(lnk.c_str(), STGM_READ)) && SUCCEEDED(link->GetPath(path, MAX_PATH, nullptr, 0))) {
+      target = path;
+    }
+    file->Release();
+  }
+  link->Release();
+  return target;
+}
+
+// Runs a command line and waits for it; its exit code, or -1 when it did
+// not end within the limit (then it is ended).
+long run_command(const std::wstring& command, std::chrono::seconds limit) {
+  std::wstring line = command;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    return -1;
+  }
+  CloseHandle(info.hThread);
+  long code = exit_code_of(info.hProcess, limit);
+  CloseHandle(info.hProcess);
+  return code;
+}
+
+bool same_path(const std::wstring& a, const fs::path& b) { return _wcsicmp(a.c_str(), b.wstring().c_str()) == 0; }
+
+// What an installation at `dir` leaves: its files, the entry naming it and
+// the shortcut to its program. "" when all are there.
+std::string missing_installation(const fs::path& dir) {
+  std::string missing;
+  for (const wchar_t* file : {L"ulmora.exe", L"WebView2Loader.dll", L"uninstall.exe"}) {
+    if (!fs::exists(dir / file)) missing += win::narrow(file) + " ";
+  }
+  if (!same_path(install_location(), dir)) missing += "the entry (it names " + win::narrow(install_location()) + ") ";
+  if (!same_path(shortcut_target(shortcut_path()), dir / L"ulmora.exe")) {
+    missing += "the shortcut (to " + win::narrow(shortcut_target(shortcut_path())) + ") ";
+  }
+  return missing;
+}
+
+// The folder is gone; the uninstaller's file goes right after its run ends.
+bool gone(const fs::path& dir) {
+  return wait_until([&] { return !fs::exists(dir); }, std::chrono::seconds(30));
+}
+
+void quiet(const fs::path& setup) {
+  const fs::path dir = install_dir();
+  if (!program_up()) {
+    check("the program runs", false, "it did not start");
+    return;
+  }
+  const std::wstring quiet_uninstall = entry_value(L"QuietUninstallString");
+  check("the entry has a quiet uninstall", !quiet_uninstall.empty(), "none");
+  {
+    const std::string name = "the quiet uninstall while the program runs";
+    const std::uintmax_t size = fs::file_size(dir / L"ulmora.exe");
+    long code = run_command(quiet_uninstall, std::chrono::seconds(180));
+    check(name + ": ends with exit code 2", code == 2, exit_text(code));
+    std::string missing = missing_installation(dir);
+    std::error_code ec;
+    check(name + ": changes nothing",
+          missing.empty() && fs::file_size(dir / L"ulmora.exe", ec) == size && running(L"ulmora.exe"),
+          missing.empty() ? "the program was replaced or ended" : "missing " + missing);
+  }
+  {
+    const std::string name = "the quiet uninstall once the program has ended";
+    end_processes(L"ulmora.exe");
+    long code = run_command(quiet_uninstall, std::chrono::seconds(180));
+    check(name + ": ends with exit code 0", code == 0, exit_text(code));
+    bool entry_left = !install_location().empty(), shortcut_left = fs::exists(shortcut_path());
+    bool program_left = fs::exists(dir / L"ulmora.exe") || fs::exists(dir / L"WebView2Loader.dll");
+    check(name + ": the program, the entry and the shortcut are gone when it ends",
+          !entry_left && !shortcut_left && !program_left,
+          std::string(entry_left ? "the entry " : "") + (shortcut_left ? "the shortcut " : "") +
+              (program_left ? "the program's files" : ""));
+    check(name + ": the folder goes with the uninstaller", gone(dir), "the folder stays");
+  }
+
+  // Installed, then installed into another folder whose parents do not
+  // exist: one installation, the second.
+  const fs::path second_root = L"C:\\ulmora-second";
+  const fs::path second = second_root / L"deep" / L"Ulmora";
+  std::error_code ec;
+  fs::remove_all(second_root, ec);
+  {
+    const std::string name = "an install into a second folder";
+    long first = run_command(L"\"" + setup.wstring() + L"\" /S", std::chrono::seconds(180));
+    long again = run_command(L"\"" + setup.wstring() + L"\" /S /D=" + second.wstring(), std::chrono::seconds(180));
+    check(name + ": both installs end with exit code 0", first == 0 && again == 0,
+          std::to_string(first) + ", " + std::to_string(again));
+    std::string missing = missing_installation(second);
+    check(name + ": the second is the listed installation", missing.empty(), "missing " + missing);
+    check(name + ": the first is removed", !fs::exists(dir), "its folder stays");
+  }
+
+  // A copy of the installation elsewhere, uninstalled quietly in place: it
+  // goes, and the listed installation keeps its entry and shortcut.
+  {
+    const std::string name = "another folder's uninstaller";
+    const fs::path copy = L"C:\\ulmora-copy\\Ulmora";
+    fs::remove_all(copy.parent_path(), ec);
+    fs::create_directories(copy, ec);
+    for (const wchar_t* file : {L"ulmora.exe", L"WebView2Loader.dll", L"uninstall.exe"}) {
+      fs::copy_file(second / file, copy / file, ec);
+    }
+    long code = run_command(L"\"" + (copy / L"uninstall.exe").wstring() + L"\" /S _?=" + copy.wstring(),
+                            std::chrono::seconds(180));
+    check(name + ": removes its own folder", code == 0 && gone(copy),
+          exit_text(code) + (fs::exists(copy) ? ", the folder stays" : ""));
+    std::string missing = missing_installation(second);
+    check(name + ": leaves the listed installation's entry and shortcut", missing.empty(), "missing " + missing);
+    fs::remove_all(copy.parent_path(), ec);
+  }
+
+  {
+    const std::string name = "the second folder's quiet uninstall";
+    long code = run_command(entry_value(L"QuietUninstallString"), std::chrono::seconds(180));
+    check(name + ": ends with exit code 0 and removes the installation",
+          code == 0 && install_location().empty() && !fs::exists(shortcut_path()) && gone(second), exit_text(code));
+    check(name + ": removes the empty parents the installer made", gone(second_root),
+          fs::exists(second_root / L"deep") ? "deep stays" : "ulmora-second stays");
+  }
+  fs::remove_all(second_root, ec);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::cout << "not ok usage: installer_run_check.exe handover|running <setup.exe>" << std::endl;
+    std::cout << "not ok usage: installer_run_check.exe handover|running|quiet <setup.exe>" << std::endl;
     return 2;
   }
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
@@ -478,6 +801,8 @@ int main(int argc, char** argv) {
   const fs::path setup = fs::path(win::widen(argv[2]));
   if (mode == "handover") {
     handover(setup);
+  } else if (mode == "quiet") {
+    quiet(setup);
   } else {
     while_running(setup);
   }

@@ -164,8 +164,14 @@ static void check_manifest(HMODULE module) {
                   occurrences("version=\"6.0.0.0\"") == 1 && occurrences("processorArchitecture=\"*\"") == 1 &&
                   occurrences("language=\"*\"") == 1;
   check("the manifest depends on the common controls 6.0.0.0", controls, manifest);
+  // Windows 10 and 11 share one identifier.
+  bool supported = occurrences("<compatibility xmlns=\"urn:schemas-microsoft-com:compatibility.v1\">") == 1 &&
+                   occurrences("<application>") == 1 && occurrences("<supportedOS ") == 1 &&
+                   occurrences("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>") == 1;
+  check("the manifest lists the Windows versions the program supports: 10 and 11", supported, manifest);
   std::string extra;
-  for (const char* text : {"trustInfo", "requestedExecutionLevel", "dpiAware", "<application", "compatibility"}) {
+  for (const char* text :
+       {"trustInfo", "requestedExecutionLevel", "dpiAware", "dpiAwareness", "<windowsSettings", "maxversiontested"}) {
     if (occurrences(text) != 0) extra += std::string(text) + " ";
   }
   check("the manifest asks for nothing else", extra.empty(), extra);
