@@ -14,6 +14,10 @@
 # that took longest start first (scripts/suite-times, and the last run's own
 # figures in build/suite-times), the others after them in the order of their
 # names.
+# A suite that runs longer than $ULMORA_SUITE_LIMIT seconds (3600 unless
+# told: the slowest suite takes well under half of that on two cores that
+# other work keeps busy) is ended, its own processes only, and counted as
+# one failed case that names it; the others go on and report.
 #   ULMORA_SUITES=<name>[,<name>]  runs only those suites
 #   ULMORA_SKIP_INSTALL=1          skips the dependency install
 set -uo pipefail
@@ -28,6 +32,7 @@ reports=$(mktemp -d /tmp/ulmora-reports.XXXXXX)
 # What the suites build for this run they build once (desktop-suite.sh).
 export ULMORA_RUN=$reports
 jobs=${ULMORA_JOBS:-3}
+limit=${ULMORA_SUITE_LIMIT:-3600}
 only=${ULMORA_SUITES:-}
 times=$root/build/suite-times
 mkdir -p "$root/build"
@@ -53,13 +58,24 @@ holds() {
 }
 
 # run_suite <name>: runs the suite with its output in $reports/<name>.log and
-# writes "<passed> <failed> <seconds>" to $reports/<name>.result.
+# writes "<passed> <failed> <seconds>" to $reports/<name>.result. timeout
+# gives the suite a process group of its own and ends that group alone once
+# the time limit has passed: first with TERM, on which the suite's own exit
+# trap ends what it started elsewhere (a server in a session of its own, a
+# wine prefix), then, two minutes on, with KILL.
 run_suite() {
-  local name=$1 dir=$reports/$1 start rc files p f
+  local name=$1 dir=$reports/$1 start rc files p f seconds
   mkdir -p "$dir"
   start=$(date +%s)
-  ULMORA_REPORTS="$dir" bash "scripts/suites/$name.sh" </dev/null >"$reports/$name.log" 2>&1
+  ULMORA_REPORTS="$dir" timeout -k 120 "$limit" bash "scripts/suites/$name.sh" </dev/null >"$reports/$name.log" 2>&1
   rc=$?
+  seconds=$(($(date +%s) - start))
+  if { [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; } && [ "$seconds" -ge "$limit" ]; then
+    echo "suite $name ran past its limit of $limit s and was ended" >"$dir/time-limit.txt"
+    cat "$dir/time-limit.txt" >>"$reports/$name.log"
+    bash scripts/lib/junit-case.sh "$dir/time-limit.xml" "$name" \
+      "$name ends within the limit of $limit s for one suite (ULMORA_SUITE_LIMIT)" 1 "$dir/time-limit.txt"
+  fi
   shopt -s nullglob
   files=("$dir"/*.xml)
   shopt -u nullglob
@@ -72,7 +88,7 @@ run_suite() {
     echo "suite $name ran no tests" >>"$reports/$name.log"
     f=1
   fi
-  echo "$p $f $(($(date +%s) - start))" >"$reports/$name.result"
+  echo "$p $f $seconds" >"$reports/$name.result"
 }
 
 total_passed=0
