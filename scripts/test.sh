@@ -4,8 +4,11 @@
 # Each suite is a script in scripts/suites/; it writes JUnit XML files into
 # the folder given as $ULMORA_REPORTS and exits non-zero if it could not run.
 #
-# Suites run side by side, up to $ULMORA_JOBS at a time (three unless told;
-# 1 runs them one after another). A suite's output is kept in a file and
+# Suites run side by side, up to $ULMORA_JOBS at a time: unless told, one for
+# every two cores the run may use (nproc, which honours taskset), and never
+# fewer than two, since a suite spends much of its time waiting on a program
+# it started; 1 runs them one after another. The suites themselves spread
+# their builds and tests over those same cores. A suite's output is kept in a file and
 # printed whole, between its "=== suite" lines, once it has ended. A suite
 # that needs something only one suite may have at a time (a fixed loopback
 # port, say) names it in a line of its own near the top:
@@ -31,7 +34,8 @@ fi
 reports=$(mktemp -d /tmp/ulmora-reports.XXXXXX)
 # What the suites build for this run they build once (desktop-suite.sh).
 export ULMORA_RUN=$reports
-jobs=${ULMORA_JOBS:-3}
+cores=$(nproc)
+jobs=${ULMORA_JOBS:-$((cores / 2 > 2 ? cores / 2 : 2))}
 limit=${ULMORA_SUITE_LIMIT:-3600}
 only=${ULMORA_SUITES:-}
 times=$root/build/suite-times

@@ -28,7 +28,8 @@ cp "$fixtures"/*.sh "$tree/scripts/suites/"
 sleep 100000 &
 bystander=$!
 status=0
-FIXTURE_STATE=$tree/state ULMORA_SKIP_INSTALL=1 ULMORA_SUITE_LIMIT=30 ULMORA_JOBS=4 \
+# The outer run's choice of suites is not the fixtures' run's.
+env -u ULMORA_SUITES FIXTURE_STATE="$tree/state" ULMORA_SKIP_INSTALL=1 ULMORA_SUITE_LIMIT=30 ULMORA_JOBS=4 \
   timeout 600 bash "$tree/scripts/test.sh" >"$work/run.out" 2>&1 || status=$?
 
 # expect <case> <detail lines...>: the case fails with the lines that did not hold.
