@@ -18,9 +18,9 @@
 # figures in build/suite-times), the others after them in the order of their
 # names.
 # A suite that runs longer than $ULMORA_SUITE_LIMIT seconds (3600 unless
-# told: the slowest suite takes well under half of that on two cores that
-# other work keeps busy) is ended, its own processes only, and counted as
-# one failed case that names it; the others go on and report.
+# told: the slowest suite, the front-end's unit tests, has taken 45 min on
+# two cores that other work kept busy) is ended, its own processes only, and
+# counted as one failed case that names it; the others go on and report.
 #   ULMORA_SUITES=<name>[,<name>]  runs only those suites
 #   ULMORA_SKIP_INSTALL=1          skips the dependency install
 set -uo pipefail
