@@ -4,8 +4,11 @@
 # Each suite is a script in scripts/suites/; it writes JUnit XML files into
 # the folder given as $ULMORA_REPORTS and exits non-zero if it could not run.
 #
-# Suites run side by side, up to $ULMORA_JOBS at a time (three unless told;
-# 1 runs them one after another). A suite's output is kept in a file and
+# Suites run side by side, up to $ULMORA_JOBS at a time: unless told, one for
+# every two cores the run may use (nproc, which honours taskset), and never
+# fewer than two, since a suite spends much of its time waiting on a program
+# it started; 1 runs them one after another. The suites themselves spread
+# their builds and tests over those same cores. A suite's output is kept in a file and
 # printed whole, between its "=== suite" lines, once it has ended. A suite
 # that needs something only one suite may have at a time (a fixed loopback
 # port, say) names it in a line of its own near the top:
@@ -14,6 +17,10 @@
 # that took longest start first (scripts/suite-times, and the last run's own
 # figures in build/suite-times), the others after them in the order of their
 # names.
+# A suite that runs longer than $ULMORA_SUITE_LIMIT seconds (3600 unless
+# told: the slowest suite, the front-end's unit tests, has taken 45 min on
+# two cores that other work kept busy) is ended, its own processes only, and
+# counted as one failed case that names it; the others go on and report.
 #   ULMORA_SUITES=<name>[,<name>]  runs only those suites
 #   ULMORA_SKIP_INSTALL=1          skips the dependency install
 set -uo pipefail
@@ -27,7 +34,9 @@ fi
 reports=$(mktemp -d /tmp/ulmora-reports.XXXXXX)
 # What the suites build for this run they build once (desktop-suite.sh).
 export ULMORA_RUN=$reports
-jobs=${ULMORA_JOBS:-3}
+cores=$(nproc)
+jobs=${ULMORA_JOBS:-$((cores / 2 > 2 ? cores / 2 : 2))}
+limit=${ULMORA_SUITE_LIMIT:-3600}
 only=${ULMORA_SUITES:-}
 times=$root/build/suite-times
 mkdir -p "$root/build"
@@ -53,13 +62,24 @@ holds() {
 }
 
 # run_suite <name>: runs the suite with its output in $reports/<name>.log and
-# writes "<passed> <failed> <seconds>" to $reports/<name>.result.
+# writes "<passed> <failed> <seconds>" to $reports/<name>.result. timeout
+# gives the suite a process group of its own and ends that group alone once
+# the time limit has passed: first with TERM, on which the suite's own exit
+# trap ends what it started elsewhere (a server in a session of its own, a
+# wine prefix), then, two minutes on, with KILL.
 run_suite() {
-  local name=$1 dir=$reports/$1 start rc files p f
+  local name=$1 dir=$reports/$1 start rc files p f seconds
   mkdir -p "$dir"
   start=$(date +%s)
-  ULMORA_REPORTS="$dir" bash "scripts/suites/$name.sh" </dev/null >"$reports/$name.log" 2>&1
+  ULMORA_REPORTS="$dir" timeout -k 120 "$limit" bash "scripts/suites/$name.sh" </dev/null >"$reports/$name.log" 2>&1
   rc=$?
+  seconds=$(($(date +%s) - start))
+  if { [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; } && [ "$seconds" -ge "$limit" ]; then
+    echo "suite $name ran past its limit of $limit s and was ended" >"$dir/time-limit.txt"
+    cat "$dir/time-limit.txt" >>"$reports/$name.log"
+    bash scripts/lib/junit-case.sh "$dir/time-limit.xml" "$name" \
+      "$name ends within the limit of $limit s for one suite (ULMORA_SUITE_LIMIT)" 1 "$dir/time-limit.txt"
+  fi
   shopt -s nullglob
   files=("$dir"/*.xml)
   shopt -u nullglob
@@ -72,7 +92,7 @@ run_suite() {
     echo "suite $name ran no tests" >>"$reports/$name.log"
     f=1
   fi
-  echo "$p $f $(($(date +%s) - start))" >"$reports/$name.result"
+  echo "$p $f $seconds" >"$reports/$name.result"
 }
 
 total_passed=0

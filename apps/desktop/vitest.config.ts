@@ -20,9 +20,13 @@ export default defineConfig({
   plugins: [react(), pageTheme()],
   test: {
     environment: 'node',
-    // One worker less than the cores, as Vitest would choose, but never a
-    // single one: the component tests spend much of their time waiting for
-    // the stand-in and for timers, so a two-core machine runs two files at once.
+    // One worker less than the cores this run may use (availableParallelism
+    // counts those taskset allows, not the machine's), as Vitest would
+    // choose, but never a single one: the component tests spend much of their
+    // time waiting for the stand-in and for timers, so a two-core machine runs
+    // two files at once. No more than that: a worker must answer within
+    // Vitest's fixed start time-out (a minute, jsdom's set-up included), and
+    // each worker more on busy cores makes every start slower.
     maxWorkers: Math.max(2, availableParallelism() - 1),
     // A time-out here tells a hung test from one still working, never a fast
     // one from a slow one (speed is measured by the benchmarks): on a machine

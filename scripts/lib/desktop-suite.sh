@@ -12,12 +12,15 @@
 
 # --- a suite's opening ---
 
-# open_suite <suite> <work name> [keep variable]: $report and $case_ for the
-# suite's JUnit cases, and a throw-away folder $work, removed on exit unless
-# the named variable is set (to look into a failed run). A suite with more to
-# end on exit sets its own trap and calls remove_work from it.
+# shellcheck source=not-run.sh
+. "$(dirname "${BASH_SOURCE[0]}")/not-run.sh"
+
+# open_suite <suite> <work name> [keep variable]: $report, $suite and $case_
+# for the suite's JUnit cases, and a throw-away folder $work, removed on exit
+# unless the named variable is set (to look into a failed run). A suite with
+# more to end on exit sets its own trap and calls remove_work from it.
 open_suite() {
-  local suite=$1
+  suite=$1
   report="$ULMORA_REPORTS/$suite.xml"
   case_=("$root/scripts/lib/junit-case.sh" "$report" "$suite")
   work=$(mktemp -d "/tmp/ulmora-$2.XXXXXX")
@@ -99,9 +102,10 @@ start_display() {
 }
 
 # build_test_program: the program's test build (native_test_build); sets
-# $program, or ends the suite when the build fails.
+# $program, or ends the suite (not_run) when the build fails.
 build_test_program() {
-  native_test_build ulmora || exit 1
+  native_test_build ulmora >"$work/build.log" 2>&1 ||
+    not_run "$report" "$suite" "the checks of the running program (its test build failed)" "$work/build.log"
   program="$native_build/src/app/ulmora"
 }
 
@@ -200,17 +204,31 @@ wine_display() {
   wine_xvfb=$display_pid
 }
 
+# wine_end_server [<seconds>]: the prefix's server ($WINEPREFIX, else
+# $work/prefix) has gone. It goes by itself a few seconds after the last
+# program; what a program left running (a detached child, the prefix's own
+# services and desktop on a display that went wrong) keeps it up, so after
+# <seconds> (60 unless told) it is ended with everything it still runs.
+# Nothing here waits without a bound.
+wine_end_server() {
+  local prefix=${WINEPREFIX:-$work/prefix}
+  [ -d "$prefix" ] || return 0
+  WINEPREFIX=$prefix timeout "${1:-60}" /usr/lib/wine/wineserver -w 2>/dev/null && return 0
+  echo "the wine server of $prefix was still up after ${1:-60} s; ending it" >&2
+  WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+  WINEPREFIX=$prefix timeout 30 /usr/lib/wine/wineserver -w 2>/dev/null ||
+    WINEPREFIX=$prefix /usr/lib/wine/wineserver -k9 2>/dev/null || true
+}
+
 # wine_settle: before a program starts in the prefix ($WINEPREFIX, else
 # $work/prefix) under another display than the prefix's last program had,
-# the server that program left behind has gone (ended after a minute should
-# something of it stay up). Which display the last program had is kept
-# beside the prefix.
+# the server that program left behind has gone (wine_end_server). Which
+# display the last program had is kept beside the prefix.
 wine_settle() {
   local prefix=${WINEPREFIX:-$work/prefix}
   local seen=$prefix.display now="display ${DISPLAY:-none} ${ULMORA_DISPLAY_ID:-} ${XAUTHORITY:-}"
   if [ -f "$seen" ] && [ "$(cat "$seen")" != "$now" ]; then
-    WINEPREFIX=$prefix timeout 60 /usr/lib/wine/wineserver -w 2>/dev/null ||
-      WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
+    WINEPREFIX=$prefix wine_end_server 60
   fi
   mkdir -p "$(dirname "$prefix")"
   printf '%s' "$now" >"$seen"
@@ -247,14 +265,14 @@ wine_pids() {
 wine_end_all() {
   [ -d "$work/prefix" ] || return 0
   WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
-  WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w 2>/dev/null || true
+  WINEPREFIX=$work/prefix wine_end_server 30
 }
 
 wine_cleanup() {
   # The prefix's wineserver lingers a few seconds after the last program;
-  # wait for it before removing the prefix under it, and before ending the
-  # display its programs had.
-  [ -d "$work/prefix" ] && WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w 2>/dev/null || true
+  # it goes before the prefix is removed under it, and before the display
+  # its programs had ends.
+  WINEPREFIX=$work/prefix wine_end_server 60
   [ -z "${wine_xvfb:-}" ] || { kill "$wine_xvfb" 2>/dev/null; wait "$wine_xvfb" 2>/dev/null || true; }
   rm -rf "$work"
 }

@@ -3,7 +3,8 @@
 # scripts and styles (Prettier), the lint rules with the folders' import
 # boundaries (ESLint) and a proof that those boundaries still bite, the
 # native host's style (clang-format with its .clang-format), and the type
-# check of the browser tests. Each check is one JUnit case.
+# checks of the front-end and of its browser tests. Each check is one JUnit
+# case.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report="$ULMORA_REPORTS/house-rules.xml"
@@ -27,4 +28,5 @@ check "eslint: the folder rule refuses what the layout forbids" node scripts/lib
 check "clang-format --dry-run --Werror over apps/desktop/native" \
   bash -c 'find apps/desktop/native -type f \( -name "*.cpp" -o -name "*.cc" -o -name "*.c" -o -name "*.h" -o -name "*.hpp" \) \
     -print0 | xargs -0 clang-format --dry-run --Werror'
+check "tsc: the front-end type-checks" npx tsc -p apps/desktop/tsconfig.json --noEmit
 check "tsc: the browser tests type-check" npx tsc -p apps/desktop/e2e/tsconfig.json --noEmit

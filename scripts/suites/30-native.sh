@@ -6,5 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../lib/desktop-suite.sh
 . "$root/scripts/lib/desktop-suite.sh"
-native_test_build
+log=$(mktemp /tmp/ulmora-native-build.XXXXXX)
+trap 'rm -f "$log"' EXIT
+native_test_build >"$log" 2>&1 ||
+  not_run "$ULMORA_REPORTS/ctest.xml" native "the host's unit tests (the build failed)" "$log"
 ctest --test-dir "$native_build" --output-on-failure -j"$(nproc)" --timeout 120 --output-junit "$ULMORA_REPORTS/ctest.xml"

@@ -10,10 +10,8 @@ report=$ULMORA_REPORTS/windows-host.xml
 . "$root/scripts/lib/desktop-suite.sh"
 wine_work winhost
 
-if ! windows_build "$work/build.log" computer_name_check text_windows_check; then
-  bash "$root/scripts/lib/junit-case.sh" "$report" windows-host "cross build" 1 "$work/build.log"
-  exit 0
-fi
+windows_build "$work/build.log" computer_name_check text_windows_check ||
+  not_run "$report" windows-host "computer_name and the text helpers under wine (the cross build failed)" "$work/build.log"
 
 wine_cases --name-only "$report" windows-host "computer_name: " "computer_name under wine" \
   "$windows_build/src/app/computer_name_check.exe" || true

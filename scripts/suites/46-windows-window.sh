@@ -10,10 +10,8 @@ report=$ULMORA_REPORTS/windows-window.xml
 . "$root/scripts/lib/desktop-suite.sh"
 wine_work winwindow
 
-if ! windows_build "$work/build.log" window_shell_check press_box; then
-  bash "$root/scripts/lib/junit-case.sh" "$report" windows-window "cross build" 1 "$work/build.log"
-  exit 0
-fi
+windows_build "$work/build.log" window_shell_check press_box ||
+  not_run "$report" windows-window "the window's checks under wine (the cross build failed)" "$work/build.log"
 
 # Large enough for the window at 150 %.
 wine_display 2600x1700
@@ -29,8 +27,8 @@ failure_case() {
 }
 # The program embeds the front-end's build output.
 if ! build_front_end >"$work/build-program.log" 2>&1 || ! windows_build "$work/build-program.log" ulmora; then
-  bash "$root/scripts/lib/junit-case.sh" "$report" windows-window "cross build of the program" 1 "$work/build-program.log"
-  exit 0
+  not_run "$report" windows-window "the program's start without a runtime and the window at 150 % (the program's cross build failed)" \
+    "$work/build-program.log"
 fi
 HOME=$work/home wine_run "$windows_build/src/app/ulmora.exe" >"$work/ulmora.out" 2>"$work/ulmora.err" &
 program=$!
@@ -58,7 +56,7 @@ fi
 # size and icons follow the scale.
 HOME=$work/home wine_run reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 ||
   true
-WINEPREFIX=$work/prefix /usr/lib/wine/wineserver -w
+WINEPREFIX=$work/prefix wine_end_server 60
 wine_cases "$report" windows-window "at 150 %: " "window under wine at 150 %" \
   "$windows_build/src/shell/window_shell_check.exe" || true
 exit 0

@@ -13,16 +13,12 @@ report=$ULMORA_REPORTS/windows-app.xml
 . "$root/scripts/lib/desktop-suite.sh"
 wine_work winapp
 
-build_front_end >"$work/front-end.log" 2>&1 || {
-  bash "$root/scripts/lib/junit-case.sh" "$report" windows-app "front-end build" 1 "$work/front-end.log"
-  exit 0
-}
+build_front_end >"$work/front-end.log" 2>&1 ||
+  not_run "$report" windows-app "the program's Windows parts under wine (the front-end build failed)" "$work/front-end.log"
 checks=(host_windows_check ulmora-invoke opener_windows_check process_windows_check icon_windows_check
   icon_missing_check)
-if ! windows_build "$work/build.log" "${checks[@]}"; then
-  bash "$root/scripts/lib/junit-case.sh" "$report" windows-app "cross build" 1 "$work/build.log"
-  exit 0
-fi
+windows_build "$work/build.log" "${checks[@]}" ||
+  not_run "$report" windows-app "the program's Windows parts under wine (the cross build failed)" "$work/build.log"
 
 wine_cases "$report" windows-app "" "host under wine" "$windows_build/src/app/host_windows_check.exe" || true
 # The console tool, with an argument beyond ASCII on its command line.

@@ -10,11 +10,8 @@ report=$ULMORA_REPORTS/windows-net.xml
 . "$root/scripts/lib/desktop-suite.sh"
 wine_work winnet
 
-if ! windows_build "$work/build.log" http_windows_check flow_windows_check; then
-  bash "$root/scripts/lib/junit-case.sh" "$report" windows-net "cross build" 1 "$work/build.log"
-  tail -n 40 "$work/build.log"
-  exit 0
-fi
+windows_build "$work/build.log" http_windows_check flow_windows_check ||
+  not_run "$report" windows-net "the HTTP client and the updater's road under wine (the cross build failed)" "$work/build.log"
 
 wine_cases "$report" windows-net "http: " "the HTTP client under wine" \
   "$windows_build/src/lib/http_windows_check.exe" || true

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Browser tests of the front-end in Debian's Chromium, against the stand-in
-# API over real HTTP. Builds the front-end with the demo configuration
-# pointed at a stand-in on a free loopback port, serves the build as the
-# desktop host would (unknown paths get index.html), runs Playwright, and
-# stops everything it started.
+# API over real HTTP. Starts the stand-in on a loopback port it picks itself,
+# builds the front-end with the demo configuration pointed at it, serves the
+# build as the desktop host would (unknown paths get index.html), runs
+# Playwright, and stops everything it started.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 desktop="$root/apps/desktop"
 reports=${ULMORA_REPORTS:?}
+# shellcheck source=../lib/not-run.sh
+. "$root/scripts/lib/not-run.sh"
+setup_report=$reports/e2e-setup.xml
 work=$(mktemp -d /tmp/ulmora-e2e.XXXXXX)
 pids=()
 
@@ -24,24 +27,29 @@ cleanup() {
 }
 trap cleanup EXIT
 
-free_port() {
-  node -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})'
-}
-
-wait_for() {
-  local url=$1 name=$2
-  for _ in $(seq 1 150); do
-    if node -e 'fetch(process.argv[1]).then((r) => process.exit(r.ok ? 0 : 1), () => process.exit(1))' "$url"; then return 0; fi
-    sleep 0.2
+# serve <log> <command...>: starts the server in a process group of its own
+# with its output in <log>; it binds port 0 and names the port it took in a
+# line "... http://127.0.0.1:<port>", which sets $url. Waits up to a minute
+# for that line; a port picked first and bound later could be taken meanwhile.
+serve() {
+  local log=$1
+  shift
+  setsid "$@" >"$log" 2>&1 &
+  pids+=($!)
+  url=
+  for _ in $(seq 1 600); do
+    url=$(grep -o -m1 'http://127\.0\.0\.1:[0-9]*' "$log" 2>/dev/null || true)
+    [ -z "$url" ] || return 0
+    kill -0 "${pids[-1]}" 2>/dev/null || break
+    sleep 0.1
   done
-  echo "$name did not come up at $url" >&2
+  echo "$* named no port" >>"$log"
   return 1
 }
 
-api_port=$(free_port)
-web_port=$(free_port)
-api_url="http://127.0.0.1:$api_port"
-web_url="http://127.0.0.1:$web_port"
+serve "$work/api.log" env ULMORA_API_PORT=0 node "$root/node_modules/tsx/dist/cli.mjs" "$root/dev/api/src/main.ts" ||
+  not_run "$setup_report" e2e "the browser tests (the stand-in API did not start)" "$work/api.log"
+api_url=$url
 
 echo "building the front-end for $api_url"
 # Vite refuses to build a project that another of its builds is building, so
@@ -55,15 +63,12 @@ mkdir -p "$root/build"
     npx vite build --outDir "$work/dist" --emptyOutDir --logLevel warn
   # The UI kit's test page, served under /kit/.
   npx vite build --config e2e/kit/vite.config.ts --outDir "$work/dist/kit" --emptyOutDir --logLevel warn
-) 9>"$root/build/front-end.lock"
+) 9>"$root/build/front-end.lock" >"$work/build.log" 2>&1 ||
+  not_run "$setup_report" e2e "the browser tests (the front-end build failed)" "$work/build.log"
 
-ULMORA_API_PORT=$api_port setsid node "$root/node_modules/tsx/dist/cli.mjs" "$root/dev/api/src/main.ts" >"$work/api.log" 2>&1 &
-pids+=($!)
-setsid node "$desktop/e2e/support/static-server.mjs" "$work/dist" "$web_port" >"$work/web.log" 2>&1 &
-pids+=($!)
-
-wait_for "$api_url/__test/hooks" "the stand-in API" || { cat "$work/api.log" >&2; exit 1; }
-wait_for "$web_url/" "the static server" || { cat "$work/web.log" >&2; exit 1; }
+serve "$work/web.log" node "$desktop/e2e/support/static-server.mjs" "$work/dist" 0 ||
+  not_run "$setup_report" e2e "the browser tests (the static server did not start)" "$work/web.log"
+web_url=$url
 
 cd "$desktop"
 status=0
@@ -75,5 +80,5 @@ fi
 # Test failures are counted from the JUnit file; a run that produced no
 # report at all could not run. Playwright's own status is passed on, so a run
 # that failed before any test (a spec that does not load) is not a pass.
-[ -s "$reports/e2e.xml" ] || exit 1
+[ -s "$reports/e2e.xml" ] || not_run "$setup_report" e2e "the browser tests (Playwright wrote no report, status $status)"
 exit "$status"

@@ -33,7 +33,7 @@ checks=(signs_in_in_the_window session_kept_in_the_credential_store session_not_
 fail_all() {
   for check in "${checks[@]}"; do "${case_[@]}" "$check" 1 "$1"; done
   echo "FAIL: $(head -c 300 "$1")"
-  exit 0
+  exit 1
 }
 
 if ! node -e 'const s=require("net").createServer();s.once("error",()=>process.exit(1));s.listen(process.argv[1],"127.0.0.1",()=>s.close())' "$port"; then

@@ -36,7 +36,7 @@ build_log=$work/build.log
 windows_build "$build_log" wine_print_check
 status=$?
 case_ "cross build with mingw-w64" "$status" "$build_log"
-[ "$status" -eq 0 ] || exit 1
+[ "$status" -eq 0 ] || not_run "$report" "$suite" "the printer commands under wine (the cross build failed)" "$build_log"
 exe=$windows_build/src/printer/wine_print_check.exe
 
 # --- a private CUPS scheduler with a raw queue ----------------------------
@@ -82,7 +82,9 @@ setup_log=$work/setup.log
   grep -q ready "$work/net-device.log"; } >"$setup_log" 2>&1
 status=$?
 case_ "private CUPS queue and loopback listeners" "$status" "$setup_log"
-[ "$status" -eq 0 ] || exit 1
+[ "$status" -eq 0 ] ||
+  not_run "$report" "$suite" "the printer commands under wine (the private CUPS queue or its loopback listeners did not start)" \
+    "$setup_log"
 
 # --- the Windows program under wine -----------------------------------------
 label=$work/label.zpl

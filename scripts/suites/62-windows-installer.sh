@@ -34,7 +34,7 @@ build installer_windows_check || failed=1
 build update_driver || failed=1
 build program_standin || failed=1
 build installer_run_check || failed=1
-[ "$failed" = 0 ] || exit 1
+[ "$failed" = 0 ] || not_run "$report" windows-installer "the hand-over and the update through the installer (a check program did not build)"
 
 # The check finds the stand-in installer beside itself.
 wine_cases "$report" windows-installer "" "runs to the end" "$windows_build/src/updater/installer_windows_check.exe" \
@@ -57,7 +57,7 @@ status=0
 old=$(package 0.1.2 "$windows_build/windows/update_driver.exe") &&
   new=$(package 0.1.3 "$windows_build/windows/program_standin.exe" --allow-version-mismatch) || status=$?
 case_ "the old and the new version's installers are made" "$status" "$detail"
-[ "$status" -eq 0 ] || exit 1
+[ "$status" -eq 0 ] || not_run "$report" windows-installer "the update through the real installer (its installers were not made)" "$detail"
 
 export WINEPREFIX=$work/prefix HOME=$work/home WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
 mkdir -p "$HOME"

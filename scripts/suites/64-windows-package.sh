@@ -23,15 +23,10 @@ case_() { bash "$root/scripts/lib/junit-case.sh" "$report" windows-package "$@";
 detail=$work/detail.txt
 
 # The program embeds the front-end's build output.
-build_front_end >"$work/build.log" 2>&1 || {
-  case_ "front-end build" 1 "$work/build.log"
-  exit 0
-}
-if ! windows_build "$work/build.log" resources_check program_standin ulmora; then
-  case_ "cross build" 1 "$work/build.log"
-  tail -n 40 "$work/build.log"
-  exit 0
-fi
+build_front_end >"$work/build.log" 2>&1 ||
+  not_run "$report" windows-package "the resources, the packaging and the installer's checks (the front-end build failed)" "$work/build.log"
+windows_build "$work/build.log" resources_check program_standin ulmora ||
+  not_run "$report" windows-package "the resources, the packaging and the installer's checks (the cross build failed)" "$work/build.log"
 
 wine_cases "$report" windows-package "resources: " "resources under wine" \
   "$windows_build/windows/resources_check.exe" || true
@@ -97,12 +92,19 @@ grep -q '>true</dpiAware>' "$detail" || status=1
 case_ "the installer declares itself DPI aware in its manifest" "$status" "$detail"
 # The same around the stand-in, which stays up like the program's window and
 # records how it was started.
+status=0
+: >"$detail"
 mkdir -p "$work/standin"
-cp "$windows_build/windows/program_standin.exe" "$work/standin/ulmora.exe"
-cp "$program/WebView2Loader.dll" "$work/standin/"
-standin_setup=$(ULMORA_PACKAGE_DIR=$work/standin-package bash "$root/scripts/package-windows.sh" \
+{
+  cp "$windows_build/windows/program_standin.exe" "$work/standin/ulmora.exe" &&
+    cp "$program/WebView2Loader.dll" "$work/standin/"
+} 2>>"$detail" || status=$?
+[ "$status" -ne 0 ] || standin_setup=$(ULMORA_PACKAGE_DIR=$work/standin-package bash "$root/scripts/package-windows.sh" \
   --from "$work/standin" --version 0.1.3-beta.1 --allow-version-mismatch 2>>"$detail") || status=$?
-[ "$status" -eq 0 ] || exit 0
+[ -n "$setup" ] && [ -f "$setup" ] || { echo "no installer from the Windows build" >>"$detail"; status=1; }
+[ "$status" -eq 0 ] || not_run "$report" windows-package \
+  "the install, its files and entries, the installed program's resources, /R, the wait for a running program and the uninstall (an installer was not made)" \
+  "$detail"
 
 # A program whose version block names another version than the installer's
 # would be offered the same update after every install: refused, in words,

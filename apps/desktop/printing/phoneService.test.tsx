@@ -54,7 +54,8 @@ beforeEach(async () => {
   reloadPrintSettingsForTests();
   resetPrintQueueStateForTests();
   resetComputerNameForTests();
-  resetToastsForTests();
+  // The toasts are read after labels have printed, however long that took.
+  resetToastsForTests({ held: true });
   writePrintSettings(SETTINGS);
   printed = [];
   printer = async () => null;

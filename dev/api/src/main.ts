@@ -5,11 +5,12 @@ import { readStateFile } from './store/store.ts';
 
 /**
  * Starts the stand-in on the loopback interface: 127.0.0.1:$ULMORA_API_PORT
- * (8787 by default). With $ULMORA_API_DATA the state is read from and kept
+ * (8787 by default; 0 takes a free port, which the "listening on" line
+ * names). With $ULMORA_API_DATA the state is read from and kept
  * in that file, so a restart keeps what the demo user did.
  */
 const port = Number(process.env.ULMORA_API_PORT ?? '8787');
-if (!Number.isInteger(port) || port < 1 || port > 65535) throw new Error('ULMORA_API_PORT must be a port number');
+if (!Number.isInteger(port) || port < 0 || port > 65535) throw new Error('ULMORA_API_PORT must be a port number');
 const dataFile = process.env.ULMORA_API_DATA || null;
 
 const state = dataFile ? (readStateFile(dataFile) ?? undefined) : undefined;

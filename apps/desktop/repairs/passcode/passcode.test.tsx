@@ -172,13 +172,17 @@ describe('the passcode card', () => {
     const ticket = await demoTicket(api, 'ticket with a PIN', (r) => r.passcodeKind === 'pin');
     const writeText = vi.fn(async () => undefined);
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
-    vi.useFakeTimers({ shouldAdvanceTime: true, toFake: ['setTimeout', 'clearTimeout'] });
     const { queryClient } = renderInShop((shopId) => <PasscodeCard shopId={shopId} repairId={ticket.id} kind="pin" />);
     expect(await screen.findByRole('heading', { name: 'Cihaz şifresi · PIN' })).toBeTruthy();
+    // From here the clock moves only when the test moves it (vi.waitFor moves
+    // it one step per look), so the minute and the "copied" moment hold
+    // however slowly a loaded machine gets there.
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
+    const look = { timeout: 15_000 };
     fireEvent.click(screen.getByRole('button', { name: 'Göster' }));
-    const value = await screen.findByText(/^\d{4,16}$/);
+    const value = await vi.waitFor(() => screen.getByText(/^\d{4,16}$/), look);
     fireEvent.click(screen.getByRole('button', { name: 'Kopyala' }));
-    expect(await screen.findByRole('button', { name: 'Kopyalandı' })).toBeTruthy();
+    expect(await vi.waitFor(() => screen.getByRole('button', { name: 'Kopyalandı' }), look)).toBeTruthy();
     expect(writeText).toHaveBeenCalledWith(value.textContent);
 
     act(() => vi.advanceTimersByTime(PASSCODE_REVEAL_MS - 1_000));
@@ -188,7 +192,7 @@ describe('the passcode card', () => {
     expect(screen.getByRole('button', { name: 'Göster' })).toBeTruthy();
 
     fireEvent.click(screen.getByRole('button', { name: 'Göster' }));
-    expect(await screen.findByRole('button', { name: 'Kopyala' })).toBeTruthy();
+    expect(await vi.waitFor(() => screen.getByRole('button', { name: 'Kopyala' }), look)).toBeTruthy();
     const cached = JSON.stringify(
       queryClient
         .getQueryCache()

@@ -150,9 +150,13 @@ describe('the tracking link and the customer message', () => {
     const writeText = vi.fn(async () => undefined);
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true });
     await openTicket(ticket);
-    vi.useFakeTimers({ shouldAdvanceTime: true, toFake: ['setTimeout', 'clearTimeout'] });
+    // The clock moves only when the test moves it (vi.waitFor moves it one
+    // step per look): the moment holds however slowly a loaded machine gets there.
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
     fireEvent.click(screen.getAllByRole('button', { name: 'Mesajı kopyala' })[0]!);
-    expect(await screen.findByRole('button', { name: 'Kopyalandı' })).toBeTruthy();
+    expect(
+      await vi.waitFor(() => screen.getByRole('button', { name: 'Kopyalandı' }), { timeout: 15_000 }),
+    ).toBeTruthy();
     expect(writeText).toHaveBeenCalledWith(expect.stringContaining(`Fiş no: #${ticket.ticketNo}.`));
     act(() => vi.advanceTimersByTime(COPIED_MS));
     expect(screen.queryByRole('button', { name: 'Kopyalandı' })).toBeNull();

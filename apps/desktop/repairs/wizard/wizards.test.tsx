@@ -98,7 +98,7 @@ describe('the intake wizard', () => {
   });
 
   it('takes the focus on to what comes next after each pick, asks for the branch in a sentence and reads out the opened ticket', async () => {
-    resetToastsForTests();
+    resetToastsForTests({ held: true });
     const view = renderRepairs('/repairs/new');
     render(<ToastStack />);
     await screen.findByRole('heading', { name: 'Yeni servis kaydı' });
@@ -131,9 +131,8 @@ describe('the intake wizard', () => {
     fireEvent.click(screen.getByRole('radio', { name: 'Merkez' }));
     fireEvent.keyDown(window, { key: 'Enter', ctrlKey: true });
     await waitFor(() => expect(view.path()).toMatch(/^\/repairs\/[0-9a-f-]{36}$/));
-    // The notices' live region reads the new ticket out. It is read as soon as
-    // the ticket opens, since a notice closes by itself after a few seconds
-    // and a busy machine may take that long to load the ticket.
+    // The notices' live region reads the new ticket out (held above: on a
+    // busy machine, loading the ticket may take longer than a notice stays).
     const readOut = await screen.findByText(/^#\d+ · Apple iPhone 13 Pro · 256 GB$/);
     const notices = readOut.closest<HTMLElement>('[role="status"][aria-live="polite"]')!;
     expect(notices).not.toBeNull();

@@ -19,6 +19,7 @@ const MAX_TOASTS = 4;
 
 let toasts: readonly Toast[] = [];
 let nextId = 1;
+let closing = true;
 const listeners = new Set<() => void>();
 
 function publish(next: readonly Toast[]) {
@@ -34,7 +35,7 @@ function publish(next: readonly Toast[]) {
 export function showToast(toast: ToastInput): number {
   const id = nextId++;
   publish([...toasts.slice(-(MAX_TOASTS - 1)), { ...toast, id }]);
-  setTimeout(() => dismissToast(id), toast.ok ? TOAST_SUCCESS_MS : TOAST_ERROR_MS);
+  if (closing) setTimeout(() => dismissToast(id), toast.ok ? TOAST_SUCCESS_MS : TOAST_ERROR_MS);
   return id;
 }
 
@@ -59,9 +60,14 @@ export function useToasts(): readonly Toast[] {
 /**
  * Test seam: a fresh page has no toasts. Ids go on counting: the closing
  * timer of an earlier test's toast must never find a later toast by its id.
+ * With `{ held: true }` the toasts shown from then on stay until dismissed,
+ * so a test that reads them after real work does not depend on how long
+ * that work took on a loaded machine; a test of the closing itself holds
+ * the clock instead.
  */
-export function resetToastsForTests(): void {
+export function resetToastsForTests({ held = false }: { held?: boolean } = {}): void {
   toasts = [];
+  closing = !held;
 }
 
 /** The shell's one toast list, at the bottom right, oldest at the top. */

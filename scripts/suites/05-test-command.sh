@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The test command's own machinery, against small fixture suites
+# (scripts/suites/test-command): test.sh and the libraries it runs, copied
+# into a throw-away tree with the fixtures as its only suites.
+#  - a suite that ends early through not_run is counted failed, naming what
+#    did not run;
+#  - a report cut off inside a failing case counts that case failed;
+#  - a suite past the time limit is ended with its own processes, and counted
+#    failed in a case that names it, while the suite beside it reports and
+#    what started the run is left alone;
+#  - under wine, a program that leaves a detached child that never ends does
+#    not keep the suite's clean-up waiting on the prefix's server.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../lib/desktop-suite.sh
+. "$root/scripts/lib/desktop-suite.sh"
+open_suite test-command test-command
+fixtures=$root/scripts/suites/test-command
+
+# --- the runner against the fixture suites ---
+tree=$work/tree
+mkdir -p "$tree/scripts/suites" "$tree/state"
+cp "$root/scripts/test.sh" "$tree/scripts/"
+cp -r "$root/scripts/lib" "$tree/scripts/"
+cp "$fixtures"/*.sh "$tree/scripts/suites/"
+: >"$tree/scripts/suite-times"
+# What started the run: the runner must never end it.
+sleep 100000 &
+bystander=$!
+status=0
+# The outer run's choice of suites is not the fixtures' run's.
+env -u ULMORA_SUITES FIXTURE_STATE="$tree/state" ULMORA_SKIP_INSTALL=1 ULMORA_SUITE_LIMIT=30 ULMORA_JOBS=4 \
+  timeout 600 bash "$tree/scripts/test.sh" >"$work/run.out" 2>&1 || status=$?
+
+# expect <case> <detail lines...>: the case fails with the lines that did not hold.
+expect() {
+  local name=$1 line
+  shift
+  : >"$work/case.txt"
+  for line in "$@"; do
+    [ -z "$line" ] || echo "$line" >>"$work/case.txt"
+  done
+  if [ -s "$work/case.txt" ]; then
+    echo "--- the run's output:" >>"$work/case.txt"
+    tail -c 3000 "$work/run.out" >>"$work/case.txt"
+    record_case "$name" 1 "$work/case.txt"
+  else
+    record_case "$name" 0 "$work/case.txt"
+  fi
+}
+has() {  # has <fixed text>: an empty line when the run's output holds it, else what was missing
+  grep -qF -- "$1" "$work/run.out" || echo "missing: $1"
+}
+
+expect "the run ends by itself, failed, with the sum of every suite last" \
+  "$([ "$status" -ne 124 ] || echo "the run did not end within 600 s")" \
+  "$([ "$status" -ne 0 ] || echo "the run ended with status 0")" \
+  "$([ "$(tail -n 1 "$work/run.out")" = "2 passed, 3 failed" ] || echo "last line: $(tail -n 1 "$work/run.out")")"
+expect "an early exit through not_run is a failed case naming what did not run" \
+  "$(has "=== suite early-exit: 0 passed, 1 failed")" \
+  "$(has "FAIL not run: the three checks after the build (the build failed)")" \
+  "$(has "the build failed: no such target")"
+expect "a report cut off inside a failing case counts that case failed" \
+  "$(has "=== suite cut-off: 1 passed, 1 failed")"
+overrun_child=$(cat "$tree/state/overrun-child.pid" 2>/dev/null)
+overrun=$(cat "$tree/state/overrun.pid" 2>/dev/null)
+expect "a suite past the limit is ended with its own processes, failed in a case that names it" \
+  "$(has "=== suite overrun: 0 passed, 1 failed")" \
+  "$(has "suite overrun ran past its limit of 30 s and was ended")" \
+  "$([ -n "$overrun_child" ] || echo "the overrunning suite did not start")" \
+  "$([ -z "$overrun" ] || ! kill -0 "$overrun" 2>/dev/null || echo "the overrunning suite is still running")" \
+  "$([ -z "$overrun_child" ] || ! kill -0 "$overrun_child" 2>/dev/null || echo "its child is still running")"
+expect "the suite beside the one past the limit reports, and what started the run is left alone" \
+  "$(has "=== suite passing: 1 passed, 0 failed")" \
+  "$(kill -0 "$bystander" 2>/dev/null || echo "the process that started the run was ended")"
+kill "$bystander" 2>/dev/null
+wait "$bystander" 2>/dev/null
+
+# --- a wine program that leaves a detached child behind ---
+leaver=$work/leaver.exe
+: >"$work/case.txt"
+if ! x86_64-w64-mingw32-gcc-posix -O1 -o "$leaver" "$fixtures/leaver.c" >"$work/case.txt" 2>&1; then
+  not_run "$report" "$suite" "the wine clean-up with a detached child left running (the fixture did not build)" \
+    "$work/case.txt"
+fi
+out=$work/leaver.out
+(
+  # The clean-up as a wine suite has it, in a folder of its own; bounded from
+  # outside, so that a clean-up that waits for ever fails here instead of
+  # holding the run.
+  work=$work/wine
+  mkdir -p "$work"
+  wine_run "$leaver" >>"$out" 2>&1
+  echo "leaver ended with $?" >>"$out"
+  for _ in $(seq 600); do [ -n "$(wine_pids 'leaver\.exe.* child')" ] && break; sleep 0.1; done
+  wine_pids 'leaver\.exe.* child' >"$out.pids"
+  timeout 600 bash -c '. "$1/scripts/lib/desktop-suite.sh"; work=$2; wine_cleanup' sh "$root" "$work"
+  echo "clean-up ended with $?" >>"$out"
+) 2>>"$out"
+left=
+for pid in $(cat "$out.pids" 2>/dev/null); do
+  kill -0 "$pid" 2>/dev/null && left="$left $pid"
+done
+expect "a wine program's detached child that never ends does not hold the clean-up" \
+  "$(grep -q '^leaver ended with 0$' "$out" || echo "the program did not start its child: $(cat "$out")")" \
+  "$([ -s "$out.pids" ] || echo "no detached child was seen running")" \
+  "$(grep -q '^clean-up ended with 0$' "$out" || echo "the clean-up did not end by itself: $(cat "$out")")" \
+  "$([ -z "$left" ] || echo "the child is still running:$left")" \
+  "$([ ! -e "$work/wine" ] || echo "the wine work folder is left")"
+exit 0
