@@ -12,6 +12,16 @@ export { errorText } from './api/errorText';
 export { markAppOutdated, useAppOutdated } from './api/outdated';
 export { useWriteMutation } from './api/useWriteMutation';
 export {
+  keyedWrites,
+  sendKeyedOnce,
+  useBookedAfterLoss,
+  useKeyedWrite,
+  type KeyedRoute,
+  type KeyPolicy,
+  type SentRoute,
+  type WriteRule,
+} from './api/keyedWrites';
+export {
   meKeys,
   meQuery,
   shopKeys,

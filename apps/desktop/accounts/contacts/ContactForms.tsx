@@ -1,13 +1,6 @@
 import { useState, type FormEvent } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
-import {
-  capitalizeWords,
-  contactTexts,
-  formatPhone,
-  newIdempotencyKey,
-  type ContactAnswer,
-  type ContactUpdateInput,
-} from '../../domain';
+import { capitalizeWords, contactTexts, formatPhone, type ContactAnswer, type ContactUpdateInput } from '../../domain';
 import {
   Button,
   ConfirmDialog,
@@ -40,7 +33,6 @@ export function NewContactForm() {
   const [email, setEmail] = useState('');
   const [nationalId, setNationalId] = useState('');
   const create = useCreateContact(shop.shopId);
-  const [key] = useState(newIdempotencyKey);
   const { leaving, leave } = useLeaveAfterSave();
 
   const idInvalid = nationalIdInvalid(nationalId);
@@ -51,7 +43,7 @@ export function NewContactForm() {
     event.preventDefault();
     if (!canSave) return;
     create.mutate(
-      { input: { name, phone, email, nationalId }, key },
+      { name, phone, email, nationalId },
       {
         onSuccess: (answer) => leave(`/contacts/${answer.contact.id}`),
         onError: (error) => {

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { branchTexts, newIdempotencyKey, type Branch } from '../../domain';
+import { branchTexts, type Branch } from '../../domain';
 import { Badge, Button, Card, errorText, FormError, TextField, useBlocked, useReadyShop } from '../../shell';
 import { settingsFormTexts } from '../settingsTexts';
 import { useAddBranch, useSetBranchOpen, useUpdateBranch } from './queries';
@@ -21,8 +21,6 @@ export function BranchesSettings() {
 function AddBranchCard({ shopId }: { shopId: string }) {
   const [name, setName] = useState('');
   const add = useAddBranch(shopId);
-  // One key per new branch, kept across its retries; the next one draws its own.
-  const [key, setKey] = useState(newIdempotencyKey);
   const { blocked, message } = useBlocked();
   const canAdd = name.trim() !== '' && !add.isPending && !blocked;
   return (
@@ -33,15 +31,7 @@ function AddBranchCard({ shopId }: { shopId: string }) {
         onSubmit={(event) => {
           event.preventDefault();
           if (!canAdd) return;
-          add.mutate(
-            { name: name.trim(), key },
-            {
-              onSuccess: () => {
-                setName('');
-                setKey(newIdempotencyKey());
-              },
-            },
-          );
+          add.mutate({ name: name.trim() }, { onSuccess: () => setName('') });
         }}
       >
         <TextField label={branchTexts.newName} required maxLength={80} value={name} onChange={setName} />

@@ -1,7 +1,6 @@
 import { useId, useState } from 'react';
 import {
   digitsOnly,
-  newIdempotencyKey,
   productCategoryLabels,
   productTexts,
   sortProductCategories,
@@ -71,7 +70,6 @@ function ProductForm({
   const shop = useReadyShop();
   const formBranch = useFormBranch();
   const categoryId = useId();
-  const [key] = useState(newIdempotencyKey);
   // Opening stock goes to the sidebar's branch when one is chosen, else to each branch a new record may use.
   const openingBranches = shop.branch ? [shop.branch] : formBranch.open;
   const [form, setForm] = useState<ProductFormState>(() => ({
@@ -99,7 +97,7 @@ function ProductForm({
       setError({ text: result.error, field: result.field });
       return;
     }
-    save.mutate({ input: result.body, key }, { onSuccess: (answer) => onSaved(answer.product) });
+    save.mutate(result.body, onSaved);
   };
 
   return (
