@@ -169,8 +169,8 @@ export interface KeyedWriteOptions<N extends SentRoute, Body> {
 
 /**
  * A keyed write of `route`. The hook owns the key: drawn when the hook
- * mounts (the form opens), renewed after a success, after `reset`, and as
- * the route's policy says after a lost answer. One press sends one request
+ * mounts (the form opens), renewed after a success and as the route's
+ * policy says after a lost answer or a `reset`. One press sends one request
  * (`useWriteMutation`); a press that repeats the lost attempt's entry sends
  * its body and key again, so the API answers with what it booked.
  */
@@ -218,11 +218,15 @@ export function useKeyedWrite<N extends SentRoute, Body>(route: N, options: Keye
     },
     [mutateAsync],
   );
-  /** Forgets the outcome and starts afresh with a new key: the form was closed and opened again. */
+  /**
+   * Forgets the outcome shown. A form whose key lasts an opening was closed
+   * (or starts afresh), so the next write is a new one with a new key; on a
+   * form that stays, the key already follows what the clerk enters.
+   */
   const reset = useCallback(() => {
     resetMutation();
-    store({ key: newIdempotencyKey(), lost: null });
-  }, [resetMutation, store]);
+    if (rule.key === 'opening') store({ key: newIdempotencyKey(), lost: null });
+  }, [resetMutation, store, rule.key]);
 
   const booked = useBookedAfterLoss(
     mutation.error,
