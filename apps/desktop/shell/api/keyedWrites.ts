@@ -116,10 +116,10 @@ export interface Attempt<Body> {
   entry: string;
 }
 
-/** The write's key, and the attempt whose answer was lost under it, if any. */
+/** The write's key, and the attempts whose answers were lost since the last success. */
 interface KeySlot<Body> {
   key: string;
-  lost: Attempt<Body> | null;
+  lost: ReadonlyArray<Attempt<Body>>;
 }
 
 /**
@@ -134,12 +134,12 @@ function entryText(entry: unknown): string {
   );
 }
 
-/** The attempt that a press makes: a retry of the lost one when nothing was changed, else a new body. */
+/** The attempt that a press makes: a retry of a lost one when the clerk entered the same, else a new body. */
 function nextAttempt<Body>(slot: KeySlot<Body>, policy: KeyPolicy, body: Body, entry: string): Attempt<Body> {
-  const { lost } = slot;
   // What the clerk entered is the write; what the refresh brought since never changes it.
-  if (lost && lost.entry === entry) return lost;
-  if (lost && policy === 'change') return { body, key: newIdempotencyKey(), entry };
+  const retry = slot.lost.find((attempt) => attempt.entry === entry);
+  if (retry) return retry;
+  if (slot.lost.length > 0 && policy === 'change') return { body, key: newIdempotencyKey(), entry };
   return { body, key: slot.key, entry };
 }
 
@@ -180,7 +180,7 @@ export function useKeyedWrite<N extends SentRoute, Body>(route: N, options: Keye
   useEffect(() => {
     latest.current = options;
   });
-  const [slot, setSlot] = useState<KeySlot<Body>>(() => ({ key: newIdempotencyKey(), lost: null }));
+  const [slot, setSlot] = useState<KeySlot<Body>>(() => ({ key: newIdempotencyKey(), lost: [] }));
   // The slot as of the last settled attempt, for a press that comes before the next render.
   const current = useRef(slot);
   const store = useCallback((next: KeySlot<Body>) => {
@@ -191,12 +191,15 @@ export function useKeyedWrite<N extends SentRoute, Body>(route: N, options: Keye
   const mutation = useWriteMutation({
     mutationFn: (attempt: Attempt<Body>) => sendKeyed(route, latest.current.request(attempt.body), attempt.key),
     onSuccess: (answer, attempt) => {
-      store({ key: newIdempotencyKey(), lost: null });
+      store({ key: newIdempotencyKey(), lost: [] });
       return latest.current.onSuccess?.(answer, attempt.body);
     },
     onError: (error, attempt) => {
       // A refusal books nothing, so the key holds what it held; a lost answer may have booked this attempt.
-      if (isApiError(error) && error.code === 'network') store({ key: attempt.key, lost: attempt });
+      if (isApiError(error) && error.code === 'network') {
+        const { lost } = current.current;
+        store({ key: attempt.key, lost: lost.includes(attempt) ? lost : [...lost, attempt] });
+      }
       return latest.current.onError?.(error, attempt.body);
     },
     meta: { mayChange: rule.mayChange },
@@ -225,12 +228,12 @@ export function useKeyedWrite<N extends SentRoute, Body>(route: N, options: Keye
    */
   const reset = useCallback(() => {
     resetMutation();
-    if (rule.key === 'opening') store({ key: newIdempotencyKey(), lost: null });
+    if (rule.key === 'opening') store({ key: newIdempotencyKey(), lost: [] });
   }, [resetMutation, store, rule.key]);
 
   const booked = useBookedAfterLoss(
     mutation.error,
-    slot.lost !== null && (options.shows?.(slot.lost.body) ?? false),
+    slot.lost.some((attempt) => options.shows?.(attempt.body) ?? false),
     () => latest.current.onBooked?.(),
   );
 
