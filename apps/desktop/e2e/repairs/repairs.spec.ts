@@ -157,3 +157,55 @@ test('a payment whose answer is lost shows on the ticket within seconds, and a c
   expect(stored.body.repair.paid).toBe(20_000);
   await expect(row('Ödenen')).toHaveText('Ödenen₺200');
 });
+
+test('after lost answers a status card takes another change, and a delivery closes on the delivered ticket, booked once', async ({
+  page,
+}) => {
+  const shop = `/v1/shops/${DEMO_SHOP}`;
+  const contact = await callApi(demo.owner, 'POST', `${shop}/contacts`, { name: 'Kayıp Aşama Müşterisi' });
+  const intake = await callApi(demo.owner, 'POST', `${shop}/repairs`, {
+    branchId: DEMO_MERKEZ,
+    contactId: contact.body.contact.id,
+    item: { customName: 'Telefon', category: 'phone' },
+    faults: ['screen_broken'],
+    estimate: 70_000,
+  });
+  const ticketId: string = intake.body.repair.id;
+  expect((await callApi(demo.owner, 'POST', `${shop}/repairs/${ticketId}/status`, { to: 'in_repair' })).status).toBe(
+    200,
+  );
+
+  await signInToShop(page, demo.owner);
+  await page.goto(`/repairs/${ticketId}`);
+  const card = page.locator('.rp-status-card');
+  const flowNode = (label: string) =>
+    card.locator('.rp-flow button', { has: page.locator('.rp-node-label', { hasText: new RegExp(`^${label}$`) }) });
+  const stage = page.getByRole('dialog', { name: 'Servis aşaması güncellendi' });
+
+  // The API moves the ticket to ready; the answer never reaches the page, which shows the move by itself.
+  await loseNextAnswer(page, /\/repairs\/[^/]+\/status$/);
+  await card.getByRole('button', { name: 'Tamir bitti, hazır' }).click();
+  await expect(card.getByRole('button', { name: 'Teslim et' })).toBeVisible();
+
+  // The clerk changes his mind on the same card: his change goes through.
+  await flowNode('Tamirde').click();
+  await card.getByRole('button', { name: 'Aşamayı değiştir' }).click();
+  await expect(stage).toBeVisible();
+  await stage.getByRole('button', { name: 'Kapat' }).click();
+  await expect(card.getByRole('button', { name: 'Tamir bitti, hazır' })).toBeVisible();
+  await card.getByRole('button', { name: 'Tamir bitti, hazır' }).click();
+  await expect(stage).toBeVisible();
+  await stage.getByRole('button', { name: 'Kapat' }).click();
+
+  // The delivery is booked and its answer lost: the dialog closes on the delivered ticket.
+  await loseNextAnswer(page, /\/repairs\/[^/]+\/deliver$/);
+  await card.getByRole('button', { name: 'Teslim et' }).click();
+  const deliver = page.getByRole('dialog', { name: 'Teslim et' });
+  await deliver.getByRole('button', { name: 'Teslimi tamamla' }).click();
+  await expect(deliver).toBeHidden();
+  await expect(page.getByTitle(/^Teslim: Teslim edildi · /)).toBeVisible();
+  const stored = await callApi(demo.owner, 'GET', `${shop}/repairs/${ticketId}`);
+  expect(stored.body.repair.status).toBe('delivered');
+  expect(stored.body.repair.paid).toBe(70_000);
+  expect(stored.body.repair.payments).toHaveLength(1);
+});
