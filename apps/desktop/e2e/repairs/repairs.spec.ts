@@ -111,11 +111,11 @@ test('a ticket goes from intake to delivery with a card payment', async ({ page 
   await expect(page.locator('.rp-main-buttons')).toHaveCount(0);
 });
 
-test('a payment whose answer is lost shows on the ticket within seconds, and a changed retry is not called wrong input', async ({
-  page,
-}) => {
-  const shop = `/v1/shops/${DEMO_SHOP}`;
-  const contact = await callApi(demo.owner, 'POST', `${shop}/contacts`, { name: 'Kayıp Cevap Müşterisi' });
+const shop = `/v1/shops/${DEMO_SHOP}`;
+
+/** A phone ticket of a new customer at Merkez, with a ₺700 estimate; answers its id. */
+async function newTicket(customer: string): Promise<string> {
+  const contact = await callApi(demo.owner, 'POST', `${shop}/contacts`, { name: customer });
   const intake = await callApi(demo.owner, 'POST', `${shop}/repairs`, {
     branchId: DEMO_MERKEZ,
     contactId: contact.body.contact.id,
@@ -124,7 +124,13 @@ test('a payment whose answer is lost shows on the ticket within seconds, and a c
     estimate: 70_000,
   });
   expect(intake.status).toBe(200);
-  const ticketId: string = intake.body.repair.id;
+  return intake.body.repair.id as string;
+}
+
+test('a payment whose answer is lost shows on the ticket within seconds, and a changed retry is not called wrong input', async ({
+  page,
+}) => {
+  const ticketId = await newTicket('Kayıp Cevap Müşterisi');
 
   await signInToShop(page, demo.owner);
   await page.goto(`/repairs/${ticketId}`);
@@ -161,16 +167,7 @@ test('a payment whose answer is lost shows on the ticket within seconds, and a c
 test('after lost answers a status card takes another change, and a delivery closes on the delivered ticket, booked once', async ({
   page,
 }) => {
-  const shop = `/v1/shops/${DEMO_SHOP}`;
-  const contact = await callApi(demo.owner, 'POST', `${shop}/contacts`, { name: 'Kayıp Aşama Müşterisi' });
-  const intake = await callApi(demo.owner, 'POST', `${shop}/repairs`, {
-    branchId: DEMO_MERKEZ,
-    contactId: contact.body.contact.id,
-    item: { customName: 'Telefon', category: 'phone' },
-    faults: ['screen_broken'],
-    estimate: 70_000,
-  });
-  const ticketId: string = intake.body.repair.id;
+  const ticketId = await newTicket('Kayıp Aşama Müşterisi');
   expect((await callApi(demo.owner, 'POST', `${shop}/repairs/${ticketId}/status`, { to: 'in_repair' })).status).toBe(
     200,
   );

@@ -25,6 +25,24 @@ describe('dealsView', () => {
   ])('/deals/%s/%s', (id, mode, view) => expect(dealsView(id, mode)).toEqual(view));
 });
 
+/** Sells, for cash and to no one, a unit in stock at Merkez; answers the sale's id. */
+async function sellUnitInMerkez(key: string): Promise<string> {
+  const unit = (
+    (await api.call('GET', `${SHOP}/stock?filter=stock`)).body.items as Array<{ id: string; branchId: string }>
+  ).find((item) => item.branchId === DEMO_MERKEZ)!;
+  const sale = await api.call(
+    'POST',
+    `${SHOP}/sales`,
+    {
+      branchId: DEMO_MERKEZ,
+      lines: [{ itemId: unit.id, price: 150000 }],
+      payments: [{ method: 'cash', amount: 150000 }],
+    },
+    { 'Idempotency-Key': key },
+  );
+  return sale.body.saleId as string;
+}
+
 describe('deals screen', () => {
   it('searches the first IMEI of a scanned text alone', async () => {
     renderTradeRoute('/deals');
@@ -43,20 +61,7 @@ describe('deals screen', () => {
   });
 
   it('shows a sale without a buyer as retail, voids it with a reason and then offers no void', async () => {
-    const unit = (
-      (await api.call('GET', `${SHOP}/stock?filter=stock`)).body.items as Array<{ id: string; branchId: string }>
-    ).find((item) => item.branchId === DEMO_MERKEZ)!;
-    const sale = await api.call(
-      'POST',
-      `${SHOP}/sales`,
-      {
-        branchId: DEMO_MERKEZ,
-        lines: [{ itemId: unit.id, price: 150000 }],
-        payments: [{ method: 'cash', amount: 150000 }],
-      },
-      { 'Idempotency-Key': 'test-sale-0001' },
-    );
-    renderTradeRoute(`/deals/sale/${sale.body.saleId}`);
+    renderTradeRoute(`/deals/sale/${await sellUnitInMerkez('test-sale-0001')}`);
     const detail = (await screen.findByRole('heading', { name: 'Satış' })).closest('article') as HTMLElement;
     expect(within(detail).getByText('Perakende (müşteri yok)')).toBeTruthy();
     fireEvent.click(within(detail).getByRole('button', { name: 'Satışı iptal et' }));
@@ -71,27 +76,7 @@ describe('deals screen', () => {
   });
 
   it.each([
-    [
-      'sale',
-      'Satış',
-      'Satışı iptal et',
-      async () => {
-        const unit = (
-          (await api.call('GET', `${SHOP}/stock?filter=stock`)).body.items as Array<{ id: string; branchId: string }>
-        ).find((item) => item.branchId === DEMO_MERKEZ)!;
-        const sale = await api.call(
-          'POST',
-          `${SHOP}/sales`,
-          {
-            branchId: DEMO_MERKEZ,
-            lines: [{ itemId: unit.id, price: 150000 }],
-            payments: [{ method: 'cash', amount: 150000 }],
-          },
-          { 'Idempotency-Key': 'test-sale-lost-void' },
-        );
-        return sale.body.saleId as string;
-      },
-    ],
+    ['sale', 'Satış', 'Satışı iptal et', () => sellUnitInMerkez('test-sale-lost-void')],
     [
       'purchase',
       'Alış',
