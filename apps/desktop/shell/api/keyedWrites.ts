@@ -6,7 +6,7 @@
  * family of its own, so it cannot forget one of them.
  */
 import type { MutateOptions } from '@tanstack/react-query';
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { apiRoutes, newIdempotencyKey, type AnswerOf } from '../../domain';
 import {
   MONEY_FAMILIES,
@@ -237,10 +237,7 @@ export function useKeyedWrite<N extends SentRoute, Body>(route: N, options: Keye
     () => latest.current.onBooked?.(),
   );
 
-  return useMemo(
-    () => ({ ...mutation, mutate, mutateAsync, reset, booked }),
-    [mutation, mutate, mutateAsync, reset, booked],
-  );
+  return { ...mutation, mutate, mutateAsync, reset, booked };
 }
 
 /**

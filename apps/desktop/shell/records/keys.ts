@@ -27,7 +27,8 @@ export interface KeyFamily {
 /**
  * What a write says about itself in its mutation's `meta`. A write that
  * books a record or moves money or stock names in `mayChange` the families
- * whose queries its success would change. When its answer is lost (a network
+ * whose queries its success would change; a keyed write takes them from the
+ * keyed writes' table, which names them for every keyed route. When its answer is lost (a network
  * failure or a time-out, after which the API may well have booked it) or the
  * API refuses a changed repeat of an attempt it has already booked, those
  * queries are read again at once (see the query cache), so the screens show
