@@ -1,5 +1,12 @@
-import type { AnalyticsRange, MoneyEntryKind, MoneyEntrySort } from '../domain';
-import { contactKeys, contactListKeys, repairKeys, summaryKeys, type KeyFamily } from '../shell/records';
+import type { AnalyticsRange } from '../domain';
+import {
+  MONEY_FAMILIES,
+  PAYMENT_FAMILIES,
+  contactKeys,
+  moneyKeys,
+  summaryKeys,
+  type MoneyFilters,
+} from '../shell/records';
 
 /**
  * Query keys of the accounts screens, from general to specific, so that a
@@ -10,20 +17,6 @@ export const ledgerKeys = {
   /** Under the contact's own key: every refresh of the contact refreshes its ledger too. */
   all: contactKeys.all,
   ledger: (shopId: string, contactId: string) => [...contactKeys.detail(shopId, contactId), 'ledger'] as const,
-};
-
-/** The filters of the income and expense list. */
-export interface MoneyFilters {
-  kind: MoneyEntryKind | null;
-  category: string | null;
-  sort: MoneyEntrySort;
-}
-
-export const moneyKeys = {
-  all: () => ['money-entries'] as const,
-  shop: (shopId: string) => [...moneyKeys.all(), shopId] as const,
-  list: (shopId: string, filters: MoneyFilters) => [...moneyKeys.shop(shopId), 'list', filters] as const,
-  categories: (shopId: string, kind: MoneyEntryKind) => [...moneyKeys.shop(shopId), 'categories', kind] as const,
 };
 
 /** The daily net profit of the home screen's trend. */
@@ -38,14 +31,4 @@ export const analyticsKeys = {
   report: (shopId: string, range: AnalyticsRange) => [...analyticsKeys.all(), shopId, range] as const,
 };
 
-export { summaryKeys };
-
-/** What an account payment changes: the contact, its ledger, the lists, a repair's paid sum, the summary. */
-export const PAYMENT_FAMILIES = [
-  contactKeys,
-  contactListKeys,
-  repairKeys,
-  summaryKeys,
-] as const satisfies readonly KeyFamily[];
-/** What a money entry changes. */
-export const MONEY_FAMILIES = [moneyKeys, summaryKeys] as const satisfies readonly KeyFamily[];
+export { MONEY_FAMILIES, PAYMENT_FAMILIES, moneyKeys, summaryKeys, type MoneyFilters };

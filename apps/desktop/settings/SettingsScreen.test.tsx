@@ -14,7 +14,7 @@ vi.mock('../shell/api/api', () => import('../shell/records/testing/api'));
  * branches and the shop's own settings.
  */
 
-standInForEachTest();
+const api = standInForEachTest();
 
 async function open(account: Account, path: string) {
   await actAs(account);
@@ -222,6 +222,25 @@ describe('branches', () => {
     expect(await screen.findByText('Kadıköy', { selector: 'strong' })).toBeTruthy();
     expect(writes().at(-1)!.body).toEqual({ name: 'Kadıköy' });
     expect((screen.getByLabelText('Yeni şube adı') as HTMLInputElement).value).toBe('');
+  });
+  it('shows a branch whose answer was lost, and the same form then adds another', async () => {
+    await open('owner', '/settings/branches');
+    await screen.findByText('Merkez', { selector: 'strong' });
+    const name = screen.getByLabelText('Yeni şube adı');
+    await api.failNext({ path: '/v1/shops/*/branches', method: 'POST', loseAnswer: true });
+    fireEvent.change(name, { target: { value: 'Üsküdar' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Şube ekle' }));
+    expect(await screen.findByText('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.')).toBeTruthy();
+    // The API holds the branch: the list shows it without anything pressed.
+    expect(await screen.findByText('Üsküdar', { selector: 'strong' })).toBeTruthy();
+
+    fireEvent.change(name, { target: { value: 'Kadıköy' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Şube ekle' }));
+    expect(await screen.findByText('Kadıköy', { selector: 'strong' })).toBeTruthy();
+    const adds = writes().filter((r) => r.url.pathname.endsWith('/branches'));
+    expect(adds.map((r) => r.body)).toEqual([{ name: 'Üsküdar' }, { name: 'Kadıköy' }]);
+    const shop = await callAs('owner', 'GET', `/v1/shops/${DEMO_SHOP}`);
+    expect(shop.body.branches.filter((b: { name: string }) => b.name === 'Üsküdar')).toHaveLength(1);
   });
 });
 

@@ -11,6 +11,17 @@ export { REQUEST_TIMEOUT_MS, type ApiResponse, type RouteRef } from './api/creat
 export { errorText } from './api/errorText';
 export { markAppOutdated, useAppOutdated } from './api/outdated';
 export { useWriteMutation } from './api/useWriteMutation';
+export { mayHaveBeenBooked } from './app/queryClient';
+export {
+  keyedWrites,
+  sendKeyedOnce,
+  useBookedAfterLoss,
+  useKeyedWrite,
+  type KeyedRoute,
+  type KeyPolicy,
+  type SentRoute,
+  type WriteRule,
+} from './api/keyedWrites';
 export {
   meKeys,
   meQuery,

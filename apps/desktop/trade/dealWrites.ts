@@ -1,31 +1,21 @@
 import { useQueryClient } from '@tanstack/react-query';
-import { useState } from 'react';
-import { apiErrorMessage, apiRoutes, newIdempotencyKey, type AnswerOf, type BodyOf } from '../domain';
-import { apiClient, callApi, errorText, isApiError, type ApiResponse, useWriteMutation } from '../shell';
-import { STOCK_WRITE_FAMILIES, invalidateStockQueries } from '../shell/records';
+import { apiErrorMessage, apiRoutes, type BodyOf } from '../domain';
+import { errorText, isApiError, useKeyedWrite } from '../shell';
+import { invalidateStockQueries } from '../shell/records';
 
 /** The writes that record a sale or a purchase. */
-type DealRoute = typeof apiRoutes.createSale | typeof apiRoutes.createPurchase | typeof apiRoutes.createProductPurchase;
+type DealRoute = 'createSale' | 'createPurchase' | 'createProductPurchase';
 
 /**
- * Records a sale or a purchase; one idempotency key per opened wizard, sent
- * with every attempt. The stock lists load again once it is in.
+ * Records a sale or a purchase, with the wizard's one key for all its
+ * attempts. The stock lists load again once it is in.
  */
-export function useDealWrite<R extends DealRoute>(route: R, shopId: string) {
+export function useDealWrite<N extends DealRoute>(route: N, shopId: string) {
   const queryClient = useQueryClient();
-  const [idempotencyKey] = useState(newIdempotencyKey);
-  return useWriteMutation({
-    mutationFn: (input: BodyOf<R>) => {
-      // The three routes differ only in body and answer, which R ties together.
-      const sent = apiClient(route as DealRoute, {
-        param: { shopId },
-        json: input as never,
-        idempotencyKey,
-      });
-      return callApi(sent as ApiResponse<AnswerOf<R>>);
-    },
+  return useKeyedWrite(route, {
+    // The three take the same path; the body's type follows the route, which a type parameter cannot narrow.
+    request: (input: BodyOf<(typeof apiRoutes)[N]>) => ({ param: { shopId }, json: input }) as never,
     onSuccess: () => invalidateStockQueries(queryClient),
-    meta: { mayChange: STOCK_WRITE_FAMILIES },
   });
 }
 

@@ -17,7 +17,18 @@ import {
   type DealKind,
   type DeviceCondition,
 } from '../domain';
-import { Button, Dialog, FormError, TextField, errorText, radioOption, useReadyShop } from '../shell';
+import {
+  Button,
+  Dialog,
+  FormError,
+  TextField,
+  errorText,
+  mayHaveBeenBooked,
+  radioOption,
+  useBookedAfterLoss,
+  useReadyShop,
+} from '../shell';
+import { useDeal } from './deals/api';
 import { useVoidDeal } from './stock/api';
 import './trade.css';
 
@@ -280,6 +291,8 @@ export function RouteTabs({
  * Voids a sale or a purchase with a required reason of at most 200
  * characters. Closing is ignored while the request runs; otherwise it forgets
  * the reason and the failure. `describeError` may word a refusal its own way.
+ * When the void's answer was lost and the deal, read again, reads voided,
+ * the void went through and the dialog closes on it.
  */
 export function VoidDealDialog({
   kind,
@@ -298,26 +311,22 @@ export function VoidDealDialog({
   const voiding = useVoidDeal(shop.shopId);
   const [reason, setReason] = useState('');
   const title = kind === 'sale' ? deviceTexts.voidSale : deviceTexts.voidPurchase;
-  const close = () => {
-    if (voiding.isPending) return;
+  const done = () => {
     setReason('');
     voiding.reset();
     onClose();
   };
+  const close = () => {
+    if (!voiding.isPending) done();
+  };
+  const lost = voiding.isError && mayHaveBeenBooked(voiding.error);
+  const deal = useDeal(shop.shopId, kind, dealId, lost);
+  useBookedAfterLoss(voiding.error, Boolean(deal.data?.deal.voidedAt), done);
   const reasonError = lineTextError(reason);
   const submit = () => {
     const trimmed = reason.trim();
     if (trimmed === '' || reasonError || voiding.isPending) return;
-    voiding.mutate(
-      { kind, id: dealId, reason: trimmed },
-      {
-        onSuccess: () => {
-          setReason('');
-          voiding.reset();
-          onClose();
-        },
-      },
-    );
+    voiding.mutate({ kind, id: dealId, reason: trimmed }, { onSuccess: done });
   };
   let failure: ReactNode = null;
   if (voiding.isError) failure = describeError ? describeError(voiding.error) : errorText(voiding.error);

@@ -5,7 +5,6 @@ import {
   contactTexts,
   formatPhone,
   lineTextError,
-  newIdempotencyKey,
   type ContactAnswer,
   type ContactUpdateInput,
 } from '../../domain';
@@ -41,7 +40,6 @@ export function NewContactForm() {
   const [email, setEmail] = useState('');
   const [nationalId, setNationalId] = useState('');
   const create = useCreateContact(shop.shopId);
-  const [key] = useState(newIdempotencyKey);
   const { leaving, leave } = useLeaveAfterSave();
 
   const idInvalid = nationalIdInvalid(nationalId);
@@ -53,7 +51,7 @@ export function NewContactForm() {
     event.preventDefault();
     if (!canSave) return;
     create.mutate(
-      { input: { name, phone, email, nationalId }, key },
+      { name, phone, email, nationalId },
       {
         onSuccess: (answer) => leave(`/contacts/${answer.contact.id}`),
         onError: (error) => {

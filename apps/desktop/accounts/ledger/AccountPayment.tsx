@@ -1,5 +1,5 @@
 import { useMemo, useState } from 'react';
-import { contactTexts, type PaymentDirection } from '../../domain';
+import { contactTexts, type Branch, type PaymentDirection } from '../../domain';
 import { Button, errorText, useReadyShop, useWriteGuard } from '../../shell';
 import { TakePaymentDialog } from '../../shell/records';
 import { useContactPayment } from './queries';
@@ -19,7 +19,6 @@ export function paymentDirectionFor(balance: number): { direction: PaymentDirect
 export function AccountPaymentButton({ contactId, balance }: { contactId: string; balance: number }) {
   const shop = useReadyShop();
   const guard = useWriteGuard();
-  const payment = useContactPayment(shop.shopId, contactId);
   // The direction and amount are fixed when the dialog opens, whatever the balance does meanwhile.
   const [opened, setOpened] = useState<{ direction: PaymentDirection; title: string; suggested: number } | null>(null);
   const openBranches = useMemo(() => shop.branches.filter((b) => !b.closed), [shop.branches]);
@@ -29,35 +28,55 @@ export function AccountPaymentButton({ contactId, balance }: { contactId: string
   return (
     <>
       {way ? (
-        <Button
-          {...guard}
-          onClick={() => {
-            payment.reset();
-            setOpened({ ...way, suggested: Math.abs(balance) });
-          }}
-        >
+        <Button {...guard} onClick={() => setOpened({ ...way, suggested: Math.abs(balance) })}>
           {way.title}
         </Button>
       ) : null}
       {opened ? (
-        <TakePaymentDialog
-          title={opened.title}
-          suggested={opened.suggested}
-          branches={sidebarBranch ? undefined : openBranches}
-          pending={payment.isPending}
-          error={payment.isError ? errorText(payment.error) : null}
+        <AccountPaymentDialog
+          shopId={shop.shopId}
+          contactId={contactId}
+          opened={opened}
+          sidebarBranch={sidebarBranch}
+          branches={openBranches}
           onClose={() => setOpened(null)}
-          onSubmit={({ amount, method }, key, chosen) => {
-            const branchId = sidebarBranch ?? chosen;
-            if (!branchId) return;
-            // The dialog holds its submit until this settles.
-            return payment.mutateAsync(
-              { input: { amount, method, direction: opened.direction, branchId }, key },
-              { onSuccess: () => setOpened(null) },
-            );
-          }}
         />
       ) : null}
     </>
+  );
+}
+
+/** The payment dialog of the account: mounted while open, so each opening has its own key. */
+function AccountPaymentDialog({
+  shopId,
+  contactId,
+  opened,
+  sidebarBranch,
+  branches,
+  onClose,
+}: {
+  shopId: string;
+  contactId: string;
+  opened: { direction: PaymentDirection; title: string; suggested: number };
+  sidebarBranch: string | null;
+  branches: readonly Branch[];
+  onClose(): void;
+}) {
+  const payment = useContactPayment(shopId, contactId);
+  return (
+    <TakePaymentDialog
+      title={opened.title}
+      suggested={opened.suggested}
+      branches={sidebarBranch ? undefined : branches}
+      pending={payment.isPending}
+      error={payment.isError ? errorText(payment.error) : null}
+      onClose={onClose}
+      onSubmit={({ amount, method }, chosen) => {
+        const branchId = sidebarBranch ?? chosen;
+        if (!branchId) return;
+        // The dialog holds its submit until this settles.
+        return payment.mutateAsync({ amount, method, direction: opened.direction, branchId }, { onSuccess: onClose });
+      }}
+    />
   );
 }

@@ -1,6 +1,6 @@
 import { useInfiniteQuery, useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type AccountPaymentInput, type LedgerAnswer } from '../../domain';
-import { apiClient, callApi, useWriteMutation } from '../../shell';
+import { apiClient, callApi, useKeyedWrite } from '../../shell';
 import { refreshFamilies } from '../../shell/records';
 import { ledgerKeys, PAYMENT_FAMILIES } from '../keys';
 
@@ -19,22 +19,11 @@ export function useLedger(shopId: string, contactId: string) {
   });
 }
 
-/**
- * A payment on the contact's account, taken or paid back. The key is the
- * payment dialog's, the same for every attempt of one opening.
- */
+/** A payment on the contact's account, taken or paid back. */
 export function useContactPayment(shopId: string, contactId: string) {
   const queryClient = useQueryClient();
-  return useWriteMutation({
-    mutationFn: ({ input, key }: { input: AccountPaymentInput; key: string }) =>
-      callApi(
-        apiClient(apiRoutes.addAccountPayment, {
-          param: { shopId, contactId },
-          json: input,
-          idempotencyKey: key,
-        }),
-      ),
+  return useKeyedWrite('addAccountPayment', {
+    request: (input: AccountPaymentInput) => ({ param: { shopId, contactId }, json: input }),
     onSuccess: () => refreshFamilies(queryClient, PAYMENT_FAMILIES),
-    meta: { mayChange: PAYMENT_FAMILIES },
   });
 }

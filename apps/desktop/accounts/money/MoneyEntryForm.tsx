@@ -9,7 +9,6 @@ import {
   moneyCategoryLabel,
   moneyTexts,
   multilineTextError,
-  newIdempotencyKey,
   paymentMethodLabels,
   paymentMethods,
   repairActionTexts,
@@ -44,14 +43,12 @@ export interface MoneyEntryFormProps {
 
 /**
  * "Gelir / Gider": one income or expense. The contract's own check decides
- * when it may be saved; one idempotency key covers every attempt of this
- * opening, so a retried save is booked once.
+ * when it may be saved; the form's keyed write books a retried save once.
  */
 export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryFormProps) {
   const shop = useReadyShop();
   const navigate = useNavigate();
   const branch = useFormBranch();
-  const [key] = useState(newIdempotencyKey);
   const [kind, setKind] = useState<MoneyEntryKind>(initialKind);
   const [amount, setAmount] = useState('');
   const [category, setCategory] = useState<CategoryPick>(null);
@@ -80,16 +77,13 @@ export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryForm
   const submit = (event?: FormEvent) => {
     event?.preventDefault();
     if (!check.ok || sending) return;
-    create.mutate(
-      { input: check.input, key },
-      {
-        onSuccess: (answer) => {
-          onSaved(kind);
-          onClose();
-          void navigate(answer?.entry ? `/money/${answer.entry.id}` : '/money');
-        },
+    create.mutate(check.input, {
+      onSuccess: (answer) => {
+        onSaved(kind);
+        onClose();
+        void navigate(answer?.entry ? `/money/${answer.entry.id}` : '/money');
       },
-    );
+    });
   };
 
   const pickNewName = (text: string) => {

@@ -1,6 +1,6 @@
 import { useInfiniteQuery, useQuery, useQueryClient, type QueryClient } from '@tanstack/react-query';
 import { apiRoutes, type MoneyEntryInput, type MoneyEntryKind, type MoneyEntryListAnswer } from '../../domain';
-import { apiClient, callApi, useWriteMutation } from '../../shell';
+import { apiClient, callApi, useKeyedWrite, useWriteMutation } from '../../shell';
 import { refreshFamilies } from '../../shell/records';
 import { MONEY_FAMILIES, moneyKeys, type MoneyFilters } from '../keys';
 
@@ -50,20 +50,12 @@ export function invalidateMoneyQueries(queryClient: QueryClient): Promise<void> 
   return refreshFamilies(queryClient, MONEY_FAMILIES);
 }
 
-/** Records an entry; the key is the form's, the same for every attempt of one opening. */
+/** Records an entry. */
 export function useCreateMoneyEntry(shopId: string) {
   const queryClient = useQueryClient();
-  return useWriteMutation({
-    mutationFn: ({ input, key }: { input: MoneyEntryInput; key: string }) =>
-      callApi(
-        apiClient(apiRoutes.createMoneyEntry, {
-          param: { shopId },
-          json: input,
-          idempotencyKey: key,
-        }),
-      ),
+  return useKeyedWrite('createMoneyEntry', {
+    request: (input: MoneyEntryInput) => ({ param: { shopId }, json: input }),
     onSuccess: () => invalidateMoneyQueries(queryClient),
-    meta: { mayChange: MONEY_FAMILIES },
   });
 }
 

@@ -111,11 +111,11 @@ test('a ticket goes from intake to delivery with a card payment', async ({ page 
   await expect(page.locator('.rp-main-buttons')).toHaveCount(0);
 });
 
-test('a payment whose answer is lost shows on the ticket within seconds, and a changed retry is not called wrong input', async ({
-  page,
-}) => {
-  const shop = `/v1/shops/${DEMO_SHOP}`;
-  const contact = await callApi(demo.owner, 'POST', `${shop}/contacts`, { name: 'Kayıp Cevap Müşterisi' });
+const shop = `/v1/shops/${DEMO_SHOP}`;
+
+/** A phone ticket of a new customer at Merkez, with a ₺700 estimate; answers its id. */
+async function newTicket(customer: string): Promise<string> {
+  const contact = await callApi(demo.owner, 'POST', `${shop}/contacts`, { name: customer });
   const intake = await callApi(demo.owner, 'POST', `${shop}/repairs`, {
     branchId: DEMO_MERKEZ,
     contactId: contact.body.contact.id,
@@ -124,7 +124,13 @@ test('a payment whose answer is lost shows on the ticket within seconds, and a c
     estimate: 70_000,
   });
   expect(intake.status).toBe(200);
-  const ticketId: string = intake.body.repair.id;
+  return intake.body.repair.id as string;
+}
+
+test('a payment whose answer is lost shows on the ticket within seconds, and a changed retry is not called wrong input', async ({
+  page,
+}) => {
+  const ticketId = await newTicket('Kayıp Cevap Müşterisi');
 
   await signInToShop(page, demo.owner);
   await page.goto(`/repairs/${ticketId}`);
@@ -156,4 +162,47 @@ test('a payment whose answer is lost shows on the ticket within seconds, and a c
   const stored = await callApi(demo.owner, 'GET', `${shop}/repairs/${ticketId}`);
   expect(stored.body.repair.paid).toBe(20_000);
   await expect(row('Ödenen')).toHaveText('Ödenen₺200');
+});
+
+test('after lost answers a status card takes another change, and a delivery closes on the delivered ticket, booked once', async ({
+  page,
+}) => {
+  const ticketId = await newTicket('Kayıp Aşama Müşterisi');
+  expect((await callApi(demo.owner, 'POST', `${shop}/repairs/${ticketId}/status`, { to: 'in_repair' })).status).toBe(
+    200,
+  );
+
+  await signInToShop(page, demo.owner);
+  await page.goto(`/repairs/${ticketId}`);
+  const card = page.locator('.rp-status-card');
+  const flowNode = (label: string) =>
+    card.locator('.rp-flow button', { has: page.locator('.rp-node-label', { hasText: new RegExp(`^${label}$`) }) });
+  const stage = page.getByRole('dialog', { name: 'Servis aşaması güncellendi' });
+
+  // The API moves the ticket to ready; the answer never reaches the page, which shows the move by itself.
+  await loseNextAnswer(page, /\/repairs\/[^/]+\/status$/);
+  await card.getByRole('button', { name: 'Tamir bitti, hazır' }).click();
+  await expect(card.getByRole('button', { name: 'Teslim et' })).toBeVisible();
+
+  // The clerk changes his mind on the same card: his change goes through.
+  await flowNode('Tamirde').click();
+  await card.getByRole('button', { name: 'Aşamayı değiştir' }).click();
+  await expect(stage).toBeVisible();
+  await stage.getByRole('button', { name: 'Kapat' }).click();
+  await expect(card.getByRole('button', { name: 'Tamir bitti, hazır' })).toBeVisible();
+  await card.getByRole('button', { name: 'Tamir bitti, hazır' }).click();
+  await expect(stage).toBeVisible();
+  await stage.getByRole('button', { name: 'Kapat' }).click();
+
+  // The delivery is booked and its answer lost: the dialog closes on the delivered ticket.
+  await loseNextAnswer(page, /\/repairs\/[^/]+\/deliver$/);
+  await card.getByRole('button', { name: 'Teslim et' }).click();
+  const deliver = page.getByRole('dialog', { name: 'Teslim et' });
+  await deliver.getByRole('button', { name: 'Teslimi tamamla' }).click();
+  await expect(deliver).toBeHidden();
+  await expect(page.getByTitle(/^Teslim: Teslim edildi · /)).toBeVisible();
+  const stored = await callApi(demo.owner, 'GET', `${shop}/repairs/${ticketId}`);
+  expect(stored.body.repair.status).toBe('delivered');
+  expect(stored.body.repair.paid).toBe(70_000);
+  expect(stored.body.repair.payments).toHaveLength(1);
 });

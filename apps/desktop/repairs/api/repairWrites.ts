@@ -2,14 +2,14 @@
  * The writes of a repair ticket. Every write that answers the ticket stores
  * the answer as the cached ticket and refreshes the lists, the summary and
  * the customer (`storeRepairAnswer`); the writes that move money or open a
- * ticket carry the idempotency key of the dialog or intake that made them.
+ * ticket go through the keyed-write protocol, which owns their keys.
  */
 import { useQueryClient } from '@tanstack/react-query';
-import { apiClient, callApi, isApiError, useWriteMutation } from '../../shell';
+import { apiClient, callApi, isApiError, useKeyedWrite, useWriteMutation } from '../../shell';
 import {
+  NEW_TICKET_FAMILIES,
   REPAIR_WRITE_FAMILIES,
   TICKET_FAMILIES,
-  contactListKeys,
   refreshFamilies,
   repairKeys,
   storeRepairAnswer,
@@ -30,37 +30,48 @@ import {
 const STALE_TICKET_CODES: ReadonlySet<string> = new Set(['repair_changed', 'repair_closed']);
 
 /**
- * A write of one ticket whose answer is {repair}. A refusal because someone
- * else changed or delivered the ticket loads it again, so the screen shows
- * the status and buttons that the clerk's next press is checked against.
+ * What every write of one ticket does with its outcome: the answered ticket
+ * is stored; a refusal because someone else changed or delivered the ticket
+ * loads it again, so the screen shows the status and buttons that the
+ * clerk's next press is checked against.
  */
+function useTicketOutcome(shopId: string, repairId: string) {
+  const queryClient = useQueryClient();
+  return {
+    onSuccess: (answer: { repair: Repair }) => storeRepairAnswer(queryClient, shopId, answer.repair),
+    onError: (error: unknown) => {
+      if (!isApiError(error) || !STALE_TICKET_CODES.has(error.code)) return;
+      void queryClient.invalidateQueries({ queryKey: repairKeys.detail(shopId, repairId) });
+      void refreshFamilies(queryClient, REPAIR_WRITE_FAMILIES);
+    },
+  };
+}
+
+/** An unkeyed write of one ticket whose answer is {repair}. */
 function useRepairWrite<V, A extends { repair: Repair }>(
   shopId: string,
   repairId: string,
   send: (variables: V) => Promise<A>,
 ) {
-  const queryClient = useQueryClient();
   return useWriteMutation({
     mutationFn: send,
-    onSuccess: (answer) => storeRepairAnswer(queryClient, shopId, answer.repair),
-    onError: (error) => {
-      if (!isApiError(error) || !STALE_TICKET_CODES.has(error.code)) return;
-      void queryClient.invalidateQueries({ queryKey: repairKeys.detail(shopId, repairId) });
-      void refreshFamilies(queryClient, REPAIR_WRITE_FAMILIES);
-    },
+    ...useTicketOutcome(shopId, repairId),
     meta: { mayChange: TICKET_FAMILIES },
   });
 }
 
-/**
- * Moves a ticket to another status; the answer's event id lets the clerk
- * undo it. The key is the status picker's, the same for every attempt of
- * one change.
- */
+/** What a screen may learn from a keyed ticket write: whether the ticket it shows already holds the write. */
+export interface TicketWriteOptions<Body> {
+  shows?(body: Body): boolean;
+  onBooked?(): void;
+}
+
+/** Moves a ticket to another status; the answer's event id lets the clerk undo it. */
 export function useChangeStatus(shopId: string, repairId: string) {
-  return useRepairWrite(shopId, repairId, ({ input, key }: { input: StatusChangeInput; key: string }) =>
-    callApi(apiClient(apiRoutes.changeRepairStatus, { param: { shopId, repairId }, json: input, idempotencyKey: key })),
-  );
+  return useKeyedWrite('changeRepairStatus', {
+    request: (input: StatusChangeInput) => ({ param: { shopId, repairId }, json: input }),
+    ...useTicketOutcome(shopId, repairId),
+  });
 }
 
 /** Puts the ticket back to the status it had before the change that made `eventId`. */
@@ -70,11 +81,12 @@ export function useUndoStatus(shopId: string, repairId: string) {
   );
 }
 
-/** Adds a part line; the key is the parts form's, the same for every attempt of one line. */
+/** Adds a part line. */
 export function useAddPart(shopId: string, repairId: string) {
-  return useRepairWrite(shopId, repairId, ({ input, key }: { input: RepairPartInput; key: string }) =>
-    callApi(apiClient(apiRoutes.addRepairPart, { param: { shopId, repairId }, json: input, idempotencyKey: key })),
-  );
+  return useKeyedWrite('addRepairPart', {
+    request: (input: RepairPartInput) => ({ param: { shopId, repairId }, json: input }),
+    ...useTicketOutcome(shopId, repairId),
+  });
 }
 
 export function useRemovePart(shopId: string, repairId: string) {
@@ -85,19 +97,19 @@ export function useRemovePart(shopId: string, repairId: string) {
 
 /** A payment taken before delivery; the API books it as money in. */
 export function useTakeRepairPayment(shopId: string, repairId: string) {
-  return useRepairWrite(
-    shopId,
-    repairId,
-    ({ input, key }: { input: { amount: number; method: PaymentMethod }; key: string }) =>
-      callApi(apiClient(apiRoutes.addRepairPayment, { param: { shopId, repairId }, json: input, idempotencyKey: key })),
-  );
+  return useKeyedWrite('addRepairPayment', {
+    request: (input: { amount: number; method: PaymentMethod }) => ({ param: { shopId, repairId }, json: input }),
+    ...useTicketOutcome(shopId, repairId),
+  });
 }
 
 /** Hands the device back with its final price, warranty and settlement. */
-export function useDeliverRepair(shopId: string, repairId: string) {
-  return useRepairWrite(shopId, repairId, ({ input, key }: { input: DeliverInput; key: string }) =>
-    callApi(apiClient(apiRoutes.deliverRepair, { param: { shopId, repairId }, json: input, idempotencyKey: key })),
-  );
+export function useDeliverRepair(shopId: string, repairId: string, options: TicketWriteOptions<DeliverInput> = {}) {
+  return useKeyedWrite('deliverRepair', {
+    request: (input: DeliverInput) => ({ param: { shopId, repairId }, json: input }),
+    ...useTicketOutcome(shopId, repairId),
+    ...options,
+  });
 }
 
 export function useUpdateRepair(shopId: string, repairId: string) {
@@ -113,21 +125,16 @@ export function useRenewTrackCode(shopId: string, repairId: string) {
   );
 }
 
-/** What a new ticket changes: the ticket lists, the summary and the contacts, a new customer among them. */
-const NEW_TICKET_FAMILIES = [...REPAIR_WRITE_FAMILIES, contactListKeys];
-
 /**
  * Opens a ticket; a new customer's device also changes the contact lists.
- * The key is the intake's own, sent with every attempt, so a retry after a
- * lost answer gets the ticket that the first attempt opened.
+ * The intake keeps one key for all its attempts, so a retry after a lost
+ * answer gets the ticket that the first attempt opened.
  */
 export function useCreateRepair(shopId: string) {
   const queryClient = useQueryClient();
-  return useWriteMutation({
-    mutationFn: ({ input, key }: { input: RepairCreateInput; key: string }) =>
-      callApi(apiClient(apiRoutes.createRepair, { param: { shopId }, json: input, idempotencyKey: key })),
+  return useKeyedWrite('createRepair', {
+    request: (input: RepairCreateInput) => ({ param: { shopId }, json: input }),
     onSuccess: () => refreshFamilies(queryClient, NEW_TICKET_FAMILIES),
-    meta: { mayChange: NEW_TICKET_FAMILIES },
   });
 }
 

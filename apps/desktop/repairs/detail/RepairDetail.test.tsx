@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { formatMoney, type Repair } from '../../domain';
+import { formatMoney, IDEMPOTENCY_KEY_HEADER, type Repair } from '../../domain';
 import { amountText } from '../../shell/records/amountText';
 import { sent } from '../../shell/records/testing/api';
 import { DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
@@ -106,6 +106,27 @@ describe('the status flow', () => {
     expect(await screen.findByText('Servis kaydı değişti. Güncel kaydı kontrol edip tekrar deneyin.')).toBeTruthy();
     expect(nodeState('Tamirde')).toBe('current');
     expect(screen.queryByRole('dialog', { name: 'Servis aşaması güncellendi' })).toBeNull();
+  });
+
+  it('after a change whose answer was lost, shows it booked and takes another change from the same card', async () => {
+    const ticket = await demoTicket(api, 'ticket in repair', (r) => r.status === 'in_repair' && !r.deliveredAt);
+    await openTicket(ticket);
+    await api.failNext({ path: '/v1/shops/*/repairs/*/status', loseAnswer: true });
+    fireEvent.click(screen.getByRole('button', { name: 'Tamir bitti, hazır' }));
+    expect(await screen.findByText('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.')).toBeTruthy();
+    // The API holds the change: the card shows it without anything pressed.
+    await waitFor(() => expect(nodeState('Hazır')).toBe('current'));
+
+    // The clerk changes his mind on the same card: a change of its own, not a repeat of the lost one.
+    fireEvent.click(node('Tamirde'));
+    fireEvent.click(await screen.findByRole('button', { name: 'Aşamayı değiştir' }));
+    await stageDialog();
+    await waitFor(() => expect(nodeState('Tamirde')).toBe('current'));
+    const [lost, next] = statusPosts();
+    expect([lost!.body, next!.body]).toEqual([{ to: 'ready' }, { to: 'in_repair' }]);
+    expect(next!.headers[IDEMPOTENCY_KEY_HEADER]).not.toBe(lost!.headers[IDEMPOTENCY_KEY_HEADER]);
+    const stored = await api.call('GET', `/v1/shops/${DEMO_SHOP}/repairs/${ticket.id}`);
+    expect(stored.body.repair.status).toBe('in_repair');
   });
 
   it('shows the current ticket with the refusal when someone else changed it meanwhile', async () => {

@@ -9,7 +9,6 @@ import {
   type RepairStatus,
   type SettableRepairStatus,
   type StatusChangeInput,
-  newIdempotencyKey,
 } from '../../domain';
 import {
   Button,
@@ -246,8 +245,6 @@ export function RepairStatusCard({ shopId, r, shopName, pickupDays, onDeliver }:
   const [picked, setPicked] = useState<RepairStatus | null>(null);
   const [declining, setDeclining] = useState(false);
   const [eventId, setEventId] = useState<string | null>(null);
-  // One key per change, kept across its retries; the next change draws its own.
-  const [changeKey, setChangeKey] = useState(newIdempotencyKey);
 
   const delivered = Boolean(r.deliveredAt);
   const busy = change.isPending || undo.isPending || block.blocked;
@@ -255,19 +252,15 @@ export function RepairStatusCard({ shopId, r, shopName, pickupDays, onDeliver }:
 
   const send = (input: StatusChangeInput) => {
     if (change.isPending || undo.isPending || block.blocked) return;
-    change.mutate(
-      { input, key: changeKey },
-      {
-        onSuccess: (answer) => {
-          setChangeKey(newIdempotencyKey());
-          setPicked(null);
-          setDeclining(false);
-          undo.reset();
-          setEventId(answer.eventId);
-        },
-        onError: () => setDeclining(false),
+    change.mutate(input, {
+      onSuccess: (answer) => {
+        setPicked(null);
+        setDeclining(false);
+        undo.reset();
+        setEventId(answer.eventId);
       },
-    );
+      onError: () => setDeclining(false),
+    });
   };
   const startChange = (input: StatusChangeInput) => {
     change.reset();

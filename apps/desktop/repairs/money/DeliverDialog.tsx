@@ -2,7 +2,6 @@ import { useState, type FormEvent } from 'react';
 import {
   formatMoney,
   moneyBoundError,
-  newIdempotencyKey,
   parseMoney,
   paymentMethodLabels,
   paymentMethods,
@@ -34,13 +33,13 @@ export interface DeliverDialogProps {
 
 /**
  * Hands the device back: the outcome, the final price, the warranty and
- * the settlement of what is owed or was overpaid. Mounted while open; each
- * opening draws one idempotency key for all its attempts.
+ * the settlement of what is owed or was overpaid. Mounted while open, so
+ * each opening has one key for all its attempts. When a lost answer's
+ * refresh shows the ticket delivered, the dialog closes on it.
  */
 export function DeliverDialog({ shopId, r, defaultWarranty, onClose }: DeliverDialogProps) {
-  const [key] = useState(newIdempotencyKey);
   const [state, setState] = useState<DeliverState>(() => initialDeliverState(r, defaultWarranty));
-  const deliver = useDeliverRepair(shopId, r.id);
+  const deliver = useDeliverRepair(shopId, r.id, { shows: () => Boolean(r.deliveredAt), onBooked: onClose });
   const returned = r.status === 'returned_unrepaired';
   const figures = deliverFigures(r, state);
   const { refund, owed, credit } = figures.settlement;
@@ -51,7 +50,9 @@ export function DeliverDialog({ shopId, r, defaultWarranty, onClose }: DeliverDi
     if (deliver.isPending) return;
     const input = deliverBody(r, state);
     if (!input) return;
-    deliver.mutate({ input, key }, { onSuccess: onClose });
+    // The body follows the ticket's figures, which the refresh after a lost
+    // answer changes; a retry of what the clerk entered sends the first body.
+    deliver.mutate(input, { entry: state, onSuccess: onClose });
   };
 
   return (

@@ -34,7 +34,6 @@ function paymentLine(p: Payment): string {
  */
 export function RepairMoneyCard({ shopId, r }: { shopId: string; r: Repair }) {
   const guard = useWriteGuard();
-  const take = useTakeRepairPayment(shopId, r.id);
   const voidPayment = useVoidPayment(shopId);
   const [taking, setTaking] = useState(false);
   const [voiding, setVoiding] = useState<Payment | null>(null);
@@ -98,28 +97,38 @@ export function RepairMoneyCard({ shopId, r }: { shopId: string; r: Repair }) {
         }
       />
       {taking ? (
-        <TakePaymentDialog
+        <RepairPaymentDialog
+          shopId={shopId}
+          repairId={r.id}
           suggested={rest !== null && rest > 0 ? rest : null}
-          pending={take.isPending}
-          error={take.error ? errorText(take.error) : null}
-          onClose={() => {
-            take.reset();
-            setTaking(false);
-          }}
-          // The dialog holds its submit until the request settles.
-          onSubmit={(payment, key) =>
-            take.mutateAsync(
-              { input: payment, key },
-              {
-                onSuccess: () => {
-                  take.reset();
-                  setTaking(false);
-                },
-              },
-            )
-          }
+          onClose={() => setTaking(false)}
         />
       ) : null}
     </Card>
+  );
+}
+
+/** "Ödeme al" on a ticket: mounted while open, so each opening has its own key. */
+function RepairPaymentDialog({
+  shopId,
+  repairId,
+  suggested,
+  onClose,
+}: {
+  shopId: string;
+  repairId: string;
+  suggested: number | null;
+  onClose(): void;
+}) {
+  const take = useTakeRepairPayment(shopId, repairId);
+  return (
+    <TakePaymentDialog
+      suggested={suggested}
+      pending={take.isPending}
+      error={take.error ? errorText(take.error) : null}
+      onClose={onClose}
+      // The dialog holds its submit until the request settles.
+      onSubmit={(payment) => take.mutateAsync(payment, { onSuccess: onClose })}
+    />
   );
 }

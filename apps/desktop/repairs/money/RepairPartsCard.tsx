@@ -3,7 +3,6 @@ import {
   formatMoney,
   lineTextError,
   moneyBoundError,
-  newIdempotencyKey,
   parseMoney,
   repairActionTexts as a,
   repairTexts as t,
@@ -85,7 +84,6 @@ export function qtyInput(text: string): string {
 /** A part with its name, quantity (1 when left empty or 0) and optional unit cost. */
 export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; repairId: string; onClose(): void }) {
   const add = useAddPart(shopId, repairId);
-  const [key] = useState(newIdempotencyKey);
   const [name, setName] = useState('');
   const [qty, setQty] = useState('1');
   const [cost, setCost] = useState('');
@@ -100,12 +98,9 @@ export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; r
     if (!ready) return;
     add.mutate(
       {
-        input: {
-          name: name.trim(),
-          qty: Number(qty) || 1,
-          ...(unitCost !== undefined && unitCost !== null ? { unitCost } : {}),
-        },
-        key,
+        name: name.trim(),
+        qty: Number(qty) || 1,
+        ...(unitCost !== undefined && unitCost !== null ? { unitCost } : {}),
       },
       { onSuccess: onClose },
     );

@@ -59,6 +59,26 @@ describe('the delivery dialog', () => {
     expect(within(moneyCard()).getByText('Teslimde hesaba yazılan')).toBeTruthy();
   });
 
+  it('closes on the delivered ticket when the answer was lost and the API delivered it, booked once', async () => {
+    const ticket = await demoTicket(api, 'ready ticket', (r) => r.status === 'ready' && !r.deliveredAt);
+    await openTicket(ticket);
+    fireEvent.click(screen.getByRole('button', { name: 'Teslim et' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Teslim et' });
+    fireEvent.change(within(dialog).getByRole('textbox', { name: 'Son fiyat (₺)' }), {
+      target: { value: amountText(ticket.paid + 100_000) },
+    });
+    await api.failNext({ path: '/v1/shops/*/repairs/*/deliver', loseAnswer: true });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Teslimi tamamla' }));
+
+    // The ticket, read again, is delivered and paid: the dialog closes on it instead of offering the delivery again.
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: 'Teslim et' })).toBeNull());
+    expect(await screen.findByTitle(/^Teslim: Teslim edildi · /)).toBeTruthy();
+    expect(screen.queryByText(/Sunucuya ulaşılamadı/)).toBeNull();
+    expect(posts('/deliver')).toHaveLength(1);
+    const stored = await api.call('GET', `/v1/shops/${DEMO_SHOP}/repairs/${ticket.id}`);
+    expect(stored.body.repair.paid).toBe(ticket.paid + 100_000);
+  });
+
   it('switching to "Tamir edilmedi" sets the price to 0 and hides the warranty; a bad warranty is named', async () => {
     const ticket = await demoTicket(api, 'ready ticket', (r) => r.status === 'ready' && !r.deliveredAt);
     await openTicket(ticket);

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
-import { faultLabel, formatDay, istanbulToday, newIdempotencyKey, newRepairTexts as t } from '../../domain';
+import { faultLabel, formatDay, istanbulToday, newRepairTexts as t } from '../../domain';
 import {
   BranchStepBar,
   ChoiceGroup,
@@ -61,7 +61,6 @@ export function NewRepairWizard() {
   const [params] = useSearchParams();
   const askedContact = params.get('contactId');
   const create = useCreateRepair(shop.shopId);
-  const [idempotencyKey] = useState(newIdempotencyKey);
 
   const [contact, setContact] = useState<PickedContact | null>(null);
   const [pick, setPick] = useState<DevicePick>(newDevicePick);
@@ -112,16 +111,13 @@ export function NewRepairWizard() {
     const body = repairCreateBody(branch.branchId, contact.id, pick, form, covered);
     if (!body) return setSummaryError(t.needModel);
     setSummaryError(null);
-    create.mutate(
-      { input: body, key: idempotencyKey },
-      {
-        onSuccess: ({ repair }) => {
-          // Read out by the notices' live region; the focus goes to the opened ticket's heading.
-          showToast({ ok: true, title: t.title, body: `#${repair.ticketNo} · ${repair.device}` });
-          setCreatedId(repair.id);
-        },
+    create.mutate(body, {
+      onSuccess: ({ repair }) => {
+        // Read out by the notices' live region; the focus goes to the opened ticket's heading.
+        showToast({ ok: true, title: t.title, body: `#${repair.ticketNo} · ${repair.device}` });
+        setCreatedId(repair.id);
       },
-    );
+    });
   };
   useSubmitShortcut(submit);
 

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { addMonths, formatMonth, localDayKey, formatDate } from '../../domain';
+import { addMonths, formatMonth, localDayKey, formatDate, IDEMPOTENCY_KEY_HEADER } from '../../domain';
 import { sent } from '../../shell/records/testing/api';
 import { DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { actAs, callAs, renderAt, type Account } from '../testing';
@@ -311,6 +311,27 @@ describe('finance book', () => {
     expect(sent.filter((r) => r.method === 'POST').map((r) => (r.body as { amount: number }).amount)).toEqual([
       10_000_000_000,
     ]);
+  });
+
+  it('shows an entry whose answer was lost in the book, and the same dialog pressed again closes on it, booked once', async () => {
+    await open('admin', '/admin/manage/finance');
+    await screen.findByRole('heading', { name: 'Kayıtlar' });
+    fireEvent.click(screen.getByRole('button', { name: '+ Gelir ekle' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Gelir ekle' });
+    fireEvent.change(within(dialog).getByLabelText('Açıklama'), { target: { value: 'Kayıp cevaplı tahsilat' } });
+    fireEvent.change(within(dialog).getByLabelText('Tutar'), { target: { value: '1.500' } });
+    await api.failNext({ path: '/v1/admin/finance/entries', method: 'POST', loseAnswer: true });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
+    expect(await within(dialog).findByText('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.')).toBeTruthy();
+    // The book behind the dialog shows what the API holds, without anything pressed.
+    expect(await screen.findByText('Kayıp cevaplı tahsilat', { ignore: 'input, [role="dialog"] *' })).toBeTruthy();
+
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    const [first, retry] = sent.filter((r) => r.method === 'POST');
+    expect(retry!.headers[IDEMPOTENCY_KEY_HEADER]).toBe(first!.headers[IDEMPOTENCY_KEY_HEADER]);
+    const month = await callAs('admin', 'GET', `/v1/admin/finance?month=${currentMonth()}`);
+    expect(month.body.entries.filter((e: { name: string }) => e.name === 'Kayıp cevaplı tahsilat')).toHaveLength(1);
   });
 
   it('names the snapshot field whose amount is above what it may be, and sends none', async () => {

@@ -1,11 +1,5 @@
 import { useState } from 'react';
-import {
-  newIdempotencyKey,
-  operatorFinanceTexts,
-  parseMoney,
-  type FinanceCurrency,
-  type FinanceEntryKind,
-} from '../../domain';
+import { operatorFinanceTexts, parseMoney, type FinanceCurrency, type FinanceEntryKind } from '../../domain';
 import { Button, ChoiceGroup, Dialog, errorText, FormError, TextField } from '../../shell';
 import { DateField } from '../../shell/calendar';
 import { amountBoundError, defaultEntryDay, ENTRY_AMOUNT_MAX } from './finance';
@@ -33,7 +27,6 @@ export function FinanceEntryDialog({
   const [day, setDay] = useState<string | null>(() => defaultEntryDay(month));
   const [note, setNote] = useState('');
   const add = useAddFinanceEntry();
-  const [key] = useState(newIdempotencyKey);
   const amount = parseMoney(amountText);
   const amountError = amountBoundError(amount, ENTRY_AMOUNT_MAX, currency);
   const canSave =
@@ -43,7 +36,7 @@ export function FinanceEntryDialog({
     if (!canSave || amount === null || day === null) return;
     const trimmedNote = note.trim();
     add.mutate(
-      { input: { kind, name: name.trim(), amount, currency, day, ...(trimmedNote ? { note: trimmedNote } : {}) }, key },
+      { kind, name: name.trim(), amount, currency, day, ...(trimmedNote ? { note: trimmedNote } : {}) },
       { onSuccess: onClose },
     );
   };

@@ -8,7 +8,8 @@ import {
   type FinanceSnapshotInput,
   type PlatformUserAnswer,
 } from '../../domain';
-import { apiClient, callApi, useWriteMutation } from '../../shell';
+import { apiClient, callApi, useKeyedWrite, useWriteMutation } from '../../shell';
+import { adminFinanceKeys } from '../../shell/records';
 
 // Families of the back-office's answers.
 
@@ -45,12 +46,6 @@ export const adminSummaryKeys = {
 /** The audit log, paged by its cursor: the family is that one key. */
 export const adminAuditKeys = {
   all: () => ['admin-audit'] as const,
-};
-
-/** The operator's finance book, by month. */
-export const adminFinanceKeys = {
-  all: () => ['admin-finance'] as const,
-  month: (month: string) => [...adminFinanceKeys.all(), month] as const,
 };
 
 /** A text query is sent only when it has something in it. */
@@ -160,11 +155,13 @@ function useFinanceWrite<V>(send: (variables: V) => Promise<unknown>) {
   });
 }
 
-/** Books an entry of the finance book; the key is the dialog's, the same for every attempt of one opening. */
+/** Books an entry of the finance book. */
 export function useAddFinanceEntry() {
-  return useFinanceWrite(({ input, key }: { input: FinanceEntryInput; key: string }) =>
-    callApi(apiClient(apiRoutes.addFinanceEntry, { json: input, idempotencyKey: key })),
-  );
+  const queryClient = useQueryClient();
+  return useKeyedWrite('addFinanceEntry', {
+    request: (input: FinanceEntryInput) => ({ json: input }),
+    onSuccess: () => queryClient.invalidateQueries({ queryKey: adminFinanceKeys.all() }),
+  });
 }
 
 export function useDeleteFinanceEntry() {

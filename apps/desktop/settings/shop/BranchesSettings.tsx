@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { branchTexts, lineTextError, newIdempotencyKey, type Branch } from '../../domain';
+import { branchTexts, lineTextError, type Branch } from '../../domain';
 import { Badge, Button, Card, errorText, FormError, TextField, useBlocked, useReadyShop } from '../../shell';
 import { settingsFormTexts } from '../settingsTexts';
 import { useAddBranch, useSetBranchOpen, useUpdateBranch } from './queries';
@@ -21,8 +21,6 @@ export function BranchesSettings() {
 function AddBranchCard({ shopId }: { shopId: string }) {
   const [name, setName] = useState('');
   const add = useAddBranch(shopId);
-  // One key per new branch, kept across its retries; the next one draws its own.
-  const [key, setKey] = useState(newIdempotencyKey);
   const { blocked, message } = useBlocked();
   const nameError = lineTextError(name);
   const canAdd = name.trim() !== '' && !nameError && !add.isPending && !blocked;
@@ -34,15 +32,7 @@ function AddBranchCard({ shopId }: { shopId: string }) {
         onSubmit={(event) => {
           event.preventDefault();
           if (!canAdd) return;
-          add.mutate(
-            { name: name.trim(), key },
-            {
-              onSuccess: () => {
-                setName('');
-                setKey(newIdempotencyKey());
-              },
-            },
-          );
+          add.mutate({ name: name.trim() }, { onSuccess: () => setName('') });
         }}
       >
         <TextField

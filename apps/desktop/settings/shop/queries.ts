@@ -1,6 +1,6 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type ServiceSettingsInput, type ShopAnswer } from '../../domain';
-import { apiClient, callApi, shopKeys, useWriteMutation } from '../../shell';
+import { apiClient, callApi, shopKeys, useKeyedWrite, useWriteMutation } from '../../shell';
 
 /** Every shop write answers with the whole shop, which replaces the cached one; the active shop follows it. */
 function useShopWrite<V>(shopId: string, send: (variables: V) => Promise<ShopAnswer>) {
@@ -17,11 +17,13 @@ export function useUpdateShop(shopId: string) {
   );
 }
 
-/** Adds a branch; the key is the add form's, the same for every attempt of one new branch. */
+/** Adds a branch; the answer, the whole shop, replaces the cached one. */
 export function useAddBranch(shopId: string) {
-  return useShopWrite(shopId, ({ name, key }: { name: string; key: string }) =>
-    callApi(apiClient(apiRoutes.createBranch, { param: { shopId }, json: { name }, idempotencyKey: key })),
-  );
+  const queryClient = useQueryClient();
+  return useKeyedWrite('createBranch', {
+    request: (input: { name: string }) => ({ param: { shopId }, json: input }),
+    onSuccess: (answer) => queryClient.setQueryData(shopKeys.detail(shopId), answer),
+  });
 }
 
 export function useUpdateBranch(shopId: string, branchId: string) {

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { inviteTexts, newIdempotencyKey, roleLabels, type AssignableRole } from '../../domain';
+import { inviteTexts, roleLabels, type AssignableRole } from '../../domain';
 import { Button, Card, ChoiceGroup, errorText, FormError, useBlocked, useReadyShop } from '../../shell';
 import { BranchChips } from './BranchChips';
 import { CopyButton } from './CopyButton';
@@ -19,8 +19,6 @@ export function InviteForm({ viewer }: { viewer: Viewer }) {
   const [chosen, setChosen] = useState<string[]>([]);
   const [code, setCode] = useState<{ code: string; expiresAt: string } | null>(null);
   const create = useCreateInvitation(shop.shopId);
-  // One key per code, kept across its retries; "another code" draws a new one.
-  const [key, setKey] = useState(newIdempotencyKey);
 
   // A manager invites staff only; with one branch there is nothing to choose.
   const sentRole: AssignableRole = viewer.role === 'owner' ? role : 'staff';
@@ -51,7 +49,6 @@ export function InviteForm({ viewer }: { viewer: Viewer }) {
             onClick={() => {
               setCode(null);
               setChosen([]);
-              setKey(newIdempotencyKey());
               create.reset();
             }}
           >
@@ -81,7 +78,7 @@ export function InviteForm({ viewer }: { viewer: Viewer }) {
             <Button
               disabled={!canCreate}
               title={blocked ? message : undefined}
-              onClick={() => create.mutate({ input: { role: sentRole, branchIds }, key }, { onSuccess: setCode })}
+              onClick={() => create.mutate({ role: sentRole, branchIds }, { onSuccess: setCode })}
             >
               {inviteTexts.createCode}
             </Button>

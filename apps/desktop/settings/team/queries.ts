@@ -1,6 +1,7 @@
 import { queryOptions, useQuery, useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type InvitationInput, type MemberUpdateInput } from '../../domain';
-import { apiClient, callApi, useWriteMutation } from '../../shell';
+import { apiClient, callApi, useKeyedWrite, useWriteMutation } from '../../shell';
+import { invitationKeys } from '../../shell/records';
 
 // The team section's families; both are reset with every other shop key on a shop or branch switch.
 
@@ -8,12 +9,6 @@ import { apiClient, callApi, useWriteMutation } from '../../shell';
 export const teamKeys = {
   all: () => ['team'] as const,
   members: (shopId: string) => [...teamKeys.all(), shopId] as const,
-};
-
-/** The shop's open invitations. */
-export const invitationKeys = {
-  all: () => ['invitations'] as const,
-  shop: (shopId: string) => [...invitationKeys.all(), shopId] as const,
 };
 
 export const teamQuery = (shopId: string) =>
@@ -54,14 +49,12 @@ export function useRemoveMember(shopId: string, memberId: string) {
   });
 }
 
-/** Makes an invitation code; the key is the form's, the same for every attempt of one code. */
+/** Makes an invitation code. */
 export function useCreateInvitation(shopId: string) {
   const queryClient = useQueryClient();
-  return useWriteMutation({
-    mutationFn: ({ input, key }: { input: InvitationInput; key: string }) =>
-      callApi(apiClient(apiRoutes.createInvitation, { param: { shopId }, json: input, idempotencyKey: key })),
+  return useKeyedWrite('createInvitation', {
+    request: (input: InvitationInput) => ({ param: { shopId }, json: input }),
     onSuccess: () => queryClient.invalidateQueries({ queryKey: invitationKeys.shop(shopId) }),
-    meta: { mayChange: [invitationKeys] },
   });
 }
 

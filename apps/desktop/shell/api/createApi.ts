@@ -43,8 +43,8 @@ type QueryOption<R> = R extends ContractRoute
   : { query?: Record<string, QueryValue> };
 
 /**
- * A write that books something takes the idempotency key of the dialog or
- * wizard that sends it: the same key for every attempt of one opening.
+ * A write that books something takes an idempotency key, which the keyed
+ * writes' protocol (`keyedWrites.ts`) draws and renews.
  */
 type KeyOption<R> = R extends { idempotent: true } ? { idempotencyKey: string } : { idempotencyKey?: undefined };
 

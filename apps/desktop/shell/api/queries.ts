@@ -2,7 +2,7 @@ import { queryOptions, useQuery } from '@tanstack/react-query';
 import { apiRoutes, type AcceptInvitationInput, type CreateShopInput } from '../../domain';
 import { apiClient, callApi } from './api';
 import { meKeys, shopKeys } from './keys';
-import { useWriteMutation } from './useWriteMutation';
+import { useKeyedWrite } from './keyedWrites';
 
 export { meKeys, shopKeys };
 
@@ -28,18 +28,12 @@ export function useShop(shopId: string | null | undefined) {
   return useQuery({ ...shopQuery(shopId ?? ''), enabled: Boolean(shopId) });
 }
 
-/** Creates a shop; the key is the form's, the same for every attempt of one visit. */
+/** Creates a shop. */
 export function useCreateShop() {
-  return useWriteMutation({
-    mutationFn: ({ input, key }: { input: CreateShopInput; key: string }) =>
-      callApi(apiClient(apiRoutes.createShop, { json: input, idempotencyKey: key })),
-  });
+  return useKeyedWrite('createShop', { request: (input: CreateShopInput) => ({ json: input }) });
 }
 
-/** Joins a shop by its code; the key is the form's, as with `useCreateShop`. */
+/** Joins a shop by its code. */
 export function useAcceptInvitation() {
-  return useWriteMutation({
-    mutationFn: ({ input, key }: { input: AcceptInvitationInput; key: string }) =>
-      callApi(apiClient(apiRoutes.acceptInvitation, { json: input, idempotencyKey: key })),
-  });
+  return useKeyedWrite('acceptInvitation', { request: (input: AcceptInvitationInput) => ({ json: input }) });
 }

@@ -4,7 +4,6 @@ import {
   capitalizeWords,
   contactListQuerySchema,
   formatPhone,
-  newIdempotencyKey,
   newRepairTexts as t,
   searchLimit,
   type ContactListItem,
@@ -180,7 +179,6 @@ function NewContactForm({
 }) {
   const queryClient = useQueryClient();
   const create = useCreateContact(shopId);
-  const [key] = useState(newIdempotencyKey);
   const [loadingExisting, setLoadingExisting] = useState(false);
   const [loadError, setLoadError] = useState<unknown>(null);
   // Set in the key press or click itself: the mutation's own pending state arrives a tick later.
@@ -193,7 +191,7 @@ function NewContactForm({
     setLoadError(null);
     setSending(true);
     create.mutate(
-      { input: { name: draft.name, phone: draft.phone, email: draft.email }, key },
+      { name: draft.name, phone: draft.phone, email: draft.email },
       {
         onSuccess: ({ contact }) =>
           onPicked({ id: contact.id, name: contact.name, phone: contact.phone, repairCount: 0 }),

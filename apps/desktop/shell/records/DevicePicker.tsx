@@ -5,7 +5,6 @@ import {
   formatDay,
   lookup,
   modelSearchQuerySchema,
-  newIdempotencyKey,
   newRepairTexts as t,
   searchLimit,
   type ContactItem,
@@ -194,7 +193,6 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
   const [fields, setFields] = useState<ModelFieldsValue>({ category: 'phone', brand: '', name: initialName });
   const { category, brand, name } = fields;
   const create = useCreateModel(shopId);
-  const [key] = useState(newIdempotencyKey);
   // Set in the click itself: the mutation's own pending state arrives a tick later.
   const [sending, setSending] = useState(false);
   const busy = sending || create.isPending;
@@ -205,7 +203,7 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
     if (!valid || busy || guard.disabled) return;
     setSending(true);
     create.mutate(
-      { input: { brand: brand.trim(), name: name.trim(), category }, key },
+      { brand: brand.trim(), name: name.trim(), category },
       { onSuccess: ({ model }) => onAdded(model), onSettled: () => setSending(false) },
     );
   };

@@ -1,7 +1,6 @@
 import { useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
 import {
   moneyBoundError,
-  newIdempotencyKey,
   paymentMethodLabels,
   paymentMethods,
   parseMoney,
@@ -31,13 +30,12 @@ export interface TakePaymentDialogProps {
   error?: string | null;
   onClose(): void;
   /**
-   * Called with the payment, the idempotency key of this opening of the
-   * dialog (the same for every attempt) and the chosen branch, if any. A
-   * promise returned holds the submit until it settles; otherwise the
+   * Called with the payment and the chosen branch, if any. The write's key
+   * is the caller's keyed write, mounted with the dialog. A promise returned holds the submit until it settles; otherwise the
    * submit is held until `pending` has come and gone or `error` has changed
    * (and for at most a second when neither happens).
    */
-  onSubmit(payment: TakenPayment, idempotencyKey: string, branchId: string | null): void | Promise<unknown>;
+  onSubmit(payment: TakenPayment, branchId: string | null): void | Promise<unknown>;
 }
 
 /**
@@ -56,10 +54,8 @@ type Hold =
 
 /**
  * The payment dialog: an amount, a method and, for a shop with several
- * tills, the branch. Mounted while open; each opening draws one idempotency
- * key, so a submit repeated after a time-out or a lost answer is booked once,
- * and a submit is not taken again until its request has settled, so a double
- * click sends it once.
+ * tills, the branch. A submit is not taken again until its request has
+ * settled, so a double click sends it once.
  */
 export function TakePaymentDialog({
   title = t.collect,
@@ -73,7 +69,6 @@ export function TakePaymentDialog({
   // A caller that reports no request of its own leaves the dialog nothing to wait for.
   const reportsPending = pendingProp !== undefined;
   const pending = pendingProp ?? false;
-  const [key] = useState(newIdempotencyKey);
   const [amount, setAmount] = useState(() => (suggested ? amountText(suggested) : ''));
   const [method, setMethod] = useState<PaymentMethod>('cash');
   const [amountError, setAmountError] = useState<string | null>(null);
@@ -127,7 +122,7 @@ export function TakePaymentDialog({
       setAmountError(tooLarge);
       return;
     }
-    const sent = onSubmit({ amount: kurus, method }, key, chosenBranch);
+    const sent = onSubmit({ amount: kurus, method }, chosenBranch);
     if (sent && typeof sent.then === 'function') {
       hold.current = { kind: 'promise' };
       setHeld(true);

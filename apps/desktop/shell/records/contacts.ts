@@ -2,6 +2,7 @@ import { keepPreviousData, queryOptions, useInfiniteQuery, useQuery, useQueryCli
 import { apiRoutes, type ContactAnswer, type ContactInput, type ContactSort } from '../../domain';
 import { apiClient, callApi } from '../api/api';
 import { contactKeys, contactListKeys } from './keys';
+import { useKeyedWrite } from '../api/keyedWrites';
 import { useWriteMutation } from '../api/useWriteMutation';
 
 /** One contact with its balance, deals, devices and tickets. */
@@ -42,17 +43,12 @@ export function useContacts(shopId: string, search: string, sort?: ContactSort |
   });
 }
 
-/**
- * Creates a contact; every contact list of the shop is refreshed afterwards.
- * The key is the form's, the same for every attempt of one opening.
- */
+/** Creates a contact; every contact list of the shop is refreshed afterwards. */
 export function useCreateContact(shopId: string) {
   const queryClient = useQueryClient();
-  return useWriteMutation({
-    mutationFn: ({ input, key }: { input: ContactInput; key: string }) =>
-      callApi(apiClient(apiRoutes.createContact, { param: { shopId }, json: input, idempotencyKey: key })),
+  return useKeyedWrite('createContact', {
+    request: (input: ContactInput) => ({ param: { shopId }, json: input }),
     onSuccess: () => queryClient.invalidateQueries({ queryKey: contactListKeys.lists(shopId) }),
-    meta: { mayChange: [contactListKeys] },
   });
 }
 

@@ -15,17 +15,23 @@ export {
 export { MODELS_STALE_MS, lookupItem, useCreateModel, useModels } from './models';
 export {
   MODEL_CHANGE_FAMILIES,
+  MONEY_FAMILIES,
   NEW_MODEL_FAMILIES,
+  NEW_TICKET_FAMILIES,
+  PAYMENT_FAMILIES,
   PAYMENT_VOID_FAMILIES,
   REPAIR_WRITE_FAMILIES,
   STOCK_WRITE_FAMILIES,
   TICKET_FAMILIES,
+  adminFinanceKeys,
   contactKeys,
   contactListKeys,
   dealKeys,
+  invitationKeys,
   itemKeys,
   modelCategoryKeys,
   modelKeys,
+  moneyKeys,
   movementKeys,
   productKeys,
   productListKeys,
@@ -36,7 +42,7 @@ export {
   stockKeys,
   summaryKeys,
 } from './keys';
-export type { KeyFamily, ProductListFilters, RepairFilters, WriteMeta } from './keys';
+export type { KeyFamily, MoneyFilters, ProductListFilters, RepairFilters, WriteMeta } from './keys';
 export {
   devicePickCategory,
   devicePickLabel,

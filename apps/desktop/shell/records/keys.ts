@@ -1,6 +1,8 @@
 import type { QueryClient } from '@tanstack/react-query';
 import type {
   ContactSort,
+  MoneyEntryKind,
+  MoneyEntrySort,
   DealKind,
   DealSort,
   DeviceCategory,
@@ -25,7 +27,8 @@ export interface KeyFamily {
 /**
  * What a write says about itself in its mutation's `meta`. A write that
  * books a record or moves money or stock names in `mayChange` the families
- * whose queries its success would change. When its answer is lost (a network
+ * whose queries its success would change; a keyed write takes them from the
+ * keyed writes' table, which names them for every keyed route. When its answer is lost (a network
  * failure or a time-out, after which the API may well have booked it) or the
  * API refuses a changed repeat of an attempt it has already booked, those
  * queries are read again at once (see the query cache), so the screens show
@@ -216,3 +219,44 @@ export const PAYMENT_VOID_FAMILIES = [
   contactListKeys,
   summaryKeys,
 ] as const satisfies readonly KeyFamily[];
+
+/** What an account payment changes: the contact, its ledger, the lists, a repair's paid sum, the summary. */
+export const PAYMENT_FAMILIES = [
+  contactKeys,
+  contactListKeys,
+  repairKeys,
+  summaryKeys,
+] as const satisfies readonly KeyFamily[];
+
+/** The filters of the income and expense list. */
+export interface MoneyFilters {
+  kind: MoneyEntryKind | null;
+  category: string | null;
+  sort: MoneyEntrySort;
+}
+
+/** The income and expense entries, their lists and categories. */
+export const moneyKeys = {
+  all: () => ['money-entries'] as const,
+  shop: (shopId: string) => [...moneyKeys.all(), shopId] as const,
+  list: (shopId: string, filters: MoneyFilters) => [...moneyKeys.shop(shopId), 'list', filters] as const,
+  categories: (shopId: string, kind: MoneyEntryKind) => [...moneyKeys.shop(shopId), 'categories', kind] as const,
+};
+
+/** What a money entry changes. */
+export const MONEY_FAMILIES = [moneyKeys, summaryKeys] as const satisfies readonly KeyFamily[];
+
+/** What a new ticket changes: the ticket lists, the summary and the contacts, a new customer among them. */
+export const NEW_TICKET_FAMILIES = [...REPAIR_WRITE_FAMILIES, contactListKeys] as const satisfies readonly KeyFamily[];
+
+/** The shop's open invitations. */
+export const invitationKeys = {
+  all: () => ['invitations'] as const,
+  shop: (shopId: string) => [...invitationKeys.all(), shopId] as const,
+};
+
+/** The operator's finance book, by month. */
+export const adminFinanceKeys = {
+  all: () => ['admin-finance'] as const,
+  month: (month: string) => [...adminFinanceKeys.all(), month] as const,
+};

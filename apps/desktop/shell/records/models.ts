@@ -2,7 +2,7 @@ import { useInfiniteQuery, useQueryClient } from '@tanstack/react-query';
 import { apiRoutes, type DeviceCategory, type DeviceModelInput, type ItemLookupAnswer } from '../../domain';
 import { apiClient, callApi } from '../api/api';
 import { NEW_MODEL_FAMILIES, modelKeys, refreshFamilies } from './keys';
-import { useWriteMutation } from '../api/useWriteMutation';
+import { useKeyedWrite } from '../api/keyedWrites';
 
 /** The device-model catalogue changes rarely: a search stays fresh for five minutes. */
 export const MODELS_STALE_MS = 300_000;
@@ -27,17 +27,12 @@ export function useModels(shopId: string, search: string, category?: DeviceCateg
   });
 }
 
-/**
- * Adds one of the shop's own models; every model list is refreshed
- * afterwards. The key is the dialog's, the same for every attempt of one opening.
- */
+/** Adds one of the shop's own models; every model list is refreshed afterwards. */
 export function useCreateModel(shopId: string) {
   const queryClient = useQueryClient();
-  return useWriteMutation({
-    mutationFn: ({ input, key }: { input: DeviceModelInput; key: string }) =>
-      callApi(apiClient(apiRoutes.createModel, { param: { shopId }, json: input, idempotencyKey: key })),
+  return useKeyedWrite('createModel', {
+    request: (input: DeviceModelInput) => ({ param: { shopId }, json: input }),
     onSuccess: () => refreshFamilies(queryClient, NEW_MODEL_FAMILIES),
-    meta: { mayChange: NEW_MODEL_FAMILIES },
   });
 }
 

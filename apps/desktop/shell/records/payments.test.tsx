@@ -8,7 +8,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { newPaymentChoice, paymentsFromChoice, type PaymentChoice } from '../../domain';
 import { amountText } from './amountText';
 import { PaymentPicker } from './PaymentPicker';
-import { TakePaymentDialog, type TakePaymentDialogProps } from './TakePaymentDialog';
+import { TakePaymentDialog, type TakePaymentDialogProps, type TakenPayment } from './TakePaymentDialog';
 
 afterEach(cleanup);
 
@@ -72,27 +72,17 @@ describe('TakePaymentDialog', () => {
     expect(onSubmit.mock.calls[0]![0]).toEqual({ amount: 10_000_000_000, method: 'cash' });
   });
 
-  it('submits the amount in kuruş and the method with one key for every attempt of this opening', () => {
+  it('submits the amount in kuruş and the method, without a till when none is given', () => {
     const onSubmit = vi.fn();
-    const { unmount } = render(<Dialog title="Tahsilat" suggested={12_300} onSubmit={onSubmit} />);
+    render(<Dialog title="Tahsilat" suggested={12_300} onSubmit={onSubmit} />);
     fireEvent.click(screen.getByRole('radio', { name: 'Kart' }));
     fireEvent.click(submitButton('Tahsilat'));
     fireEvent.change(amountField(), { target: { value: '1.250,5' } });
     fireEvent.keyDown(amountField(), { key: 'Enter' });
     expect(onSubmit).toHaveBeenCalledTimes(2);
     const [first, second] = onSubmit.mock.calls;
-    expect(first!.slice(0, 1)).toEqual([{ amount: 12_300, method: 'card' }]);
-    expect(second!.slice(0, 1)).toEqual([{ amount: 125_050, method: 'card' }]);
-    const key = first![1] as string;
-    expect(key).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
-    expect(second![1]).toBe(key);
-    expect(first![2]).toBeNull();
-
-    // A new opening draws a new key.
-    unmount();
-    render(<Dialog suggested={100} onSubmit={onSubmit} />);
-    fireEvent.click(submitButton());
-    expect(onSubmit.mock.calls[2]![1]).not.toBe(key);
+    expect(first).toEqual([{ amount: 12_300, method: 'card' }, null]);
+    expect(second).toEqual([{ amount: 125_050, method: 'card' }, null]);
   });
 
   it('asks for the till only with several branches, and holds the submit until one is chosen', () => {
@@ -107,7 +97,7 @@ describe('TakePaymentDialog', () => {
     fireEvent.click(within(tills).getByRole('radio', { name: 'Beşiktaş' }));
     expect(submitButton().disabled).toBe(false);
     fireEvent.click(submitButton());
-    expect(onSubmit).toHaveBeenCalledWith({ amount: 500, method: 'cash' }, expect.any(String), 'b2');
+    expect(onSubmit).toHaveBeenCalledWith({ amount: 500, method: 'cash' }, 'b2');
   });
 
   it('takes the only branch given without asking', () => {
@@ -115,7 +105,7 @@ describe('TakePaymentDialog', () => {
     render(<Dialog suggested={500} branches={[{ id: 'b1', name: 'Merkez' }]} onSubmit={onSubmit} />);
     expect(screen.queryByRole('radiogroup', { name: 'Hangi şubenin kasası?' })).toBeNull();
     fireEvent.click(submitButton());
-    expect(onSubmit).toHaveBeenCalledWith({ amount: 500, method: 'cash' }, expect.any(String), 'b1');
+    expect(onSubmit).toHaveBeenCalledWith({ amount: 500, method: 'cash' }, 'b1');
   });
 
   it('while pending, disables the submit and ignores closing; shows the caller’s error', () => {
@@ -155,36 +145,33 @@ function deferred() {
  * `isPending` reaches the dialog only a render after the click, and a
  * success that closes it with a toast.
  */
-function MutationCaller({ send, onToast }: { send(key: string): Promise<unknown>; onToast(): void }) {
+function MutationCaller({ send, onToast }: { send(payment: TakenPayment): Promise<unknown>; onToast(): void }) {
   const [open, setOpen] = useState(true);
-  const pay = useMutation({ mutationFn: ({ key }: { key: string }) => send(key), retry: false });
+  const pay = useMutation({ mutationFn: send, retry: false });
   return open ? (
     <TakePaymentDialog
       suggested={500}
       pending={pay.isPending}
       error={pay.isError ? 'Sunucuya ulaşılamadı.' : null}
       onClose={() => setOpen(false)}
-      onSubmit={(_payment, key) =>
-        pay.mutate(
-          { key },
-          {
-            onSuccess: () => {
-              onToast();
-              setOpen(false);
-            },
+      onSubmit={(payment) =>
+        pay.mutate(payment, {
+          onSuccess: () => {
+            onToast();
+            setOpen(false);
           },
-        )
+        })
       }
     />
   ) : null;
 }
 
 describe('TakePaymentDialog against a double click', () => {
-  it('sends one request for two clicks in the same instant, then again with the same key after a failure', async () => {
+  it('sends one request for two clicks in the same instant, then the same payment again after a failure', async () => {
     const attempts: Array<ReturnType<typeof deferred>> = [];
-    const keys: string[] = [];
-    const send = (key: string) => {
-      keys.push(key);
+    const sentPayments: TakenPayment[] = [];
+    const send = (payment: TakenPayment) => {
+      sentPayments.push(payment);
       attempts.push(deferred());
       return attempts.at(-1)!.promise;
     };
@@ -198,7 +185,7 @@ describe('TakePaymentDialog against a double click', () => {
     fireEvent.click(button);
     fireEvent.click(button);
     fireEvent.keyDown(amountField(), { key: 'Enter' });
-    await waitFor(() => expect(keys).toHaveLength(1));
+    await waitFor(() => expect(sentPayments).toHaveLength(1));
     expect(submitButton().disabled).toBe(true);
     // Closing waits for the request as well.
     fireEvent.click(screen.getByRole('button', { name: 'Kapat' }));
@@ -210,10 +197,10 @@ describe('TakePaymentDialog against a double click', () => {
 
     fireEvent.click(submitButton());
     fireEvent.click(submitButton());
-    await waitFor(() => expect(keys).toHaveLength(2));
+    await waitFor(() => expect(sentPayments).toHaveLength(2));
     await act(async () => attempts[1]!.resolve({}));
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
-    expect(keys[1]).toBe(keys[0]);
+    expect(sentPayments[1]).toEqual(sentPayments[0]);
     expect(onToast).toHaveBeenCalledOnce();
   });
 
@@ -234,9 +221,9 @@ describe('TakePaymentDialog against a double click', () => {
   it('frees the submit with the error of a request that failed before the dialog drew it as pending', async () => {
     // A refusal that arrives at once: the mutation is pending and failed
     // again before its first notice reaches the dialog.
-    const keys: string[] = [];
-    const send = (key: string) => {
-      keys.push(key);
+    const sentPayments: TakenPayment[] = [];
+    const send = (payment: TakenPayment) => {
+      sentPayments.push(payment);
       return Promise.reject(new Error('lost'));
     };
     const onToast = vi.fn();
@@ -252,8 +239,8 @@ describe('TakePaymentDialog against a double click', () => {
     expect(alert.textContent).toBe('Sunucuya ulaşılamadı.');
     expect(submitButton().disabled).toBe(false);
     fireEvent.click(submitButton());
-    await waitFor(() => expect(keys).toHaveLength(2));
-    expect(keys[1]).toBe(keys[0]);
+    await waitFor(() => expect(sentPayments).toHaveLength(2));
+    expect(sentPayments[1]).toEqual(sentPayments[0]);
     expect(onToast).not.toHaveBeenCalled();
   });
 

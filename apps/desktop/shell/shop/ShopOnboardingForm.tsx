@@ -5,7 +5,6 @@ import {
   businessTypes,
   moduleDescriptions,
   moduleLabels,
-  newIdempotencyKey,
   shopModules,
   type BusinessType,
   type ShopModule,
@@ -35,8 +34,6 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
   const pickShop = usePickShop();
   const createShop = useCreateShop();
   const acceptInvitation = useAcceptInvitation();
-  // One key for every attempt of this visit, so a retry after a lost answer finds the shop made or joined.
-  const [key] = useState(newIdempotencyKey);
   const [mode, setMode] = useState<Mode>('create');
   const [name, setName] = useState('');
   const [businessType, setBusinessType] = useState<BusinessType>('phone');
@@ -64,12 +61,14 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
         shopId = made;
       } else if (mode === 'create') {
         const answer = await createShop.mutateAsync({
-          input: { name, businessType, branchName: 'Merkez', modules: [...modules] },
-          key,
+          name,
+          businessType,
+          branchName: 'Merkez',
+          modules: [...modules],
         });
         shopId = answer.shop.id;
       } else {
-        shopId = (await acceptInvitation.mutateAsync({ input: { code }, key })).shopId;
+        shopId = (await acceptInvitation.mutateAsync({ code })).shopId;
       }
     } catch (failure) {
       setError(errorText(failure));

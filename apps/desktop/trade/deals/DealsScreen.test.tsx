@@ -25,6 +25,24 @@ describe('dealsView', () => {
   ])('/deals/%s/%s', (id, mode, view) => expect(dealsView(id, mode)).toEqual(view));
 });
 
+/** Sells, for cash and to no one, a unit in stock at Merkez; answers the sale's id. */
+async function sellUnitInMerkez(key: string): Promise<string> {
+  const unit = (
+    (await api.call('GET', `${SHOP}/stock?filter=stock`)).body.items as Array<{ id: string; branchId: string }>
+  ).find((item) => item.branchId === DEMO_MERKEZ)!;
+  const sale = await api.call(
+    'POST',
+    `${SHOP}/sales`,
+    {
+      branchId: DEMO_MERKEZ,
+      lines: [{ itemId: unit.id, price: 150000 }],
+      payments: [{ method: 'cash', amount: 150000 }],
+    },
+    { 'Idempotency-Key': key },
+  );
+  return sale.body.saleId as string;
+}
+
 describe('deals screen', () => {
   it('searches the first IMEI of a scanned text alone', async () => {
     renderTradeRoute('/deals');
@@ -43,20 +61,7 @@ describe('deals screen', () => {
   });
 
   it('shows a sale without a buyer as retail, voids it with a reason and then offers no void', async () => {
-    const unit = (
-      (await api.call('GET', `${SHOP}/stock?filter=stock`)).body.items as Array<{ id: string; branchId: string }>
-    ).find((item) => item.branchId === DEMO_MERKEZ)!;
-    const sale = await api.call(
-      'POST',
-      `${SHOP}/sales`,
-      {
-        branchId: DEMO_MERKEZ,
-        lines: [{ itemId: unit.id, price: 150000 }],
-        payments: [{ method: 'cash', amount: 150000 }],
-      },
-      { 'Idempotency-Key': 'test-sale-0001' },
-    );
-    renderTradeRoute(`/deals/sale/${sale.body.saleId}`);
+    renderTradeRoute(`/deals/sale/${await sellUnitInMerkez('test-sale-0001')}`);
     const detail = (await screen.findByRole('heading', { name: 'Satış' })).closest('article') as HTMLElement;
     expect(within(detail).getByText('Perakende (müşteri yok)')).toBeTruthy();
     fireEvent.click(within(detail).getByRole('button', { name: 'Satışı iptal et' }));
@@ -68,6 +73,46 @@ describe('deals screen', () => {
     // The list row follows: struck through with its badge.
     const row = await screen.findByRole('link', { current: 'page' });
     expect(within(row).getByText('İptal edildi')).toBeTruthy();
+  });
+
+  it.each([
+    ['sale', 'Satış', 'Satışı iptal et', () => sellUnitInMerkez('test-sale-lost-void')],
+    [
+      'purchase',
+      'Alış',
+      'Alışı iptal et',
+      async () => {
+        const products = (await api.call('GET', `${SHOP}/products?branchId=${DEMO_MERKEZ}`)).body.products as Array<{
+          id: string;
+        }>;
+        const purchase = await api.call(
+          'POST',
+          `${SHOP}/purchases/products`,
+          {
+            branchId: DEMO_MERKEZ,
+            lines: [{ productId: products[0]!.id, quantity: 2, unitCost: 1_000 }],
+            payments: [{ amount: 2_000, method: 'cash' }],
+          },
+          { 'Idempotency-Key': 'test-purchase-lost-void' },
+        );
+        return purchase.body.purchaseId as string;
+      },
+    ],
+  ])('closes the %s void whose answer was lost on the voided deal', async (kind, heading, action, make) => {
+    const dealId = await make();
+    renderTradeRoute(`/deals/${kind}/${dealId}`);
+    const detail = (await screen.findByRole('heading', { name: heading })).closest('article') as HTMLElement;
+    fireEvent.click(within(detail).getByRole('button', { name: action }));
+    const dialog = await screen.findByRole('dialog', { name: action });
+    fireEvent.change(within(dialog).getByLabelText('İptal sebebi'), { target: { value: 'Yanlış kayıt' } });
+    await api.failNext({ path: `/v1/shops/*/${kind === 'sale' ? 'sales' : 'purchases'}/*/void`, loseAnswer: true });
+    fireEvent.click(within(dialog).getByRole('button', { name: action }));
+
+    // The deal, read again, reads voided: the dialog closes on it instead of keeping the network sentence.
+    expect(await within(detail).findByText('İptal edildi · Yanlış kayıt')).toBeTruthy();
+    await waitFor(() => expect(screen.queryByRole('dialog', { name: action })).toBeNull());
+    expect(screen.queryByText(/Sunucuya ulaşılamadı/)).toBeNull();
+    expect(sent.filter((r) => r.method === 'POST' && r.url.pathname.endsWith('/void'))).toHaveLength(1);
   });
 
   it('words a purchase void refused for units gone since, from the line and what is left', async () => {

@@ -38,6 +38,10 @@ export function fetchDeal(shopId: string, kind: DealKind, dealId: string): Promi
   );
 }
 
-export function useDeal(shopId: string, kind: DealKind, dealId: string) {
-  return useQuery({ queryKey: dealKeys.detail(shopId, kind, dealId), queryFn: () => fetchDeal(shopId, kind, dealId) });
+export function useDeal(shopId: string, kind: DealKind, dealId: string, enabled = true) {
+  return useQuery({
+    queryKey: dealKeys.detail(shopId, kind, dealId),
+    queryFn: () => fetchDeal(shopId, kind, dealId),
+    enabled,
+  });
 }

@@ -1,13 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import {
-  apiRoutes,
-  isValidImei,
-  newIdempotencyKey,
-  type EdevletResult,
-  type ImeiCheck,
-  type ImeiCheckInput,
-} from '../../domain';
-import { apiClient, callApi, isDesktopShell } from '../../shell';
+import { isValidImei, type EdevletResult, type ImeiCheck, type ImeiCheckInput } from '../../domain';
+import { isDesktopShell, sendKeyedOnce } from '../../shell';
 import { classifyEdevletStatus } from './classify';
 import { EdevletFetchAdapter, queryEdevletImei, type EdevletFetcher } from './query';
 
@@ -43,10 +36,7 @@ export interface ImeiCheckDeps {
 const programDeps: ImeiCheckDeps = {
   fetcher: EdevletFetchAdapter,
   // Each finished query is stored once: its own key makes a resent request find the first record.
-  post: (shopId, body) =>
-    callApi(
-      apiClient(apiRoutes.recordImeiCheck, { param: { shopId }, json: body, idempotencyKey: newIdempotencyKey() }),
-    ),
+  post: (shopId, body) => sendKeyedOnce('recordImeiCheck', { param: { shopId }, json: body }),
   isDesktop: isDesktopShell,
   now: () => new Date(),
 };

@@ -1,6 +1,5 @@
 import { useState } from 'react';
 import {
-  newIdempotencyKey,
   productTexts,
   stockAdjustReasons,
   stockReasonLabels,
@@ -53,7 +52,6 @@ function AdjustForm({
   onDone(): void;
 }) {
   const shop = useReadyShop();
-  const [key] = useState(newIdempotencyKey);
   const [branchId, setBranchId] = useState<string | null>(() => shop.branch?.id ?? levels[0]?.branchId ?? null);
   const [mode, setMode] = useState<StockAdjustMode>('count');
   const [text, setText] = useState('');
@@ -65,10 +63,7 @@ function AdjustForm({
   const submit = () => {
     if (value === null || !branchId || adjust.isPending) return;
     const trimmed = note.trim();
-    adjust.mutate(
-      { input: { branchId, mode, value, reason, ...(trimmed ? { note: trimmed } : {}) }, key },
-      { onSuccess: onDone },
-    );
+    adjust.mutate({ branchId, mode, value, reason, ...(trimmed ? { note: trimmed } : {}) }, { onSuccess: onDone });
   };
 
   return (

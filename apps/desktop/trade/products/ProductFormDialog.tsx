@@ -3,7 +3,6 @@ import {
   digitsOnly,
   lineTextError,
   multilineTextError,
-  newIdempotencyKey,
   productCategoryLabels,
   productTexts,
   sortProductCategories,
@@ -73,7 +72,6 @@ function ProductForm({
   const shop = useReadyShop();
   const formBranch = useFormBranch();
   const categoryId = useId();
-  const [key] = useState(newIdempotencyKey);
   // Opening stock goes to the sidebar's branch when one is chosen, else to each branch a new record may use.
   const openingBranches = shop.branch ? [shop.branch] : formBranch.open;
   const [form, setForm] = useState<ProductFormState>(() => ({
@@ -103,7 +101,7 @@ function ProductForm({
       setError({ text: result.error, field: result.field });
       return;
     }
-    save.mutate({ input: result.body, key }, { onSuccess: (answer) => onSaved(answer.product) });
+    save.mutate(result.body, onSaved);
   };
 
   return (

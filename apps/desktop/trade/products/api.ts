@@ -12,7 +12,7 @@ import {
   type ProductUpdateInput,
   type StockAdjustInput,
 } from '../../domain';
-import { apiClient, callApi, isApiError, useWriteMutation } from '../../shell';
+import { apiClient, callApi, isApiError, useKeyedWrite, useWriteMutation } from '../../shell';
 import {
   STOCK_WRITE_FAMILIES,
   invalidateStockQueries,
@@ -95,32 +95,34 @@ export function useMovements(shopId: string, productId: string) {
 }
 
 /**
- * Creates a product (with its opening stock) or edits one; answers the saved
- * product. A new product carries the dialog's key, the same for every attempt
- * of one opening.
+ * Creates a product (with its opening stock) or edits one; the saved
+ * product goes to `onSaved`.
  */
 export function useSaveProduct(shopId: string, productId?: string) {
   const queryClient = useQueryClient();
-  return useWriteMutation({
-    mutationFn: ({
-      input,
-      key,
-    }: {
-      input: ProductCreateInput | ProductUpdateInput;
-      key: string;
-    }): Promise<{ product: Product }> =>
-      callApi(
-        productId
-          ? apiClient(apiRoutes.updateProduct, { param: { shopId, productId }, json: input })
-          : apiClient(apiRoutes.createProduct, {
-              param: { shopId },
-              json: input as ProductCreateInput,
-              idempotencyKey: key,
-            }),
-      ),
-    onSuccess: () => invalidateStockQueries(queryClient),
+  const onSuccess = () => invalidateStockQueries(queryClient);
+  const create = useKeyedWrite('createProduct', {
+    request: (input: ProductCreateInput) => ({ param: { shopId }, json: input }),
+    onSuccess,
+  });
+  const update = useWriteMutation({
+    mutationFn: (input: ProductUpdateInput) =>
+      callApi(apiClient(apiRoutes.updateProduct, { param: { shopId, productId: productId ?? '' }, json: input })),
+    onSuccess,
     meta: { mayChange: STOCK_WRITE_FAMILIES },
   });
+  const write = productId ? update : create;
+  return {
+    isPending: write.isPending,
+    isError: write.isError,
+    error: write.error,
+    reset: write.reset,
+    mutate(input: ProductCreateInput | ProductUpdateInput, onSaved: (product: Product) => void) {
+      const saved = (answer: { product: Product }) => onSaved(answer.product);
+      if (productId) update.mutate(input, { onSuccess: saved });
+      else create.mutate(input as ProductCreateInput, { onSuccess: saved });
+    },
+  };
 }
 
 /** Archives a product, or takes it out of the archive. */
@@ -136,14 +138,12 @@ export function useArchiveProduct(shopId: string, productId: string) {
   });
 }
 
-/** Corrects a product's stock; the key is the dialog's, the same for every attempt of one opening. */
+/** Corrects a product's stock. */
 export function useAdjustStock(shopId: string, productId: string) {
   const queryClient = useQueryClient();
-  return useWriteMutation({
-    mutationFn: ({ input, key }: { input: StockAdjustInput; key: string }) =>
-      callApi(apiClient(apiRoutes.adjustStock, { param: { shopId, productId }, json: input, idempotencyKey: key })),
+  return useKeyedWrite('adjustStock', {
+    request: (input: StockAdjustInput) => ({ param: { shopId, productId }, json: input }),
     onSuccess: () => invalidateStockQueries(queryClient),
-    meta: { mayChange: STOCK_WRITE_FAMILIES },
   });
 }
 

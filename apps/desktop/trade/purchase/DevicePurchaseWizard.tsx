@@ -1,7 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { useSearchParams } from 'react-router';
 import {
-  apiRoutes,
   dealWizardTexts,
   deviceTexts,
   formatMoney,
@@ -76,7 +75,7 @@ export function DevicePurchaseWizard() {
   const blocked = useBlocked();
   const [params] = useSearchParams();
   const branch = useFormBranch();
-  const create = useDealWrite(apiRoutes.createPurchase, shop.shopId);
+  const create = useDealWrite('createPurchase', shop.shopId);
 
   const [seller, setSeller] = useState<PickedContact | null>(null);
   const [noSeller, setNoSeller] = useState(false);

@@ -1,6 +1,5 @@
 import { useState } from 'react';
 import {
-  apiRoutes,
   dealWizardTexts,
   deviceTexts,
   formatMoney,
@@ -54,7 +53,7 @@ export function ProductPurchaseWizard() {
   const shop = useReadyShop();
   const blocked = useBlocked();
   const branch = useFormBranch();
-  const create = useDealWrite(apiRoutes.createProductPurchase, shop.shopId);
+  const create = useDealWrite('createProductPurchase', shop.shopId);
   const [lines, setLines] = useState<PurchaseLine[]>([]);
   const [seller, setSeller] = useState<PickedContact | null>(null);
   const [choice, setChoice] = useState<PaymentChoice>(newPaymentChoice);

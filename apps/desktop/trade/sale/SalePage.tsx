@@ -1,7 +1,6 @@
 import { useState } from 'react';
 import { useSearchParams } from 'react-router';
 import {
-  apiRoutes,
   appTexts,
   dealWizardTexts,
   deviceTexts,
@@ -141,7 +140,7 @@ function SaleWizard({
 }) {
   const shop = useReadyShop();
   const blocked = useBlocked();
-  const create = useDealWrite(apiRoutes.createSale, shop.shopId);
+  const create = useDealWrite('createSale', shop.shopId);
   const [lines, setLines] = useState<BasketLine[]>(() => (firstLine ? [firstLine] : []));
   const [buyer, setBuyer] = useState<PickedContact | null>(null);
   const [choice, setChoice] = useState<PaymentChoice>(newPaymentChoice);

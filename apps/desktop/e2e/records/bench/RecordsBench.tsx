@@ -1,9 +1,8 @@
 import { useQueryClient } from '@tanstack/react-query';
 import { useState } from 'react';
-import { apiRoutes, balanceText, type PaymentMethod } from '../../../domain';
-import { apiClient, callApi } from '../../../shell/api/api';
+import { balanceText, type PaymentMethod } from '../../../domain';
 import { errorText } from '../../../shell/api/errorText';
-import { useWriteMutation } from '../../../shell/api/useWriteMutation';
+import { useKeyedWrite } from '../../../shell/api/keyedWrites';
 import { Calendar, DateField } from '../../../shell/calendar';
 import {
   ContactPicker,
@@ -21,7 +20,6 @@ import { Button, Card, showToast } from '../../../shell/ui';
 interface Payment {
   amount: number;
   method: PaymentMethod;
-  key: string;
   branchId: string | null;
 }
 
@@ -36,15 +34,11 @@ export function RecordsBench() {
   const detail = useContact(shop.shopId, contact?.id);
   const open = shop.branches.filter((b) => !b.closed);
 
-  const pay = useWriteMutation({
-    mutationFn: ({ amount, method, key, branchId }: Payment) =>
-      callApi(
-        apiClient(apiRoutes.addAccountPayment, {
-          param: { shopId: shop.shopId, contactId: contact!.id },
-          json: { amount, method, direction: 'in', branchId: branchId ?? open[0]!.id },
-          idempotencyKey: key,
-        }),
-      ),
+  const pay = useKeyedWrite('addAccountPayment', {
+    request: ({ amount, method, branchId }: Payment) => ({
+      param: { shopId: shop.shopId, contactId: contact!.id },
+      json: { amount, method, direction: 'in' as const, branchId: branchId ?? open[0]!.id },
+    }),
     onSuccess: () => {
       setPaying(false);
       showToast({ ok: true, title: 'Ödeme alındı' });
@@ -84,7 +78,7 @@ export function RecordsBench() {
             pay.reset();
             setPaying(false);
           }}
-          onSubmit={(payment, key, branchId) => pay.mutate({ ...payment, key, branchId })}
+          onSubmit={(payment, branchId) => pay.mutate({ ...payment, branchId })}
         />
       ) : null}
     </div>
