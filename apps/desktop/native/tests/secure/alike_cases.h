@@ -211,9 +211,9 @@ inline void run_alike_cases(const Call& call, CredentialStore& store, const Chec
       check(what + ": what is left is found through the count", left == kept, shown(left));
       Outcome again = call(command, {{"key", key}, {"value", "new"}});
       left = entries_left(store, key, 3);
-      const std::vector<std::string> after =
-          std::string(command) == "secure_set" ? std::vector<std::string>{key, chunk_user(key, 0)}
-                                               : std::vector<std::string>{};
+      const std::vector<std::string> after = std::string(command) == "secure_set"
+                                                 ? std::vector<std::string>{key, chunk_user(key, 0)}
+                                                 : std::vector<std::string>{};
       check(what + ": a second " + command + " leaves nothing of the old value", again.ok && left == after,
             text(again) + "; left: " + shown(left));
       call("secure_delete", {{"key", key}});
