@@ -51,6 +51,18 @@ expect() {
 has() {  # has <fixed text>: an empty line when the run's output holds it, else what was missing
   grep -qF -- "$1" "$work/run.out" || echo "missing: $1"
 }
+# ended <pid>: whether the process has ended, within a minute: one that was
+# sent its signal takes a moment to go on a busy machine. One that has ended
+# but is not yet reaped (a zombie) has ended.
+ended() {
+  local state
+  for _ in $(seq 600); do
+    state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
+    [ -n "$state" ] && [ "$state" != Z ] || return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 expect "the run ends by itself, failed, with the sum of every suite last" \
   "$([ "$status" -ne 124 ] || echo "the run did not end within 600 s")" \
@@ -68,8 +80,8 @@ expect "a suite past the limit is ended with its own processes, failed in a case
   "$(has "=== suite overrun: 0 passed, 1 failed")" \
   "$(has "suite overrun ran past its limit of 30 s and was ended")" \
   "$([ -n "$overrun_child" ] || echo "the overrunning suite did not start")" \
-  "$([ -z "$overrun" ] || ! kill -0 "$overrun" 2>/dev/null || echo "the overrunning suite is still running")" \
-  "$([ -z "$overrun_child" ] || ! kill -0 "$overrun_child" 2>/dev/null || echo "its child is still running")"
+  "$([ -z "$overrun" ] || ended "$overrun" || echo "the overrunning suite is still running")" \
+  "$([ -z "$overrun_child" ] || ended "$overrun_child" || echo "its child is still running")"
 expect "the suite beside the one past the limit reports, and what started the run is left alone" \
   "$(has "=== suite passing: 1 passed, 0 failed")" \
   "$(kill -0 "$bystander" 2>/dev/null || echo "the process that started the run was ended")"
@@ -99,7 +111,7 @@ out=$work/leaver.out
 ) 2>>"$out"
 left=
 for pid in $(cat "$out.pids" 2>/dev/null); do
-  kill -0 "$pid" 2>/dev/null && left="$left $pid"
+  ended "$pid" || left="$left $pid"
 done
 expect "a wine program's detached child that never ends does not hold the clean-up" \
   "$(grep -q '^leaver ended with 0$' "$out" || echo "the program did not start its child: $(cat "$out")")" \
