@@ -137,11 +137,13 @@ const DIRECTION_CONTROL = /[\u202A-\u202E\u2066-\u2069]/;
  */
 const VISIBLE_CHARACTER = /(?![\p{Default_Ignorable_Code_Point}\u2800\uFFFC\u{1D159}])[\p{L}\p{N}\p{P}\p{S}]/u;
 /**
- * A combining mark on a base character (a letter, digit, punctuation mark,
- * symbol or space, blank-looking or not): the mark itself shows. A mark alone,
- * or on a format, private-use or unassigned code point, has nothing to sit on.
+ * A combining mark on a base character (a letter, digit, punctuation mark or
+ * symbol, blank-looking or not): the mark itself shows. A mark alone, or after
+ * a space, a format, private-use or unassigned code point, has nothing to sit
+ * on; a space as a base would let a joined first and last name of lone marks
+ * ("\u0301 \u0301") pass.
  */
-const MARK_ON_BASE = /[\p{L}\p{N}\p{P}\p{S}\p{Zs}]\p{M}*(?!\p{Default_Ignorable_Code_Point})\p{M}/u;
+const MARK_ON_BASE = /[\p{L}\p{N}\p{P}\p{S}]\p{M}*(?!\p{Default_Ignorable_Code_Point})\p{M}/u;
 
 /**
  * Whether a non-empty text draws no visible mark: only white space, format

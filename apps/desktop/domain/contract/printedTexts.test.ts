@@ -28,6 +28,7 @@ describe('the one-line rule', () => {
     ['a soft hyphen and a zero-width space alone', '\u00ad\u200b', 'invisible only'],
     ['combining marks alone', '\u0301\u0308\u0327', 'invisible only'],
     ['a combining mark on a zero-width space', '\u200b\u0301', 'invisible only'],
+    ['combining marks after spaces', '\u0301 \u0308\u3000\u0327', 'invisible only'],
     ['a combining mark on a private-use character', '\ue000\u0301', 'invisible only'],
     ['the blank braille cell', '\u2800\u2800', 'invisible only'],
     ['the interlinear annotation characters', '\ufff9\ufffa\ufffb', 'invisible only'],
@@ -37,7 +38,7 @@ describe('the one-line rule', () => {
     ['private-use characters', '\ue000\u{f0000}', 'invisible only'],
     ['unassigned code points', '\u0378\u{2fffd}', 'invisible only'],
     ['a blank braille cell between no-break and ideographic spaces', '\u00a0\u2800\u3000\u2800', 'invisible only'],
-    ['a variation selector on a space', '\u2800 \ufe0f', 'invisible only'],
+    ['a variation selector on a blank braille cell', '\u2800\ufe0f', 'invisible only'],
     ['ESC', 'Kılıf\u001b[2J', 'control character'],
     ['a tab', 'Kılıf\tSiyah', 'control character'],
     ['a line break', 'Kılıf\nSiyah', 'control character'],
@@ -56,7 +57,7 @@ describe('the one-line rule', () => {
     ['a single symbol', '₺', '₺'],
     ['an emoji alone', '👍', '👍'],
     ['a private-use character beside letters', 'Ali \ue000', 'Ali \ue000'],
-    ['a combining mark on a space, which shows the mark', '\u2800 \u0301', '\u2800 \u0301'],
+    ['a combining mark on a blank braille cell, which shows the mark', '\u2800\u0301', '\u2800\u0301'],
   ])('keeps %s', (_, value, carried) => {
     expect(clean(lineText(1, 80), value)).toBe(carried);
   });

@@ -223,3 +223,44 @@ describe('the signed-out writes', () => {
     expect(calls).toEqual([c.call]);
   });
 });
+
+describe('the sign-up names', () => {
+  it.each([
+    ['only combining marks', '\u0301', '\u0308'],
+    ['only blank braille cells', '\u2800', '\u2800'],
+    ['only private-use characters', '\ue000', '\ue001'],
+    ['a null notehead and an object replacement character', '\u{1d159}', '\ufffc'],
+    ['only byte-order marks', '\ufeff', '\ufeff'],
+    ['only no-break spaces', '\u00a0\u00a0', '\u00a0'],
+  ])('refuses a name of %s under "Ad" and asks the service nothing', async (_, firstName, lastName) => {
+    const calls: unknown[] = [];
+    const service = {
+      client: {
+        signUp: async (request: unknown) => {
+          calls.push(request);
+          return { data: { session: null, user: null }, error: null };
+        },
+      },
+      takeInterruptedReset: () => Promise.resolve(false),
+    } as unknown as AuthService;
+    window.history.replaceState(null, '', '/sign-up');
+    render(
+      <AuthProvider auth={service}>
+        <RecoveryProvider>
+          <SignedOutRoutes session={null} />
+        </RecoveryProvider>
+      </AuthProvider>,
+    );
+    const press = await screen.findByRole('button', { name: 'Hesap oluştur' }, LOADED);
+    fireEvent.change(screen.getByLabelText('Ad'), { target: { value: firstName } });
+    fireEvent.change(screen.getByLabelText('Soyad'), { target: { value: lastName } });
+    fireEvent.change(screen.getByLabelText('E-posta'), { target: { value: 'ayse@ulmora.test' } });
+    fireEvent.change(screen.getByLabelText('Şifre'), { target: { value: 'uzun-sifre-1' } });
+    fireEvent.change(screen.getByLabelText('Şifre (tekrar)'), { target: { value: 'uzun-sifre-1' } });
+    fireEvent.click(press);
+    await waitFor(() => expect(screen.getByLabelText('Ad').getAttribute('aria-invalid')).toBe('true'));
+    expect(screen.getAllByText('Adınızı ve soyadınızı girin.').length).toBeGreaterThan(0);
+    await act(async () => {});
+    expect(calls).toEqual([]);
+  });
+});
