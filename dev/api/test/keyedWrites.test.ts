@@ -119,19 +119,24 @@ describe('writes that book a record', () => {
     for (const c of cases) expect(apiRoutes[c.route].idempotent, c.route).toBe(true);
   });
 
-  it.each(cases)('$route: a resend with the same key books once and gets the first answer', async (c) => {
-    const s = standIn();
-    const api = await as(s, c.account ?? 'owner');
-    const { path, body } = await c.request(s, api);
-    const before = c.count(s.store.state);
-    const key = { 'Idempotency-Key': `resend-${c.route}` };
-    const first = await api.post(path, body, key);
-    expect(first.status, JSON.stringify(first.body)).toBeLessThan(300);
-    expect(c.count(s.store.state)).toBe(before + 1);
-    const again = await api.post(path, body, key);
-    expect(again).toMatchObject({ status: first.status, body: first.body });
-    expect(c.count(s.store.state)).toBe(before + 1);
-  });
+  it.each(cases)(
+    '$route: a resend with the same key books once, changes nothing and gets the first answer',
+    async (c) => {
+      const s = standIn();
+      const api = await as(s, c.account ?? 'owner');
+      const { path, body } = await c.request(s, api);
+      const before = c.count(s.store.state);
+      const key = { 'Idempotency-Key': `resend-${c.route}` };
+      const first = await api.post(path, body, key);
+      expect(first.status, JSON.stringify(first.body)).toBeLessThan(300);
+      expect(c.count(s.store.state)).toBe(before + 1);
+      const state = structuredClone(s.store.state);
+      const again = await api.post(path, body, key);
+      expect(again).toMatchObject({ status: first.status, body: first.body });
+      // Trying the write again to learn whether the caller may still make it leaves every record as it was.
+      expect(s.store.state).toEqual(state);
+    },
+  );
 });
 
 describe('a kept answer', () => {
@@ -141,9 +146,6 @@ describe('a kept answer', () => {
   };
   const productIn = async (api: Api, branchId: string) =>
     ((await api.get(shop(`/products?branchId=${branchId}`))).body.products[0] as { id: string }).id;
-  /** An open ticket of Merkez, where the staff account works. */
-  const merkezTicket = (s: StandIn) => openTicket(s, MERKEZ);
-  const payments = (state: State) => state.payments.length;
 
   interface Change {
     account: 'manager' | 'staff';
@@ -195,11 +197,11 @@ describe('a kept answer', () => {
       {
         account: 'staff',
         request: async (s) => ({
-          path: shop(`/repairs/${merkezTicket(s).id}/payments`),
+          path: shop(`/repairs/${openTicket(s, MERKEZ).id}/payments`),
           body: { amount: 10_000, method: 'cash' },
         }),
         change: (s, owner) => owner.patch(shop(`/members/${member(s, 'staff').id}`), { branchIds: [BESIKTAS] }),
-        count: payments,
+        count: (state) => state.payments.length,
         refusal: { status: 404, code: 'not_found' },
       },
     ],
@@ -272,13 +274,14 @@ describe('a kept answer', () => {
     });
 
     const unit = s.store.state.items.find((i) => i.ownership === 'stock' && i.branchId === MERKEZ)!;
-    const sale = { branchId: MERKEZ, lines: [{ itemId: unit.id, price: 500_000 }], payments: [] };
+    const buyer = s.store.state.contacts.find((c) => c.shopId === SHOP && !c.deletedAt)!;
+    const sale = { branchId: MERKEZ, contactId: buyer.id, lines: [{ itemId: unit.id, price: 500_000 }], payments: [] };
     const saleKey = { 'Idempotency-Key': 'kept-answer-0005' };
-    const sold = await owner.post(shop('/sales'), { ...sale, contactId: s.store.state.contacts[0]!.id }, saleKey);
+    const sold = await owner.post(shop('/sales'), sale, saleKey);
     expect(sold.status, JSON.stringify(sold.body)).toBe(200);
     expect((await owner.post(shop(`/sales/${sold.body.saleId}/void`), { reason: 'Yanlış ürün' })).status).toBe(204);
     const sales = s.store.state.sales.length;
-    const again = await owner.post(shop('/sales'), { ...sale, contactId: s.store.state.contacts[0]!.id }, saleKey);
+    const again = await owner.post(shop('/sales'), sale, saleKey);
     expect(again).toMatchObject({ status: 200, body: sold.body });
     expect(s.store.state.sales).toHaveLength(sales);
   });
@@ -337,12 +340,13 @@ describe('a key on a route the contract does not key', () => {
     const staff = await as(s, 'staff');
     const key = { 'Idempotency-Key': 'profile-key-0001' };
     const name = () => s.store.state.users.find((u) => u.email === DEMO_ACCOUNTS.staff.email)!.name;
+    const kept = structuredClone(s.store.state.idempotency);
     expect((await staff.patch('/v1/me', { fullName: 'Can Birinci' }, key)).status).toBe(200);
     expect(await staff.patch('/v1/me', { fullName: 'Can İkinci' }, key)).toMatchObject({
       status: 200,
       body: { user: { name: 'Can İkinci' } },
     });
     expect(name()).toBe('Can İkinci');
-    expect(s.store.state.idempotency).toEqual(standIn().store.state.idempotency);
+    expect(s.store.state.idempotency).toEqual(kept);
   });
 });
