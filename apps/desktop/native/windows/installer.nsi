@@ -34,13 +34,13 @@
 ; and NSIS's own /S (nothing shown at all).
 ;
 ; Exit codes, as a deployment tool reads them (the README's table):
-;   0 done; 1 cancelled by the person at a page, nothing changed; 2 the
-;   program kept running, nothing changed; 3 the folder cannot be used
-;   (/D= or a folder that cannot be made), nothing installed; 4 failed
-;   (a file could not be written); 5 installed, but the listed installation
-;   elsewhere was kept, since it could not be told whether it is this folder.
-; Refusals and the kept installation are also written to
-; %TEMP%\Ulmora-setup.log.
+;   0 done; 1 (NSIS's own) cancelled by the person at a page, nothing
+;   changed; 2 the program kept running, nothing changed; 3 the folder
+;   cannot be used (/D= or a folder that cannot be made), nothing installed;
+;   4 failed (a file could not be written); 5 installed, but the listed
+;   installation elsewhere was kept, since it could not be told whether it is
+;   this folder. Refusals, failures and the kept installation are also
+;   written to %TEMP%\Ulmora-setup.log.
 
 Unicode true
 Target amd64-unicode
@@ -62,7 +62,6 @@ ${StrStr}
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_NAME}"
 ; How long an install or uninstall waits for a running program to end.
 !define WAIT_TENTHS 600
-!define EXIT_CANCELLED 1
 !define EXIT_RUNNING 2
 !define EXIT_UNUSABLE_DIR 3
 !define EXIT_FAILED 4
@@ -636,7 +635,7 @@ Section "${APP_NAME}"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
-; A run that failed without saying why ends with its own code, not NSIS's 2,
+; A run that failed without saying why ends with its own code, not NSIS's,
 ; which here says that the program kept running.
 Function .onInstFailed
   ${If} $Failed = 0
