@@ -8,7 +8,9 @@
 # and started again. Then the new version's installer, around a stand-in that
 # records how it was started, with the updater's hand-over of arguments that
 # its engine would take for its own, while the program keeps running, and as
-# an administrator's uninstall and a second install run it.
+# an administrator's uninstall and a second install run it: the same folder
+# written other ways, a folder it cannot use, a file it cannot write, exit
+# codes and log.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report=$ULMORA_REPORTS/windows-installer.xml
@@ -136,6 +138,10 @@ wine_end_all
 wine_cases "$report" windows-installer "" "the installer over a running program runs to the end" \
   "$check" running "$(windows_path "$new")" || true
 wine_end_all
-wine_cases "$report" windows-installer "" "the uninstall entry and one installation per user run to the end" \
-  "$check" quiet "$(windows_path "$new")" || true
+# A second drive letter onto the folder that holds the installation folder,
+# as subst, a mapped share or a junction gives one on Windows: the same
+# folder written another way.
+ln -sfn "$users/AppData/Local/Programs" "$WINEPREFIX/dosdevices/e:"
+ULMORA_SECOND_DRIVE=E: wine_cases "$report" windows-installer "" \
+  "the uninstall entry and one installation per user run to the end" "$check" quiet "$(windows_path "$new")" || true
 exit 0

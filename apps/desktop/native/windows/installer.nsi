@@ -6,8 +6,12 @@
 ;
 ; A user has one installation: an install into another folder than the listed
 ; one moves it there, removing the listed one's files once the new ones are in
-; place. An uninstaller removes the uninstall entry and the start-menu entry
-; only while the entry names its own folder.
+; place. Whether the listed folder is another one is asked of the folders
+; themselves, never of their names: `.`, `..`, `\\?\`, a second drive letter,
+; a share or a junction name one folder in many texts. When that cannot be
+; told, both installations stay and the run says so. The entry names the
+; folder in one plain form. An uninstaller removes the uninstall entry and the
+; start-menu entry only while the entry names its own folder.
 ;
 ; The uninstall entry's quiet uninstall runs the uninstaller in place
 ; (_?=<folder>), so that its exit code is its outcome: 0 when the program is
@@ -28,6 +32,15 @@
 ;               /S, /NCRC and /D= wherever they stand on the command line, so
 ;               the program's arguments must hold none of them
 ; and NSIS's own /S (nothing shown at all).
+;
+; Exit codes, as a deployment tool reads them (the README's table):
+;   0 done; 1 (NSIS's own) cancelled by the person at a page, nothing
+;   changed; 2 the program kept running, nothing changed; 3 the folder
+;   cannot be used (/D= or a folder that cannot be made), nothing installed;
+;   4 failed (a file could not be written); 5 installed, but the listed
+;   installation elsewhere was kept, since it could not be told whether it is
+;   this folder. Refusals, failures and the kept installation are also
+;   written to %TEMP%\Ulmora-setup.log.
 
 Unicode true
 Target amd64-unicode
@@ -49,6 +62,11 @@ ${StrStr}
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP_NAME}"
 ; How long an install or uninstall waits for a running program to end.
 !define WAIT_TENTHS 600
+!define EXIT_RUNNING 2
+!define EXIT_UNUSABLE_DIR 3
+!define EXIT_FAILED 4
+!define EXIT_KEPT_OTHER 5
+!define LOG_FILE "$TEMP\${APP_NAME}-setup.log"
 
 Name "${APP_NAME}"
 OutFile "${OUTFILE}"
@@ -88,6 +106,9 @@ Var Waiting
 Var StopWait
 ; The installation the uninstall entry names, when it is another folder.
 Var OldDir
+; What the folders say of $OldDir: "same" (it is $INSTDIR), "other", "gone"
+; or "unknown".
+Var OldIs
 ; How many of the installation folder's parents the installer made (and the
 ; uninstaller removes when they are empty).
 Var MadeParents
@@ -100,6 +121,9 @@ LangString WaitingText ${LANG_TURKISH} "${APP_NAME}'nın kapanması bekleniyor�
 LangString RunningText ${LANG_TURKISH} "${APP_NAME} çalışıyor. Devam etmek için önce ${APP_NAME}'yı kapatın."
 LangString StillRunningText ${LANG_TURKISH} "${APP_NAME} hâlâ çalıştığı için hiçbir şey değiştirilmedi."
 LangString GaveUpCaption ${LANG_TURKISH} "Yapılamadı"
+LangString UnusableDirText ${LANG_TURKISH} "${APP_NAME} bu klasöre kurulamaz: $R9. Hiçbir şey kurulmadı."
+LangString WriteFailedText ${LANG_TURKISH} "${APP_NAME}'nın dosyaları $INSTDIR klasörüne yazılamadı; kurulum tamamlanmadı."
+LangString KeptOtherText ${LANG_TURKISH} "Önceki kurulumun klasörü ($OldDir) bu klasörle aynı mı anlaşılamadı; o kurulum silinmedi, yerinde duruyor."
 LangString ^CompletedSubCaption ${LANG_TURKISH} ": $EndCaption"
 LangString ^UnCompletedSubCaption ${LANG_TURKISH} ": $EndCaption"
 
@@ -143,6 +167,93 @@ Function .onInit
     SetAutoClose true
   ${EndIf}
   Call InitRun
+  Call RefuseUnusableDir
+FunctionEnd
+
+; NSIS's engine takes /D= before any of this script runs and, when the folder
+; cannot be used (its parent is a file, it is a drive's root, its drive does
+; not exist), silently puts the default folder in its place. A run told where
+; to install never installs elsewhere: it ends with nothing installed. The
+; engine cut " /D=<folder>" off $CMDLINE, the process's own command line
+; still has it.
+Function RefuseUnusableDir
+  System::Call 'kernel32::GetCommandLineW() w .r0'
+  StrLen $1 $CMDLINE
+  StrCpy $0 $0 "" $1
+  StrCpy $1 $0 4
+  ${If} $1 == " /D="
+    StrCpy $R9 $0 "" 4
+    ${If} $R9 != $INSTDIR
+      Push "$(UnusableDirText)"
+      Call Log
+      MessageBox MB_OK|MB_ICONSTOP "$(UnusableDirText)" /SD IDOK
+      SetErrorLevel ${EXIT_UNUSABLE_DIR}
+      Quit
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; Pops a text: a line of the log that a deployment tool reads beside the exit
+; code, and of the details a shown run lists.
+Function Log
+  Exch $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  Push $6
+  Push $7
+  DetailPrint $0
+  ${GetTime} "" "L" $1 $2 $3 $4 $5 $6 $7
+  ClearErrors
+  FileOpen $4 "${LOG_FILE}" a
+  ${IfNot} ${Errors}
+    FileSeek $4 0 END
+    FileWriteUTF16LE /BOM $4 "$3-$2-$1 $5:$6:$7 $0$\r$\n"
+    FileClose $4
+  ${EndIf}
+  Pop $7
+  Pop $6
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+
+; Pops a path; pushes it in one plain form: no \\?\ prefix, `.` and `..`
+; resolved (GetFullPathNameW works on the text alone), no trailing backslash.
+Function PlainPath
+  Exch $0
+  Push $1
+  Push $2
+  StrCpy $1 $0 8
+  StrCpy $2 $0 4
+  ${If} $1 == "\\?\UNC\"
+    StrCpy $0 $0 "" 8
+    StrCpy $0 "\\$0"
+  ${ElseIf} $2 == "\\?\"
+    StrCpy $0 $0 "" 4
+  ${EndIf}
+  System::Call 'kernel32::GetFullPathNameW(w r0, i ${NSIS_MAX_STRLEN}, w .r1, p 0) i .r2'
+  ${If} $2 > 0
+  ${AndIf} $2 < ${NSIS_MAX_STRLEN}
+    StrCpy $0 $1
+  ${EndIf}
+  ${DoWhile} $0 != ""
+    StrCpy $1 $0 1 -1
+    StrLen $2 $0
+    ${If} $1 != "\"
+    ${OrIf} $2 <= 3
+      ${Break}
+    ${EndIf}
+    StrCpy $0 $0 -1
+  ${Loop}
+  Pop $2
+  Pop $1
+  Exch $0
 FunctionEnd
 
 ; $ProgramArgs from the form the updater writes back to the command line:
@@ -248,7 +359,7 @@ Function ${un}WaitForProgram
       ; The clerk stopped the wait: nothing was changed, nothing to show.
       Call ${un}EndWait
       StrCpy $Failed 1
-      SetErrorLevel 2
+      SetErrorLevel ${EXIT_RUNNING}
       Quit
     ${EndIf}
     ${If} $9 = 0
@@ -301,7 +412,7 @@ Function ${un}GiveUp
   Call ${un}EndWait
   StrCpy $Failed 1
   StrCpy $EndCaption "$(GaveUpCaption)"
-  SetErrorLevel 2
+  SetErrorLevel ${EXIT_RUNNING}
   ${If} ${Silent}
     Abort "$(StillRunningText)"
   ${EndIf}
@@ -370,26 +481,71 @@ FunctionEnd
 !insertmacro REMOVE_FOLDER ""
 !insertmacro REMOVE_FOLDER "un."
 
+; Whether $OldDir is $INSTDIR, which exists, asked of the folder itself: a
+; mark of a random name is written into $INSTDIR and looked for through
+; $OldDir, which finds it whatever the spelling ($OldDir's parts, a second
+; drive letter, a share, a junction). $OldIs: "same", "other", "gone" (no
+; folder there) or "unknown" (the folder could not be asked).
+Function WhatIsOldDir
+  StrCpy $OldIs "unknown"
+  StrCpy $0 $OldDir
+  System::Call 'kernel32::GetFileAttributesW(w r0) i .r1 ?e'
+  Pop $2
+  ${If} $1 = -1
+    ${If} $2 = 2
+    ${OrIf} $2 = 3
+      StrCpy $OldIs "gone"
+    ${EndIf}
+    Return
+  ${EndIf}
+  IntOp $1 $1 & 0x10
+  ${If} $1 = 0
+    ; A file: no installation of ours.
+    StrCpy $OldIs "gone"
+    Return
+  ${EndIf}
+  System::Call 'ole32::CoCreateGuid(g .r3) i .r1'
+  ${If} $1 <> 0
+    Return
+  ${EndIf}
+  StrCpy $3 "${APP_NAME}-mark-$3.tmp"
+  ClearErrors
+  FileOpen $4 "$INSTDIR\$3" w
+  ${If} ${Errors}
+    Return
+  ${EndIf}
+  FileClose $4
+  StrCpy $0 "$OldDir\$3"
+  System::Call 'kernel32::GetFileAttributesW(w r0) i .r1 ?e'
+  Pop $2
+  ${If} $1 <> -1
+    StrCpy $OldIs "same"
+  ${ElseIf} $2 = 2
+    StrCpy $OldIs "other"
+  ${EndIf}
+  Delete "$INSTDIR\$3"
+FunctionEnd
+
 Section "${APP_NAME}"
   SetShellVarContext current
+  ; The entry, the shortcut and the next run see the folder in one form.
+  Push $INSTDIR
+  Call PlainPath
+  Pop $INSTDIR
   StrCpy $WaitDir $INSTDIR
   Call WaitForProgram
-  ; The listed installation, when this one goes elsewhere: its program must
-  ; have ended too, since its files go.
+  ; The listed installation: its program must have ended too, since its
+  ; files go should it be another folder.
   ReadRegStr $OldDir HKCU "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $OldDir != ""
-    ${If} $OldDir == $INSTDIR
-    ${OrIfNot} ${FileExists} "$OldDir\*.*"
-      StrCpy $OldDir ""
-    ${EndIf}
-  ${EndIf}
-  ${If} $OldDir != ""
+    Push $OldDir
+    Call PlainPath
+    Pop $OldDir
     StrCpy $WaitDir $OldDir
     Call WaitForProgram
   ${EndIf}
 
-  ; The folder's parents that do not exist yet are made here; an installation
-  ; over itself keeps the count its first install wrote.
+  ; The folder's parents that do not exist yet are made here.
   StrCpy $MadeParents 0
   ${GetParent} $INSTDIR $0
   ${DoWhile} $0 != ""
@@ -397,28 +553,71 @@ Section "${APP_NAME}"
     IntOp $MadeParents $MadeParents + 1
     ${GetParent} $0 $0
   ${Loop}
-  ${If} $MadeParents = 0
-  ${AndIf} $OldDir == ""
+
+  SetOutPath "$INSTDIR"
+  ${IfNot} ${FileExists} "$INSTDIR\*.*"
+    StrCpy $R9 $INSTDIR
+    StrCpy $Failed 1
+    SetErrorLevel ${EXIT_UNUSABLE_DIR}
+    Push "$(UnusableDirText)"
+    Call Log
+    Abort
+  ${EndIf}
+
+  StrCpy $OldIs "gone"
+  ${If} $OldDir != ""
+    Call WhatIsOldDir
+  ${EndIf}
+  ; An installation over itself keeps the entry's spelling of the folder and
+  ; the count of parents its first install wrote, which belongs to that
+  ; spelling; a count written for another folder is that folder's.
+  ${If} $OldIs == "same"
+    StrCpy $INSTDIR $OldDir
+    SetOutPath "$INSTDIR"
+    StrCpy $MadeParents 0
     ClearErrors
     ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "MadeParents"
     ${IfNotThen} ${Errors} ${|} StrCpy $MadeParents $0 ${|}
   ${EndIf}
 
-  SetOutPath "$INSTDIR"
+  ; A file that could not be written (NSIS goes on without it when nothing
+  ; is shown) is a failed run: the installation elsewhere stays.
   SetOverwrite on
+  ClearErrors
   File "${STAGE}/${APP_EXE}"
   File "${STAGE}/WebView2Loader.dll"
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
+  ${If} ${Errors}
+    StrCpy $Failed 1
+    SetErrorLevel ${EXIT_FAILED}
+    Push "$(WriteFailedText)"
+    Call Log
+    Abort
+  ${EndIf}
 
   ; The new files are in place: the listed installation elsewhere goes, and
-  ; its entry with it.
-  ${If} $OldDir != ""
+  ; its entry with it. The new files are held open meanwhile, so that not even
+  ; a folder wrongly told apart could have them removed.
+  ${If} $OldIs == "other"
+    FileOpen $5 "$INSTDIR\${APP_EXE}" r
+    FileOpen $6 "$INSTDIR\WebView2Loader.dll" r
+    FileOpen $7 "$INSTDIR\${UNINSTALLER}" r
     ClearErrors
     ReadRegDWORD $1 HKCU "${UNINSTALL_KEY}" "MadeParents"
     ${IfThen} ${Errors} ${|} StrCpy $1 0 ${|}
     StrCpy $0 $OldDir
     Call RemoveFolder
+    FileClose $5
+    FileClose $6
+    FileClose $7
+  ${EndIf}
+  ${If} $OldIs != "same"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ${EndIf}
+  ${If} $OldIs == "unknown"
+    Push "$(KeptOtherText)"
+    Call Log
+    SetErrorLevel ${EXIT_KEPT_OTHER}
   ${EndIf}
 
   CreateShortcut "$SMPROGRAMS\${APP_NAME}.lnk" "$INSTDIR\${APP_EXE}"
@@ -435,6 +634,14 @@ Section "${APP_NAME}"
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
+
+; A run that failed without saying why ends with its own code, not NSIS's,
+; which here says that the program kept running.
+Function .onInstFailed
+  ${If} $Failed = 0
+    SetErrorLevel ${EXIT_FAILED}
+  ${EndIf}
+FunctionEnd
 
 Function .onInstSuccess
   ${If} $Restart = 1

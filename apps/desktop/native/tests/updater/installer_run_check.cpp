@@ -25,6 +25,14 @@
 //     install into another folder leaves one installation, listed; an
 //     uninstaller never removes another folder's entry or shortcut, and
 //     removes the empty parents the installer made for its folder.
+//     The same folder written another way (`.`, `x\..`, `\\?\`, and the
+//     drive letter that ULMORA_SECOND_DRIVE names, which the suite maps onto
+//     the folder that holds the installation folder) is kept, never taken for
+//     another folder, and the entry names it in one plain form; a count of
+//     made parents stays with the folder it was counted for; a /D= folder
+//     that cannot be used installs nothing (exit code 3); a file that cannot
+//     be written fails the run (4); a listed folder that cannot be asked is
+//     kept and said to be (5).
 
 #include <windows.h>
 
@@ -709,6 +717,9 @@ bool gone(const fs::path& dir) {
   return wait_until([&] { return !fs::exists(dir); }, std::chrono::seconds(30));
 }
 
+void same_folder(const fs::path& setup);
+void unusable_and_failed(const fs::path& setup);
+
 void quiet(const fs::path& setup) {
   const fs::path dir = install_dir();
   if (!program_up()) {
@@ -787,6 +798,174 @@ void quiet(const fs::path& setup) {
           fs::exists(second_root / L"deep") ? "deep stays" : "ulmora-second stays");
   }
   fs::remove_all(second_root, ec);
+
+  same_folder(setup);
+  unusable_and_failed(setup);
+}
+
+long install(const fs::path& setup, const std::wstring& args) {
+  return run_command(L"\"" + setup.wstring() + L"\" /S" + (args.empty() ? L"" : L" " + args),
+                     std::chrono::seconds(180));
+}
+
+fs::path setup_log_path() {
+  wchar_t temp[MAX_PATH];
+  DWORD n = GetTempPathW(MAX_PATH, temp);
+  return fs::path(std::wstring(temp, n)) / L"Ulmora-setup.log";
+}
+
+// Removes whatever installation there is, entry, shortcut and the
+// installer's log included.
+void clear_installation() {
+  std::error_code ec;
+  fs::remove(setup_log_path(), ec);
+  const std::wstring location = install_location();
+  if (!location.empty()) fs::remove_all(location, ec);
+  fs::remove_all(install_dir(), ec);
+  RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallKey);
+  fs::remove(shortcut_path(), ec);
+}
+
+// The run's log, which the installer writes in UTF-16.
+std::wstring setup_log() {
+  std::ifstream in(setup_log_path(), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::wstring text;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+  }
+  return text;
+}
+
+// The folder of the installation, written in other ways than its own: the
+// install over it keeps its files, and the entry and the shortcut name it.
+void same_folder(const fs::path& setup) {
+  const fs::path dir = install_dir();
+  const std::wstring programs = dir.parent_path().wstring();
+  wchar_t drive[8] = L"";
+  DWORD n = GetEnvironmentVariableW(L"ULMORA_SECOND_DRIVE", drive, 8);
+  struct Spelling {
+    const char* name;
+    std::wstring folder;
+  };
+  std::vector<Spelling> spellings = {
+      {"with .", programs + L"\\.\\Ulmora"},
+      {"with x\\..", programs + L"\\x\\..\\Ulmora"},
+      {"with \\\\?\\", L"\\\\?\\" + programs + L"\\Ulmora"},
+  };
+  const std::size_t textual = spellings.size();
+  spellings.push_back({"through a second drive letter", std::wstring(drive, n > 0 && n < 8 ? n : 0) + L"\\Ulmora"});
+  for (const auto& spelling : spellings) {
+    const std::string name = std::string("an install into the same folder written ") + spelling.name;
+    clear_installation();
+    long first = install(setup, L"");
+    if (first != 0 || !fs::exists(dir / L"ulmora.exe")) {
+      check(name + ": the first install", false, exit_text(first));
+      continue;
+    }
+    if (n == 0 && &spelling == &spellings.back()) {
+      check(name + ": the suite names the drive", false, "ULMORA_SECOND_DRIVE is not set");
+      continue;
+    }
+    if (!fs::exists(spelling.folder + L"\\ulmora.exe")) {
+      check(name + ": names the installation folder", false, win::narrow(spelling.folder) + " holds no program");
+      continue;
+    }
+    long again = install(setup, L"/D=" + spelling.folder);
+    std::string missing = missing_installation(dir);
+    check(name + ": keeps the installation, listed in its plain form", again == 0 && missing.empty(),
+          exit_text(again) + (missing.empty() ? "" : ", missing " + missing));
+  }
+  // A first install told the folder in such a text lists it in the plain one.
+  for (std::size_t i = 0; i < textual; ++i) {
+    const std::string name = std::string("a first install into a folder written ") + spellings[i].name;
+    clear_installation();
+    long code = install(setup, L"/D=" + spellings[i].folder);
+    std::string missing = missing_installation(dir);
+    check(name + ": lists it in its plain form", code == 0 && missing.empty(),
+          exit_text(code) + (missing.empty() ? "" : ", missing " + missing));
+  }
+
+  // Installed into C:\Eski\Dal\Ulmora (two parents made), C:\Eski removed
+  // by hand, then installed into C:\Kendi\Ulmora, whose parent is the
+  // user's own: the uninstall leaves C:\Kendi.
+  {
+    const std::string name = "a count of made parents whose folder has gone";
+    const fs::path old_root = L"C:\\Eski", own = L"C:\\Kendi";
+    std::error_code ec;
+    clear_installation();
+    fs::remove_all(old_root, ec);
+    fs::remove_all(own, ec);
+    long first = install(setup, L"/D=" + (old_root / L"Dal" / L"Ulmora").wstring());
+    fs::remove_all(old_root, ec);
+    fs::create_directory(own, ec);
+    long again = install(setup, L"/D=" + (own / L"Ulmora").wstring());
+    long removed = run_command(entry_value(L"QuietUninstallString"), std::chrono::seconds(180));
+    bool own_kept = gone(own / L"Ulmora") && fs::is_directory(own);
+    check(name + ": the uninstall keeps the user's own parent folder",
+          first == 0 && again == 0 && removed == 0 && own_kept,
+          "exit codes " + std::to_string(first) + ", " + std::to_string(again) + ", " + std::to_string(removed) +
+              (own_kept ? "" : "; C:\\Kendi was removed"));
+    fs::remove_all(own, ec);
+  }
+  clear_installation();
+}
+
+// Folders that cannot be used and files that cannot be written: the run
+// says so in its exit code and its log.
+void unusable_and_failed(const fs::path& setup) {
+  const fs::path dir = install_dir();
+  const fs::path file = L"C:\\ulmora-file";
+  std::error_code ec;
+  std::ofstream(file).put('x');
+  struct Unusable {
+    const char* name;
+    std::wstring folder;
+  };
+  const Unusable rows[] = {
+      {"whose parent is a file", file.wstring() + L"\\Ulmora"},
+      {"that is a drive's root", L"C:\\"},
+      {"on a drive that does not exist", L"Q:\\Ulmora"},
+  };
+  for (const auto& row : rows) {
+    const std::string name = std::string("a quiet install into a folder ") + row.name;
+    clear_installation();
+    long code = install(setup, L"/D=" + row.folder);
+    bool nothing = !fs::exists(dir) && install_location().empty() && !fs::exists(shortcut_path());
+    check(name + ": installs nothing and ends with exit code 3", code == 3 && nothing,
+          exit_text(code) + (nothing ? "" : ", installed into " + win::narrow(install_location())));
+    check(name + ": says so in its log", has(setup_log(), L"kurulamaz: " + row.folder), "not in the log");
+  }
+  fs::remove(file, ec);
+
+  // A file of the program that cannot be written (a folder stands in its
+  // place): the run fails, and says which folder.
+  {
+    const std::string name = "an install that cannot write the program's files";
+    clear_installation();
+    fs::create_directories(dir / L"WebView2Loader.dll", ec);
+    long code = install(setup, L"");
+    check(name + ": ends with exit code 4 and lists nothing", code == 4 && install_location().empty(),
+          exit_text(code) + ", entry " + win::narrow(install_location()));
+    check(name + ": says so in its log", has(setup_log(), L"yazılamadı"), "not in the log");
+  }
+
+  // The listed folder on a share that does not answer: it may be this one
+  // or another, so it is kept, and the run says so.
+  {
+    const std::string name = "an install whose listed folder cannot be asked";
+    const std::wstring share = L"\\\\127.0.0.1\\ulmora-none\\Ulmora";
+    clear_installation();
+    long first = install(setup, L"");
+    RegSetKeyValueW(HKEY_CURRENT_USER, kUninstallKey, L"InstallLocation", REG_SZ, share.c_str(),
+                    static_cast<DWORD>((share.size() + 1) * sizeof(wchar_t)));
+    long code = install(setup, L"");
+    std::string missing = missing_installation(dir);
+    check(name + ": installs, keeps it and ends with exit code 5", first == 0 && code == 5 && missing.empty(),
+          exit_text(code) + (missing.empty() ? "" : ", missing " + missing));
+    check(name + ": says so in its log", has(setup_log(), share), "not in the log");
+  }
+  clear_installation();
 }
 
 }  // namespace
