@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { QueryClientProvider } from '@tanstack/react-query';
+import { onlineManager, QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, render, screen } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -154,6 +154,25 @@ describe('the start on a network that takes requests and answers none', () => {
     await pass(QUIET_RETRY_MS + 2 * REQUEST_TIMEOUT_MS);
     expect(onboarding()).not.toBeNull();
     expect(alert()).toBeNull();
+  });
+
+  it('a try made while the computer reports no network waits for it with the message still up', async () => {
+    start();
+    await pass(2 * REQUEST_TIMEOUT_MS + 2_000);
+    expect(alert()).toBe(NETWORK);
+    try {
+      act(() => onlineManager.setOnline(false));
+      act(() => screen.getByRole('button', { name: 'Tekrar dene' }).click());
+      await pass(REQUEST_TIMEOUT_MS);
+      expect(alert()).toBe(NETWORK);
+      expect(screen.getByRole('button', { name: 'Tekrar dene' }).getAttribute('aria-busy')).toBe('true');
+      expect(screen.queryByText('Yükleniyor…')).toBeNull();
+      network = 'back';
+    } finally {
+      act(() => onlineManager.setOnline(true));
+    }
+    await pass(0);
+    expect(onboarding()).not.toBeNull();
   });
 
   it('while the network stays silent, keeps its message up and tries again now and then', async () => {
