@@ -23,6 +23,7 @@ export function ErrorView({
       <p role="alert">{message}</p>
       {onRetry ? (
         <Button kind="second" onClick={onRetry} disabled={retrying} aria-busy={retrying}>
+          {retrying ? <span className="ui-spinner" aria-hidden="true" /> : null}
           {appTexts.common.retry}
         </Button>
       ) : null}
