@@ -57,6 +57,10 @@ record_case window_loads_no_gl_driver_without_a_gpu "$status" "$detail"
 run_page second "$root/apps/desktop/native/tests/shell/smoke/second-run.js"
 report_probe "$work/second" ULMORA-SMOKE "" local_storage_survives_restart
 
+# The page goes to its own origin written in capitals, and stays home.
+run_page home "$root/apps/desktop/native/tests/shell/smoke/home-run.js"
+report_probe "$work/home" ULMORA-SMOKE "" own_origin_in_capitals_stays_home
+
 # The start-up benchmark's floor: the same program with a blank page.
 printf '#!/bin/sh\nexec "%s" --test-blank-page "$@"\n' "$program" >"$work/blank-program.sh"
 chmod +x "$work/blank-program.sh"

@@ -179,9 +179,16 @@ describe('the app gate over the sign-in client, with a sign-in service that neve
     await waitFor(() =>
       expect(screen.getByRole('alert').textContent).toBe('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.'),
     );
-    // "Tekrar dene" reads it again, with the same outcome while the service stays silent.
+    // "Tekrar dene" reads it again, with the same outcome while the service stays silent; the
+    // page stays up meanwhile, its "Çıkış yap" at hand, and only "Tekrar dene" shows that it tries.
     fireEvent.click(screen.getByRole('button', { name: 'Tekrar dene' }));
-    await waitFor(() => expect(screen.getByRole('button', { name: 'Tekrar dene' })).toBeTruthy());
+    expect(screen.getByRole('alert').textContent).toBe('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.');
+    expect(screen.getByRole('button', { name: 'Tekrar dene' }).getAttribute('aria-busy')).toBe('true');
+    expect(screen.getByRole('button', { name: 'Çıkış yap' })).toBeTruthy();
+    await waitFor(() =>
+      expect((screen.getByRole('button', { name: 'Tekrar dene' }) as HTMLButtonElement).disabled).toBe(false),
+    );
+    expect(screen.getByRole('alert').textContent).toBe('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.');
     expect(data.has(KEPT_KEY)).toBe(true);
     fireEvent.click(screen.getByRole('button', { name: 'Çıkış yap' }));
     await waitFor(() => expect(signInButton()).not.toBeNull());

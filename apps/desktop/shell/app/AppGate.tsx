@@ -27,12 +27,17 @@ export function AppGate() {
   const [session, setSession] = useState<Session | null | undefined | 'unreachable'>(undefined);
   // Counts the reads: "Tekrar dene" reads the session again.
   const [reads, setReads] = useState(0);
+  // A read that "Tekrar dene" started is under way: the network page stays until it ends.
+  const [retrying, setRetrying] = useState(false);
 
   useEffect(() => {
     let live = true;
     // The read; a change event that came first wins.
-    const settle = (read: Session | null | 'unreachable') =>
-      live && setSession((current) => (current === undefined ? read : current));
+    const settle = (read: Session | null | 'unreachable') => {
+      if (!live) return;
+      setRetrying(false);
+      setSession((current) => (current === undefined || current === 'unreachable' ? read : current));
+    };
     auth
       .getSession()
       .then(settle, (error: unknown) => settle(error instanceof SessionUnreachable ? 'unreachable' : null));
@@ -55,8 +60,9 @@ export function AppGate() {
     return (
       <ErrorView
         message={appTexts.common.network}
+        retrying={retrying}
         onRetry={() => {
-          setSession(undefined);
+          setRetrying(true);
           setReads((n) => n + 1);
         }}
         onSignOut={() => void auth.signOut()}

@@ -76,7 +76,7 @@ describe('the page in place of the shell when the user or the shop cannot be rea
   ])('%s: "Tekrar dene", and "Çıkış yap" only without the network', (_, error, offersSignOut) => {
     const retry = vi.fn();
     const signOut = vi.fn(() => Promise.resolve());
-    state = { status: 'error', error, retry };
+    state = { status: 'error', error, retrying: false, retry };
     renderShell('/', signOut);
     expect(screen.queryByRole('navigation', { name: 'Bölümler' })).toBeNull();
     fireEvent.click(screen.getByRole('button', { name: 'Tekrar dene' }));

@@ -93,6 +93,7 @@ export function ShopRoutes() {
         <ErrorView
           message={errorText(state.error)}
           onRetry={state.retry}
+          retrying={state.retrying}
           onSignOut={
             state.error instanceof ApiError && state.error.code === 'network' ? () => void auth.signOut() : undefined
           }

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { QueryClientProvider } from '@tanstack/react-query';
+import { onlineManager, QueryClientProvider } from '@tanstack/react-query';
 import { act, cleanup, render, screen } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
@@ -118,6 +118,61 @@ describe('the start on a network that takes requests and answers none', () => {
     expect(userReads()).toBeGreaterThan(reads);
     expect(onboarding()).not.toBeNull();
     expect(alert()).toBeNull();
+  });
+
+  it('keeps its message and "Çıkış yap" up through every try, by itself or by "Tekrar dene", until one is answered', async () => {
+    start();
+    await pass(REQUEST_TIMEOUT_MS + 100);
+    expect(alert()).toBe(NETWORK);
+    const retryButton = () => screen.getByRole('button', { name: 'Tekrar dene' });
+    const busy = new Set<boolean>();
+    let pressed = false;
+    const reads = userReads();
+    // Second by second through four quiet tries and the clerk's own.
+    for (let second = 0; second < (4 * QUIET_RETRY_MS) / 1000; second += 1) {
+      await pass(1_000);
+      expect(alert(), `after ${second + 1} s`).toBe(NETWORK);
+      expect(screen.queryByText('Yükleniyor…'), `after ${second + 1} s`).toBeNull();
+      expect(screen.getByRole('button', { name: 'Çıkış yap' })).toBeTruthy();
+      const trying = retryButton().getAttribute('aria-busy') === 'true';
+      expect((retryButton() as HTMLButtonElement).disabled).toBe(trying);
+      busy.add(trying);
+      if (!trying && !pressed && second > QUIET_RETRY_MS / 1000) {
+        pressed = true;
+        act(() => retryButton().click());
+        await pass(0);
+        expect(retryButton().getAttribute('aria-busy')).toBe('true');
+        expect(alert()).toBe(NETWORK);
+      }
+    }
+    expect(pressed).toBe(true);
+    expect([...busy].sort()).toEqual([false, true]);
+    expect(userReads()).toBeGreaterThan(reads);
+
+    // An answer, and only an answer, moves the page on.
+    network = 'back';
+    await pass(QUIET_RETRY_MS + 2 * REQUEST_TIMEOUT_MS);
+    expect(onboarding()).not.toBeNull();
+    expect(alert()).toBeNull();
+  });
+
+  it('a try made while the computer reports no network waits for it with the message still up', async () => {
+    start();
+    await pass(2 * REQUEST_TIMEOUT_MS + 2_000);
+    expect(alert()).toBe(NETWORK);
+    try {
+      act(() => onlineManager.setOnline(false));
+      act(() => screen.getByRole('button', { name: 'Tekrar dene' }).click());
+      await pass(REQUEST_TIMEOUT_MS);
+      expect(alert()).toBe(NETWORK);
+      expect(screen.getByRole('button', { name: 'Tekrar dene' }).getAttribute('aria-busy')).toBe('true');
+      expect(screen.queryByText('Yükleniyor…')).toBeNull();
+      network = 'back';
+    } finally {
+      act(() => onlineManager.setOnline(true));
+    }
+    await pass(0);
+    expect(onboarding()).not.toBeNull();
   });
 
   it('while the network stays silent, keeps its message up and tries again now and then', async () => {

@@ -212,6 +212,11 @@ describe('signing out whatever the network does', () => {
     return done;
   }
 
+  /** Settles once `done` holds, after as many promise turns as that takes (a bounded number). */
+  async function until(done: () => boolean): Promise<void> {
+    for (let turn = 0; turn < 200 && !done(); turn += 1) await new Promise((resolve) => setImmediate(resolve));
+  }
+
   beforeEach(() => {
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'setInterval', 'clearInterval'] });
   });
@@ -292,6 +297,46 @@ describe('signing out whatever the network does', () => {
     for (let turn = 0; turn < 5; turn += 1) await new Promise((resolve) => setImmediate(resolve));
     expect(storage.data.has(KEY)).toBe(false);
     expect(events).toEqual([null]);
+    expect(await start(storage, fetch).getSession()).toBeNull();
+  });
+
+  it('a renewal whose write the store took only after the sign-out removed the entry is removed again', async () => {
+    const data = new Map<string, string>([[KEY, keptSession(true)]]);
+    // The store holds the renewal's write until the test lets it land.
+    let land!: () => void;
+    const landing = new Promise<void>((resolve) => (land = resolve));
+    const write = { started: false, landed: false };
+    const storage: SessionStorage = {
+      getItem: (key) => data.get(key) ?? null,
+      setItem: async (key, value) => {
+        if (key === KEY) {
+          write.started = true;
+          await landing;
+          write.landed = true;
+        }
+        data.set(key, value);
+      },
+      removeItem: (key) => void data.delete(key),
+    };
+    const fetch = (async () => tokenAnswer()) as typeof globalThis.fetch;
+    const auth = start(storage, fetch);
+    const events: Array<string | null> = [];
+    auth.onSessionChange((session) => events.push(session?.access_token ?? null));
+    const waiting = auth.getSession();
+    await until(() => write.started);
+    expect(write.started).toBe(true);
+
+    await auth.signOut();
+    expect(data.has(KEY)).toBe(false);
+    land();
+    expect(await settlesAtOnce(waiting)).toBe(true);
+    expect(await waiting).toBeNull();
+    await until(() => write.landed && !data.has(KEY));
+    expect(write.landed).toBe(true);
+    expect(data.has(KEY)).toBe(false);
+    expect(events).toEqual([null]);
+    // Neither this page nor a reload finds the renewed session.
+    expect(await auth.getSession()).toBeNull();
     expect(await start(storage, fetch).getSession()).toBeNull();
   });
 

@@ -43,7 +43,8 @@ export interface AuthService {
    * service being told in the background of this session only. Given the
    * access token (null: none) that the refused request carried, only while
    * the kept session still holds that token: someone who signed in since
-   * stays signed in.
+   * stays signed in. With nothing kept, only while the page still shows a
+   * session: another window of the browser signed out over the same entry.
    */
   signOutLocal(accessToken?: string | null): Promise<void>;
   /** True after a refused request signed the user out, until the next sign-in. */
@@ -212,7 +213,11 @@ export function createAuth(deps: AuthDeps): AuthService {
   const listeners = new Set<(session: Session | null) => void>();
   let expired = false;
   let notRemoved = false;
+  // Whether the page was last given a session (read or announced), so that
+  // it shows someone signed in; a sign-out's announcement ends it.
+  let holding = false;
   function announce(session: Session | null): void {
+    holding = session !== null;
     if (session) {
       expired = false;
       notRemoved = false;
@@ -333,6 +338,7 @@ export function createAuth(deps: AuthDeps): AuthService {
       if (gen.retired) return null;
       // The client gives no session when it could not renew an expired one, though it still keeps it.
       if (error && isAuthRetryableFetchError(error)) throw new SessionUnreachable();
+      if (data.session) holding = true;
       return data.session;
     } catch (error) {
       if (gen.retired) return null;
@@ -362,7 +368,11 @@ export function createAuth(deps: AuthDeps): AuthService {
         // would first renew an expired one, waiting on the service.
         await settle();
         const stored = storedAccessToken(await readKept(storageKey).catch(() => null));
-        if (stored === null || stored !== accessToken) return;
+        // Nothing kept while the page still shows someone signed in: another
+        // window of the browser signed out over the same entry, and the
+        // refused request is how this one learns it.
+        const signedOutElsewhere = stored === null && holding;
+        if (!signedOutElsewhere && (stored === null || stored !== accessToken)) return;
       }
       await signOutOnce('local', true);
     },

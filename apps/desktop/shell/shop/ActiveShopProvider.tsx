@@ -34,7 +34,11 @@ export interface ReadyShop {
 }
 
 export type ActiveShopState =
-  { status: 'loading' } | { status: 'none' } | { status: 'error'; error: unknown; retry(): void } | ReadyShop;
+  | { status: 'loading' }
+  | { status: 'none' }
+  // `retrying` while the query that failed is tried again: the failure stays up until it is answered.
+  | { status: 'error'; error: unknown; retrying: boolean; retry(): void }
+  | ReadyShop;
 
 export interface BlockState {
   blocked: boolean;
@@ -165,17 +169,17 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
     [shopId],
   );
 
-  const meFailure = useShownFailure(me);
-  const shopFailure = useShownFailure(shop);
+  const meFailure = useShownFailure(me, 'me');
+  const shopFailure = useShownFailure(shop, shopId);
   const answer = shop.data;
   const state = useMemo<ActiveShopState>(() => {
     if (me.data && !working) return { status: 'none' };
     if (!me.data || !answer || !working) {
       // A retry already under way is waited for rather than thrown away and sent again.
-      if (meFailure)
-        return { status: 'error', error: meFailure, retry: () => void me.refetch({ cancelRefetch: false }) };
-      if (shopFailure)
-        return { status: 'error', error: shopFailure, retry: () => void shop.refetch({ cancelRefetch: false }) };
+      if (meFailure.error)
+        return { status: 'error', ...meFailure, retry: () => void me.refetch({ cancelRefetch: false }) };
+      if (shopFailure.error)
+        return { status: 'error', ...shopFailure, retry: () => void shop.refetch({ cancelRefetch: false }) };
       return { status: 'loading' };
     }
     return {
@@ -200,8 +204,10 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [
     me.data,
-    meFailure,
-    shopFailure,
+    meFailure.error,
+    meFailure.retrying,
+    shopFailure.error,
+    shopFailure.retrying,
     answer,
     working?.shopId,
     working?.shopName,
@@ -228,9 +234,16 @@ export function ActiveShopProvider({ children }: { children: ReactNode }) {
  * has been loading for as long as one request may take. A network that
  * takes requests and answers none would otherwise hold the loading view
  * through both attempts, twice that time; the retry goes on behind the
- * message, and the page moves on when it is answered.
+ * message, and the page moves on when it is answered. Once shown, the
+ * failure stays while the query (of the same `key`) is tried again, by the
+ * clerk or by the page itself, until an answer comes: a try that hid it
+ * would leave the clerk, for as long as it waits, neither the reason nor a
+ * way to sign out.
  */
-function useShownFailure(query: UseQueryResult<unknown>): unknown {
+function useShownFailure(
+  query: UseQueryResult<unknown>,
+  key: string | undefined,
+): { error: unknown; retrying: boolean } {
   const waiting = query.data === undefined && query.fetchStatus === 'fetching';
   const [waitedOut, setWaitedOut] = useState(false);
   useEffect(() => {
@@ -239,8 +252,22 @@ function useShownFailure(query: UseQueryResult<unknown>): unknown {
     const timer = setTimeout(() => setWaitedOut(true), REQUEST_TIMEOUT_MS);
     return () => clearTimeout(timer);
   }, [waiting]);
-  if (query.isError) return query.error;
-  return waiting && waitedOut && query.failureCount > 0 ? query.failureReason : null;
+  const failure = query.isError
+    ? query.error
+    : waiting && waitedOut && query.failureCount > 0
+      ? query.failureReason
+      : null;
+  // Paused too counts as trying: a try made while the computer reports no network waits for it.
+  const trying = query.data === undefined && query.fetchStatus !== 'idle';
+  const answered = query.data !== undefined;
+  const [shown, setShown] = useState<{ key: string | undefined; error: unknown } | null>(null);
+  useEffect(() => {
+    if (failure !== null) setShown({ key, error: failure });
+    else if (answered) setShown(null);
+  }, [failure, key, answered]);
+  if (failure !== null) return { error: failure, retrying: trying };
+  if (trying && shown !== null && shown.key === key) return { error: shown.error, retrying: true };
+  return { error: null, retrying: false };
 }
 
 /** The active shop in any status. */

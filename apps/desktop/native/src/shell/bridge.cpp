@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace ulmora::shell {
@@ -30,6 +31,21 @@ std::string_view scheme_of(std::string_view uri) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return {};
   }
   return scheme;
+}
+
+// What follows "scheme://" up to the path, query or fragment, and what
+// follows it; nothing when the address has no authority.
+struct Authority {
+  std::string_view scheme;
+  std::string_view authority;
+  std::string_view rest;
+};
+std::optional<Authority> split_authority(std::string_view uri) {
+  std::string_view scheme = scheme_of(uri);
+  if (scheme.empty() || uri.substr(scheme.size(), 3) != "://") return std::nullopt;
+  std::string_view after = uri.substr(scheme.size() + 3);
+  std::size_t end = std::min(after.find_first_of("/?#"), after.size());
+  return Authority{scheme, after.substr(0, end), after.substr(end)};
 }
 }  // namespace
 
@@ -174,10 +190,10 @@ std::string channel_script(const std::string& id, std::uint64_t index, const Jso
 }
 
 std::string origin_of(std::string_view uri) {
-  std::string_view scheme = scheme_of(uri);
-  if (scheme.empty() || uri.substr(scheme.size(), 3) != "://") return "null";
-  std::string_view rest = uri.substr(scheme.size() + 3);
-  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  std::optional<Authority> parts = split_authority(uri);
+  if (!parts) return "null";
+  std::string_view scheme = parts->scheme;
+  std::string_view authority = parts->authority;
   if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
   if (authority.empty()) return "null";
   return lower(scheme) + "://" + lower(authority);
@@ -194,10 +210,18 @@ Navigation decide_navigation(std::string_view uri, bool new_window, bool link_cl
   if (scheme == "blob") {
     return !new_window && origin_of(uri.substr(5)) == kAppOrigin ? Navigation::allow : Navigation::refuse;
   }
-  if (origin_of(uri) == kAppOrigin) return new_window ? Navigation::refuse : Navigation::allow;
+  if (origin_of(uri) == kAppOrigin) {
+    if (new_window) return Navigation::refuse;
+    return home_address(uri) == uri ? Navigation::allow : Navigation::go_home;
+  }
   const bool external = scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
   if (external && (new_window || link_clicked)) return Navigation::open_externally;
   return Navigation::refuse;
+}
+
+std::string home_address(std::string_view uri) {
+  std::optional<Authority> parts = split_authority(uri);
+  return std::string(kAppOrigin) + std::string(parts ? parts->rest : std::string_view());
 }
 
 void open_externally(Dispatcher& dispatcher, const std::string& url, std::string_view window, ShellControl* shell) {

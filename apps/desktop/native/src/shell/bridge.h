@@ -95,6 +95,7 @@ std::string origin_of(std::string_view uri);
 
 enum class Navigation {
   allow,            // the program's own origin, or a blank frame
+  go_home,          // the program's own origin, its scheme or host written otherwise (in capitals)
   open_externally,  // a link that leaves: handed to the opener, the view stays
   refuse,           // anything else (a dropped file, a script's redirect)
 };
@@ -103,7 +104,16 @@ enum class Navigation {
 // the outside (http, https, mailto, tel) that the user followed or that asks
 // for a new window is handed to the system through the opener; everything
 // else that leaves, a dropped file included, is refused.
+//
+// Scheme and host are told without regard to case, as URLs define them; but
+// WebKit keeps the case of a host under a scheme of its own, so an address
+// of the program's origin written otherwise would leave the program's
+// document for another: the view goes to `home_address` of it instead.
 Navigation decide_navigation(std::string_view uri, bool new_window, bool link_clicked);
+
+// An address of the program's own origin as the program writes it: its
+// scheme and host as `kAppOrigin`, the rest (path, query, fragment) as given.
+std::string home_address(std::string_view uri);
 
 // A link that leaves the program goes to the system through the opener's own
 // command, so its URL scope and permission check apply; without an opener the

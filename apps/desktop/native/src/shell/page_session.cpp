@@ -80,6 +80,9 @@ bool PageSession::allow_navigation(std::string_view uri, bool new_window, bool l
   switch (decide_navigation(uri, new_window, link_clicked)) {
     case Navigation::allow:
       return true;
+    case Navigation::go_home:
+      view_.go_to(home_address(uri));
+      return false;
     case Navigation::open_externally:
       open_externally(dispatcher_, std::string(uri), options_.window, options_.shell);
       return false;

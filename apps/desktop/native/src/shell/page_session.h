@@ -29,6 +29,8 @@ class PageView {
   // Makes the view again in the same window, once the handler that asks has
   // returned: what was made in a browser process that ended went with it.
   virtual void make_anew() = 0;
+  // Sends the view to `address`, once the handler that asks has returned.
+  virtual void go_to(const std::string& address) = 0;
 };
 
 // One entry of the view's right-click menu, as its toolkit names it.
@@ -91,7 +93,8 @@ class PageSession {
   void numbered_message(std::string_view text, std::string origin, PostText post);
 
   // Whether the view may go to `uri`; a link that leaves is handed to the
-  // opener instead.
+  // opener instead, and an address of the program's own origin written
+  // otherwise is gone to as the program writes it.
   bool allow_navigation(std::string_view uri, bool new_window, bool link_clicked);
 
   // The page asks for a window, which it never gets: a link to the outside

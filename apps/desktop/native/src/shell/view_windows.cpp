@@ -239,6 +239,12 @@ void ViewLife::reload() {
   if (webview_) webview_->Reload();
 }
 
+void ViewLife::go_to(const std::string& address) {
+  parts_.thread.later([this, url = win::widen(address)] {
+    if (webview_) webview_->Navigate(url.c_str());
+  });
+}
+
 // Not from inside the dead view's own handler.
 void ViewLife::renew() {
   parts_.thread.later([this] {

@@ -121,6 +121,8 @@ class ViewLife {
   // returned.
   void renew();
   void reload();
+  // Goes to `address`, once the handler that asks has returned.
+  void go_to(const std::string& address);
   void zoom(double factor);
   // The window's news.
   void fit();
@@ -164,6 +166,7 @@ class WebView2Shell final : public WindowShell, PageView {
   void run_script(const std::string& script) override { transport_.run_script(script); }
   void reload() override { view_.reload(); }
   void make_anew() override { view_.renew(); }
+  void go_to(const std::string& address) override { view_.go_to(address); }
 
   ShellInput input_;
   TestHooks hooks_;

@@ -300,6 +300,19 @@ class GtkShell final : public WindowShell, PageView {
   // view outlives every process it starts, and a reload brings it back.
   void make_anew() override { reload(); }
 
+  void go_to(const std::string& address) override {
+    // Not from inside the policy decision that asks: WebKit is still deciding.
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* call = static_cast<std::pair<GtkShell*, std::string>*>(data);
+          if (call->first->view_) webkit_web_view_load_uri(call->first->view_, call->second.c_str());
+          return G_SOURCE_REMOVE;
+        },
+        new std::pair<GtkShell*, std::string>(this, address),
+        [](gpointer data) { delete static_cast<std::pair<GtkShell*, std::string>*>(data); });
+  }
+
   // One JSON line: each message's command and its arrival in microseconds
   // after the first.
   void print_bridge_trace() const {

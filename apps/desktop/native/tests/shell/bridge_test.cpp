@@ -105,6 +105,13 @@ TEST(Navigation, TheViewNeverLeavesItsOrigin) {
       {"about:config", false, false, Navigation::refuse},
       {"blob:ulmora://localhost/1234-5678", false, false, Navigation::allow},
       {"blob:https://evil.example/1234", false, false, Navigation::refuse},
+      // The program's own origin written in capitals is still its own, as URLs define
+      // them, but the view goes to it as the program writes it.
+      {"ULMORA://LOCALHOST/", false, false, Navigation::go_home},
+      {"Ulmora://localhost/repairs/new", false, true, Navigation::go_home},
+      {"ulmora://LocalHost", false, false, Navigation::go_home},
+      {"ULMORA://LOCALHOST/", true, true, Navigation::refuse},
+      {"blob:ULMORA://LOCALHOST/1234-5678", false, false, Navigation::allow},
       {"ulmora://other/index.html", false, false, Navigation::refuse},
       {"ulmora://localhost.evil.example/", false, true, Navigation::refuse},
       // A dropped file or a script's redirect never navigates the view.
@@ -125,6 +132,21 @@ TEST(Navigation, TheViewNeverLeavesItsOrigin) {
     EXPECT_EQ(decide_navigation(c.uri, c.new_window, c.link), c.verdict)
         << c.uri << " new_window=" << c.new_window << " link=" << c.link;
   }
+}
+
+TEST(Navigation, HomeAddressWritesTheProgramsOriginAsItsOwn) {
+  struct Case {
+    const char* uri;
+    const char* home;
+  } cases[] = {
+      {"ULMORA://LOCALHOST/", "ulmora://localhost/"},
+      {"Ulmora://LocalHost/repairs/new?tab=2#top", "ulmora://localhost/repairs/new?tab=2#top"},
+      {"ULMORA://LOCALHOST?q=%C5%9F", "ulmora://localhost?q=%C5%9F"},
+      {"ULMORA://LOCALHOST", "ulmora://localhost"},
+      {"ulmora://someone@LOCALHOST/index.html", "ulmora://localhost/index.html"},
+      {"ulmora://localhost/REPAIRS", "ulmora://localhost/REPAIRS"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(home_address(c.uri), c.home) << c.uri;
 }
 
 TEST(PageMessage, EveryCallWithThisStartsKeyIsReadWhateverItsArgumentsHold) {

@@ -7,6 +7,7 @@
 #include "config/app_config.h"
 #include "shell/page_session.h"
 
+#include <cctype>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -31,6 +32,7 @@ class RecordingView final : public PageView {
   void run_script(const std::string& script) override { did.push_back("script " + script); }
   void reload() override { did.push_back("reload"); }
   void make_anew() override { did.push_back("make anew"); }
+  void go_to(const std::string& address) override { did.push_back("go " + address); }
 };
 
 // One session with its window, its commands and a clock held still.
@@ -109,6 +111,11 @@ inline std::function<void(SessionRig&)> menu(std::vector<MenuItem> entries) {
     for (bool k : keep) kept += k ? '+' : '-';
     rig.view.did.push_back("menu " + kept);
   };
+}
+
+inline std::string upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }
 
 inline std::vector<SessionCase> session_cases() {
@@ -218,6 +225,9 @@ inline std::vector<SessionCase> session_cases() {
       {"navigation: a page of the program's own stays",
        [app](SessionRig& r) { r.navigate(app + "/repairs/new", false, false); },
        {"stays"}},
+      {"navigation: the program's own origin in capitals goes to it as the program writes it",
+       [app](SessionRig& r) { r.navigate(upper(app) + "/repairs/new?q=A", false, false); },
+       {"go " + app + "/repairs/new?q=A", "stopped"}},
       {"navigation: a followed link to the outside goes to the opener",
        [](SessionRig& r) { r.navigate("https://takip.ulmora.app/AB12", false, true); },
        {"open https://takip.ulmora.app/AB12", "stopped"},

@@ -382,6 +382,17 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
     check(nav.name, (args->cancel != FALSE) == nav.cancel && recorded.opened == nav.opened,
           "cancel " + std::to_string(args->cancel) + ", opened " + Json(recorded.opened).dump());
   }
+  {
+    // WebView2 writes an http host in lower case itself; should an address
+    // in capitals still come, the view goes to it as the program writes it.
+    const std::size_t before = view.navigations.size();
+    auto args = view.navigation_start(L"HTTP://ULMORA.LOCALHOST/repairs/new", FALSE, false, FALSE);
+    pump_pending();
+    check("navigation: the program's own origin in capitals goes to it as the program writes it",
+          args->cancel != FALSE && view.navigations.size() == before + 1 &&
+              view.navigations.back() == origin + L"/repairs/new",
+          "cancel " + std::to_string(args->cancel) + ", navigations " + show(view.navigations));
+  }
   struct NewWindow {
     const char* name;
     std::wstring uri;
