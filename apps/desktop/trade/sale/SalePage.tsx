@@ -195,6 +195,7 @@ function SaleWizard({
         payments: settlement.payments,
       },
       {
+        entry: { branchId, buyer, lines, choice },
         onSuccess: (answer) => {
           rememberSaleWarranty(lines);
           leave(`/deals/sale/${answer.saleId}`);
