@@ -117,10 +117,7 @@ export function useSaveProduct(shopId: string, productId?: string) {
     isError: write.isError,
     error: write.error,
     reset: write.reset,
-    mutate(
-      input: ProductCreateInput | ProductUpdateInput,
-      press: { entry: Entry; onSaved(product: Product): void },
-    ) {
+    mutate(input: ProductCreateInput | ProductUpdateInput, press: { entry: Entry; onSaved(product: Product): void }) {
       const saved = (answer: { product: Product }) => press.onSaved(answer.product);
       if (productId) update.mutate(input, { onSuccess: saved });
       else create.mutate(input as ProductCreateInput, { entry: press.entry, onSuccess: saved });
