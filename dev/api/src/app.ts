@@ -2,7 +2,7 @@ import { Hono } from 'hono';
 import { authRoutes } from './auth/routes.ts';
 import { TokenSigner } from './auth/tokens.ts';
 import { Bus } from './bus.ts';
-import { ApiFailure, errorBody, sendFailure } from './http/errors.ts';
+import { errorBody, errorHandler } from './http/errors.ts';
 import { corsMiddleware, desktopVersionCheck, writeTransaction } from './http/middleware.ts';
 import { defaultOptions, type AppOptions } from './options.ts';
 import { demoState } from './store/demo.ts';
@@ -48,13 +48,7 @@ export function createApp(input: CreateAppInput = {}): StandIn {
   const codeChecks = new Map<string, number[]>();
   const app = new Hono();
 
-  app.onError((error, c) => {
-    if (error instanceof ApiFailure) return sendFailure(c, error);
-    options.log(
-      `internal error on ${c.req.method} ${c.req.path}: ${error instanceof Error ? (error.stack ?? error.message) : String(error)}`,
-    );
-    return c.json(errorBody('internal'), 500);
-  });
+  app.onError(errorHandler(options.log));
   app.notFound((c) => c.json(errorBody('not_found'), 404));
 
   if (options.logRequests) {

@@ -14,21 +14,4 @@ export interface BusEvents {
   'password-changed': [{ userId: string }];
 }
 
-export class Bus extends EventEmitter<BusEvents> {
-  private hushed = 0;
-
-  /** Runs work whose events nobody hears: a write tried again only to learn whether its caller may still make it. */
-  async unheard<T>(work: () => Promise<T>): Promise<T> {
-    this.hushed += 1;
-    try {
-      return await work();
-    } finally {
-      this.hushed -= 1;
-    }
-  }
-
-  override emit<K extends keyof BusEvents>(event: K, ...args: BusEvents[K]): boolean {
-    if (this.hushed > 0) return false;
-    return (super.emit as (event: K, ...args: BusEvents[K]) => boolean)(event, ...args);
-  }
-}
+export class Bus extends EventEmitter<BusEvents> {}

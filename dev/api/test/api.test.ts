@@ -25,13 +25,16 @@ async function newContact(api: Awaited<ReturnType<typeof as>>, name: string, pho
 /**
  * Names that no label, page or workbook can carry: RS and DLE start a label
  * printer's command, U+FFFE breaks every XML file, an override turns the text
- * around, and zero-width characters alone are a name nobody sees.
+ * around, and zero-width characters, lone combining marks, blank-looking
+ * symbols or private-use characters alone are a name nobody sees.
  */
 const unprintableNames = (word: string): Array<[string, string]> => [
   ['control characters', `${word}\u001eXZ\u001eXA\u0010JR`],
   ['U+FFFE', `${word}\ufffeServis`],
   ['a right-to-left override', `${word}\u202eServis`],
   ['only zero-width characters', '\u200b\u200c\u200d'],
+  ['only combining marks', '\u0301\u0308'],
+  ['only blank-looking and private-use characters', '\u2800\ufffc\ue000'],
 ];
 
 describe('request validation', () => {

@@ -182,6 +182,25 @@ describe('sign-up', () => {
     expect(answer.status).toBe(status);
     expect(answer.body.code).toBe(code);
   });
+
+  // The profile refuses each of these names, so no account may start with one.
+  it.each([
+    ['no user data', undefined],
+    ['no name', { phone: '+905321110000' }],
+    ['an empty name', { full_name: '' }],
+    ['a name of one space', { full_name: ' ' }],
+    ['a name of byte-order marks', { full_name: '\ufeff\ufeff' }],
+    ['a name of no-break spaces', { full_name: '\u00a0\u00a0\u00a0' }],
+    ['a name of combining marks', { full_name: '\u0301\u0308' }],
+    ['a name of blank braille cells', { full_name: '\u2800 \u2800' }],
+    ['a name that is not text', { full_name: 42 }],
+  ])('refuses %s and opens no account', async (_, data) => {
+    const s = standIn();
+    const email = 'adsiz@example.com';
+    const answer = await authCall(s, '/signup', { email, password: 'uzun-sifre', ...(data ? { data } : {}) });
+    expect([answer.status, answer.body.code]).toEqual([400, 'validation_failed']);
+    expect(s.store.state.users.some((u) => u.email === email)).toBe(false);
+  });
 });
 
 describe('password reset by code', () => {

@@ -8,9 +8,11 @@ import { as, BESIKTAS, MERKEZ, SHOP, standIn } from './helpers.ts';
 const shop = (path = '') => `/v1/shops/${SHOP}${path}`;
 type Api = Awaited<ReturnType<typeof as>>;
 
-/** An open ticket of the demo that still takes parts and status changes. */
-function openTicket(s: StandIn) {
-  const repair = s.store.state.repairs.find((r) => !r.deliveredAt && r.status === 'received');
+/** An open ticket of the demo that still takes parts and status changes (of the branch, when one is named). */
+function openTicket(s: StandIn, branchId?: string) {
+  const repair = s.store.state.repairs.find(
+    (r) => !r.deliveredAt && r.status === 'received' && (!branchId || r.branchId === branchId),
+  );
   if (!repair) throw new Error('demo has no received ticket');
   return repair;
 }
@@ -117,23 +119,28 @@ describe('writes that book a record', () => {
     for (const c of cases) expect(apiRoutes[c.route].idempotent, c.route).toBe(true);
   });
 
-  it.each(cases)('$route: a resend with the same key books once and gets the first answer', async (c) => {
-    const s = standIn();
-    const api = await as(s, c.account ?? 'owner');
-    const { path, body } = await c.request(s, api);
-    const before = c.count(s.store.state);
-    const key = { 'Idempotency-Key': `resend-${c.route}` };
-    const first = await api.post(path, body, key);
-    expect(first.status, JSON.stringify(first.body)).toBeLessThan(300);
-    expect(c.count(s.store.state)).toBe(before + 1);
-    const again = await api.post(path, body, key);
-    expect(again).toMatchObject({ status: first.status, body: first.body });
-    expect(c.count(s.store.state)).toBe(before + 1);
-  });
+  it.each(cases)(
+    '$route: a resend with the same key books once, changes nothing and gets the first answer',
+    async (c) => {
+      const s = standIn();
+      const api = await as(s, c.account ?? 'owner');
+      const { path, body } = await c.request(s, api);
+      const before = c.count(s.store.state);
+      const key = { 'Idempotency-Key': `resend-${c.route}` };
+      const first = await api.post(path, body, key);
+      expect(first.status, JSON.stringify(first.body)).toBeLessThan(300);
+      expect(c.count(s.store.state)).toBe(before + 1);
+      const state = structuredClone(s.store.state);
+      const again = await api.post(path, body, key);
+      expect(again).toMatchObject({ status: first.status, body: first.body });
+      // Trying the write again to learn whether the caller may still make it leaves every record as it was.
+      expect(s.store.state).toEqual(state);
+    },
+  );
 });
 
 describe('a kept answer', () => {
-  const membership = (s: StandIn, account: 'manager' | 'staff') => {
+  const member = (s: StandIn, account: 'manager' | 'staff') => {
     const user = s.store.state.users.find((u) => u.email === DEMO_ACCOUNTS[account].email)!;
     return s.store.state.memberships.find((m) => m.userId === user.id && m.shopId === SHOP && !m.endedAt)!;
   };
@@ -144,9 +151,11 @@ describe('a kept answer', () => {
     account: 'manager' | 'staff';
     headers?: Record<string, string>;
     request(s: StandIn, api: Api): Promise<{ path: string; body: unknown }>;
-    /** What the owner changes between the write and its resend. */
+    /** What happens between the write and its resend (the owner acts). */
     change(s: StandIn, owner: Api): Promise<unknown>;
     count(state: State): number;
+    /** What a new write gets afterwards, and so the resend. */
+    refusal: { status: number; code: string };
   }
   const changes: Array<[string, Change]> = [
     [
@@ -154,8 +163,9 @@ describe('a kept answer', () => {
       {
         account: 'staff',
         request: async () => ({ path: shop('/contacts'), body: { name: 'Ayrılan Çalışanın Kişisi' } }),
-        change: (s, owner) => owner.delete(shop(`/members/${membership(s, 'staff').id}`)),
+        change: (s, owner) => owner.delete(shop(`/members/${member(s, 'staff').id}`)),
         count: (state) => state.contacts.length,
+        refusal: { status: 403, code: 'forbidden' },
       },
     ],
     [
@@ -166,8 +176,9 @@ describe('a kept answer', () => {
           path: shop(`/products/${await productIn(api, BESIKTAS)}/adjust`),
           body: { branchId: BESIKTAS, mode: 'delta', value: 2, reason: 'count' },
         }),
-        change: (s, owner) => owner.patch(shop(`/members/${membership(s, 'manager').id}`), { role: 'staff' }),
+        change: (s, owner) => owner.patch(shop(`/members/${member(s, 'manager').id}`), { role: 'staff' }),
         count: (state) => state.movements.length,
+        refusal: { status: 403, code: 'forbidden' },
       },
     ],
     [
@@ -176,8 +187,32 @@ describe('a kept answer', () => {
         account: 'staff',
         headers: { 'x-branch-id': MERKEZ },
         request: async () => ({ path: shop('/contacts'), body: { name: 'Şubesi Değişenin Kişisi' } }),
-        change: (s, owner) => owner.patch(shop(`/members/${membership(s, 'staff').id}`), { branchIds: [BESIKTAS] }),
+        change: (s, owner) => owner.patch(shop(`/members/${member(s, 'staff').id}`), { branchIds: [BESIKTAS] }),
         count: (state) => state.contacts.length,
+        refusal: { status: 403, code: 'forbidden' },
+      },
+    ],
+    [
+      'a member moved off the branch of the ticket he paid on (all branches)',
+      {
+        account: 'staff',
+        request: async (s) => ({
+          path: shop(`/repairs/${openTicket(s, MERKEZ).id}/payments`),
+          body: { amount: 10_000, method: 'cash' },
+        }),
+        change: (s, owner) => owner.patch(shop(`/members/${member(s, 'staff').id}`), { branchIds: [BESIKTAS] }),
+        count: (state) => state.payments.length,
+        refusal: { status: 404, code: 'not_found' },
+      },
+    ],
+    [
+      'a member of a shop closed when its only owner deleted his account',
+      {
+        account: 'staff',
+        request: async () => ({ path: shop('/contacts'), body: { name: 'Kapanan Dükkanın Kişisi' } }),
+        change: (_s, owner) => owner.delete('/v1/me'),
+        count: (state) => state.contacts.length,
+        refusal: { status: 410, code: 'shop_deleted' },
       },
     ],
   ];
@@ -191,43 +226,127 @@ describe('a kept answer', () => {
     const first = await api.post(path, body, key);
     expect(first.status, JSON.stringify(first.body)).toBeLessThan(300);
     const booked = c.count(s.store.state);
-    expect((await c.change(s, owner)) as { status: number }).toMatchObject({ status: 200 });
+    expect(((await c.change(s, owner)) as { status: number }).status).toBeLessThan(300);
 
+    const state = structuredClone(s.store.state);
     const resend = await api.post(path, body, key);
+    expect(s.store.state).toEqual(state);
     const fresh = await api.post(path, body, { 'Idempotency-Key': 'kept-answer-0002' });
-    expect(fresh.status).toBe(403);
+    expect(fresh).toMatchObject({ status: c.refusal.status, body: { error: { code: c.refusal.code } } });
     expect(resend).toMatchObject({ status: fresh.status, body: fresh.body });
     expect(c.count(s.store.state)).toBe(booked);
   });
 
-  it('is given again to a caller who may still write; trying the write again books nothing and tells nobody', async () => {
+  it('is given again to a caller who may still write; the trial books nothing and tells nobody', async () => {
     const s = standIn();
     const owner = await as(s, 'owner');
+    const device = { id: MERKEZ, name: 'KASA PC', os: 'windows', printer: null };
+    expect((await owner.post(shop('/print-counters/take'), { branchId: MERKEZ, device })).status).toBe(200);
+    // The counter's computer is connected (the socket would say so).
+    s.store.state.printCounters.find((counter) => counter.branchId === MERKEZ)!.online = true;
     const heard: unknown[] = [];
-    s.bus.on('print-counter', (event) => heard.push(event));
-    const take = { branchId: MERKEZ, device: { id: MERKEZ, name: 'KASA PC', os: 'windows', printer: null } };
+    s.bus.on('print-job', (event) => heard.push(event));
     const key = { 'Idempotency-Key': 'kept-answer-0003' };
-    const first = await owner.post(shop('/print-counters/take'), take, key);
-    expect(first.status).toBe(200);
+    const job = { repairId: openTicket(s, MERKEZ).id };
+    const first = await owner.post(shop('/print-jobs'), job, key);
+    expect(first.status, JSON.stringify(first.body)).toBe(200);
     expect(heard).toHaveLength(1);
-    const counters = structuredClone(s.store.state.printCounters);
-    const again = await owner.post(shop('/print-counters/take'), take, key);
+    const state = structuredClone(s.store.state);
+    const again = await owner.post(shop('/print-jobs'), job, key);
     expect(again).toMatchObject({ status: 200, body: first.body });
     expect(heard).toHaveLength(1);
-    expect(s.store.state.printCounters).toEqual(counters);
+    expect(s.store.state).toEqual(state);
   });
 
-  it('is kept per branch on a shop route: the same key in another branch is another write', async () => {
+  it('stands when the trial is refused only for what the first booking, or a later one, did to the record', async () => {
     const s = standIn();
     const owner = await as(s, 'owner');
-    const body = { name: 'Şubeye Göre Kılıf', listPrice: 10_000 };
-    const key = 'kept-answer-0004';
-    const inMerkez = await owner.post(shop('/products'), body, { 'Idempotency-Key': key, 'x-branch-id': MERKEZ });
-    const inBesiktas = await owner.post(shop('/products'), body, { 'Idempotency-Key': key, 'x-branch-id': BESIKTAS });
-    expect([inMerkez.status, inBesiktas.status]).toEqual([200, 200]);
-    expect(inBesiktas.body.product.id).not.toBe(inMerkez.body.product.id);
-    const again = await owner.post(shop('/products'), body, { 'Idempotency-Key': key, 'x-branch-id': MERKEZ });
-    expect(again.body).toEqual(inMerkez.body);
-    expect(s.store.state.products.filter((p) => p.name === body.name)).toHaveLength(2);
+    const ready = s.store.state.repairs.find((r) => r.status === 'ready' && r.branchId === MERKEZ)!;
+    const delivery = { outcome: 'repaired', finalPrice: 300_000, warrantyDays: 90 };
+    const deliverKey = { 'Idempotency-Key': 'kept-answer-0004' };
+    const delivered = await owner.post(shop(`/repairs/${ready.id}/deliver`), delivery, deliverKey);
+    expect(delivered.status, JSON.stringify(delivered.body)).toBe(200);
+    // A new delivery of the same ticket is refused: it is delivered already.
+    expect((await owner.post(shop(`/repairs/${ready.id}/deliver`), delivery)).status).toBe(409);
+    expect(await owner.post(shop(`/repairs/${ready.id}/deliver`), delivery, deliverKey)).toMatchObject({
+      status: 200,
+      body: delivered.body,
+    });
+
+    const unit = s.store.state.items.find((i) => i.ownership === 'stock' && i.branchId === MERKEZ)!;
+    const buyer = s.store.state.contacts.find((c) => c.shopId === SHOP && !c.deletedAt)!;
+    const sale = { branchId: MERKEZ, contactId: buyer.id, lines: [{ itemId: unit.id, price: 500_000 }], payments: [] };
+    const saleKey = { 'Idempotency-Key': 'kept-answer-0005' };
+    const sold = await owner.post(shop('/sales'), sale, saleKey);
+    expect(sold.status, JSON.stringify(sold.body)).toBe(200);
+    expect((await owner.post(shop(`/sales/${sold.body.saleId}/void`), { reason: 'Yanlış ürün' })).status).toBe(204);
+    const sales = s.store.state.sales.length;
+    const again = await owner.post(shop('/sales'), sale, saleKey);
+    expect(again).toMatchObject({ status: 200, body: sold.body });
+    expect(s.store.state.sales).toHaveLength(sales);
+  });
+});
+
+describe('one key and body are one write whatever the branch header of the resend', () => {
+  const none = {};
+  const merkez = { 'x-branch-id': MERKEZ };
+  const besiktas = { 'x-branch-id': BESIKTAS };
+  const sale = async (api: Api) => {
+    const product = (await api.get(shop(`/products?branchId=${MERKEZ}`))).body.products.find(
+      (p: { units: number }) => p.units > 0,
+    ) as { id: string };
+    return {
+      path: shop('/sales'),
+      body: {
+        branchId: MERKEZ,
+        lines: [{ productId: product.id, quantity: 1, price: 2_000 }],
+        payments: [{ amount: 2_000, method: 'cash' }],
+      },
+      count: (state: State) => state.sales.length,
+    };
+  };
+  const repairPayment = async (_api: Api, s: StandIn) => ({
+    path: shop(`/repairs/${openTicket(s, MERKEZ).id}/payments`),
+    body: { amount: 5_000, method: 'cash' },
+    count: (state: State) => state.payments.length,
+  });
+  const cases = [
+    ['a sale, sent in Merkez and again in Beşiktaş', sale, merkez, besiktas],
+    ['a repair payment, sent without the header and again with it', repairPayment, none, merkez],
+    ['a repair payment, sent with the header and again without it', repairPayment, merkez, none],
+  ] as const;
+
+  it.each(cases)('%s: refused as a changed write, booked once', async (_, write, firstHeaders, againHeaders) => {
+    const s = standIn();
+    const owner = await as(s, 'owner');
+    const { path, body, count } = await write(owner, s);
+    const key = 'branch-switch-0001';
+    const first = await owner.post(path, body, { ...firstHeaders, 'Idempotency-Key': key });
+    expect(first.status, JSON.stringify(first.body)).toBeLessThan(300);
+    const booked = count(s.store.state);
+    const moved = await owner.post(path, body, { ...againHeaders, 'Idempotency-Key': key });
+    expect(moved).toMatchObject({ status: 409, body: { error: { code: 'idempotency_key_reused' } } });
+    expect(count(s.store.state)).toBe(booked);
+    // Sent again as it was first sent, it gets the first answer.
+    const same = await owner.post(path, body, { ...firstHeaders, 'Idempotency-Key': key });
+    expect(same).toMatchObject({ status: first.status, body: first.body });
+    expect(count(s.store.state)).toBe(booked);
+  });
+});
+
+describe('a key on a route the contract does not key', () => {
+  it('is ignored: the write is a new one each time and nothing is kept', async () => {
+    const s = standIn();
+    const staff = await as(s, 'staff');
+    const key = { 'Idempotency-Key': 'profile-key-0001' };
+    const name = () => s.store.state.users.find((u) => u.email === DEMO_ACCOUNTS.staff.email)!.name;
+    const kept = structuredClone(s.store.state.idempotency);
+    expect((await staff.patch('/v1/me', { fullName: 'Can Birinci' }, key)).status).toBe(200);
+    expect(await staff.patch('/v1/me', { fullName: 'Can İkinci' }, key)).toMatchObject({
+      status: 200,
+      body: { user: { name: 'Can İkinci' } },
+    });
+    expect(name()).toBe('Can İkinci');
+    expect(s.store.state.idempotency).toEqual(kept);
   });
 });

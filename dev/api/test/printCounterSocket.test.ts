@@ -1,12 +1,13 @@
 import { serve, type ServerType } from '@hono/node-server';
 import type { Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import WebSocket from 'ws';
 import type { StandIn } from '../src/app.ts';
+import { TokenSigner } from '../src/auth/tokens.ts';
 import { CLOSE_UNAUTHORIZED } from '../src/sockets/printCounters.ts';
 import { DEMO_PUBLISHABLE_KEY } from '../src/options.ts';
-import { as, BESIKTAS, client, MERKEZ, SHOP, signIn, standIn } from './helpers.ts';
+import { as, BESIKTAS, client, MERKEZ, NOW, SHOP, signIn, standIn } from './helpers.ts';
 
 /**
  * The print-counter socket over a real loopback listener: who may connect,
@@ -205,6 +206,83 @@ describe('a socket whose sign-in ends', () => {
     computer.ws.send('ping');
     expect(await computer.next()).toBe('pong');
     expect(s.sockets.size).toBe(1);
+  });
+});
+
+describe('a status frame sent after the sign-in ended', () => {
+  const released: Array<() => void> = [];
+  afterEach(() => {
+    for (const release of released.splice(0)) release();
+    vi.restoreAllMocks();
+  });
+
+  /**
+   * From now on, every check of this token's signature waits until the test
+   * ends, as a slow check would: a sign-in that is checked again only that way
+   * lets the frame through, every time.
+   */
+  function holdChecksOf(token: string) {
+    const verify = TokenSigner.prototype.verify;
+    vi.spyOn(TokenSigner.prototype, 'verify').mockImplementation(async function (this: TokenSigner, t, now) {
+      if (t === token) await new Promise<void>((release) => released.push(release));
+      return verify.call(this, t, now);
+    });
+  }
+
+  type Session = Awaited<ReturnType<typeof signIn>>;
+  const ends: Array<[string, (s: StandIn, socketSession: Session) => Promise<{ status: number }>]> = [
+    [
+      'its user signs out everywhere from another computer',
+      async (s) =>
+        s.app.request('/auth/v1/logout?scope=global', {
+          method: 'POST',
+          headers: { apikey: DEMO_PUBLISHABLE_KEY, authorization: `Bearer ${(await signIn(s, 'staff')).access_token}` },
+        }),
+    ],
+    [
+      'its user is removed from the shop',
+      async (s, session) => {
+        const member = s.store.state.memberships.find((m) => m.userId === session.user.id && m.shopId === SHOP)!;
+        return (await as(s, 'owner')).delete(shop(`/members/${member.id}`));
+      },
+    ],
+  ];
+
+  async function holder(s: StandIn) {
+    const base = await listen(s);
+    const session = await signIn(s, 'staff');
+    const staff = client(s, session.access_token);
+    expect((await staff.post(shop('/print-counters/take'), { branchId: MERKEZ, device: A })).status).toBe(200);
+    const computer = await connect(address(base, MERKEZ, A), bearer(session.access_token));
+    expect(await computer.next()).toEqual({ type: 'state', holder: expect.objectContaining({ printer: A.printer }) });
+    return { session, computer, counter: () => s.store.state.printCounters.find((c) => c.branchId === MERKEZ)! };
+  }
+  const otherPrinter = JSON.stringify({ type: 'status', printer: 'Başka Yazıcı', problem: 'printer_offline' });
+
+  it.each(ends)('changes nothing when %s, even before the close reaches the computer', async (_, end) => {
+    const s = standIn();
+    const { session, computer, counter } = await holder(s);
+    holdChecksOf(session.access_token);
+    expect((await end(s, session)).status).toBeLessThan(300);
+    computer.ws.send(otherPrinter);
+    // Had the frame counted, the branch would hear of the new printer before anything else.
+    expect(await Promise.race([computer.closed, computer.next()])).toEqual({
+      code: CLOSE_UNAUTHORIZED,
+      reason: 'unauthorized',
+    });
+    expect(counter()).toMatchObject({ printer: A.printer, problem: null, online: false });
+  });
+
+  it('changes nothing once the token that opened the socket has expired, and closes it', async () => {
+    const s = standIn();
+    const { computer, counter } = await holder(s);
+    s.store.setNow(new Date(NOW.getTime() + (s.options.accessTokenSeconds + 1) * 1000));
+    computer.ws.send(otherPrinter);
+    expect(await Promise.race([computer.closed, computer.next()])).toEqual({
+      code: CLOSE_UNAUTHORIZED,
+      reason: 'unauthorized',
+    });
+    expect(counter()).toMatchObject({ printer: A.printer, problem: null, online: false });
   });
 });
 

@@ -106,7 +106,7 @@ export function trimmedText(min = 0, max = Number.MAX_SAFE_INTEGER) {
 }
 
 /** Whether the text holds a C0 control character or DEL; `keep` names the ones a multi-line text may hold. */
-function hasControlCharacter(value: string, keep: ReadonlySet<number> = NO_CONTROLS_KEPT): boolean {
+function hasControlCharacter(value: string, keep: ReadonlySet<number>): boolean {
   for (let i = 0; i < value.length; i += 1) {
     const code = value.charCodeAt(i);
     if ((code < 0x20 || code === 0x7f) && !keep.has(code)) return true;
@@ -128,29 +128,53 @@ const NONCHARACTER = /[\uFFFE\uFFFF]/;
  * read backwards on a label or in a list ("gpj.exe" shown as "exe.jpg").
  */
 const DIRECTION_CONTROL = /[\u202A-\u202E\u2066-\u2069]/;
-/** Zero-width spaces and joiners, soft hyphens, byte-order marks and the like, and white space. */
-const INVISIBLE_ONLY = /^[\p{Default_Ignorable_Code_Point}\p{White_Space}]+$/u;
+/**
+ * A letter, digit, punctuation mark or symbol that draws something: not one
+ * of those that print as nothing, the default-ignorable ones (zero-width
+ * spaces and joiners, soft hyphens, byte-order marks, the Hangul fillers,
+ * which are letters) and the blank-looking symbols (the blank braille cell
+ * U+2800, the object replacement character U+FFFC, the null notehead U+1D159).
+ */
+const VISIBLE_CHARACTER = /(?![\p{Default_Ignorable_Code_Point}\u2800\uFFFC\u{1D159}])[\p{L}\p{N}\p{P}\p{S}]/u;
+/**
+ * A combining mark on a base character (a letter, digit, punctuation mark or
+ * symbol, blank-looking or not): the mark itself shows. A mark alone, or after
+ * a space, a format, private-use or unassigned code point, has nothing to sit
+ * on; a space as a base would let a joined first and last name of lone marks
+ * ("\u0301 \u0301") pass.
+ */
+const MARK_ON_BASE = /[\p{L}\p{N}\p{P}\p{S}]\p{M}*(?!\p{Default_Ignorable_Code_Point})\p{M}/u;
 
 /**
- * The same text kind, refusing any control character. Names, devices and
- * faults are printed on labels, and a label printer reads some control bytes
- * (RS, DLE) as the start of a command; nobody types one into a one-line field.
+ * Whether a non-empty text draws no visible mark: only white space, format
+ * characters (U+FFF9–FFFB among them), lone marks, blank-looking symbols,
+ * private-use or unassigned code points.
  */
-function withoutControls<T extends z.ZodType<string, string>>(schema: T) {
-  return schema.refine((value) => !hasControlCharacter(value), CONTROL_CHARACTER);
+function showsNothing(value: string): boolean {
+  return value !== '' && !VISIBLE_CHARACTER.test(value) && !MARK_ON_BASE.test(value);
+}
+
+/**
+ * The same text kind, refusing what no label, printed page or workbook should
+ * carry: a control character other than those `keep` names (a label printer
+ * reads some control bytes, RS and DLE, as the start of a command), a
+ * noncharacter and a direction control.
+ */
+function printable<T extends z.ZodType<string, string>>(schema: T, keep: ReadonlySet<number>) {
+  return schema
+    .refine((value) => !hasControlCharacter(value, keep), CONTROL_CHARACTER)
+    .refine((value) => !NONCHARACTER.test(value), NONCHARACTER_ISSUE)
+    .refine((value) => !DIRECTION_CONTROL.test(value), DIRECTION_CONTROL_ISSUE);
 }
 
 /**
  * The same text kind, held to what a one-line text shown on labels, pages and
- * in the workbook can carry: no control character, no noncharacter, no
- * direction control, and not made of invisible characters alone (a name
- * nobody can see or pick from a list).
+ * in the workbook can carry: printable with no control character at all
+ * (nobody types one into a one-line field), and, when not empty, showing at
+ * least one visible mark (a name nobody can see or pick from a list).
  */
 export function asOneLine<T extends z.ZodType<string, string>>(schema: T) {
-  return withoutControls(schema)
-    .refine((value) => !NONCHARACTER.test(value), NONCHARACTER_ISSUE)
-    .refine((value) => !DIRECTION_CONTROL.test(value), DIRECTION_CONTROL_ISSUE)
-    .refine((value) => !INVISIBLE_ONLY.test(value), INVISIBLE_ISSUE);
+  return printable(schema, NO_CONTROLS_KEPT).refine((value) => !showsNothing(value), INVISIBLE_ISSUE);
 }
 
 /** A one-line text: trimmed, min..max code units, held to `asOneLine`. */
@@ -160,11 +184,11 @@ export function lineText(min = 0, max = Number.MAX_SAFE_INTEGER) {
 
 /**
  * A free text that may run over several lines (a note, a fault description):
- * trimmed, min..max code units, line breaks and tabs kept, any other control
- * character refused, since it reaches printed pages and the workbook.
+ * trimmed, min..max code units, printable with its line breaks and tabs kept,
+ * since it reaches printed pages, receipts, labels and the workbook.
  */
 export function multilineText(min = 0, max = Number.MAX_SAFE_INTEGER) {
-  return trimmedText(min, max).refine((value) => !hasControlCharacter(value, LINE_BREAKS_AND_TABS), CONTROL_CHARACTER);
+  return printable(trimmedText(min, max), LINE_BREAKS_AND_TABS);
 }
 
 function isBlank(value: string | null | undefined): boolean {

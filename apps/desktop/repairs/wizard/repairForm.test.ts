@@ -171,6 +171,20 @@ describe('the form check', () => {
       { damage: 'Bu metinde yazdırılamayan bir karakter var. Metni silip yeniden yazın.' },
       true,
     ],
+    [
+      'a fault note with a right-to-left override, which the receipt would print backwards',
+      'phone',
+      { faults: ['battery'], faultNote: 'Şarj\u202e olmuyor' },
+      { faultNote: 'Bu metinde yazı yönünü değiştiren gizli bir karakter var. Metni silip yeniden yazın.' },
+      true,
+    ],
+    [
+      'damage with U+FFFE',
+      'phone',
+      { faults: ['battery'], damage: 'Çizik\ufffe' },
+      { damage: 'Bu metinde yazdırılamayan bir karakter var. Metni silip yeniden yazın.' },
+      true,
+    ],
     ['a fault note over lines, with a tab', 'phone', { faultNote: 'Şarj olmuyor\n\tEkran da titriyor' }, {}, false],
     [
       'a lock the category does not allow is not checked',

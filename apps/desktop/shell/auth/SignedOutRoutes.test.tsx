@@ -16,16 +16,30 @@ const auth = {
   entryNotRemoved: () => false,
 } as unknown as AuthService;
 
-function mount(path: string) {
+/** The signed-out screens over a sign-in service, at the given path. */
+function renderSignedOut(path: string, service: AuthService) {
   window.history.replaceState(null, '', path);
-  resetHistoryPositionForTests();
   return render(
-    <AuthProvider auth={auth}>
+    <AuthProvider auth={service}>
       <RecoveryProvider>
         <SignedOutRoutes session={null} />
       </RecoveryProvider>
     </AuthProvider>,
   );
+}
+
+function mount(path: string) {
+  resetHistoryPositionForTests();
+  return renderSignedOut(path, auth);
+}
+
+/** Fills the sign-up form with the given names and otherwise good values. */
+function fillSignUp(firstName: string, lastName: string) {
+  fireEvent.change(screen.getByLabelText('Ad'), { target: { value: firstName } });
+  fireEvent.change(screen.getByLabelText('Soyad'), { target: { value: lastName } });
+  fireEvent.change(screen.getByLabelText('E-posta'), { target: { value: 'ayse@ulmora.test' } });
+  fireEvent.change(screen.getByLabelText('Şifre'), { target: { value: 'uzun-sifre-1' } });
+  fireEvent.change(screen.getByLabelText('Şifre (tekrar)'), { target: { value: 'uzun-sifre-1' } });
 }
 
 // The other two screens are loaded on demand; under a loaded test run that takes a while.
@@ -182,13 +196,7 @@ describe('the signed-out writes', () => {
     {
       name: 'sign-up',
       path: '/sign-up',
-      fill() {
-        fireEvent.change(screen.getByLabelText('Ad'), { target: { value: 'Ayşe' } });
-        fireEvent.change(screen.getByLabelText('Soyad'), { target: { value: 'Kaya' } });
-        fireEvent.change(screen.getByLabelText('E-posta'), { target: { value: 'ayse@ulmora.test' } });
-        fireEvent.change(screen.getByLabelText('Şifre'), { target: { value: 'uzun-sifre-1' } });
-        fireEvent.change(screen.getByLabelText('Şifre (tekrar)'), { target: { value: 'uzun-sifre-1' } });
-      },
+      fill: () => fillSignUp('Ayşe', 'Kaya'),
       button: 'Hesap oluştur',
       call: 'signUp',
     },
@@ -203,14 +211,7 @@ describe('the signed-out writes', () => {
     },
   ])('$name: two presses before the page renders again ask the service once', async (c) => {
     const { service, calls, answer } = slowService();
-    window.history.replaceState(null, '', c.path);
-    render(
-      <AuthProvider auth={service}>
-        <RecoveryProvider>
-          <SignedOutRoutes session={null} />
-        </RecoveryProvider>
-      </AuthProvider>,
-    );
+    renderSignedOut(c.path, service);
     const press = (await screen.findByRole('button', { name: c.button }, LOADED)) as HTMLButtonElement;
     c.fill();
     act(() => {
@@ -221,5 +222,35 @@ describe('the signed-out writes', () => {
     await act(async () => answer());
     await waitFor(() => expect(press.disabled).toBe(false));
     expect(calls).toEqual([c.call]);
+  });
+});
+
+describe('the sign-up names', () => {
+  it.each([
+    ['only combining marks', '\u0301', '\u0308'],
+    ['only blank braille cells', '\u2800', '\u2800'],
+    ['only private-use characters', '\ue000', '\ue001'],
+    ['a null notehead and an object replacement character', '\u{1d159}', '\ufffc'],
+    ['only byte-order marks', '\ufeff', '\ufeff'],
+    ['only no-break spaces', '\u00a0\u00a0', '\u00a0'],
+  ])('refuses a name of %s under "Ad" and asks the service nothing', async (_, firstName, lastName) => {
+    const calls: unknown[] = [];
+    const service = {
+      client: {
+        signUp: async (request: unknown) => {
+          calls.push(request);
+          return { data: { session: null, user: null }, error: null };
+        },
+      },
+      takeInterruptedReset: () => Promise.resolve(false),
+    } as unknown as AuthService;
+    renderSignedOut('/sign-up', service);
+    const press = await screen.findByRole('button', { name: 'Hesap oluştur' }, LOADED);
+    fillSignUp(firstName, lastName);
+    fireEvent.click(press);
+    await waitFor(() => expect(screen.getByLabelText('Ad').getAttribute('aria-invalid')).toBe('true'));
+    expect(screen.getAllByText('Adınızı ve soyadınızı girin.').length).toBeGreaterThan(0);
+    await act(async () => {});
+    expect(calls).toEqual([]);
   });
 });

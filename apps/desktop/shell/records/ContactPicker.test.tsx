@@ -212,6 +212,40 @@ describe('ContactPicker new contact', () => {
     expect(((await searchBox()) as HTMLInputElement).value).toBe('deneme');
   });
 
+  it.each([
+    [
+      'a right-to-left override',
+      'Ali\u202eVeli',
+      'Bu metinde yazı yönünü değiştiren gizli bir karakter var. Metni silip yeniden yazın.',
+    ],
+    [
+      'only a zero-width space',
+      '\u200b',
+      'Bu metin yalnızca görünmeyen karakterlerden oluşuyor. Görünür bir metin yazın.',
+    ],
+    ['U+FFFE', 'Ali\ufffe', 'Bu metinde yazdırılamayan bir karakter var. Metni silip yeniden yazın.'],
+    [
+      'only combining marks',
+      '\u0301\u0308',
+      'Bu metin yalnızca görünmeyen karakterlerden oluşuyor. Görünür bir metin yazın.',
+    ],
+  ])('names a name with %s under "Ad soyad", keeps the save off and sends nothing', async (_, name, message) => {
+    renderInShop(() => <Harness />);
+    fireEvent.change(await searchBox(), { target: { value: '0532 000 11 22' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Yeni müşteri' }));
+    const nameField = screen.getByLabelText(/Ad soyad/);
+    fireEvent.change(nameField, { target: { value: name } });
+    expect(screen.getByText(message)).toBeTruthy();
+    expect(nameField.getAttribute('aria-invalid')).toBe('true');
+    const save = screen.getByRole('button', { name: 'Müşteriyi kaydet' }) as HTMLButtonElement;
+    expect(save.disabled).toBe(true);
+    // Enter in a field saves too: it must not get past the rule either.
+    fireEvent.keyDown(screen.getByLabelText('Telefon'), { key: 'Enter' });
+    fireEvent.click(save);
+    await act(async () => {});
+    expect(sent.filter((r) => r.method === 'POST')).toEqual([]);
+  });
+
   it('reports a failed load of the existing contact instead of picking nothing silently', async () => {
     const customer = await regularCustomer();
     renderInShop(() => <Harness />);

@@ -4,6 +4,7 @@ import {
   capitalizeWords,
   contactListQuerySchema,
   formatPhone,
+  lineTextError,
   newRepairTexts as t,
   searchLimit,
   type ContactListItem,
@@ -185,9 +186,12 @@ function NewContactForm({
   const [sending, setSending] = useState(false);
   const guard = useWriteGuard();
   const busy = sending || create.isPending || loadingExisting;
+  // The contact form's rule: a name no label or list can show is never sent.
+  const nameError = lineTextError(draft.name);
+  const cannotSave = busy || draft.name.trim() === '' || nameError !== undefined || guard.disabled;
 
   const save = () => {
-    if (busy || draft.name.trim() === '' || guard.disabled) return;
+    if (cannotSave) return;
     setLoadError(null);
     setSending(true);
     create.mutate(
@@ -238,6 +242,7 @@ function NewContactForm({
         value={draft.name}
         onChange={(name) => onDraft({ ...draft, name: capitalizeWords(name) })}
         onKeyDown={onEnter}
+        error={nameError}
       />
       <TextField
         label={t.phone}
@@ -261,7 +266,7 @@ function NewContactForm({
         <Button kind="second" onClick={onCancel}>
           {t.cancel}
         </Button>
-        <Button disabled={busy || draft.name.trim() === '' || guard.disabled} title={guard.title} onClick={save}>
+        <Button disabled={cannotSave} title={guard.title} onClick={save}>
           {t.saveCustomer}
         </Button>
       </div>

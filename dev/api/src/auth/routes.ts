@@ -91,12 +91,10 @@ export function serviceUser(user: UserRecord) {
 }
 
 /**
- * The name in a sign-up's or an update's user data, checked as the API checks
- * a person's name (it is printed on receipts); a missing or blank one is none.
+ * A person's name in the user data, checked as the API checks the profile's
+ * name (it is printed on receipts).
  */
-function nameOf(data: unknown): string | undefined {
-  const value = data && typeof data === 'object' ? (data as Record<string, unknown>).full_name : undefined;
-  if (typeof value !== 'string' || !value.trim()) return undefined;
+function checkedName(value: unknown): string {
   const checked = personName().safeParse(value);
   if (!checked.success)
     throw new AuthError(
@@ -105,6 +103,13 @@ function nameOf(data: unknown): string | undefined {
       `full_name: ${checked.error.issues.map((i) => i.message).join(', ')}`,
     );
   return checked.data;
+}
+
+/** The name of an update's user data; a missing or blank one leaves the stored name as it is. */
+function updatedName(data: unknown): string | undefined {
+  const value = data && typeof data === 'object' ? (data as Record<string, unknown>).full_name : undefined;
+  if (typeof value !== 'string' || !value.trim()) return undefined;
+  return checkedName(value);
 }
 
 function newRefreshToken() {
@@ -269,7 +274,8 @@ export function authRoutes(store: Store, signer: TokenSigner, bus: Bus, options:
     const password = checkPassword(input.password);
     if (findUserByEmail(email)) throw new AuthError(422, 'user_already_exists', 'User already registered');
     const data = (input.data && typeof input.data === 'object' ? input.data : {}) as Record<string, unknown>;
-    const name = nameOf(data) ?? '';
+    // Every account has a name the profile would take: a missing or blank one is refused, not stored empty.
+    const name = checkedName(data.full_name);
     const phone = typeof data.phone === 'string' && /^\+\d{8,15}$/.test(data.phone) ? data.phone : null;
     return store.transactionAsync(async () => {
       const user: UserRecord = {
@@ -371,7 +377,7 @@ export function authRoutes(store: Store, signer: TokenSigner, bus: Bus, options:
         // session ends (a reset's included), the one that changed it goes on.
         endSessions(user.id, (s) => s.id !== session.id);
       }
-      const name = nameOf(input.data);
+      const name = updatedName(input.data);
       if (name !== undefined) user.name = name;
       user.lastActivity = store.nowIso();
       return c.json(serviceUser(user));

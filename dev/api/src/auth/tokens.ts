@@ -4,6 +4,8 @@ import type { UserRecord } from '../store/types.ts';
 export interface AccessClaims {
   sub: string;
   sessionId: string;
+  /** When the token expires, in seconds since the epoch. */
+  expiresAt: number;
 }
 
 /**
@@ -53,8 +55,9 @@ export class TokenSigner {
         audience: 'authenticated',
         currentDate: now,
       });
-      if (typeof payload.sub !== 'string' || typeof payload.session_id !== 'string') return null;
-      return { sub: payload.sub, sessionId: payload.session_id };
+      if (typeof payload.sub !== 'string' || typeof payload.session_id !== 'string' || typeof payload.exp !== 'number')
+        return null;
+      return { sub: payload.sub, sessionId: payload.session_id, expiresAt: payload.exp };
     } catch {
       return null;
     }

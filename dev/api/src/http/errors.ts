@@ -45,3 +45,12 @@ export function errorBody(code: string, details?: unknown) {
 export function sendFailure(c: Context, failure: ApiFailure) {
   return c.json(errorBody(failure.code, failure.details), failure.status);
 }
+
+/** The app's error handler: a refusal as its error body, anything else logged and answered `internal`. */
+export function errorHandler(log: (line: string) => void) {
+  return (error: Error, c: Context) => {
+    if (error instanceof ApiFailure) return sendFailure(c, error);
+    log(`internal error on ${c.req.method} ${c.req.path}: ${error.stack ?? error.message}`);
+    return c.json(errorBody('internal'), 500);
+  };
+}

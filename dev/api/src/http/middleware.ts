@@ -1,7 +1,6 @@
 import { createHash } from 'node:crypto';
 import type { Context, MiddlewareHandler } from 'hono';
 import { cors } from 'hono/cors';
-import type { Bus } from '../bus.ts';
 import type { Store } from '../store/store.ts';
 import { errorBody } from './errors.ts';
 
@@ -98,82 +97,79 @@ export function writeTransaction(store: Store, committed: () => void = () => {})
 
 const KEY_HEADER = 'idempotency-key';
 
-/**
- * Writes sent with an "Idempotency-Key" are booked once: the first successful
- * answer is kept under the caller, the route, the branch the request works in
- * and the key, and a repeat with the same body gets that answer again without
- * booking anything. A repeat with another body (a corrected retry after a
- * lost answer, say) is refused as `idempotency_key_reused`, and books
- * nothing; a failed attempt keeps nothing, so it may be retried with the same
- * key.
- *
- * The kept answer goes only to a caller who may still make the write: a
- * member removed or demoted since gets the refusal a new write gets.
- */
-export function idempotency(store: Store, bus: Bus, scopeOf: (c: Context) => string | null): MiddlewareHandler {
-  return async (c, next) => {
-    const key = c.req.header(KEY_HEADER);
-    if (key === undefined || c.req.method === 'GET') return next();
-    if (key.length < 8 || key.length > 100) {
-      return c.json(
-        errorBody('validation_failed', {
-          issues: [{ path: ['Idempotency-Key'], message: 'key of 8 to 100 characters' }],
-        }),
-        400,
-      );
-    }
-    const who = scopeOf(c);
-    if (!who) return next();
-    const path = new URL(c.req.url).pathname;
-    // A shop's routes work in the branch that x-branch-id names (and answer
-    // for it): the same key in another branch is another write.
-    const branch = path.startsWith('/v1/shops/') ? (c.req.header('x-branch-id') ?? '').toLowerCase() : '';
-    const slot = `${who} ${c.req.method} ${path} ${branch} ${key}`;
-    const text = await c.req.text();
-    const fingerprint = createHash('sha256').update(text).digest('hex');
-    const stored = store.state.idempotency[slot];
-    if (stored) {
-      if (stored.fingerprint !== fingerprint) {
-        // Not an input error: the values may well be right, only the key is
-        // spent. The client tells the clerk that the first attempt stands.
-        return c.json(errorBody('idempotency_key_reused'), 409);
-      }
-      if (await accessRefused(store, bus, c, next)) return;
-      c.res = undefined;
-      c.error = undefined;
-      c.res = stored.status === 204 ? c.body(null, 204) : c.json(stored.body as object, stored.status as 200);
-      return;
-    }
-    await next();
-    if (!c.error && c.res.status >= 200 && c.res.status < 300) {
-      const body: unknown =
-        c.res.status === 204
-          ? null
-          : await c.res
-              .clone()
-              .json()
-              .catch(() => null);
-      pruneOldAnswers(store);
-      store.state.idempotency[slot] = { fingerprint, status: c.res.status, body, storedAt: store.nowIso() };
-    }
-  };
-}
+/** Refusals about who may write or what he may reach: a new write refused so refuses a resend too. */
+const ACCESS_REFUSALS = new Set([401, 403, 404, 410]);
 
 /**
- * Runs the write again on a copy of the state, heard by nobody, to learn
- * whether the caller may still make it. A refusal of the caller (401, 403)
- * stays as the answer; anything else the second run says (the record is
- * booked already, say) is dropped with the copy.
+ * A keyed write of the contract sent with an "Idempotency-Key" is booked
+ * once. The first successful answer is kept under the caller, the route and
+ * the key, with a fingerprint of what decides the booking: the body and, on a
+ * shop's routes, the branch that x-branch-id names. A resend with the same key
+ * and fingerprint gets the kept answer and books nothing. One with another
+ * body, or under another branch header (or first without one, then with one),
+ * is a changed write: refused as `idempotency_key_reused`, and booked
+ * nothing. A failed attempt keeps nothing, so it may be retried with the same
+ * key.
+ *
+ * The kept answer goes only to a caller whom a new write would answer: the
+ * resend is first tried as a new write on a copy of the state (`tryAgain`),
+ * and when that is refused for who the caller is or what he may reach (a
+ * member removed or moved off the branch, a shop closed), the resend gets that
+ * refusal. The trial's other refusals (the ticket delivered, the unit sold by
+ * the first booking) are what the kept answer is for.
  */
-async function accessRefused(store: Store, bus: Bus, c: Context, next: () => Promise<void>): Promise<boolean> {
-  const kept = store.state;
-  store.state = structuredClone(kept);
-  try {
-    await bus.unheard(next);
-  } finally {
-    store.state = kept;
+export async function keyedWrite(
+  store: Store,
+  c: Context,
+  caller: string,
+  write: () => Promise<Response>,
+  tryAgain: (request: Request) => Promise<Response>,
+): Promise<Response> {
+  const key = c.req.header(KEY_HEADER);
+  if (key === undefined) return write();
+  if (key.length < 8 || key.length > 100) {
+    return c.json(
+      errorBody('validation_failed', {
+        issues: [{ path: ['Idempotency-Key'], message: 'key of 8 to 100 characters' }],
+      }),
+      400,
+    );
   }
-  return c.res.status === 401 || c.res.status === 403;
+  const path = new URL(c.req.url).pathname;
+  const slot = `${caller} ${c.req.method} ${path} ${key}`;
+  const text = await c.req.text();
+  const branch = path.startsWith('/v1/shops/') ? (c.req.header('x-branch-id') ?? '').toLowerCase() : '';
+  const fingerprint = createHash('sha256').update(`${branch}\n${text}`).digest('hex');
+  const stored = store.state.idempotency[slot];
+  if (stored) {
+    const trial = await tryAgain(withoutKey(c, text));
+    if (ACCESS_REFUSALS.has(trial.status)) return trial;
+    // Not an input error: the values may well be right, only the key is
+    // spent. The client tells the clerk that the first attempt stands.
+    if (stored.fingerprint !== fingerprint) return c.json(errorBody('idempotency_key_reused'), 409);
+    return stored.status === 204 ? c.body(null, 204) : c.json(stored.body as object, stored.status as 200);
+  }
+  const response = await write();
+  if (response.status >= 200 && response.status < 300) {
+    const body: unknown =
+      response.status === 204
+        ? null
+        : await response
+            .clone()
+            .json()
+            .catch(() => null);
+    pruneOldAnswers(store);
+    store.state.idempotency[slot] = { fingerprint, status: response.status, body, storedAt: store.nowIso() };
+  }
+  return response;
+}
+
+/** The request as a new write: without its key, so that the trial neither replays nor keeps anything. */
+function withoutKey(c: Context, body: string): Request {
+  const headers = new Headers(c.req.raw.headers);
+  headers.delete(KEY_HEADER);
+  headers.delete('content-length');
+  return new Request(c.req.url, { method: c.req.method, headers, body });
 }
 
 /** Kept answers older than a day are dropped: a client repeats a write within seconds, not days. */

@@ -2,7 +2,7 @@ import { STATUS_CODES, type IncomingMessage } from 'node:http';
 import type { Duplex } from 'node:stream';
 import { WebSocketServer, type RawData, type WebSocket } from 'ws';
 import { printCounterDeviceSchema } from '../../../../apps/desktop/domain/contract/index.ts';
-import type { TokenSigner } from '../auth/tokens.ts';
+import type { AccessClaims, TokenSigner } from '../auth/tokens.ts';
 import type { Bus } from '../bus.ts';
 import { ApiFailure } from '../http/errors.ts';
 import { allowedOrigin } from '../http/middleware.ts';
@@ -40,7 +40,8 @@ interface Status {
 
 interface Connection {
   ws: WebSocket;
-  token: string;
+  /** The verified access token that opened the socket: its sign-in is checked again against it. */
+  claims: AccessClaims;
   userId: string;
   shopId: string;
   branchId: string;
@@ -84,9 +85,10 @@ export class PrintCounterSockets {
     bus.on('print-counter', ({ shopId, branchId }) => this.counterChanged(shopId, branchId));
     bus.on('print-job', ({ shopId, branchId }) => this.jobWaiting(shopId, branchId));
     // A socket lives as long as the sign-in that opened it: a sign-out, a removal
-    // from the shop or the branch closes it at once, not at the client's next ping.
+    // from the shop or the branch closes it at once, before the write's answer
+    // leaves, not at the client's next ping.
     bus.on('committed', () => {
-      for (const connection of this.connections) void this.stillAllowed(connection);
+      for (const connection of [...this.connections]) this.stillAllowed(connection);
     });
     bus.on('password-changed', ({ userId }) => {
       for (const connection of this.connections) if (connection.userId === userId) this.shut(connection);
@@ -120,20 +122,20 @@ export class PrintCounterSockets {
     this.server.close();
   }
 
-  private async user(token: string): Promise<UserRecord> {
-    const claims = await this.signer.verify(token, this.store.now());
+  /**
+   * The caller may hold the branch's counter: signed in (the verified token
+   * unexpired, its session live), a member who may write in the shop, the
+   * branch his. Synchronous, so that nothing can happen between the check and
+   * what it allows.
+   */
+  private authorize(claims: AccessClaims, shopId: string, branchId: string): UserRecord {
     const { state } = this.store;
-    const session = claims
-      ? state.authSessions.find((s) => s.id === claims.sessionId && s.userId === claims.sub && !s.revokedAt)
-      : undefined;
+    const session =
+      claims.expiresAt * 1000 > this.store.now().getTime()
+        ? state.authSessions.find((s) => s.id === claims.sessionId && s.userId === claims.sub && !s.revokedAt)
+        : undefined;
     const user = session ? state.users.find((u) => u.id === session.userId) : undefined;
     if (!user || user.deletionRequestedAt) refuse(401);
-    return user;
-  }
-
-  /** The caller may hold the branch's counter: signed in, a member who may write in the shop, the branch his. */
-  private async authorize(token: string, shopId: string, branchId: string): Promise<UserRecord> {
-    const user = await this.user(token);
     try {
       const scope = openShop(this.store, user, shopId, undefined, true);
       if (!scope.branches.some((b) => b.id === branchId)) refuse(403);
@@ -144,10 +146,10 @@ export class PrintCounterSockets {
     return user;
   }
 
-  /** Whether the connection's sign-in still holds; a connection whose sign-in has ended is closed. */
-  private async stillAllowed(connection: Connection): Promise<boolean> {
+  /** Whether the connection's sign-in holds now; a connection whose sign-in has ended is closed. */
+  private stillAllowed(connection: Connection): boolean {
     try {
-      await this.authorize(connection.token, connection.shopId, connection.branchId);
+      this.authorize(connection.claims, connection.shopId, connection.branchId);
       return true;
     } catch {
       this.shut(connection);
@@ -187,9 +189,11 @@ export class PrintCounterSockets {
     const printer = printerName(query.get('printer'));
     if (printer === undefined) refuse(400);
 
-    const user = await this.authorize(token, shopId, branchId.toLowerCase());
+    const claims = await this.signer.verify(token, this.store.now());
+    if (!claims) refuse(401);
+    const user = this.authorize(claims, shopId, branchId.toLowerCase());
     return {
-      token,
+      claims,
       userId: user.id,
       shopId,
       branchId: branchId.toLowerCase(),
@@ -244,9 +248,7 @@ export class PrintCounterSockets {
     const text = data.toString();
     if (text === 'ping') {
       // Each keep-alive also checks that the sign-in still holds.
-      void this.stillAllowed(connection).then((allowed) => {
-        if (allowed) this.send(connection, 'pong');
-      });
+      if (this.stillAllowed(connection)) this.send(connection, 'pong');
       return;
     }
     let frame: unknown;
@@ -261,6 +263,9 @@ export class PrintCounterSockets {
     if (printer !== null && typeof printer !== 'string') return;
     const name = printerName(printer);
     if (name === undefined) return;
+    // A status counts only while the sign-in that sends it holds: one sent
+    // after a sign-out, before the close reached the computer, changes nothing.
+    if (!this.stillAllowed(connection)) return;
     connection.status = { printer: name, problem };
     const counter = this.counter(connection.shopId, connection.branchId);
     if (!this.holds(connection, counter)) return;

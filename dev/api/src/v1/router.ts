@@ -14,9 +14,9 @@ import {
 import { digitsOnly, normalizeSerial } from '../../../../apps/desktop/domain/identifiers.ts';
 import { bearer } from '../auth/routes.ts';
 import type { TokenSigner } from '../auth/tokens.ts';
-import type { Bus } from '../bus.ts';
-import { ApiFailure, fail } from '../http/errors.ts';
-import { idempotency } from '../http/middleware.ts';
+import { Bus } from '../bus.ts';
+import { ApiFailure, errorHandler, fail } from '../http/errors.ts';
+import { keyedWrite } from '../http/middleware.ts';
 import type { AppOptions } from '../options.ts';
 import * as admin from '../services/admin.ts';
 import { openShop, type ShopScope } from '../services/access.ts';
@@ -32,7 +32,7 @@ import * as products from '../services/products.ts';
 import * as repairs from '../services/repairs.ts';
 import * as reports from '../services/reports.ts';
 import * as shops from '../services/shops.ts';
-import type { Store } from '../store/store.ts';
+import { Store } from '../store/store.ts';
 import type { UserRecord } from '../store/types.ts';
 import { matchesWords, page as pageOf } from '../services/util.ts';
 
@@ -112,11 +112,20 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
     if (c.req.method !== 'GET') user.lastActivity = store.nowIso();
     await next();
   });
-  // Keys are kept per signed-in caller: the same key from two people is two writes.
-  app.use(
-    '*',
-    idempotency(store, bus, (c) => (c as Context<Env>).get('user').id),
-  );
+
+  /**
+   * A keyed write sent again is first tried as a new write on a copy of the
+   * state, with its own store and a bus that nobody hears: nothing of the
+   * trial reaches the live records (the caller's own user record included) or
+   * a live connection.
+   */
+  const tryAgain = async (request: Request) => {
+    const copy = new Store(structuredClone(store.state), null, () => store.now());
+    const trial = new Hono();
+    trial.onError(errorHandler(options.log));
+    trial.route('/v1', v1Routes(copy, signer, new Bus(), options));
+    return trial.request(request);
+  };
 
   function scopeOf(c: Context<Env>, user: UserRecord): ShopScope {
     const shopId = c.req.param('shopId');
@@ -138,20 +147,26 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
       // The shop, or the platform role, is checked before the request: a stranger learns nothing from validation messages.
       if (route.path.startsWith('/v1/shops/:shopId')) shop();
       if (route.path.startsWith('/v1/admin/')) admin.requirePlatform(user, !SALES_TEAM_READS.has(name));
-      const query = route.query ? parse(route.query, c.req.query()) : undefined;
-      const schema = bodySchema ?? route.body;
-      const body = schema ? parse(schema, await readJson(c)) : undefined;
-      const result = await handler({
-        c,
-        user,
-        params: c.req.param() as Record<string, string>,
-        body,
-        query,
-        shop,
-      } as Call<R>);
-      // Any read of a shop's records is a look into it, not only its home answer.
-      if (scope && route.method === 'GET') shops.noteAdminView(scope);
-      return answer(c, result);
+      const write = async () => {
+        const query = route.query ? parse(route.query, c.req.query()) : undefined;
+        const schema = bodySchema ?? route.body;
+        const body = schema ? parse(schema, await readJson(c)) : undefined;
+        const result = await handler({
+          c,
+          user,
+          params: c.req.param() as Record<string, string>,
+          body,
+          query,
+          shop,
+        } as Call<R>);
+        // Any read of a shop's records is a look into it, not only its home answer.
+        if (scope && route.method === 'GET') shops.noteAdminView(scope);
+        return answer(c, result);
+      };
+      // Keys are kept per signed-in caller (the same key from two people is two
+      // writes), and only where the contract keys the route: elsewhere a key is
+      // ignored and a resend is a new write.
+      return route.idempotent ? keyedWrite(store, c, user.id, write, tryAgain) : write();
     });
   }
 
