@@ -126,11 +126,43 @@ for (const switched of [false, true]) {
     await expect(summary).toContainText(networkText);
     if (switched) await switchSidebarBranch(page);
 
+    // The form is as the clerk left it.
+    await expect(save).toBeEnabled();
     await save.click();
     await expect(page).toHaveURL(/\/deals\/sale\/[0-9a-f-]{36}$/);
     await expect(page.locator('article.trade-detail').getByRole('heading', { name: 'Satış' })).toBeVisible();
     await expectSentAgainAsItWent(posts);
     expect(await unitsBefore()).toBe(before - 1);
+  });
+
+  test(`a unit sold from its page, answer lost, pressed again unchanged${moved}: the sale, booked once`, async ({
+    page,
+  }) => {
+    const stock = await callApi(demo.owner, 'GET', `${shop}/stock?filter=stock&branchId=${DEMO_MERKEZ}`);
+    const unit = (stock.body.items as Array<{ id: string }>)[0]!;
+    await signInToShop(page, demo.owner);
+    await page.goto(`/deals/sale/new?itemId=${unit.id}`);
+    const price = page.getByRole('textbox', { name: 'Satış fiyatı' });
+    if ((await price.inputValue()) === '') await price.fill('9500');
+    const summary = page.locator('aside.ui-summary');
+    const save = summary.getByRole('button', { name: /^Kaydet/ });
+    await expect(save).toBeEnabled();
+
+    const posts = postsTo(page, /\/sales$/);
+    await loseNextAnswer(page, /\/sales$/);
+    await save.click();
+    await expect(summary).toContainText(networkText);
+    if (switched) await switchSidebarBranch(page);
+
+    // The form is as the clerk left it.
+    await expect(save).toBeEnabled();
+    await save.click();
+    await expect(page).toHaveURL(/\/deals\/sale\/[0-9a-f-]{36}$/);
+    await expectSentAgainAsItWent(posts);
+    const sold = await callApi(demo.owner, 'GET', `${shop}/items/${unit.id}`);
+    expect(sold.body.item.ownership).toBe('sold');
+    expect(sold.body.sales).toHaveLength(1);
+    expect(page.url()).toContain(sold.body.sales[0].id);
   });
 
   test(`a new ticket, answer lost, pressed again unchanged${moved}: the ticket, opened once`, async ({ page }) => {
