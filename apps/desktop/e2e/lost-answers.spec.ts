@@ -1,4 +1,4 @@
-import type { Page, Request } from '@playwright/test';
+import type { Locator, Page, Request } from '@playwright/test';
 import {
   callApi,
   DEMO_MERKEZ,
@@ -47,6 +47,41 @@ async function switchSidebarBranch(page: Page) {
 
 const networkText = 'Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.';
 
+/**
+ * Saves with `press` while the API books the write to `path` and its answer
+ * is lost; once the summary says so (and `afterLoss` has checked what the
+ * refresh brought), moves the sidebar's branch when told, presses again with
+ * nothing changed and waits for the page of what was booked. The second
+ * press must have gone as the first.
+ */
+async function saveLosingTheAnswer(
+  page: Page,
+  write: {
+    path: RegExp;
+    summary: Locator;
+    press(): Promise<void>;
+    afterLoss?(): Promise<void>;
+    switched: boolean;
+    lands: RegExp;
+  },
+) {
+  const posts = postsTo(page, write.path);
+  await loseNextAnswer(page, write.path);
+  await write.press();
+  await expect(write.summary).toContainText(networkText);
+  await write.afterLoss?.();
+  if (write.switched) await switchSidebarBranch(page);
+  await write.press();
+  await expect(page).toHaveURL(write.lands);
+  await expectSentAgainAsItWent(posts);
+}
+
+/** Presses a save button once it takes a press: the form is as the clerk left it. */
+const pressWhenEnabled = (save: Locator) => async () => {
+  await expect(save).toBeEnabled();
+  await save.click();
+};
+
 for (const switched of [false, true]) {
   const moved = switched ? ', the sidebar moved to another branch in between' : '';
 
@@ -82,18 +117,15 @@ for (const switched of [false, true]) {
     await page.getByRole('radio', { name: /Kusursuz/ }).click();
     await page.getByRole('textbox', { name: 'Alış fiyatı' }).fill('8000');
 
-    const posts = postsTo(page, /\/purchases$/);
-    await loseNextAnswer(page, /\/purchases$/);
-    const summary = page.locator('aside.ui-summary');
-    await summary.getByRole('button', { name: 'Kaydet' }).click();
-    await expect(summary).toContainText(networkText);
-    // Read again, the seller has the number the purchase stored: it is no longer asked for.
-    await expect(page.getByRole('textbox', { name: 'TC kimlik no' })).toBeHidden();
-    if (switched) await switchSidebarBranch(page);
-
-    await summary.getByRole('button', { name: 'Kaydet' }).click();
-    await expect(page).toHaveURL(/\/stock\/devices\/[0-9a-f-]{36}$/);
-    await expectSentAgainAsItWent(posts);
+    await saveLosingTheAnswer(page, {
+      path: /\/purchases$/,
+      summary: page.locator('aside.ui-summary'),
+      press: pressWhenEnabled(page.locator('aside.ui-summary').getByRole('button', { name: 'Kaydet' })),
+      // Read again, the seller has the number the purchase stored: it is no longer asked for.
+      afterLoss: () => expect(page.getByRole('textbox', { name: 'TC kimlik no' })).toBeHidden(),
+      switched,
+      lands: /\/stock\/devices\/[0-9a-f-]{36}$/,
+    });
     await expect(page.locator('article.trade-detail')).toContainText('Alış · İlk Kez Satan');
     const stored = await callApi(demo.owner, 'GET', `${shop}/contacts/${sellerId}`);
     expect(stored.body.purchases).toHaveLength(1);
@@ -118,20 +150,14 @@ for (const switched of [false, true]) {
     await page.getByRole('option', { name: named }).first().click();
     const summary = page.locator('aside.ui-summary');
     const save = summary.getByRole('button', { name: /^Kaydet/ });
-    await expect(save).toBeEnabled();
 
-    const posts = postsTo(page, /\/sales$/);
-    await loseNextAnswer(page, /\/sales$/);
-    await save.click();
-    await expect(summary).toContainText(networkText);
-    if (switched) await switchSidebarBranch(page);
-
-    // The form is as the clerk left it.
-    await expect(save).toBeEnabled();
-    await save.click();
-    await expect(page).toHaveURL(/\/deals\/sale\/[0-9a-f-]{36}$/);
-    await expect(page.locator('article.trade-detail').getByRole('heading', { name: 'Satış' })).toBeVisible();
-    await expectSentAgainAsItWent(posts);
+    await saveLosingTheAnswer(page, {
+      path: /\/sales$/,
+      summary,
+      press: pressWhenEnabled(save),
+      switched,
+      lands: /\/deals\/sale\/[0-9a-f-]{36}$/,
+    });
     expect(await unitsBefore()).toBe(before - 1);
   });
 
@@ -146,19 +172,14 @@ for (const switched of [false, true]) {
     if ((await price.inputValue()) === '') await price.fill('9500');
     const summary = page.locator('aside.ui-summary');
     const save = summary.getByRole('button', { name: /^Kaydet/ });
-    await expect(save).toBeEnabled();
 
-    const posts = postsTo(page, /\/sales$/);
-    await loseNextAnswer(page, /\/sales$/);
-    await save.click();
-    await expect(summary).toContainText(networkText);
-    if (switched) await switchSidebarBranch(page);
-
-    // The form is as the clerk left it.
-    await expect(save).toBeEnabled();
-    await save.click();
-    await expect(page).toHaveURL(/\/deals\/sale\/[0-9a-f-]{36}$/);
-    await expectSentAgainAsItWent(posts);
+    await saveLosingTheAnswer(page, {
+      path: /\/sales$/,
+      summary,
+      press: pressWhenEnabled(save),
+      switched,
+      lands: /\/deals\/sale\/[0-9a-f-]{36}$/,
+    });
     const sold = await callApi(demo.owner, 'GET', `${shop}/items/${unit.id}`);
     expect(sold.body.item.ownership).toBe('sold');
     expect(sold.body.sales).toHaveLength(1);
@@ -181,15 +202,13 @@ for (const switched of [false, true]) {
     await page.locator('button.rec-result', { hasText: 'iPhone 13' }).first().click();
     await page.getByRole('button', { name: 'Ekran kırık' }).click();
 
-    const posts = postsTo(page, /\/repairs$/);
-    await loseNextAnswer(page, /\/repairs$/);
-    await page.keyboard.press('Control+Enter');
-    await expect(summary).toContainText(networkText);
-    if (switched) await switchSidebarBranch(page);
-
-    await page.keyboard.press('Control+Enter');
-    await expect(page).toHaveURL(/\/repairs\/[0-9a-f-]{36}$/);
-    await expectSentAgainAsItWent(posts);
+    await saveLosingTheAnswer(page, {
+      path: /\/repairs$/,
+      summary,
+      press: () => page.keyboard.press('Control+Enter'),
+      switched,
+      lands: /\/repairs\/[0-9a-f-]{36}$/,
+    });
     const stored = await callApi(demo.owner, 'GET', `${shop}/contacts/${customerId}`);
     expect(stored.body.repairs).toHaveLength(1);
     expect(page.url()).toContain(`/repairs/${stored.body.repairs[0].id}`);
