@@ -82,6 +82,18 @@ const pressWhenEnabled = (save: Locator) => async () => {
   await save.click();
 };
 
+/** The sale page's "Kaydet", as `saveLosingTheAnswer` presses it. */
+function saveSaleLosingTheAnswer(page: Page, switched: boolean) {
+  const summary = page.locator('aside.ui-summary');
+  return saveLosingTheAnswer(page, {
+    path: /\/sales$/,
+    summary,
+    press: pressWhenEnabled(summary.getByRole('button', { name: /^Kaydet/ })),
+    switched,
+    lands: /\/deals\/sale\/[0-9a-f-]{36}$/,
+  });
+}
+
 for (const switched of [false, true]) {
   const moved = switched ? ', the sidebar moved to another branch in between' : '';
 
@@ -148,16 +160,7 @@ for (const switched of [false, true]) {
     await page.getByRole('combobox', { name: 'IMEI, seri no, barkod veya ad' }).fill(product.name);
     const named = new RegExp(`^${product.name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}`);
     await page.getByRole('option', { name: named }).first().click();
-    const summary = page.locator('aside.ui-summary');
-    const save = summary.getByRole('button', { name: /^Kaydet/ });
-
-    await saveLosingTheAnswer(page, {
-      path: /\/sales$/,
-      summary,
-      press: pressWhenEnabled(save),
-      switched,
-      lands: /\/deals\/sale\/[0-9a-f-]{36}$/,
-    });
+    await saveSaleLosingTheAnswer(page, switched);
     expect(await unitsBefore()).toBe(before - 1);
   });
 
@@ -170,16 +173,7 @@ for (const switched of [false, true]) {
     await page.goto(`/deals/sale/new?itemId=${unit.id}`);
     const price = page.getByRole('textbox', { name: 'Satış fiyatı' });
     if ((await price.inputValue()) === '') await price.fill('9500');
-    const summary = page.locator('aside.ui-summary');
-    const save = summary.getByRole('button', { name: /^Kaydet/ });
-
-    await saveLosingTheAnswer(page, {
-      path: /\/sales$/,
-      summary,
-      press: pressWhenEnabled(save),
-      switched,
-      lands: /\/deals\/sale\/[0-9a-f-]{36}$/,
-    });
+    await saveSaleLosingTheAnswer(page, switched);
     const sold = await callApi(demo.owner, 'GET', `${shop}/items/${unit.id}`);
     expect(sold.body.item.ownership).toBe('sold');
     expect(sold.body.sales).toHaveLength(1);
