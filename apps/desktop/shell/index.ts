@@ -17,6 +17,7 @@ export {
   sendKeyedOnce,
   useBookedAfterLoss,
   useKeyedWrite,
+  type Entry,
   type KeyedRoute,
   type KeyPolicy,
   type SentRoute,

@@ -53,6 +53,7 @@ export function NewContactForm() {
     create.mutate(
       { name, phone, email, nationalId },
       {
+        entry: { name, phone, email, nationalId },
         onSuccess: (answer) => leave(`/contacts/${answer.contact.id}`),
         onError: (error) => {
           const existing = contactExistsId(error);

@@ -75,7 +75,11 @@ function AccountPaymentDialog({
         const branchId = sidebarBranch ?? chosen;
         if (!branchId) return;
         // The dialog holds its submit until this settles.
-        return payment.mutateAsync({ amount, method, direction: opened.direction, branchId }, { onSuccess: onClose });
+        return payment.mutateAsync(
+          { amount, method, direction: opened.direction, branchId },
+          // The sidebar's branch is no entry of the clerk's: a repeat goes to the till the lost attempt went to.
+          { entry: { amount, method, chosen }, onSuccess: onClose },
+        );
       }}
     />
   );

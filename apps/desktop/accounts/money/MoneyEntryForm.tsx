@@ -70,7 +70,8 @@ export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryForm
     if (focusName > 0) document.getElementById(nameField)?.focus();
   }, [focusName, nameField]);
 
-  const check = checkMoneyForm({ branchId: branch.branchId, kind, amount, category, method, day, note });
+  const entered = { branchId: branch.branchId, kind, amount, category, method, day, note };
+  const check = checkMoneyForm(entered);
   const sending = create.isPending;
   const touched = amount.trim() !== '' || category !== null;
 
@@ -78,6 +79,7 @@ export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryForm
     event?.preventDefault();
     if (!check.ok || sending) return;
     create.mutate(check.input, {
+      entry: entered,
       onSuccess: (answer) => {
         onSaved(kind);
         onClose();

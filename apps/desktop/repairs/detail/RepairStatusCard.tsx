@@ -252,7 +252,9 @@ export function RepairStatusCard({ shopId, r, shopName, pickupDays, onDeliver }:
 
   const send = (input: StatusChangeInput) => {
     if (change.isPending || undo.isPending || block.blocked) return;
+    // The change is all the clerk's own: the status picked, and the note and price typed with it.
     change.mutate(input, {
+      entry: input,
       onSuccess: (answer) => {
         setPicked(null);
         setDeclining(false);

@@ -102,7 +102,7 @@ export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; r
         qty: Number(qty) || 1,
         ...(unitCost !== undefined && unitCost !== null ? { unitCost } : {}),
       },
-      { onSuccess: onClose },
+      { entry: { name, qty, cost }, onSuccess: onClose },
     );
   };
 

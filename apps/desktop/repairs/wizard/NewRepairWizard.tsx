@@ -112,6 +112,7 @@ export function NewRepairWizard() {
     if (!body) return setSummaryError(t.needModel);
     setSummaryError(null);
     create.mutate(body, {
+      entry: { branchId: branch.branchId, contact, pick, form, covered },
       onSuccess: ({ repair }) => {
         // Read out by the notices' live region; the focus goes to the opened ticket's heading.
         showToast({ ok: true, title: t.title, body: `#${repair.ticketNo} · ${repair.device}` });

@@ -37,7 +37,7 @@ export function FinanceEntryDialog({
     const trimmedNote = note.trim();
     add.mutate(
       { kind, name: name.trim(), amount, currency, day, ...(trimmedNote ? { note: trimmedNote } : {}) },
-      { onSuccess: onClose },
+      { entry: { kind, name, amountText, currency, day, note }, onSuccess: onClose },
     );
   };
 

@@ -32,7 +32,7 @@ function AddBranchCard({ shopId }: { shopId: string }) {
         onSubmit={(event) => {
           event.preventDefault();
           if (!canAdd) return;
-          add.mutate({ name: name.trim() }, { onSuccess: () => setName('') });
+          add.mutate({ name: name.trim() }, { entry: { name }, onSuccess: () => setName('') });
         }}
       >
         <TextField

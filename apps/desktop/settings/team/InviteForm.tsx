@@ -78,7 +78,9 @@ export function InviteForm({ viewer }: { viewer: Viewer }) {
             <Button
               disabled={!canCreate}
               title={blocked ? message : undefined}
-              onClick={() => create.mutate({ role: sentRole, branchIds }, { onSuccess: setCode })}
+              onClick={() =>
+                create.mutate({ role: sentRole, branchIds }, { entry: { role, chosen }, onSuccess: setCode })
+              }
             >
               {inviteTexts.createCode}
             </Button>

@@ -17,3 +17,4 @@ export const apiHeaders = api.apiHeaders;
 export const fetchWithTimeout = api.fetchWithTimeout;
 export const setBranchHeader = api.setBranchHeader;
 export const routeUrl = api.routeUrl;
+export const placement = api.placement;

@@ -84,6 +84,20 @@ describe('request headers', () => {
     expect(headersOf(f.calls[1])).not.toHaveProperty('x-branch-id');
   });
 
+  it('sends a request where its placement says, whatever branch the page names now', async () => {
+    const f = fakeFetch(() => json(200, {}));
+    const api = createApi({ baseUrl: 'http://h', version: '0.1.2', auth: fakeAuth(), fetch: f.fn });
+    api.setBranchHeader('b-2');
+    expect(api.placement()).toEqual({ branchId: 'b-2' });
+    const write = (placement: { branchId: string | null }) =>
+      api.callApi(api.apiClient('POST /v1/shops/:shopId/money', { param: { shopId: 's1' }, json: {}, placement }));
+    await write({ branchId: null });
+    await write({ branchId: 'b-1' });
+    api.setBranchHeader(null);
+    await write({ branchId: 'b-1' });
+    expect(f.calls.map((call) => headersOf(call)['x-branch-id'])).toEqual([undefined, 'b-1', 'b-1']);
+  });
+
   it('lays the caller headers over the common ones and marks JSON bodies', async () => {
     const f = fakeFetch(() => json(200, {}));
     const api = createApi({ baseUrl: 'http://h', version: '0.1.2', auth: fakeAuth(), fetch: f.fn });
@@ -293,6 +307,48 @@ describe('routes of the contract table', () => {
       json: { name: 'Ayşe', phone: null },
     });
     expect(Object.keys(headersOf(f.calls[0]))).not.toContain('Idempotency-Key');
+  });
+
+  // However a keyed route is written as text, it is the keyed route the API books with.
+  it.each([
+    ['as the contract writes it', 'POST /v1/shops/:shopId/sales', 'POST /v1/shops/:shopId/sales'],
+    ['with its path filled in', 'POST /v1/shops/s1/sales', 'POST /v1/shops/:shopId/sales'],
+    ['with a query string', 'POST /v1/shops/s1/sales?draft=1', 'POST /v1/shops/:shopId/sales'],
+    ['with a slash at the end', 'POST /v1/shops/s1/sales/', 'POST /v1/shops/:shopId/sales'],
+    ['with a segment percent-encoded', 'POST /v1/shops/s1/%73ales', 'POST /v1/shops/:shopId/sales'],
+    ['with its method in lower case', 'post /v1/shops/s1/sales', 'POST /v1/shops/:shopId/sales'],
+    [
+      'beside a route with a parameter there',
+      'POST /v1/shops/s1/purchases/products',
+      'POST /v1/shops/:shopId/purchases/products',
+    ],
+    ['outside a shop', 'POST /v1/admin/finance/entries', 'POST /v1/admin/finance/entries'],
+  ])('refuses a keyed route written as text without its key: %s', (_name, route, keyed) => {
+    const f = fakeFetch(() => json(200, {}));
+    const api = createApi({ baseUrl: 'http://h', version: '1', auth: fakeAuth(), fetch: f.fn });
+    const options = { param: { shopId: 's1' }, json: { lines: [] } } as never;
+    expect(() => api.apiClient(route as never, options)).toThrow(`missing idempotency key for ${keyed}`);
+    expect(f.calls).toHaveLength(0);
+  });
+
+  it('sends a keyed route written as text with its key, and a text route the contract does not key without one', async () => {
+    const f = fakeFetch(() => json(200, {}));
+    const api = createApi({ baseUrl: 'http://h', version: '1', auth: fakeAuth(), fetch: f.fn });
+    // @ts-expect-error: the type check asks the key of a keyed route written as text, too.
+    expect(() => api.apiClient('POST /v1/shops/:shopId/sales', { param: { shopId: 's1' }, json: {} })).toThrow(
+      /idempotency key/,
+    );
+    await api.apiClient('POST /v1/shops/:shopId/sales', {
+      param: { shopId: 's1' },
+      json: {},
+      idempotencyKey: 'sale-key-1',
+    });
+    await api.apiClient('POST /v1/shops/:shopId/sales/:saleId/void', {
+      param: { shopId: 's1', saleId: 'sales' },
+      json: { reason: 'Yanlış' },
+    });
+    await api.apiClient('PATCH /v1/shops/s1/sales', { json: {} });
+    expect(f.calls.map((call) => headersOf(call)['Idempotency-Key'])).toEqual(['sale-key-1', undefined, undefined]);
   });
 
   it('refuses a path parameter that is missing or empty', () => {

@@ -1,5 +1,6 @@
 import {
   IDEMPOTENCY_KEY_HEADER,
+  apiRoutes,
   type AnswerOf,
   type ApiRoute,
   type BodyOf,
@@ -42,11 +43,34 @@ type QueryOption<R> = R extends ContractRoute
     : { query?: QueryOf<R> }
   : { query?: Record<string, QueryValue> };
 
+type ContractRoutes = typeof apiRoutes;
+
+/** The keyed routes of the contract spelled as text routes. */
+type KeyedRouteText = {
+  [N in keyof ContractRoutes]: ContractRoutes[N] extends { idempotent: true }
+    ? `${ContractRoutes[N]['method']} ${ContractRoutes[N]['path']}`
+    : never;
+}[keyof ContractRoutes];
+
 /**
  * A write that books something takes an idempotency key, which the keyed
- * writes' protocol (`keyedWrites.ts`) draws and renews.
+ * writes' protocol (`keyedWrites.ts`) draws and renews, whether the route is
+ * named by the contract's entry or spelled as text.
  */
-type KeyOption<R> = R extends { idempotent: true } ? { idempotencyKey: string } : { idempotencyKey?: undefined };
+type KeyOption<R> = R extends { idempotent: true } | KeyedRouteText
+  ? { idempotencyKey: string }
+  : { idempotencyKey?: undefined };
+
+/**
+ * What decides where a write books besides its path and body: the branch
+ * header, which follows the sidebar. A write sent again after a lost answer
+ * goes with the placement of its first send, so that the API finds the first
+ * attempt and does not book a second one elsewhere.
+ */
+export interface Placement {
+  /** The `x-branch-id` value, or null for none (all branches). */
+  branchId: string | null;
+}
 
 export type QueryValue = string | number | boolean | null | undefined | ReadonlyArray<string | number | boolean>;
 
@@ -56,6 +80,8 @@ export type RequestOptions<R extends RouteRef> = ParamOption<PathOf<R>> &
   KeyOption<R> & {
     headers?: Record<string, string>;
     signal?: AbortSignal;
+    /** Where the request books, when not where the page stands now (a resend of an earlier attempt). */
+    placement?: Placement;
   };
 
 type OptionsArg<R extends RouteRef> = [keyof PathParams<PathOf<R>>] extends [never]
@@ -96,11 +122,14 @@ export interface ApiDeps {
 
 export interface Api {
   fetchWithTimeout(url: string, init?: RequestInit): Promise<Response>;
-  apiHeaders(): Promise<Record<string, string>>;
+  /** The common headers; `placement` in place of the page's current one when given. */
+  apiHeaders(placement?: Placement): Promise<Record<string, string>>;
   apiClient<R extends RouteRef>(route: R, ...options: OptionsArg<R>): ApiResponse<AnswerFor<R>>;
   callApi<A>(response: ApiResponse<A>): Promise<A>;
   setBranchHeader(branchId: string | null): void;
   branchHeader(): string | null;
+  /** Where a write sent now would book. */
+  placement(): Placement;
   /** The address a route resolves to, for callers that fetch on their own (the export). */
   routeUrl<R extends RouteRef>(route: R, ...options: OptionsArg<R>): string;
 }
@@ -112,9 +141,14 @@ interface LooseOptions {
   idempotencyKey?: string | undefined;
   headers?: Record<string, string> | undefined;
   signal?: AbortSignal | undefined;
+  placement?: Placement | undefined;
 }
 
-function buildUrl(baseUrl: string, route: RouteRef, options: LooseOptions): { method: HttpMethod; url: string } {
+function buildUrl(
+  baseUrl: string,
+  route: RouteRef,
+  options: LooseOptions,
+): { method: HttpMethod; path: string; url: string } {
   let method: HttpMethod;
   let template: string;
   if (typeof route === 'string') {
@@ -140,7 +174,50 @@ function buildUrl(baseUrl: string, route: RouteRef, options: LooseOptions): { me
     }
   }
   const qs = search.toString();
-  return { method, url: `${baseUrl}${path}${qs ? `?${qs}` : ''}` };
+  return { method, path, url: `${baseUrl}${path}${qs ? `?${qs}` : ''}` };
+}
+
+/** The segments of a path, each decoded as a server reads it; empty ones dropped. */
+function segmentsOf(path: string): string[] {
+  return path
+    .split('/')
+    .filter((segment) => segment !== '')
+    .map((segment) => {
+      try {
+        return decodeURIComponent(segment);
+      } catch {
+        return segment;
+      }
+    });
+}
+
+/**
+ * How well a contract route's path fits a path: null when it does not, else
+ * one mark per segment, a fixed segment above a parameter, so that the route
+ * a server would pick sorts first.
+ */
+function fitOf(template: string, path: string[]): string | null {
+  const wanted = segmentsOf(template);
+  if (wanted.length !== path.length) return null;
+  let fit = '';
+  for (const [i, segment] of wanted.entries()) {
+    if (segment.startsWith(':')) fit += '0';
+    else if (segment === path[i]) fit += '1';
+    else return null;
+  }
+  return fit;
+}
+
+/** The contract's keyed route that a request of `method` to `path` reaches, if any. */
+function keyedRouteAt(method: string, path: string): ContractRoute | null {
+  const segments = segmentsOf(path);
+  let best: { route: ContractRoute; fit: string } | null = null;
+  for (const route of Object.values(apiRoutes) as ContractRoute[]) {
+    if (route.method !== method.toUpperCase()) continue;
+    const fit = fitOf(route.path, segments);
+    if (fit !== null && (best === null || fit > best.fit)) best = { route, fit };
+  }
+  return best?.route.idempotent ? best.route : null;
 }
 
 async function readJson(response: Response): Promise<unknown> {
@@ -172,11 +249,12 @@ export function createApi(deps: ApiDeps): Api {
     return doFetch(url, { ...init, signal: controller.signal }).finally(() => clearTimeout(timer));
   }
 
-  async function apiHeaders(): Promise<Record<string, string>> {
+  async function apiHeaders(placement?: Placement): Promise<Record<string, string>> {
     const headers: Record<string, string> = {};
     const token = await deps.auth.accessToken();
     if (token) headers['authorization'] = `Bearer ${token}`;
-    if (branchId !== null) headers['x-branch-id'] = branchId;
+    const branch = placement ? placement.branchId : branchId;
+    if (branch !== null) headers['x-branch-id'] = branch;
     headers[versionHeader] = deps.version;
     return headers;
   }
@@ -189,7 +267,7 @@ export function createApi(deps: ApiDeps): Api {
   }
 
   async function send(method: HttpMethod, url: string, options: LooseOptions): Promise<Response> {
-    const headers: Record<string, string> = await apiHeaders();
+    const headers: Record<string, string> = await apiHeaders(options.placement);
     let body: string | undefined;
     if (options.json !== undefined && method !== 'GET' && method !== 'HEAD') {
       headers['Content-Type'] = 'application/json';
@@ -212,10 +290,12 @@ export function createApi(deps: ApiDeps): Api {
     const options = (rest[0] ?? {}) as LooseOptions;
     // Formed before anything is sent, so a call the program got wrong throws
     // here instead of passing for a network failure.
-    const { method, url } = buildUrl(deps.baseUrl, route, options);
-    // A booking sent without a key could be booked twice by a retry.
-    if (typeof route !== 'string' && route.idempotent && !options.idempotencyKey) {
-      throw new TypeError(`missing idempotency key for ${route.method} ${route.path}`);
+    const { method, path, url } = buildUrl(deps.baseUrl, route, options);
+    // A booking sent without a key could be booked twice by a retry, however its route is written.
+    const keyed: ContractRoute | null =
+      typeof route === 'string' ? keyedRouteAt(method, path.split(/[?#]/)[0]!) : route.idempotent ? route : null;
+    if (keyed && !options.idempotencyKey) {
+      throw new TypeError(`missing idempotency key for ${keyed.method} ${keyed.path}`);
     }
     return send(method, url, options);
   }
@@ -254,5 +334,6 @@ export function createApi(deps: ApiDeps): Api {
       branchId = id;
     },
     branchHeader: () => branchId,
+    placement: () => ({ branchId }),
   };
 }

@@ -11,30 +11,50 @@ import { refreshAfterLostAnswers } from '../app/queryClient';
 import { ApiError } from './apiError';
 import { keyedWrites, useKeyedWrite, type SentRoute, type WriteRule } from './keyedWrites';
 
-/** What the fake client was asked to send: the route's path, its body and its key. */
+/**
+ * What the fake client was asked to send: the route's path, its parameters,
+ * body and key, and the branch header it goes with.
+ */
+interface Sent {
+  path: string;
+  param: unknown;
+  json: unknown;
+  key: string | undefined;
+  branchId: string | null;
+}
+
 const wire = vi.hoisted(() => ({
-  sent: [] as Array<{ path: string; json: unknown; key: string | undefined }>,
+  sent: [] as Sent[],
   /** The outcome of the next request: an answer, or an error to throw. */
   next: [] as Array<{ answer: unknown } | { error: unknown }>,
+  /** The sidebar's branch, which a request goes with unless it names its own placement. */
+  branchId: null as string | null,
 }));
 
 vi.mock('./api', () => ({
-  apiClient: (route: { path: string }, options: { json?: unknown; idempotencyKey?: string }) => ({
+  apiClient: (
+    route: { path: string },
+    options: { param?: unknown; json?: unknown; idempotencyKey?: string; placement?: { branchId: string | null } },
+  ) => ({
     path: route.path,
+    param: options.param,
     json: options.json,
     key: options.idempotencyKey,
+    branchId: options.placement ? options.placement.branchId : wire.branchId,
   }),
-  callApi: (request: { path: string; json: unknown; key: string | undefined }) => {
+  callApi: (request: Sent) => {
     wire.sent.push(request);
     const outcome = wire.next.shift() ?? { answer: {} };
     return 'error' in outcome ? Promise.reject(outcome.error) : Promise.resolve(outcome.answer);
   },
+  placement: () => ({ branchId: wire.branchId }),
 }));
 
 afterEach(() => {
   cleanup();
   wire.sent.length = 0;
   wire.next.length = 0;
+  wire.branchId = null;
 });
 
 const lost = () => ({ error: new ApiError(0, 'network') });
@@ -51,6 +71,16 @@ describe('the table of keyed writes', () => {
       else expect(['opening', 'change'], name).toContain(rule.key);
     }
   });
+
+  /** A keyed route written as text: its parameters as `:name` or as a template's `${…}`. */
+  const textRoute = (name: keyof typeof apiRoutes) => {
+    const { method, path: template } = apiRoutes[name];
+    const pattern = template
+      .split(/(:\w+)/)
+      .map((part) => (part.startsWith(':') ? '(?::\\w+|\\$\\{[^}]*\\})' : part.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')))
+      .join('');
+    return new RegExp(`${method}\\s+${pattern}(?![\\w/:-])`);
+  };
 
   // The program's own sources, tests and test equipment aside.
   const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -74,8 +104,10 @@ describe('the table of keyed writes', () => {
       .flatMap(({ file, text }) => {
         const found: string[] = [];
         if (/newIdempotencyKey|idempotencyKey\s*:/.test(text)) found.push(`${file}: draws or passes a key`);
-        for (const name of contractKeyed)
+        for (const name of contractKeyed) {
           if (new RegExp(`apiRoutes\\.${name}\\b`).test(text)) found.push(`${file}: sends ${name} itself`);
+          if (textRoute(name).test(text)) found.push(`${file}: sends ${name} itself, as a text route`);
+        }
         return found;
       });
     expect(strays).toEqual([]);
@@ -100,14 +132,18 @@ function wrapper({ children }: { children: ReactNode }) {
 }
 let client = new QueryClient();
 
-/** A keyed write of `route` whose request carries its body as it is. */
+/** The page the screen shows, whose id a request's path takes: it follows whatever the screen renders. */
+const screenState = { pageId: 'p-1' };
+
+/** A keyed write of `route` whose request carries its body as it is, on the page the screen shows. */
 function renderWrite<Body>(route: SentRoute, shows?: (body: Body) => boolean, onBooked?: () => void) {
   client = new QueryClient({ defaultOptions: { mutations: { retry: false } } });
   refreshAfterLostAnswers(client);
+  screenState.pageId = 'p-1';
   return renderHook(
     () =>
       useKeyedWrite(route, {
-        request: (body: Body) => ({ json: body }) as never,
+        request: (body: Body) => ({ param: { pageId: screenState.pageId }, json: body }) as never,
         ...(shows ? { shows } : {}),
         ...(onBooked ? { onBooked } : {}),
       }),
@@ -115,15 +151,15 @@ function renderWrite<Body>(route: SentRoute, shows?: (body: Body) => boolean, on
   );
 }
 
-/** Presses once and waits for the write to settle, whatever its outcome. */
+/** Presses once, with what the clerk entered (the body itself unless told), and waits for the write to settle. */
 async function press<Body>(
   write: { current: ReturnType<typeof useKeyedWrite<SentRoute, Body>> },
   body: Body,
-  entry?: unknown,
+  entry: NonNullable<unknown> = body as NonNullable<unknown>,
 ) {
   const before = wire.sent.length;
   await act(async () => {
-    await write.current.mutateAsync(body, entry === undefined ? {} : { entry }).catch(() => undefined);
+    await write.current.mutateAsync(body, { entry }).catch(() => undefined);
   });
   expect(wire.sent).toHaveLength(before + 1);
   return wire.sent.at(-1)!;
@@ -195,6 +231,53 @@ describe('the key of a keyed write', () => {
     one.unmount();
     const two = renderWrite<{ name: string }>('addRepairPayment');
     expect((await press(two.result, { name: 'A' })).key).not.toBe(first.key);
+  });
+});
+
+describe('a press that repeats a lost attempt', () => {
+  // Where the sidebar stood at the first press, and where it stands at the repeat.
+  const moves = [
+    ['no branch', 'a branch', null, 'b-2'],
+    ['a branch', 'no branch', 'b-1', null],
+    ['a branch', 'another branch', 'b-1', 'b-2'],
+  ] as const;
+  const cases = (['createSale', 'createBranch'] as const).flatMap((route) =>
+    moves.map(([fromName, toName, from, to]) => [route, fromName, toName, from, to] as const),
+  );
+
+  it.each(cases)(
+    '%s: sent with %s, pressed again unchanged once the sidebar shows %s: goes as it went',
+    async (route, _fromName, _toName, from, to) => {
+      const policy = (keyedWrites[route] as WriteRule).key;
+      const { result } = renderWrite<{ price: number }>(route);
+      wire.branchId = from;
+      wire.next.push(lost());
+      const first = await press(result, { price: 100 }, { typed: '1' });
+      expect(first.branchId).toBe(from);
+
+      // Since then the sidebar moved, the screen shows another page and the
+      // refresh changed what the body is built from; the clerk changed nothing.
+      wire.branchId = to;
+      screenState.pageId = 'p-2';
+      wire.next.push(lost());
+      const repeat = await press(result, { price: 250 }, { typed: '1' });
+      expect(repeat).toEqual(first);
+
+      // Something entered anew: with the lost attempt's key it goes where that key went; with a key of its own, where the page is now.
+      wire.next.push(policy === 'opening' ? { error: new ApiError(409, 'idempotency_key_reused') } : { answer: {} });
+      const changed = await press(result, { price: 300 }, { typed: '3' });
+      expect(changed).toMatchObject({ json: { price: 300 }, param: { pageId: 'p-2' } });
+      expect(changed.key === first.key).toBe(policy === 'opening');
+      expect(changed.branchId).toBe(policy === 'opening' ? from : to);
+    },
+  );
+
+  it('after a success, the next write goes where the page is then', async () => {
+    const { result } = renderWrite<{ price: number }>('createSale');
+    wire.branchId = 'b-1';
+    await press(result, { price: 100 });
+    wire.branchId = null;
+    expect((await press(result, { price: 100 })).branchId).toBeNull();
   });
 });
 

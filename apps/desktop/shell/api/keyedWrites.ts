@@ -1,9 +1,9 @@
 /**
  * The rules of every write that carries an idempotency key, in one place:
  * what each keyed route may change (read again when its answer is lost),
- * how its key is drawn and renewed, and which body a retry sends. A screen
- * names its route and what the clerk entered; it draws no key and names no
- * family of its own, so it cannot forget one of them.
+ * how its key is drawn and renewed, and what a retry sends. A screen names
+ * its route and, with every press, what the clerk entered; it draws no key
+ * and names no family of its own, so it cannot forget one of them.
  */
 import type { MutateOptions } from '@tanstack/react-query';
 import { useCallback, useEffect, useRef, useState } from 'react';
@@ -21,9 +21,9 @@ import {
   type KeyFamily,
 } from '../records/keys';
 import { mayHaveBeenBooked } from '../app/queryClient';
-import { apiClient, callApi } from './api';
+import { apiClient, callApi, placement as apiPlacement } from './api';
 import { isApiError } from './apiError';
-import type { RequestOptions } from './createApi';
+import type { Placement, RequestOptions } from './createApi';
 import { meKeys, shopKeys } from './keys';
 import { useWriteMutation } from './useWriteMutation';
 
@@ -91,11 +91,19 @@ export type SentRoute = {
 }[KeyedRoute];
 
 /** What a route's request needs besides its key: path parameters and body. */
-export type KeyedRequest<N extends SentRoute> = Omit<RequestOptions<Routes[N]>, 'idempotencyKey' | 'signal'>;
+export type KeyedRequest<N extends SentRoute> = Omit<
+  RequestOptions<Routes[N]>,
+  'idempotencyKey' | 'signal' | 'placement'
+>;
 
-/** Sends one keyed write with the given key. */
-function sendKeyed<N extends SentRoute>(route: N, request: KeyedRequest<N>, key: string): Promise<AnswerOf<Routes[N]>> {
-  const options = { ...request, idempotencyKey: key };
+/** Sends one keyed write with the given key, booked where `placement` says (by default where the page stands). */
+function sendKeyed<N extends SentRoute>(
+  route: N,
+  request: KeyedRequest<N>,
+  key: string,
+  placement?: Placement,
+): Promise<AnswerOf<Routes[N]>> {
+  const options = { ...request, idempotencyKey: key, ...(placement ? { placement } : {}) };
   // The request's shape is checked by `KeyedRequest`; the client's overloads cannot follow a route chosen by a type parameter.
   return callApi(apiClient(apiRoutes[route] as never, options as never)) as Promise<AnswerOf<Routes[N]>>;
 }
@@ -109,24 +117,36 @@ export function sendKeyedOnce<N extends SentRoute>(route: N, request: KeyedReque
   return sendKeyed(route, request, newIdempotencyKey());
 }
 
-/** One attempt of a keyed write: the body sent, the key it went with, and what the clerk had entered. */
+/**
+ * One attempt of a keyed write: the body, what the clerk had entered, and
+ * the request exactly as it goes on the wire (path, body, key and where it
+ * books), which a repeat of the attempt sends again unchanged.
+ */
 export interface Attempt<Body> {
   body: Body;
-  key: string;
   entry: string;
+  key: string;
+  request: unknown;
+  placement: Placement;
 }
 
-/** The write's key, and the attempts whose answers were lost since the last success. */
+/**
+ * The write's key, where that key books once it has been sent (null before),
+ * and the attempts whose answers were lost since the last success.
+ */
 interface KeySlot<Body> {
   key: string;
+  placement: Placement | null;
   lost: ReadonlyArray<Attempt<Body>>;
 }
+
+const freshSlot = <Body>(): KeySlot<Body> => ({ key: newIdempotencyKey(), placement: null, lost: [] });
 
 /**
  * A text that is the same for two entries exactly when they hold the same
  * values, whatever the order their objects' members were set in.
  */
-function entryText(entry: unknown): string {
+function entryText(entry: Entry): string {
   return JSON.stringify(entry, (_name, value: unknown) =>
     value !== null && typeof value === 'object' && !Array.isArray(value)
       ? Object.fromEntries(Object.entries(value).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)))
@@ -134,23 +154,42 @@ function entryText(entry: unknown): string {
   );
 }
 
-/** The attempt that a press makes: a retry of a lost one when the clerk entered the same, else a new body. */
-function nextAttempt<Body>(slot: KeySlot<Body>, policy: KeyPolicy, body: Body, entry: string): Attempt<Body> {
+/**
+ * The attempt that a press makes: the lost attempt itself when the clerk
+ * entered the same, else a new body, with the key the policy gives it. One
+ * key books in one place: a body that goes with a key already sent goes
+ * where that key went, whatever the sidebar shows since.
+ */
+function nextAttempt<Body>(
+  slot: KeySlot<Body>,
+  policy: KeyPolicy,
+  press: { body: Body; entry: string; request(): unknown },
+): Attempt<Body> {
   // What the clerk entered is the write; what the refresh brought since never changes it.
-  const retry = slot.lost.find((attempt) => attempt.entry === entry);
+  const retry = slot.lost.find((attempt) => attempt.entry === press.entry);
   if (retry) return retry;
-  if (slot.lost.length > 0 && policy === 'change') return { body, key: newIdempotencyKey(), entry };
-  return { body, key: slot.key, entry };
+  const ownKey = slot.lost.length > 0 && policy === 'change';
+  const key = ownKey ? newIdempotencyKey() : slot.key;
+  const placement = (ownKey ? null : slot.placement) ?? apiPlacement();
+  return { body: press.body, entry: press.entry, key, request: press.request(), placement };
 }
 
-/** What a press may say besides the query library's callbacks. */
+/**
+ * What the clerk entered: the form's own state (the texts typed, the
+ * choices made), never the records that a body is also built from. A press
+ * whose entry equals a lost attempt's is a repeat of that attempt.
+ */
+export type Entry = NonNullable<unknown>;
+
+/** What a press says besides its body: what the clerk entered, and the query library's callbacks. */
 export type PressOptions<Answer, Body> = MutateOptions<Answer, Error, Attempt<Body>> & {
   /**
-   * What the clerk entered, when the body is built from more than that (a
-   * ticket's figures, say): a retry with the same entry sends the first
-   * body again. Without it the body is the entry.
+   * What the clerk entered. The body may be built from more (a ticket's
+   * figures, the seller's stored number), which the refresh after a lost
+   * answer replaces: a press with the same entry sends the lost attempt
+   * again as it went, whatever the body is built to now.
    */
-  entry?: unknown;
+  entry: Entry;
 };
 
 export interface KeyedWriteOptions<N extends SentRoute, Body> {
@@ -172,7 +211,7 @@ export interface KeyedWriteOptions<N extends SentRoute, Body> {
  * mounts (the form opens), renewed after a success and as the route's
  * policy says after a lost answer or a `reset`. One press sends one request
  * (`useWriteMutation`); a press that repeats the lost attempt's entry sends
- * its body and key again, so the API answers with what it booked.
+ * that attempt again as it went, so the API answers with what it booked.
  */
 export function useKeyedWrite<N extends SentRoute, Body>(route: N, options: KeyedWriteOptions<N, Body>) {
   const rule = keyedWrites[route] as WriteRule;
@@ -180,8 +219,8 @@ export function useKeyedWrite<N extends SentRoute, Body>(route: N, options: Keye
   useEffect(() => {
     latest.current = options;
   });
-  const [slot, setSlot] = useState<KeySlot<Body>>(() => ({ key: newIdempotencyKey(), lost: [] }));
-  // The slot as of the last settled attempt, for a press that comes before the next render.
+  const [slot, setSlot] = useState<KeySlot<Body>>(freshSlot);
+  // The slot as of the last press or settled attempt, for a press that comes before the next render.
   const current = useRef(slot);
   const store = useCallback((next: KeySlot<Body>) => {
     current.current = next;
@@ -189,16 +228,21 @@ export function useKeyedWrite<N extends SentRoute, Body>(route: N, options: Keye
   }, []);
 
   const mutation = useWriteMutation({
-    mutationFn: (attempt: Attempt<Body>) => sendKeyed(route, latest.current.request(attempt.body), attempt.key),
+    mutationFn: (attempt: Attempt<Body>) =>
+      sendKeyed(route, attempt.request as KeyedRequest<N>, attempt.key, attempt.placement),
     onSuccess: (answer, attempt) => {
-      store({ key: newIdempotencyKey(), lost: [] });
+      store(freshSlot());
       return latest.current.onSuccess?.(answer, attempt.body);
     },
     onError: (error, attempt) => {
       // A refusal books nothing, so the key holds what it held; a lost answer may have booked this attempt.
       if (isApiError(error) && error.code === 'network') {
         const { lost } = current.current;
-        store({ key: attempt.key, lost: lost.includes(attempt) ? lost : [...lost, attempt] });
+        store({
+          key: attempt.key,
+          placement: attempt.placement,
+          lost: lost.includes(attempt) ? lost : [...lost, attempt],
+        });
       }
       return latest.current.onError?.(error, attempt.body);
     },
@@ -207,15 +251,23 @@ export function useKeyedWrite<N extends SentRoute, Body>(route: N, options: Keye
 
   const { mutateAsync: sendAttempt, reset: resetMutation } = mutation;
   const mutateAsync = useCallback(
-    (body: Body, press: PressOptions<AnswerOf<Routes[N]>, Body> = {}) => {
+    (body: Body, press: PressOptions<AnswerOf<Routes[N]>, Body>) => {
       const { entry, ...callbacks } = press;
-      const attempt = nextAttempt(current.current, rule.key, body, entryText(entry === undefined ? body : entry));
+      const slotNow = current.current;
+      const attempt = nextAttempt(slotNow, rule.key, {
+        body,
+        entry: entryText(entry),
+        request: () => latest.current.request(body),
+      });
+      // The key is on its way: whatever goes with it later goes where it went.
+      if (attempt.key === slotNow.key && slotNow.placement === null)
+        store({ ...slotNow, placement: attempt.placement });
       return sendAttempt(attempt, callbacks);
     },
-    [sendAttempt, rule.key],
+    [sendAttempt, store, rule.key],
   );
   const mutate = useCallback(
-    (body: Body, press?: PressOptions<AnswerOf<Routes[N]>, Body>) => {
+    (body: Body, press: PressOptions<AnswerOf<Routes[N]>, Body>) => {
       // A failure is the write's state (and the press's onError), as with the query library's own `mutate`.
       mutateAsync(body, press).catch(() => undefined);
     },
@@ -228,7 +280,7 @@ export function useKeyedWrite<N extends SentRoute, Body>(route: N, options: Keye
    */
   const reset = useCallback(() => {
     resetMutation();
-    if (rule.key === 'opening') store({ key: newIdempotencyKey(), lost: [] });
+    if (rule.key === 'opening') store(freshSlot());
   }, [resetMutation, store, rule.key]);
 
   const booked = useBookedAfterLoss(

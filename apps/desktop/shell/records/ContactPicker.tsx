@@ -197,6 +197,7 @@ function NewContactForm({
     create.mutate(
       { name: draft.name, phone: draft.phone, email: draft.email },
       {
+        entry: draft,
         onSuccess: ({ contact }) =>
           onPicked({ id: contact.id, name: contact.name, phone: contact.phone, repairCount: 0 }),
         onError: async (error) => {

@@ -204,7 +204,7 @@ export function AddModelDialog({ shopId, initialName, onAdded, onClose }: AddMod
     setSending(true);
     create.mutate(
       { brand: brand.trim(), name: name.trim(), category },
-      { onSuccess: ({ model }) => onAdded(model), onSettled: () => setSending(false) },
+      { entry: fields, onSuccess: ({ model }) => onAdded(model), onSettled: () => setSending(false) },
     );
   };
 

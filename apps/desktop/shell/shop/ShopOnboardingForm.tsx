@@ -60,15 +60,13 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
       if (made !== null) {
         shopId = made;
       } else if (mode === 'create') {
-        const answer = await createShop.mutateAsync({
-          name,
-          businessType,
-          branchName: 'Merkez',
-          modules: [...modules],
-        });
+        const answer = await createShop.mutateAsync(
+          { name, businessType, branchName: 'Merkez', modules: [...modules] },
+          { entry: { name, businessType, modules } },
+        );
         shopId = answer.shop.id;
       } else {
-        shopId = (await acceptInvitation.mutateAsync({ code })).shopId;
+        shopId = (await acceptInvitation.mutateAsync({ code }, { entry: { code } })).shopId;
       }
     } catch (failure) {
       setError(errorText(failure));

@@ -63,7 +63,10 @@ function AdjustForm({
   const submit = () => {
     if (value === null || !branchId || adjust.isPending) return;
     const trimmed = note.trim();
-    adjust.mutate({ branchId, mode, value, reason, ...(trimmed ? { note: trimmed } : {}) }, { onSuccess: onDone });
+    adjust.mutate(
+      { branchId, mode, value, reason, ...(trimmed ? { note: trimmed } : {}) },
+      { entry: { branchId, mode, text, reason, note }, onSuccess: onDone },
+    );
   };
 
   return (

@@ -101,7 +101,7 @@ function ProductForm({
       setError({ text: result.error, field: result.field });
       return;
     }
-    save.mutate(result.body, onSaved);
+    save.mutate(result.body, { entry: form, onSaved });
   };
 
   return (

@@ -12,7 +12,7 @@ import {
   type ProductUpdateInput,
   type StockAdjustInput,
 } from '../../domain';
-import { apiClient, callApi, isApiError, useKeyedWrite, useWriteMutation } from '../../shell';
+import { apiClient, callApi, isApiError, useKeyedWrite, useWriteMutation, type Entry } from '../../shell';
 import {
   STOCK_WRITE_FAMILIES,
   invalidateStockQueries,
@@ -117,10 +117,10 @@ export function useSaveProduct(shopId: string, productId?: string) {
     isError: write.isError,
     error: write.error,
     reset: write.reset,
-    mutate(input: ProductCreateInput | ProductUpdateInput, onSaved: (product: Product) => void) {
-      const saved = (answer: { product: Product }) => onSaved(answer.product);
+    mutate(input: ProductCreateInput | ProductUpdateInput, press: { entry: Entry; onSaved(product: Product): void }) {
+      const saved = (answer: { product: Product }) => press.onSaved(answer.product);
       if (productId) update.mutate(input, { onSuccess: saved });
-      else create.mutate(input as ProductCreateInput, { onSuccess: saved });
+      else create.mutate(input as ProductCreateInput, { entry: press.entry, onSuccess: saved });
     },
   };
 }

@@ -235,4 +235,39 @@ describe('device purchase: seller and payment', () => {
     expect(purchasePosts()).toHaveLength(1);
     expect(purchasePosts()[0]!.body).toMatchObject({ price: 100000, payments: [{ method: 'cash', amount: 100000 }] });
   });
+
+  it('from a first-time seller, answer lost and pressed again unchanged, lands on the unit bought once', async () => {
+    const shop = '/v1/shops/5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81';
+    const created = await api.call('POST', `${shop}/contacts`, { name: 'İlk Kez Satan', phone: '05327776655' });
+    const contactId = created.body.contact.id as string;
+    const view = renderTradeRoute(`/deals/purchase/new?contactId=${contactId}`);
+    fireEvent.change(await screen.findByRole('textbox', { name: 'TC kimlik no' }), {
+      target: { value: '10000000146' },
+    });
+    await pickDevice();
+    expect(await screen.findByText(/e-Devlet cevap vermedi/)).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'e-Devlet’i aç' }));
+    fireEvent.click(await screen.findByRole('button', { name: 'Kayıtlı' }));
+    fillDetailsAndPrice('1000');
+    await waitFor(() => expect(saveButton().disabled).toBe(false));
+
+    // The API books the purchase and stores the seller's number; the answer never arrives.
+    await api.failNext({ path: `${shop}/purchases`, method: 'POST', loseAnswer: true });
+    fireEvent.click(saveButton());
+    expect(
+      await within(summary()).findByText('Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.'),
+    ).toBeTruthy();
+    // The seller, read again, now has the number stored: the wizard no longer asks for it.
+    await waitFor(() => expect(screen.queryByRole('textbox', { name: 'TC kimlik no' })).toBeNull());
+
+    await waitFor(() => expect(saveButton().disabled).toBe(false));
+    fireEvent.click(saveButton());
+    await waitFor(() => expect(view.path()).toMatch(/^\/stock\/devices\//));
+    const [first, again] = purchasePosts();
+    expect(purchasePosts()).toHaveLength(2);
+    expect(again!.body).toEqual(first!.body);
+    expect(again!.headers['Idempotency-Key']).toBe(first!.headers['Idempotency-Key']);
+    const seller = await api.call('GET', `${shop}/contacts/${contactId}`);
+    expect(seller.body.purchases).toHaveLength(1);
+  });
 });

@@ -191,6 +191,8 @@ export function DevicePurchaseWizard() {
     create.mutate(
       { ...body, branchId: branch.branchId, ...(seller ? { contactId: seller.id } : {}) },
       {
+        // The body also takes the seller's stored number, which the refresh after a lost answer brings.
+        entry: { branchId: branch.branchId, seller, noSeller, nationalId, device, details, price },
         onSuccess: (answer) =>
           leave(answer.itemId ? `/stock/devices/${answer.itemId}` : `/deals/purchase/${answer.purchaseId}`),
       },

@@ -97,7 +97,10 @@ export function ProductPurchaseWizard() {
         lines: purchaseRequestLines(lines),
         payments: settlement.payments,
       },
-      { onSuccess: (answer) => leave(`/deals/purchase/${answer.purchaseId}`) },
+      {
+        entry: { branchId: branch.branchId, seller, lines, choice },
+        onSuccess: (answer) => leave(`/deals/purchase/${answer.purchaseId}`),
+      },
     );
   };
 

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useSearchParams } from 'react-router';
 import {
   appTexts,
@@ -67,6 +67,10 @@ interface SaleStart {
   firstLine(branchId: string): BasketLine | null;
 }
 
+/** What the address names to start from, once read. */
+type StartRead =
+  { status: 'pending' } | { status: 'error'; error: unknown; retry(): void } | { status: 'ready'; start: SaleStart };
+
 /**
  * "/deals/sale/new", optionally with `itemId` (a unit to sell) or `productId`
  * (a product to sell); the unit wins when both are given.
@@ -79,38 +83,58 @@ export function SalePage() {
   const item = useItem(shop.shopId, itemId);
   const product = useProduct(shop.shopId, productId);
 
+  let read: StartRead;
   if (itemId) {
-    if (item.isPending) return <LoadingView />;
-    if (item.isError) return <ErrorView message={errorText(item.error)} onRetry={() => void item.refetch()} />;
-    const unit = item.data.item;
-    return (
-      <SaleBranchFrame
-        start={{
+    if (item.isPending) read = { status: 'pending' };
+    else if (item.isError) read = { status: 'error', error: item.error, retry: () => void item.refetch() };
+    else {
+      const unit = item.data.item;
+      read = {
+        status: 'ready',
+        start: {
           fixedBranchId: unit.branchId,
           firstLine: () => (unit.ownership === 'stock' ? deviceBasketLine(unit, rememberedSaleWarranty()) : null),
-        }}
-      />
-    );
-  }
-  if (productId) {
-    if (product.isPending) return <LoadingView />;
-    if (product.isError) return <ErrorView message={errorText(product.error)} onRetry={() => void product.refetch()} />;
-    const { product: found, levels } = product.data;
-    const holding = levels.filter((level) => level.qty > 0);
-    return (
-      <SaleBranchFrame
-        start={{
+        },
+      };
+    }
+  } else if (productId) {
+    if (product.isPending) read = { status: 'pending' };
+    else if (product.isError) read = { status: 'error', error: product.error, retry: () => void product.refetch() };
+    else {
+      const { product: found, levels } = product.data;
+      const holding = levels.filter((level) => level.qty > 0);
+      read = {
+        status: 'ready',
+        start: {
           fixedBranchId: holding.length === 1 ? holding[0]!.branchId : null,
           firstLine: (branchId) => {
             const qty = levels.find((level) => level.branchId === branchId)?.qty ?? 0;
             return found.archivedAt === null && qty > 0 ? productBasketLine(found, qty) : null;
           },
-        }}
-      />
-    );
+        },
+      };
+    }
+  } else {
+    read = { status: 'ready', start: NO_START };
   }
-  return <SaleBranchFrame start={{ fixedBranchId: null, firstLine: () => null }} />;
+
+  // The sale starts from the unit or product as first read. A later read
+  // (the refresh after a lost answer, the sidebar's branch switch, which
+  // empties the cache) never starts the wizard afresh: that would drop the
+  // basket and the key of a sale the API may already have booked.
+  const [kept, keep] = useState<SaleStart | null>(null);
+  const ready = read.status === 'ready' ? read.start : null;
+  useEffect(() => {
+    if (kept === null && ready !== null) keep(() => ready);
+  }, [kept, ready]);
+  const start = kept ?? ready;
+
+  if (start) return <SaleBranchFrame start={start} />;
+  if (read.status === 'error') return <ErrorView message={errorText(read.error)} onRetry={read.retry} />;
+  return <LoadingView />;
 }
+
+const NO_START: SaleStart = { fixedBranchId: null, firstLine: () => null };
 
 /** Decides the branch and starts a fresh wizard whenever it changes. */
 function SaleBranchFrame({ start }: { start: SaleStart }) {
@@ -195,6 +219,7 @@ function SaleWizard({
         payments: settlement.payments,
       },
       {
+        entry: { branchId, buyer, lines, choice },
         onSuccess: (answer) => {
           rememberSaleWarranty(lines);
           leave(`/deals/sale/${answer.saleId}`);
