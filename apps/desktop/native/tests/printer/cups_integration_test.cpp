@@ -9,6 +9,7 @@
 #include "loopback.h"
 
 #include "../support/answer.h"
+#include "../support/patience.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ using namespace ulmora::printer;
 using namespace ulmora::printer::testing;
 using ulmora::testing::Answer;
 using ulmora::testing::Outcome;
+using ulmora::testing::eventually;
+using ulmora::testing::patience;
 namespace fs = std::filesystem;
 
 namespace {
@@ -93,8 +96,7 @@ class PrivateCups : public ::testing::Test {
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
     ASSERT_EQ(posix_spawn(&cupsd_, args[0], nullptr, nullptr, args.data(), environ), 0);
-    for (int i = 0; i < 200 && !can_connect(socket_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    ASSERT_TRUE(can_connect(socket_)) << "cupsd did not start";
+    ASSERT_TRUE(eventually([&] { return can_connect(socket_); })) << "cupsd did not start";
 
     register_printer_commands(dispatcher_);
   }
@@ -121,7 +123,7 @@ class PrivateCups : public ::testing::Test {
     inv.args = args;
     inv.responder = ulmora::testing::keeping_responder(answer);
     dispatcher_.dispatch(std::move(inv));
-    if (!answer->wait_for(std::chrono::seconds(60))) return "no answer";
+    if (!answer->wait_for(patience())) return "no answer";
     Outcome got = answer->outcome();
     return got.ok ? got.value : Json("rejected: " + got.value.get<std::string>());
   }
