@@ -4,6 +4,7 @@ import { createAuth } from '../auth/createAuth';
 import type { SessionStorage } from '../auth/sessionStorage';
 import { ACCOUNTS, DEMO_KEY, startStandIn, type RunningStandIn } from '../records/testing/standIn';
 import { createApi } from './createApi';
+import { patiently } from '../testing/patience';
 
 let standIn: RunningStandIn;
 beforeAll(async () => {
@@ -86,7 +87,7 @@ describe('a refused request on a computer that two people share', () => {
         headers: { authorization: `Bearer ${token}`, [DESKTOP_VERSION_HEADER]: '0.1.2' },
       });
       expect(me.status).toBe(401);
-    });
+    }, patiently);
 
     held.release();
     expect(await late).toMatchObject({ status: 401, code: 'unauthorized' });

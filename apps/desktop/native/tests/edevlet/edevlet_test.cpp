@@ -16,15 +16,14 @@ using namespace ulmora::edevlet;
 using ulmora::testing::Answer;
 using ulmora::testing::FakeHttp;
 using ulmora::testing::HttpsStub;
+using ulmora::testing::patience;
 using ulmora::testing::StubReply;
 using ulmora::testing::TestPki;
-using ulmora::testing::patience;
 
 namespace {
 
 constexpr char kHost[] = "portal.ulmora.test";
 const std::string kPrefix = std::string("https://") + kHost + "/api.php?p=imei-sorgulama&";
-
 
 // Header names of a raw request, lower-cased, and their values.
 std::multimap<std::string, std::string> headers_of(const std::string& request) {
@@ -64,8 +63,7 @@ class EdevletBridge : public ::testing::Test {
   // the stand-in answers one connection at a time, and on a machine whose
   // cores are all taken the last of several may pass the program's 10 s.
   void serve(HttpsStub::Handler handler, const std::string& cert_name = kHost,
-             long timeout_ms = static_cast<long>(patience().count()),
-             const std::string& ca_file = "") {
+             long timeout_ms = static_cast<long>(patience().count()), const std::string& ca_file = "") {
     stub = std::make_unique<HttpsStub>(pki.issue(cert_name), std::move(handler));
     Portal portal;
     portal.prefix = kPrefix;
@@ -402,8 +400,7 @@ TEST_F(EdevletBridge, CertificateIsVerified) {
   for (const auto& c : cases) {
     stub.reset();
     serve([](const std::string&) { return StubReply{HttpsStub::response(200, "{}")}; }, c.cert_name,
-          static_cast<long>(patience().count()),
-          c.other_ca ? stranger.ca_file() : "");
+          static_cast<long>(patience().count()), c.other_ca ? stranger.ca_file() : "");
     auto a = call({{"url", kPrefix + "txtImei=1"}});
     EXPECT_FALSE(a->ok) << c.what;
     EXPECT_EQ(a->value, c.text) << c.what;

@@ -28,8 +28,8 @@ extern char** environ;
 
 using namespace ulmora;
 using ulmora::testing::Answer;
-using ulmora::testing::Outcome;
 using ulmora::testing::eventually;
+using ulmora::testing::Outcome;
 using ulmora::testing::patience;
 namespace fs = std::filesystem;
 

@@ -29,8 +29,8 @@ using namespace ulmora;
 using namespace ulmora::printer;
 using namespace ulmora::printer::testing;
 using ulmora::testing::Answer;
-using ulmora::testing::Outcome;
 using ulmora::testing::eventually;
+using ulmora::testing::Outcome;
 using ulmora::testing::patience;
 namespace fs = std::filesystem;
 

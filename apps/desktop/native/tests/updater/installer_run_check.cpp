@@ -405,8 +405,7 @@ void handover(const fs::path& setup) {
     end_processes(L"ulmora.exe");
     fs::remove(record_path());
     HANDLE installer = start(setup, std::wstring(L"/P /UPDATE /R /ARGS ") + token);
-    bool restarted =
-        installer != nullptr && wait_until([] { return fs::exists(record_path()); }, patience());
+    bool restarted = installer != nullptr && wait_until([] { return fs::exists(record_path()); }, patience());
     std::vector<std::string> got = read_record();
     check(name, restarted && got.empty(), restarted ? "got " + show(got) : "it was not started again");
     if (installer != nullptr) {
@@ -772,8 +771,7 @@ void quiet(const fs::path& setup) {
     for (const wchar_t* file : {L"ulmora.exe", L"WebView2Loader.dll", L"uninstall.exe"}) {
       fs::copy_file(second / file, copy / file, ec);
     }
-    long code = run_command(L"\"" + (copy / L"uninstall.exe").wstring() + L"\" /S _?=" + copy.wstring(),
-                            patience());
+    long code = run_command(L"\"" + (copy / L"uninstall.exe").wstring() + L"\" /S _?=" + copy.wstring(), patience());
     check(name + ": removes its own folder", code == 0 && gone(copy),
           exit_text(code) + (fs::exists(copy) ? ", the folder stays" : ""));
     std::string missing = missing_installation(second);
