@@ -23,10 +23,12 @@
 
 #include "../support/answer.h"
 #include "../support/patience.h"
+#include "../support/unix_socket.h"
 
 extern char** environ;
 
 using namespace ulmora;
+using ulmora::testing::accepts_connections;
 using ulmora::testing::Answer;
 using ulmora::testing::eventually;
 using ulmora::testing::Outcome;
@@ -120,7 +122,7 @@ struct PrivateBus {
            "<allow own=\"*\"/></policy></busconfig>\n";
     pid = spawn({"dbus-daemon", "--config-file=" + (dir / "bus.conf").string(), "--nofork", "--nopidfile"});
     address = "unix:path=" + (dir / "bus").string();
-    eventually([&] { return fs::exists(dir / "bus"); });
+    eventually([&] { return accepts_connections((dir / "bus").string()); });
   }
   ~PrivateBus() {
     if (pid > 0) {
@@ -145,6 +147,9 @@ class FakeFileManager {
   ~FakeFileManager() {
     if (loop_ != nullptr) g_main_loop_quit(loop_);
     thread_.join();
+    // Freed only here: a manager that never reached the bus must not leave
+    // the loop freed under this destructor.
+    if (loop_ != nullptr) g_main_loop_unref(loop_);
   }
   std::vector<std::vector<std::string>> calls() {
     std::lock_guard lock(mutex_);
@@ -203,7 +208,6 @@ class FakeFileManager {
       g_object_unref(bus);
     }
     g_dbus_node_info_unref(info);
-    g_main_loop_unref(loop_);
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);
   }

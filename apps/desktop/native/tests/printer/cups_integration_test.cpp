@@ -10,14 +10,13 @@
 
 #include "../support/answer.h"
 #include "../support/patience.h"
+#include "../support/unix_socket.h"
 
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -28,6 +27,7 @@ extern char** environ;
 using namespace ulmora;
 using namespace ulmora::printer;
 using namespace ulmora::printer::testing;
+using ulmora::testing::accepts_connections;
 using ulmora::testing::Answer;
 using ulmora::testing::eventually;
 using ulmora::testing::Outcome;
@@ -45,16 +45,6 @@ int run_tool(std::vector<std::string> argv) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool can_connect(const std::string& path) {
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un sa{};
-  sa.sun_family = AF_UNIX;
-  std::snprintf(sa.sun_path, sizeof sa.sun_path, "%s", path.c_str());
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-  ::close(fd);
-  return ok;
 }
 
 class PrivateCups : public ::testing::Test {
@@ -96,7 +86,7 @@ class PrivateCups : public ::testing::Test {
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
     ASSERT_EQ(posix_spawn(&cupsd_, args[0], nullptr, nullptr, args.data(), environ), 0);
-    ASSERT_TRUE(eventually([&] { return can_connect(socket_); })) << "cupsd did not start";
+    ASSERT_TRUE(eventually([&] { return accepts_connections(socket_); })) << "cupsd did not start";
 
     register_printer_commands(dispatcher_);
   }
