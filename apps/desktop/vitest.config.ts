@@ -2,6 +2,7 @@ import { availableParallelism } from 'node:os';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { pageTheme } from './shell/theme/pageTheme.ts';
+import { TEST_PATIENCE_MS } from './shell/testing/patience.ts';
 
 /**
  * Tests whose expectations depend on the computer's own zone. They run
@@ -31,9 +32,9 @@ export default defineConfig({
     // A time-out here tells a hung test from one still working, never a fast
     // one from a slow one (speed is measured by the benchmarks): on a machine
     // whose cores are all taken by other work, a test that renders a few
-    // screens in a second when idle can take several.
-    testTimeout: 30_000,
-    hookTimeout: 60_000,
+    // screens in a second when idle can take several (shell/testing/patience.ts).
+    testTimeout: TEST_PATIENCE_MS,
+    hookTimeout: TEST_PATIENCE_MS,
     setupFiles: ['vitest.setup.ts'],
     // The stand-in API processes that component tests talk to, one per worker slot.
     globalSetup: ['shell/records/testing/standInPool.ts'],

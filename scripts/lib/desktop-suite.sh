@@ -14,6 +14,8 @@
 
 # shellcheck source=not-run.sh
 . "$(dirname "${BASH_SOURCE[0]}")/not-run.sh"
+# shellcheck source=patience.sh
+. "$(dirname "${BASH_SOURCE[0]}")/patience.sh"
 
 # open_suite <suite> <work name> [keep variable]: $report, $suite and $case_
 # for the suite's JUnit cases, and a throw-away folder $work, removed on exit
@@ -86,13 +88,10 @@ native_test_build() {
 # never take the same one (as two `xvfb-run -a` starting together can). $ULMORA_DISPLAY_ID tells this
 # display from one that had the same number before it.
 start_display() {
-  local file=$1 waited=0
+  local file=$1
   Xvfb -displayfd 3 -screen 0 "${2:-1600x1000}x24" -nolisten tcp 3>"$file" 2>"$file.log" &
   display_pid=$!
-  while [ ! -s "$file" ] && [ "$waited" -lt 300 ] && kill -0 "$display_pid" 2>/dev/null; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
+  wait_until named_or_gone "$file" "$display_pid" || true
   if [ ! -s "$file" ]; then
     echo "Xvfb did not start: $(head -c 500 "$file.log")" >&2
     return 1
@@ -109,32 +108,46 @@ build_test_program() {
   program="$native_build/src/app/ulmora"
 }
 
+# named_or_gone <file> <pid>: the file has something in it, or the process
+# that was to write it has ended.
+named_or_gone() {
+  [ -s "$1" ] || ! kill -0 "$2" 2>/dev/null
+}
+
 # json_string <text>: the text as a JavaScript string literal.
 json_string() {
   node -e 'console.log(JSON.stringify(process.argv[1]))' "$1"
 }
 
-# run_probe <stem> <marker> <tenths> <settle> <program> <script> [launcher...]:
+# run_probe <stem> <marker> <after> <program> <script> [launcher...]:
 # starts the program with the page script under Xvfb (behind the launcher,
-# such as `dbus-run-session --`), waits until its output shows the marker, the
-# program ends or <tenths> tenths of a second pass, lets <settle> seconds go
-# by for what the page started, and stops the program. Its output stays in
-# <stem>.out and <stem>.err (WebKit writes the page's console to the latter).
+# such as `dbus-run-session --`), waits until its output shows the marker or
+# the program ends, then until the command <after> succeeds (what the page
+# started elsewhere has happened; "true" when there is nothing to wait for),
+# and stops the program. The page script runs behind the page's own patience
+# (apps/desktop/native/tests/support/patience.js). The program's output stays
+# in <stem>.out and <stem>.err (WebKit writes the page's console to the latter).
 run_probe() {
-  local stem=$1 marker=$2 tenths=$3 settle=$4 program=$5 script=$6
-  shift 6
+  local stem=$1 marker=$2 after=$3 program=$4 script=$5
+  shift 5
+  {
+    printf 'window.__ULMORA_PATIENCE_MS__ = %s;\n' "$((patience * 1000))"
+    cat "$root/apps/desktop/native/tests/support/patience.js" "$script"
+  } >"$stem.page.js"
   # The inner shell records the program's own pid so it alone is stopped;
   # Xvfb (and a bus the launcher started) then end with it.
   "$@" bash "$root/scripts/lib/with-display.sh" \
-    sh -c 'echo $$ >"$1"; exec "$2" --test-script="$3"' sh "$stem.pid" "$program" "$script" \
+    sh -c 'echo $$ >"$1"; exec "$2" --test-script="$3"' sh "$stem.pid" "$program" "$stem.page.js" \
     >"$stem.out" 2>"$stem.err" &
-  local wrapper=$! waited=0
-  while ! cat "$stem.out" "$stem.err" 2>/dev/null | grep -q "$marker "; do
-    if ! kill -0 "$wrapper" 2>/dev/null || [ $waited -ge "$tenths" ]; then break; fi
+  local wrapper=$!
+  # A page waits for each of its events with the same patience, so the
+  # whole page is given three times that.
+  local until=$((SECONDS + run_patience)) shown=0
+  while ! { cat "$stem.out" "$stem.err" 2>/dev/null | grep -q "$marker " && shown=1; }; do
+    if ! kill -0 "$wrapper" 2>/dev/null || [ "$SECONDS" -ge "$until" ]; then break; fi
     sleep 0.1
-    waited=$((waited + 1))
   done
-  [ "$settle" = 0 ] || sleep "$settle"
+  if [ "$shown" = 1 ]; then wait_until "$after" || true; fi
   if [ -s "$stem.pid" ]; then
     # What the program's own process has loaded, for the checks that read it.
     cat "/proc/$(cat "$stem.pid")/maps" >"$stem.maps" 2>/dev/null
@@ -236,10 +249,11 @@ wine_settle() {
 
 # wine_run <program> [args...]: the program under wine64 in the prefix
 # ($WINEPREFIX, else $work/prefix), quiet unless $WINEDEBUG says otherwise,
-# ended after 300 s; its status is the program's.
+# taken for hung and ended after $run_patience seconds; its status is the
+# program's.
 wine_run() {
   wine_settle
-  WINEPREFIX=${WINEPREFIX:-$work/prefix} WINEDEBUG=${WINEDEBUG:--all} timeout 300 /usr/lib/wine/wine64 "$@"
+  WINEPREFIX=${WINEPREFIX:-$work/prefix} WINEDEBUG=${WINEDEBUG:--all} timeout "$run_patience" /usr/lib/wine/wine64 "$@"
 }
 
 # wine_new_display <program> [args...]: wine_run under a virtual display of

@@ -51,17 +51,17 @@ expect() {
 has() {  # has <fixed text>: an empty line when the run's output holds it, else what was missing
   grep -qF -- "$1" "$work/run.out" || echo "missing: $1"
 }
-# ended <pid>: whether the process has ended, within a minute: one that was
-# sent its signal takes a moment to go on a busy machine. One that has ended
-# but is not yet reaped (a zombie) has ended.
-ended() {
+# gone <pid>: the process has ended; one that has ended but is not yet
+# reaped (a zombie) has ended.
+# ended <pid>: whether it ends within the patience: one that was sent its
+# signal takes a moment to go on a busy machine.
+gone() {
   local state
-  for _ in $(seq 600); do
-    state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
-    [ -n "$state" ] && [ "$state" != Z ] || return 0
-    sleep 0.1
-  done
-  return 1
+  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
+  [ -z "$state" ] || [ "$state" = Z ]
+}
+ended() {
+  wait_until gone "$1"
 }
 
 expect "the run ends by itself, failed, with the sum of every suite last" \
@@ -104,7 +104,8 @@ out=$work/leaver.out
   mkdir -p "$work"
   wine_run "$leaver" >>"$out" 2>&1
   echo "leaver ended with $?" >>"$out"
-  for _ in $(seq 600); do [ -n "$(wine_pids 'leaver\.exe.* child')" ] && break; sleep 0.1; done
+  child_runs() { [ -n "$(wine_pids 'leaver\.exe.* child')" ]; }
+  wait_until child_runs
   wine_pids 'leaver\.exe.* child' >"$out.pids"
   timeout 600 bash -c '. "$1/scripts/lib/desktop-suite.sh"; work=$2; wine_cleanup' sh "$root" "$work"
   echo "clean-up ended with $?" >>"$out"

@@ -10,4 +10,8 @@ log=$(mktemp /tmp/ulmora-native-build.XXXXXX)
 trap 'rm -f "$log"' EXIT
 native_test_build >"$log" 2>&1 ||
   not_run "$ULMORA_REPORTS/ctest.xml" native "the host's unit tests (the build failed)" "$log"
-ctest --test-dir "$native_build" --output-on-failure -j"$(nproc)" --timeout 120 --output-junit "$ULMORA_REPORTS/ctest.xml"
+# Each wait inside a test has the suite's patience (tests/support/patience.h
+# reads the same variable); a test as a whole is taken for hung after
+# $run_patience seconds.
+ctest --test-dir "$native_build" --output-on-failure -j"$(nproc)" --timeout "$run_patience" \
+  --output-junit "$ULMORA_REPORTS/ctest.xml"

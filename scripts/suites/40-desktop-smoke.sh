@@ -23,7 +23,7 @@ run_page() {
     printf 'window.__SMOKE_EXPECTED_NAME__ = %s;\nwindow.__SMOKE_TOKEN__ = %s;\n' "$(json_string "$COMPUTERNAME")" "$(json_string "$token")"
     cat "$probe"
   } >"$work/$name.js"
-  run_probe "$work/$name" ULMORA-SMOKE 300 0 "$program" "$work/$name.js" dbus-run-session --
+  run_probe "$work/$name" ULMORA-SMOKE true "$program" "$work/$name.js" dbus-run-session --
 }
 
 run_page first "$root/apps/desktop/native/tests/shell/smoke/first-run.js"
@@ -64,7 +64,7 @@ report_probe "$work/home" ULMORA-SMOKE "" own_origin_in_capitals_stays_home
 # The start-up benchmark's floor: the same program with a blank page.
 printf '#!/bin/sh\nexec "%s" --test-blank-page "$@"\n' "$program" >"$work/blank-program.sh"
 chmod +x "$work/blank-program.sh"
-run_probe "$work/blank" ULMORA-SMOKE 300 0 "$work/blank-program.sh" \
+run_probe "$work/blank" ULMORA-SMOKE true "$work/blank-program.sh" \
   "$root/apps/desktop/native/tests/shell/smoke/blank-page.js" dbus-run-session --
 report_probe "$work/blank" ULMORA-SMOKE "" blank_page_is_served_the_same_way
 

@@ -10,6 +10,8 @@ desktop="$root/apps/desktop"
 reports=${ULMORA_REPORTS:?}
 # shellcheck source=../lib/not-run.sh
 . "$root/scripts/lib/not-run.sh"
+# shellcheck source=../lib/patience.sh
+. "$root/scripts/lib/patience.sh"
 setup_report=$reports/e2e-setup.xml
 work=$(mktemp -d /tmp/ulmora-e2e.XXXXXX)
 pids=()
@@ -29,22 +31,23 @@ trap cleanup EXIT
 
 # serve <log> <command...>: starts the server in a process group of its own
 # with its output in <log>; it binds port 0 and names the port it took in a
-# line "... http://127.0.0.1:<port>", which sets $url. Waits up to a minute
-# for that line; a port picked first and bound later could be taken meanwhile.
+# line "... http://127.0.0.1:<port>", which sets $url. Waits for that line
+# (the patience); a port picked first and bound later could be taken
+# meanwhile.
 serve() {
   local log=$1
   shift
   setsid "$@" >"$log" 2>&1 &
   pids+=($!)
   url=
-  for _ in $(seq 1 600); do
-    url=$(grep -o -m1 'http://127\.0\.0\.1:[0-9]*' "$log" 2>/dev/null || true)
-    [ -z "$url" ] || return 0
-    kill -0 "${pids[-1]}" 2>/dev/null || break
-    sleep 0.1
-  done
+  wait_until port_named_or_gone "$log" "${pids[-1]}" || true
+  url=$(grep -o -m1 'http://127\.0\.0\.1:[0-9]*' "$log" 2>/dev/null || true)
+  [ -z "$url" ] || return 0
   echo "$* named no port" >>"$log"
   return 1
+}
+port_named_or_gone() {
+  grep -q 'http://127\.0\.0\.1:[0-9]' "$1" 2>/dev/null || ! kill -0 "$2" 2>/dev/null
 }
 
 serve "$work/api.log" env ULMORA_API_PORT=0 node "$root/node_modules/tsx/dist/cli.mjs" "$root/dev/api/src/main.ts" ||

@@ -46,11 +46,10 @@ program="$native_build/src/app/ulmora"
 
 ULMORA_API_PORT=$port setsid node "$root/node_modules/tsx/dist/cli.mjs" "$root/dev/api/src/main.ts" >"$work/api.log" 2>&1 &
 api_pid=$!
-for _ in $(seq 1 150); do
-  node -e 'fetch(process.argv[1]).then((r) => process.exit(r.ok ? 0 : 1), () => process.exit(1))' "http://127.0.0.1:$port/__test/hooks" && break
-  sleep 0.2
-done
-node -e 'fetch(process.argv[1]).then((r) => process.exit(r.ok ? 0 : 1), () => process.exit(1))' "http://127.0.0.1:$port/__test/hooks" || fail_all "$work/api.log"
+api_answers() {
+  node -e 'fetch(process.argv[1]).then((r) => process.exit(r.ok ? 0 : 1), () => process.exit(1))' "http://127.0.0.1:$port/__test/hooks"
+}
+wait_until api_answers || fail_all "$work/api.log"
 
 # The probes get the demo account and the session's key ahead of themselves.
 for run in first second; do
@@ -69,7 +68,7 @@ root=$1 work=$2 program=$3
 . "$root/scripts/lib/desktop-suite.sh"
 export NO_AT_BRIDGE=1
 for run in first second; do
-  run_probe "$work/$run" ULMORA-SIGNIN 600 0 "$program" "$work/$run.js"
+  run_probe "$work/$run" ULMORA-SIGNIN true "$program" "$work/$run.js"
 done
 exit 0
 RUNS

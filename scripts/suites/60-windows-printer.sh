@@ -66,7 +66,8 @@ CONF
 export CUPS_SERVER=$cups/cups.sock
 /usr/sbin/cupsd -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" &
 pids+=($!)
-for _ in $(seq 100); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
+scheduler_runs() { lpstat -r >/dev/null 2>&1; }
+wait_until scheduler_runs
 
 spool_device=127.0.33.1 net_device=127.0.33.2 silent=127.0.33.3
 mkdir -p "$work/spool-device" "$work/net-device"
@@ -75,7 +76,7 @@ for pair in "$spool_device:$work/spool-device" "$net_device:$work/net-device"; d
   pids+=($!)
 done
 for log in "$work/spool-device.log" "$work/net-device.log"; do
-  for _ in $(seq 100); do grep -q ready "$log" && break; sleep 0.1; done
+  wait_until grep -q ready "$log"
 done
 setup_log=$work/setup.log
 { lpstat -r && lpadmin -p Etiket -E -v "socket://$spool_device:9100" -m raw && grep -q ready "$work/spool-device.log" &&
@@ -111,15 +112,16 @@ if [ "$checks" -eq 0 ]; then
 fi
 
 # The bytes each device received: exactly the label, once.
-same_bytes() {
-  local dir=$1 found=1
-  for _ in $(seq 200); do
-    for f in "$dir"/conn-*; do
-      [ -s "$f" ] && cmp -s "$f" "$label" && found=0
-    done
-    [ "$found" -eq 0 ] && break
-    sleep 0.1
+got_label() {
+  local f
+  for f in "$1"/conn-*; do
+    [ -s "$f" ] && cmp -s "$f" "$label" && return 0
   done
+  return 1
+}
+same_bytes() {
+  local dir=$1 found=0
+  wait_until got_label "$dir" || found=1
   if [ "$found" -ne 0 ]; then
     { echo "expected:"; od -c "$label" | head -20; for f in "$dir"/conn-*; do echo "$f:"; od -c "$f" | head -20; done
       tail -20 "$cups/log/error_log" 2>/dev/null; } >"$work/bytes.log" 2>&1

@@ -86,7 +86,7 @@ print(server.server_address[1], flush=True)
 server.serve_forever()' "$work/host" >"$work/host.port" 2>"$work/host.log" &
 host=$!
 trap 'kill "$host" 2>/dev/null; wine_end_all; wine_cleanup' EXIT
-for _ in $(seq 300); do [ -s "$work/host.port" ] && break; sleep 0.1; done
+wait_until test -s "$work/host.port" || true
 port=$(head -1 "$work/host.port")
 node -e '
   const [, port, name, signature] = process.argv;
@@ -105,12 +105,12 @@ cmp "$dir/ulmora.exe" "$work/package-0.1.2/stage/ulmora.exe" >>"$detail" 2>&1 ||
 case_ "the old version is installed" "$status" "$detail"
 
 # The program hands over to the installer, which starts the new version;
-# the run ends once the new version has started (or 120 s passed).
+# the run ends once the new version has started (or the patience ran out).
 status=0
 {
   wine_run "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Ulmora\\ulmora.exe" --start-hidden "two words"
   echo "program ended with $?"
-  for _ in $(seq 1200); do [ -s "$started" ] && break; sleep 0.1; done
+  wait_until test -s "$started" || true
 } >"$detail" 2>&1
 grep -q '^program ended with 0' "$detail" || status=1
 cat "$work/host.log" >>"$detail"

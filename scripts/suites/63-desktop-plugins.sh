@@ -30,8 +30,11 @@ url='https://wa.me/905321234567?text=Cihaz%C4%B1n%C4%B1z hazır; $(id)'
 
 # The session bus of dbus-run-session has no file manager, so reveal falls
 # back to opening the folder, which the stand-in records. The stand-in opener
-# runs detached, so the program is given a moment after its line.
-run_probe "$work/probe" ULMORA-PLUGINS 300 0.3 "$program" "$work/probe.js" dbus-run-session --
+# runs detached, so the program is stopped only once both runs have written.
+opened_twice() {  # two runs of one argument each: four whole lines
+  [ "$(cat "$work/opened.log" 2>/dev/null | wc -l)" -ge 4 ]
+}
+run_probe "$work/probe" ULMORA-PLUGINS opened_twice "$program" "$work/probe.js" dbus-run-session --
 report_probe "$work/probe" ULMORA-PLUGINS "" app_version zoom_scales_the_page commands_outside_the_table_are_refused \
   open_url_within_the_scope reveal_item_in_dir
 

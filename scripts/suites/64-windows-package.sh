@@ -188,24 +188,19 @@ echo "EstimatedSize ${estimated:-missing} KB; installed ${installed_kb} KB" >"$d
 [ "$estimated" -gt 0 ] && [ $((estimated - installed_kb)) -le 4 ] && [ $((installed_kb - estimated)) -le 4 ] || status=1
 case_ "the uninstall entry's EstimatedSize is the installed size" "$status" "$detail"
 
-# wait_for_file <file> <tenths>: until it exists, or the time is up.
-wait_for_file() {
-  local waited=0
-  while [ ! -s "$1" ] && [ "$waited" -lt "$2" ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  [ -s "$1" ]
-}
-
 # standin_pids: the stand-ins that run from the installation folder.
 standin_pids() {
   wine_pids 'Programs\\Ulmora\\ulmora\.exe'
 }
 
+# installer_runs: wine shows the installer's command line.
+installer_runs() {
+  [ -n "$(wine_pids '^Z:.*_x64-setup\.exe')" ]
+}
+
 status=0
 install_with "$standin_setup" /P /UPDATE /R /ARGS --start-hidden "two words" /P || status=$?
-if [ "$status" -eq 0 ] && wait_for_file "$started" 1200; then
+if [ "$status" -eq 0 ] && wait_until test -s "$started"; then
   printf '%s\n' --start-hidden "two words" /P | diff - "$started" >"$detail" 2>&1 || status=1
   wine_run reg query "$key" /v DisplayVersion 2>&1 | tr -d '\r' >>"$detail" || true
   grep -q 'DisplayVersion    REG_SZ    0.1.3-beta.1' "$detail" || status=1
@@ -224,11 +219,7 @@ if [ -n "$(standin_pids)" ]; then
   installer=$!
   # Once the installer runs (wine shows its command line), time for it to
   # reach its wait; should it be slower, the check still holds.
-  waited=0
-  while [ -z "$(wine_pids '^Z:.*_x64-setup\.exe')" ] && [ "$waited" -lt 600 ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-  done
+  wait_until installer_runs || true
   sleep 5
   before=$(date +%s)
   kill $(standin_pids) 2>/dev/null || true
@@ -248,11 +239,7 @@ case_ "an update waits for the running program to end before replacing it" "$sta
 status=0
 wine_run "C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Ulmora\\uninstall.exe" /S \
   >"$detail" 2>&1 || status=$?
-waited=0
-while [ -e "$dir" ] && [ "$waited" -lt 1200 ]; do
-  sleep 0.1
-  waited=$((waited + 1))
-done
+wait_until test ! -e "$dir" || true
 {
   [ ! -e "$dir" ] || ls -A "$dir"
   [ ! -e "$shortcut" ] || echo "the start-menu entry is left"

@@ -1,4 +1,5 @@
 import { defineConfig } from '@playwright/test';
+import { PATIENCE_MS, TEST_PATIENCE_MS } from '../shell/testing/patience';
 
 /**
  * Browser tests of the front-end against the stand-in API, in Debian's
@@ -16,8 +17,10 @@ export default defineConfig({
   // find, and a retry would report it as passed.
   retries: 0,
   forbidOnly: true,
-  timeout: 90_000,
-  expect: { timeout: 10_000 },
+  // A time-out tells a hung test or a missing element from a slow machine,
+  // never a fast page from a slow one (shell/testing/patience.ts).
+  timeout: TEST_PATIENCE_MS,
+  expect: { timeout: PATIENCE_MS },
   outputDir: process.env.E2E_OUTPUT_DIR ?? '/tmp/ulmora-e2e-output',
   reporter: [['list'], ['junit', { outputFile: process.env.E2E_JUNIT ?? '/tmp/ulmora-e2e-output/e2e.xml' }]],
   use: {

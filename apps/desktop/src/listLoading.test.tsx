@@ -8,6 +8,7 @@ import { standInForEachTest } from '../shell/records/testing/standIn';
 import { AdminShopList } from '../settings/admin/AdminShopList';
 import { AdminUserList } from '../settings/admin/AdminUserList';
 import { plugins } from './plugins';
+import { TEST_PATIENCE_MS, patiently } from '../shell/testing/patience';
 
 vi.mock('../shell/api/api', () => import('../shell/records/testing/api'));
 
@@ -86,10 +87,10 @@ describe('a list whose answer is on its way', () => {
       // The list's own "Yükleniyor…", told to assistive technology as a status.
       const listLoading = () => screen.queryAllByRole('status').filter((el) => el.textContent === 'Yükleniyor…');
       // The first case loads the screens' modules, slow on a busy machine.
-      await waitFor(() => expect(listLoading()).toHaveLength(1), { timeout: 60_000 });
+      await waitFor(() => expect(listLoading()).toHaveLength(1), patiently);
       release();
-      await waitFor(() => expect(screen.queryByText('Yükleniyor…')).toBeNull(), { timeout: 60_000 });
+      await waitFor(() => expect(screen.queryByText('Yükleniyor…')).toBeNull(), patiently);
     },
-    150_000,
+    TEST_PATIENCE_MS,
   );
 });

@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { patiently } from '../shell/testing/patience';
 
 const runApp = vi.fn();
 
@@ -7,8 +8,7 @@ const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 // Importing the program goes through the test runner's module loader, which
 // takes seconds when every core is busy, and tens of them while other suites
 // build beside this one.
-const LOADED = { timeout: 60_000 };
-vi.setConfig({ testTimeout: 90_000 });
+const LOADED = patiently;
 
 function pageState(state: DocumentReadyState) {
   Object.defineProperty(document, 'readyState', { configurable: true, get: () => state });

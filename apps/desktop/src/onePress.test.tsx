@@ -15,6 +15,7 @@ import { renderInShop } from '../shell/records/testing/render';
 import { settledResults } from '../shell/records/testing/results';
 import { DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../shell/records/testing/standIn';
 import { findLineRow, renderTradeRoute } from '../trade/testing';
+import { patiently } from '../shell/testing/patience';
 
 vi.mock('../shell/api/api', () => import('../shell/records/testing/api'));
 
@@ -352,7 +353,7 @@ describe('one press, one write', () => {
     await run();
     await waitFor(() => expect(writes().length).toBeGreaterThan(0));
     // A second request would have left at the presses, long before the slow answer came.
-    await waitFor(() => expect(writes().every((r) => answered.has(r))).toBe(true), { timeout: 30_000 });
+    await waitFor(() => expect(writes().every((r) => answered.has(r))).toBe(true), patiently);
     expect(writes().map((r) => r.body)).toHaveLength(1);
   });
 });

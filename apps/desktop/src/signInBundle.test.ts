@@ -4,6 +4,7 @@ import { build } from 'vite';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { storedSchemeScript } from '../shell/theme/scheme';
 import { darkPalette, lightPalette } from '../shell/theme/tokens';
+import { TEST_PATIENCE_MS } from '../shell/testing/patience';
 
 const root = fileURLToPath(new URL('..', import.meta.url));
 
@@ -93,7 +94,7 @@ const packages = () =>
 // longer when every core is busy.
 beforeAll(async () => {
   ({ signIn: modules, entry: entryModules, page, code, styles, scripts } = await signInModules());
-}, 180_000);
+}, TEST_PATIENCE_MS);
 
 describe('the script that index.html names', () => {
   it('only starts the program, so the page loads and the loading view is painted without waiting for it', () => {

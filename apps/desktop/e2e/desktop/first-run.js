@@ -15,7 +15,7 @@
   }
   p.type(email, window.__SIGNIN_EMAIL__);
   p.type(password, window.__SIGNIN_PASSWORD__);
-  await p.until(() => p.button('Giriş yap'), 5000);
+  await p.until(() => p.button('Giriş yap'));
   p.button('Giriş yap').click();
   const sidebar = await p.until(() => document.querySelector('aside.sidebar'));
   results.signs_in_in_the_window = sidebar

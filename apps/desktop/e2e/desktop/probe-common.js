@@ -2,16 +2,7 @@
 // window (test builds only), they act on the interface as a clerk would and
 // print one line "ULMORA-SIGNIN {results}" on the page's console.
 window.__signinProbe = {
-  wait: (ms) => new Promise((resolve) => setTimeout(resolve, ms)),
-  async until(find, ms = 20000) {
-    const end = Date.now() + ms;
-    for (;;) {
-      const found = find();
-      if (found) return found;
-      if (Date.now() > end) return null;
-      await this.wait(100);
-    }
-  },
+  until: (find) => window.__patience.until(find),
   // React reads typed text from the input event, with the value set the way
   // the browser itself would.
   type(input, text) {

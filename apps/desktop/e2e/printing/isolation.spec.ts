@@ -18,7 +18,6 @@ let built: BuiltPage | undefined;
 let benchUrl = '';
 
 test.beforeAll(async () => {
-  test.setTimeout(180_000);
   built = await buildAndServe({ name: 'print-bench', configFile: join(benchDir, 'vite.config.ts'), env: {} });
   benchUrl = built.url;
 });

@@ -17,7 +17,6 @@ let built: BuiltPage | undefined;
 let benchUrl = '';
 
 test.beforeAll(async () => {
-  test.setTimeout(180_000);
   // The test page talks to the same stand-in as every browser test.
   built = await buildAndServe({
     name: 'records-bench',

@@ -13,7 +13,6 @@ const desktopDir = fileURLToPath(new URL('../../', import.meta.url));
 let built: BuiltPage | undefined;
 
 test.beforeAll(async () => {
-  test.setTimeout(180_000);
   built = await buildAndServe({
     name: 'bad-config',
     root: desktopDir,

@@ -9,7 +9,10 @@ function(ulmora_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 30 PROPERTIES LABELS "${T_LABELS}")
+  # Listing the tests runs the program at build time, which a machine whose
+  # cores are all taken holds up: the bound only tells a hung program from a
+  # slow one, as the tests' own waits do (tests/support/patience.h).
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 300 PROPERTIES LABELS "${T_LABELS}")
 endfunction()
 
 # ulmora_load_on_first_use(<target> <library> <headers target>)

@@ -9,6 +9,7 @@ import { demoTicket } from '../testing';
 import { LockInput, type LockValue } from './LockInput';
 import { PASSCODE_REVEAL_MS, PasscodeCard } from './PasscodeCard';
 import { PatternPad } from './PatternPad';
+import { patiently } from '../../shell/testing/patience';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
@@ -178,7 +179,7 @@ describe('the passcode card', () => {
     // it one step per look), so the minute and the "copied" moment hold
     // however slowly a loaded machine gets there.
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
-    const look = { timeout: 15_000 };
+    const look = patiently;
     fireEvent.click(screen.getByRole('button', { name: 'Göster' }));
     const value = await vi.waitFor(() => screen.getByText(/^\d{4,16}$/), look);
     fireEvent.click(screen.getByRole('button', { name: 'Kopyala' }));

@@ -4,6 +4,7 @@ import { createAuth } from '../auth/createAuth';
 import type { SessionStorage } from '../auth/sessionStorage';
 import { ACCOUNTS, DEMO_KEY, startStandIn, type RunningStandIn } from '../records/testing/standIn';
 import { createApi } from './createApi';
+import { patiently } from '../testing/patience';
 
 let standIn: RunningStandIn;
 beforeAll(async () => {
@@ -78,7 +79,7 @@ function endedAtTheService(token: string | null) {
       headers: { authorization: `Bearer ${token}`, [DESKTOP_VERSION_HEADER]: '0.1.2' },
     });
     expect(me.status).toBe(401);
-  });
+  }, patiently);
 }
 
 /** A clerk signed in, a request of his on its way (held until released) when he signs out. */

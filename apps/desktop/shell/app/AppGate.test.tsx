@@ -13,6 +13,7 @@ import { RecoveryProvider, useRecovery } from '../auth/RecoveryContext';
 import { AppGate } from './AppGate';
 import { createQueryClient } from './queryClient';
 import { QUIET_RETRY_MS } from './retryWhenBack';
+import { patiently } from '../testing/patience';
 
 /** A sign-in service whose session the test moves. */
 function fakeAuth(initial: Session | null) {
@@ -95,14 +96,12 @@ describe('the app gate', () => {
     emit(session('u1'));
     await waitFor(() => expect(signInButton()).toBeNull());
     // The signed-in program is a module loaded on demand; under a loaded test run its first load takes a while.
-    await waitFor(() => expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeDefined(), {
-      timeout: 10_000,
-    });
+    await waitFor(() => expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeDefined(), patiently);
     queryClient.setQueryData(['repairs', 'shop-1'], { repairs: ['from u1'] });
     emit(null);
     await waitFor(() => expect(signInButton()).not.toBeNull());
     expect(queryClient.getQueryCache().getAll()).toHaveLength(0);
-  }, 20_000);
+  });
 
   it('keeps the signed-out screens up while a password reset finishes, though a session exists', async () => {
     const { auth, emit } = fakeAuth(null);
@@ -122,11 +121,9 @@ describe('the app gate', () => {
     await waitFor(() => expect(signInButton()).not.toBeNull());
     act(() => markAppOutdated());
     // The update-required screen is a module loaded on demand too.
-    await waitFor(() => expect(screen.getByRole('heading', { name: 'Güncelleme gerekli' })).toBeTruthy(), {
-      timeout: 10_000,
-    });
+    await waitFor(() => expect(screen.getByRole('heading', { name: 'Güncelleme gerekli' })).toBeTruthy(), patiently);
     expect(signInButton()).toBeNull();
-  }, 20_000);
+  });
 });
 
 describe('the app gate over the sign-in client, with a sign-in service that never answers', () => {
@@ -151,9 +148,7 @@ describe('the app gate over the sign-in client, with a sign-in service that neve
     const auth = serviceAuth(storage);
     const queryClient = mount(auth);
     // Signed in: the signed-in program asks for the user (and gets no answer here).
-    await waitFor(() => expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeDefined(), {
-      timeout: 10_000,
-    });
+    await waitFor(() => expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeDefined(), patiently);
     expect(signInButton()).toBeNull();
     const api = createApi({
       baseUrl: 'http://127.0.0.1:1',
@@ -213,9 +208,7 @@ describe('the app gate over the sign-in client, with a sign-in service that neve
       if (expired) {
         fireEvent.click(await screen.findByRole('button', { name: 'Çıkış yap' }));
       } else {
-        await waitFor(() => expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeDefined(), {
-          timeout: 10_000,
-        });
+        await waitFor(() => expect(queryClient.getQueryCache().find({ queryKey: ['me'] })).toBeDefined(), patiently);
         await act(() => auth.signOut());
       }
       await waitFor(() => expect(signInButton()).not.toBeNull());

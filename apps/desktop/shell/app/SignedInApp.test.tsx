@@ -12,6 +12,7 @@ import { ShellPluginsProvider } from '../routes/screens';
 import { readyShopForTests } from '../shop/testing';
 import { ThemeProvider } from '../theme/ThemeProvider';
 import { AppGate } from './AppGate';
+import { patiently } from '../testing/patience';
 
 const shop = readyShopForTests();
 
@@ -65,7 +66,7 @@ function start(auth: AuthService) {
 }
 
 // The signed-in part is a module loaded on demand; under a loaded test run its first load takes a while.
-const LOADED = { timeout: 10_000 };
+const LOADED = patiently;
 const where = () => window.location.pathname + window.location.search;
 
 beforeEach(() => {
@@ -109,5 +110,5 @@ describe('the signed-in part', () => {
     expect(caches).toHaveLength(2);
     expect(caches[1]).not.toBe(first);
     expect(caches[1]!.getQueryData(['repairs', 's1'])).toBeUndefined();
-  }, 30_000);
+  });
 });

@@ -2,6 +2,7 @@ import { QueryObserver } from '@tanstack/react-query';
 import { describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../api/apiError';
 import { createQueryClient, retryOnce } from './queryClient';
+import { patiently } from '../testing/patience';
 
 describe('the query cache', () => {
   it.each([
@@ -98,19 +99,22 @@ describe('the query cache', () => {
     const shown = new QueryObserver(client, { queryKey: ['contact', 's1', 'c1', 'ledger'], queryFn });
     const stop = shown.subscribe(() => undefined);
     try {
-      await vi.waitFor(() => expect(gates).toHaveLength(1));
+      await vi.waitFor(() => expect(gates).toHaveLength(1), patiently);
       stored = 'after the payment';
       const refreshed = client.invalidateQueries({ queryKey: ['contact'] });
       gates[0]!();
       await refreshed;
-      await vi.waitFor(() => expect(gates).toHaveLength(2));
+      await vi.waitFor(() => expect(gates).toHaveLength(2), patiently);
       gates[1]!();
-      await vi.waitFor(() => expect(client.getQueryData(['contact', 's1', 'c1', 'ledger'])).toBe('after the payment'));
+      await vi.waitFor(
+        () => expect(client.getQueryData(['contact', 's1', 'c1', 'ledger'])).toBe('after the payment'),
+        patiently,
+      );
       expect(queryFn).toHaveBeenCalledTimes(2);
 
       // A refresh of a query that has data restarts its fetch itself, with no third one after.
       const again = client.invalidateQueries({ queryKey: ['contact'] });
-      await vi.waitFor(() => expect(gates).toHaveLength(3));
+      await vi.waitFor(() => expect(gates).toHaveLength(3), patiently);
       gates[2]!();
       await again;
       await Promise.resolve();

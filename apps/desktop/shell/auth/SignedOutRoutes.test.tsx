@@ -8,6 +8,7 @@ import { AuthProvider } from './AuthContext';
 import type { AuthService } from './createAuth';
 import { RecoveryProvider } from './RecoveryContext';
 import { SignedOutRoutes } from './SignedOutRoutes';
+import { patiently } from '../testing/patience';
 
 const auth = {
   client: {},
@@ -43,7 +44,7 @@ function fillSignUp(firstName: string, lastName: string) {
 }
 
 // The other two screens are loaded on demand; under a loaded test run that takes a while.
-const LOADED = { timeout: 10_000 };
+const LOADED = patiently;
 const heading = (name: string) => screen.findByRole('heading', { name }, LOADED);
 const signInShown = () => screen.findByRole('button', { name: 'Giriş yap' }, LOADED);
 const where = () => window.location.pathname + window.location.search;
@@ -88,7 +89,7 @@ describe('the signed-out screens', () => {
     await travel(1);
     await heading('Şifre sıfırlama');
     expect(where()).toBe('/forgot?email=Sahip%40ulmora.test');
-  }, 30_000);
+  });
 
   it('"Girişe dön" leads back to the sign-in screen with a new entry', async () => {
     mount('/forgot');
@@ -98,7 +99,7 @@ describe('the signed-out screens', () => {
     await signInShown();
     expect(where()).toBe('/');
     expect(window.history.length).toBe(start + 1);
-  }, 20_000);
+  });
 
   it.each([
     ['an unknown path', '/repairs/123', null],
@@ -141,7 +142,7 @@ describe('the signed-out screens', () => {
     fireEvent.click(screen.getByRole('link', { name: 'Hesabım var, giriş yapayım' }));
     await signInShown();
     expect(window.history.length).toBe(start + 2);
-  }, 20_000);
+  });
 
   it('write entries that the router of the signed-in part takes over and the history buttons count', async () => {
     const { unmount } = mount('/');
@@ -171,7 +172,7 @@ describe('the signed-out screens', () => {
     await waitFor(() => expect(router.state.location.pathname).toBe('/'));
     expect(back().disabled).toBe(true);
     router.dispose();
-  }, 20_000);
+  });
 });
 
 describe('the signed-out writes', () => {

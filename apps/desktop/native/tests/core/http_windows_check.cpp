@@ -10,6 +10,7 @@
 #include "lib/http.h"
 
 #include "../support/loopback_http_windows.h"
+#include "../support/patience.h"
 
 using namespace ulmora;
 using ulmora::testing::LoopbackHttp;
@@ -149,7 +150,7 @@ int main() {
   in_pieces.content_length = false;
   host.route("/unsized", in_pieces);
   LoopbackHttp::Response stalled = answer(200, "late");
-  stalled.stall = std::chrono::seconds(120);
+  stalled.stall = ulmora::testing::patience();  // past every bound the checks set
   host.route("/stall", stalled);
   host.route("/to-hello", redirect(302, "/hello", "moved"));
   host.route("/dir/to-relative", redirect(301, "../hello"));

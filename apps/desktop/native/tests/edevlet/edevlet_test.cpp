@@ -4,6 +4,7 @@
 #include "lib/utf8_lossy.h"
 
 #include "../support/answer.h"
+#include "../support/patience.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ using namespace ulmora::edevlet;
 using ulmora::testing::Answer;
 using ulmora::testing::FakeHttp;
 using ulmora::testing::HttpsStub;
+using ulmora::testing::patience;
 using ulmora::testing::StubReply;
 using ulmora::testing::TestPki;
 
@@ -22,9 +24,6 @@ namespace {
 
 constexpr char kHost[] = "portal.ulmora.test";
 const std::string kPrefix = std::string("https://") + kHost + "/api.php?p=imei-sorgulama&";
-
-// An answer comes well within the stand-in's own time-outs.
-constexpr auto kAnswerLimit = std::chrono::seconds(30);
 
 // Header names of a raw request, lower-cased, and their values.
 std::multimap<std::string, std::string> headers_of(const std::string& request) {
@@ -59,9 +58,12 @@ class EdevletBridge : public ::testing::Test {
   Dispatcher dispatcher{pool};
   std::unique_ptr<HttpsStub> stub;
 
-  // Starts the stand-in and points a build of the command at it.
-  void serve(HttpsStub::Handler handler, const std::string& cert_name = kHost, long timeout_ms = kTimeoutMs,
-             const std::string& ca_file = "") {
+  // Starts the stand-in and points a build of the command at it. Unless a
+  // test is about the time-out, the command waits as long as the test would:
+  // the stand-in answers one connection at a time, and on a machine whose
+  // cores are all taken the last of several may pass the program's 10 s.
+  void serve(HttpsStub::Handler handler, const std::string& cert_name = kHost,
+             long timeout_ms = static_cast<long>(patience().count()), const std::string& ca_file = "") {
     stub = std::make_unique<HttpsStub>(pki.issue(cert_name), std::move(handler));
     Portal portal;
     portal.prefix = kPrefix;
@@ -81,7 +83,7 @@ class EdevletBridge : public ::testing::Test {
     inv.args = std::move(args);
     inv.responder = answer->responder();
     dispatcher.dispatch(std::move(inv));
-    EXPECT_TRUE(answer->wait_for(kAnswerLimit)) << "no answer";
+    EXPECT_TRUE(answer->wait_for(patience())) << "no answer";
     return answer;
   }
 };
@@ -197,7 +199,7 @@ TEST_F(EdevletBridge, ProgramCommandRefusesEveryOtherHost) {
   inv.args = {{"url", kPrefix + "txtImei=1"}, {"session", nullptr}};
   inv.responder = a.responder();
   shipped.dispatch(std::move(inv));
-  ASSERT_TRUE(a.wait_for(kAnswerLimit)) << "no answer";
+  ASSERT_TRUE(a.wait_for(patience())) << "no answer";
   EXPECT_FALSE(a.ok);
   EXPECT_EQ(a.value, "url_not_allowed");
   EXPECT_EQ(stub->connections(), 0);
@@ -217,7 +219,7 @@ TEST(EdevletCommand, GoesThroughTheClientsItIsGiven) {
   inv.args = {{"url", kPrefix + "txtImei=1"}, {"session", "abc"}};
   inv.responder = a.responder();
   dispatcher.dispatch(std::move(inv));
-  ASSERT_TRUE(a.wait_for(kAnswerLimit)) << "no answer";
+  ASSERT_TRUE(a.wait_for(patience())) << "no answer";
   ASSERT_TRUE(a.ok) << a.value;
   EXPECT_EQ(a.value.dump(), R"({"status":200,"body":"{\"return\":true}"})");
   ASSERT_EQ(http.requests().size(), 1u);
@@ -397,8 +399,8 @@ TEST_F(EdevletBridge, CertificateIsVerified) {
   TestPki stranger;
   for (const auto& c : cases) {
     stub.reset();
-    serve([](const std::string&) { return StubReply{HttpsStub::response(200, "{}")}; }, c.cert_name, kTimeoutMs,
-          c.other_ca ? stranger.ca_file() : "");
+    serve([](const std::string&) { return StubReply{HttpsStub::response(200, "{}")}; }, c.cert_name,
+          static_cast<long>(patience().count()), c.other_ca ? stranger.ca_file() : "");
     auto a = call({{"url", kPrefix + "txtImei=1"}});
     EXPECT_FALSE(a->ok) << c.what;
     EXPECT_EQ(a->value, c.text) << c.what;
@@ -435,7 +437,7 @@ TEST_F(EdevletBridge, OverlappingCallsDoNotAffectEachOther) {
     dispatcher.dispatch(std::move(inv));
   }
   for (int i = 0; i < 4; ++i) {
-    ASSERT_TRUE(answers[i]->wait_for(kAnswerLimit)) << "no answer";
+    ASSERT_TRUE(answers[i]->wait_for(patience())) << "no answer";
     EXPECT_EQ(answers[i]->value["body"], "GET /api.php?p=imei-sorgulama&txtImei=" + std::to_string(i) + " HTTP/1.1");
   }
 }

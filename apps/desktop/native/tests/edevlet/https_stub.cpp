@@ -1,5 +1,7 @@
 #include "https_stub.h"
 
+#include "../support/patience.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
@@ -183,7 +185,8 @@ void HttpsStub::serve() {
 void HttpsStub::handle(int fd) {
   SSL* ssl = SSL_new(static_cast<SSL_CTX*>(ctx_));
   SSL_set_fd(ssl, fd);
-  timeval tv{5, 0};
+  // Only a client that hangs is waited out; a slow one is waited for.
+  timeval tv{static_cast<time_t>(std::chrono::duration_cast<std::chrono::seconds>(patience()).count()), 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   if (SSL_accept(ssl) != 1) {

@@ -22,12 +22,17 @@
 #include "updater/minisign.h"
 
 #include "../support/answer.h"
+#include "../support/patience.h"
+#include "../support/unix_socket.h"
 
 extern char** environ;
 
 using namespace ulmora;
+using ulmora::testing::accepts_connections;
 using ulmora::testing::Answer;
+using ulmora::testing::eventually;
 using ulmora::testing::Outcome;
+using ulmora::testing::patience;
 namespace fs = std::filesystem;
 
 namespace {
@@ -35,15 +40,6 @@ namespace {
 std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool wait_for(const std::function<bool()>& ready, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-  auto until = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < until) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return ready();
 }
 
 pid_t spawn(const std::vector<std::string>& argv, int stdout_fd = -1) {
@@ -95,7 +91,7 @@ struct StandInOpener {
   }
   std::vector<std::string> wait_calls(std::size_t count) {
     std::vector<std::string> lines;
-    wait_for([&] {
+    eventually([&] {
       std::istringstream in(read_file(log));
       lines.clear();
       std::size_t calls = 0;
@@ -126,7 +122,7 @@ struct PrivateBus {
            "<allow own=\"*\"/></policy></busconfig>\n";
     pid = spawn({"dbus-daemon", "--config-file=" + (dir / "bus.conf").string(), "--nofork", "--nopidfile"});
     address = "unix:path=" + (dir / "bus").string();
-    wait_for([&] { return fs::exists(dir / "bus"); });
+    eventually([&] { return accepts_connections((dir / "bus").string()); });
   }
   ~PrivateBus() {
     if (pid > 0) {
@@ -143,7 +139,7 @@ class FakeFileManager {
  public:
   explicit FakeFileManager(const std::string& address) {
     thread_ = std::thread([this, address] { run(address); });
-    wait_for([this] {
+    eventually([this] {
       std::lock_guard lock(mutex_);
       return ready_;
     });
@@ -151,6 +147,9 @@ class FakeFileManager {
   ~FakeFileManager() {
     if (loop_ != nullptr) g_main_loop_quit(loop_);
     thread_.join();
+    // Freed only here: a manager that never reached the bus must not leave
+    // the loop freed under this destructor.
+    if (loop_ != nullptr) g_main_loop_unref(loop_);
   }
   std::vector<std::vector<std::string>> calls() {
     std::lock_guard lock(mutex_);
@@ -209,7 +208,6 @@ class FakeFileManager {
       g_object_unref(bus);
     }
     g_dbus_node_info_unref(info);
-    g_main_loop_unref(loop_);
     g_main_context_pop_thread_default(context);
     g_main_context_unref(context);
   }
@@ -266,7 +264,7 @@ class PluginCommands : public ::testing::Test {
     inv.shell = caller_shell;
     inv.responder = ulmora::testing::keeping_responder(answer);
     dispatcher.dispatch(std::move(inv));
-    EXPECT_TRUE(answer->wait_for(std::chrono::seconds(20))) << command;
+    EXPECT_TRUE(answer->wait_for(patience())) << command;
     Outcome got = answer->outcome();
     return {got.ok, got.value};
   }

@@ -17,6 +17,7 @@
 #include "lib/errors.h"
 #include "lib/text_windows.h"
 #include "support/check_report.h"
+#include "support/patience.h"
 
 using namespace ulmora;
 using ulmora::testing::check;
@@ -213,9 +214,11 @@ int wmain(int argc, wchar_t** argv) {
     }
     // The handler runs as a process of its own; wait for what it writes.
     std::string seen;
-    for (int i = 0; ok && i < 1200 && seen.empty(); ++i) {
-      Sleep(100);
-      seen = read_all(record);
+    if (ok) {
+      ulmora::testing::eventually([&] {
+        seen = read_all(record);
+        return !seen.empty();
+      });
     }
     if (ok) detail = "the handler got [" + seen + "]";
     check("open_url: the system's open verb starts the scheme's handler with the address", ok && seen == url, detail);

@@ -16,6 +16,7 @@
 #include "lib/text_windows.h"
 #include "plugins/system.h"
 #include "support/check_report.h"
+#include "support/patience.h"
 
 using namespace ulmora;
 using ulmora::testing::check;
@@ -104,12 +105,12 @@ int main() {
         "ube][/ARGS]";
     const std::string first = "first " + args + "\n";
     const std::string expected = first + "again " + args + "\n";
-    std::string seen = read_all(record);
+    std::string seen;
     // The restarted program runs on its own; wait until it has written.
-    for (int i = 0; i < 1200 && seen.size() < expected.size() && seen.find("failed") == std::string::npos; ++i) {
-      Sleep(100);
+    ulmora::testing::eventually([&] {
       seen = read_all(record);
-    }
+      return seen.size() >= expected.size() || seen.find("failed") != std::string::npos;
+    });
     check("command line: the program's own arguments, each as given", seen.starts_with(first), seen);
     check("restart: the program ends with status 0 and starts again with the same arguments",
           status == 0 && seen == expected, "status " + std::to_string(status) + ", record: " + seen);

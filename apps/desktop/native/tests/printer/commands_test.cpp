@@ -7,6 +7,7 @@
 #include "loopback.h"
 
 #include "../support/answer.h"
+#include "../support/patience.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,7 @@ using ulmora::testing::Answer;
 
 namespace {
 
-// An answer comes well within this; a busy machine may take a while.
-constexpr auto kAnswerLimit = std::chrono::seconds(20);
+using ulmora::testing::patience;
 
 // Holds every watch pause until opened, then lets time run as fast as asked.
 class GateClock final : public Clock {
@@ -81,7 +81,7 @@ struct Commands : ::testing::Test {
   Json run(const std::string& command, const char* args) {
     Answer a;
     call(a, command, args);
-    EXPECT_TRUE(a.wait_for(kAnswerLimit)) << command << " " << args;
+    EXPECT_TRUE(a.wait_for(patience())) << command << " " << args;
     return a.ok ? a.value : Json("rejected: " + a.value.get<std::string>());
   }
 };
@@ -128,7 +128,7 @@ TEST_F(Commands, PrintRawResolvesNullFromAWorker) {
   RawListener printer("127.0.31.9");
   Answer a;
   call(a, "print_raw", R"({"target":{"kind":"network","host":"127.0.31.9"},"data":"^XA^FDİş^FS^XZ"})");
-  ASSERT_TRUE(a.wait_for(kAnswerLimit));
+  ASSERT_TRUE(a.wait_for(patience()));
   EXPECT_TRUE(a.ok);
   EXPECT_EQ(a.value, nullptr);
   EXPECT_NE(a.thread, std::this_thread::get_id());
@@ -174,7 +174,7 @@ TEST(CommandsBroken, WorkThatBreaksRejectsPrintButNotStatus) {
     inv.args = *parse_json(args).value;
     inv.responder = a.responder();
     dispatcher.dispatch(std::move(inv));
-    EXPECT_TRUE(a.wait_for(kAnswerLimit));
+    EXPECT_TRUE(a.wait_for(patience()));
     return std::pair{a.ok, a.value};
   };
   EXPECT_EQ(answer("print_raw", R"({"target":{"kind":"system","name":"Zebra"},"data":"x"})"),
@@ -188,7 +188,7 @@ TEST_F(Commands, ListPrintersAnswersFromTheWorkerPoolInSpoolerOrder) {
   spooler->names = {"Zebra ZD220", "Brother QL", "Zebra ZD220", "Çıktı"};
   Answer a;
   call(a, "list_printers", R"({"ignored":[1,2,3]})");
-  ASSERT_TRUE(a.wait_for(kAnswerLimit));
+  ASSERT_TRUE(a.wait_for(patience()));
   // Discovering network printers takes a moment: never on the window's thread.
   EXPECT_NE(a.thread, std::this_thread::get_id());
   EXPECT_EQ(a.value.dump(), R"(["Zebra ZD220","Brother QL","Zebra ZD220","Çıktı"])");
@@ -222,13 +222,13 @@ TEST(CommandsConcurrency, AStuckJobNeverHoldsUpAStatusPoll) {
   for (int poll = 0; poll < 3; ++poll) {
     Answer status;
     call(status, "printer_status", R"({"target":{"kind":"system","name":"Zebra"}})");
-    ASSERT_TRUE(status.wait_for(kAnswerLimit));
+    ASSERT_TRUE(status.wait_for(patience()));
     EXPECT_EQ(status.value, nullptr);
   }
   EXPECT_FALSE(stuck.finished());
 
   clock->open();
-  ASSERT_TRUE(stuck.wait_for(kAnswerLimit));
+  ASSERT_TRUE(stuck.wait_for(patience()));
   EXPECT_EQ(stuck.value, std::string(text::NOT_CONNECTED));
   EXPECT_EQ(spooler->count("delete 7"), 1);
   pool.wait_idle();
@@ -281,12 +281,12 @@ TEST_F(StuckLabels, APollAnswersWhileAHundredLabelsAreStuck) {
   for (int poll = 0; poll < 3; ++poll) {
     Answer status;
     call(status, "printer_status", R"({"target":{"kind":"system","name":"Zebra"}})", page);
-    ASSERT_TRUE(status.wait_for(kAnswerLimit)) << "poll " << poll << " queued behind the labels";
+    ASSERT_TRUE(status.wait_for(patience())) << "poll " << poll << " queued behind the labels";
     EXPECT_TRUE(status.ok);
     EXPECT_EQ(status.value, nullptr);
   }
   clock->open();
-  for (auto& label : labels) ASSERT_TRUE(label->wait_for(kAnswerLimit));
+  for (auto& label : labels) ASSERT_TRUE(label->wait_for(patience()));
   EXPECT_EQ(spooler->count("start_doc Ulmora RAW"), 100);
 }
 
@@ -299,7 +299,7 @@ TEST_F(StuckLabels, TheCallsOfAPageThatWentHoldNoWorkerTheNextPageNeeds) {
   auto after = std::make_shared<PageLife>();
   Answer listed;
   call(listed, "list_printers", "{}", after);
-  ASSERT_TRUE(listed.wait_for(kAnswerLimit)) << "the new page waited behind the old page's labels";
+  ASSERT_TRUE(listed.wait_for(patience())) << "the new page waited behind the old page's labels";
   EXPECT_EQ(listed.value, Json::array({"Zebra"}));
 
   // The labels that had not started when the page went are dropped unrun;

@@ -9,14 +9,14 @@
 #include "loopback.h"
 
 #include "../support/answer.h"
+#include "../support/patience.h"
+#include "../support/unix_socket.h"
 
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -27,8 +27,11 @@ extern char** environ;
 using namespace ulmora;
 using namespace ulmora::printer;
 using namespace ulmora::printer::testing;
+using ulmora::testing::accepts_connections;
 using ulmora::testing::Answer;
+using ulmora::testing::eventually;
 using ulmora::testing::Outcome;
+using ulmora::testing::patience;
 namespace fs = std::filesystem;
 
 namespace {
@@ -42,16 +45,6 @@ int run_tool(std::vector<std::string> argv) {
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool can_connect(const std::string& path) {
-  int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un sa{};
-  sa.sun_family = AF_UNIX;
-  std::snprintf(sa.sun_path, sizeof sa.sun_path, "%s", path.c_str());
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-  ::close(fd);
-  return ok;
 }
 
 class PrivateCups : public ::testing::Test {
@@ -93,8 +86,7 @@ class PrivateCups : public ::testing::Test {
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
     ASSERT_EQ(posix_spawn(&cupsd_, args[0], nullptr, nullptr, args.data(), environ), 0);
-    for (int i = 0; i < 200 && !can_connect(socket_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    ASSERT_TRUE(can_connect(socket_)) << "cupsd did not start";
+    ASSERT_TRUE(eventually([&] { return accepts_connections(socket_); })) << "cupsd did not start";
 
     register_printer_commands(dispatcher_);
   }
@@ -121,7 +113,7 @@ class PrivateCups : public ::testing::Test {
     inv.args = args;
     inv.responder = ulmora::testing::keeping_responder(answer);
     dispatcher_.dispatch(std::move(inv));
-    if (!answer->wait_for(std::chrono::seconds(60))) return "no answer";
+    if (!answer->wait_for(patience())) return "no answer";
     Outcome got = answer->outcome();
     return got.ok ? got.value : Json("rejected: " + got.value.get<std::string>());
   }

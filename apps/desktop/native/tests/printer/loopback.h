@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "../support/patience.h"
+
 namespace ulmora::printer::testing {
 
 inline int bind_loopback(const std::string& address, int backlog) {
@@ -45,9 +47,9 @@ class RawListener {
   }
 
   // Waits until `n` connections have been closed by the sender.
-  std::vector<std::string> wait_for(std::size_t n, std::chrono::seconds limit = std::chrono::seconds(20)) {
+  std::vector<std::string> wait_for(std::size_t n) {
     std::unique_lock lock(m_);
-    cv_.wait_for(lock, limit, [&] { return done_.size() >= n; });
+    cv_.wait_for(lock, ulmora::testing::patience(), [&] { return done_.size() >= n; });
     return done_;
   }
   std::size_t accepted() const { return accepted_; }
@@ -92,12 +94,16 @@ class DeafListener {
     sa.sin_family = AF_INET;
     sa.sin_port = htons(9100);
     ::inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
+    std::vector<pollfd> connecting;
     for (int i = 0; i < 2; ++i) {
       int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
       ::connect(c, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
       fillers_.push_back(c);
+      connecting.push_back({c, POLLOUT, 0});
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The queue is full once a filler's handshake is done; the other one's
+    // is then dropped, as every later one is.
+    ::poll(connecting.data(), connecting.size(), static_cast<int>(ulmora::testing::patience().count()));
   }
   ~DeafListener() {
     for (int c : fillers_) ::close(c);

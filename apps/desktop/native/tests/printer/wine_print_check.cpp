@@ -12,6 +12,7 @@
 #include "printer/errors_windows.h"
 
 #include "../support/answer.h"
+#include "../support/patience.h"
 #include "alike_cases.h"
 
 #include <cstdio>
@@ -48,7 +49,7 @@ Result call(Dispatcher& dispatcher, const std::string& command, Json args) {
   inv.args = std::move(args);
   inv.responder = ulmora::testing::keeping_responder(answer);
   dispatcher.dispatch(std::move(inv));
-  if (!answer->wait_for(std::chrono::seconds(60))) return Result{false, "no answer"};
+  if (!answer->wait_for(ulmora::testing::patience())) return Result{false, "no answer"};
   ulmora::testing::Outcome got = answer->outcome();
   return Result{got.ok, got.value};
 }

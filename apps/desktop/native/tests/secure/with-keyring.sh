@@ -7,6 +7,8 @@
 set -euo pipefail
 mode=$1
 shift
+# shellcheck source=../../../../../scripts/lib/patience.sh
+. "$(dirname "$0")/../../../../../scripts/lib/patience.sh"
 
 if [ -z "${ULMORA_BUS_DIR:-}" ]; then
   dir=$(mktemp -d /tmp/ulmora-bus.XXXXXX)
@@ -51,13 +53,11 @@ if [ "$mode" = keyring ]; then
   # the default collection; without one the daemon would ask a prompter.
   printf 'ulmora-test' | gnome-keyring-daemon --foreground --unlock --components=secrets >"$ULMORA_BUS_DIR/keyring.log" 2>&1 &
   keyring_pid=$!
-  for _ in $(seq 250); do
-    if dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
-      string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'; then
-      break
-    fi
-    sleep 0.02
-  done
+  keyring_answers() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner \
+      string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'
+  }
+  wait_until keyring_answers || true
 fi
 
 status=0

@@ -8,6 +8,8 @@
 
 #include "lib/text_windows.h"
 
+#include "../support/patience.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -37,10 +39,7 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   HWND box = nullptr;
-  for (int tenths = 0; tenths < 1200 && !box; ++tenths) {
-    box = FindWindowW(L"#32770", argv[1]);
-    if (!box) Sleep(100);
-  }
+  ulmora::testing::eventually([&] { return (box = FindWindowW(L"#32770", argv[1])) != nullptr; });
   if (!box) {
     std::printf("no box\n");
     return 1;

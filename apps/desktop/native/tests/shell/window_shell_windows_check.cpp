@@ -8,6 +8,7 @@
 #include "shell/bridge.h"
 
 #include "../support/check_report.h"
+#include "../support/patience.h"
 #include "lib/page_life.h"
 #include "lib/text_windows.h"
 #include "page_session_cases.h"
@@ -51,7 +52,7 @@ void pump_pending() {
 // Handles the window thread's messages until `done` holds. The limit only
 // tells a hung run from a working one.
 bool pump_until(const std::function<bool()>& done) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  const auto give_up = std::chrono::steady_clock::now() + ulmora::testing::patience();
   while (!done()) {
     if (std::chrono::steady_clock::now() > give_up) return false;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);

@@ -22,6 +22,7 @@
 #include "zip_fixture.h"
 
 #include "../support/answer.h"
+#include "../support/patience.h"
 
 using namespace ulmora;
 using ulmora::testing::TestKey;
@@ -47,7 +48,7 @@ struct Answer : ulmora::testing::Answer {
   std::vector<std::pair<std::uint64_t, Json>> messages;  // channel index, message
 
   Json wait() {
-    if (!wait_for(std::chrono::seconds(30))) ADD_FAILURE() << "no answer";
+    if (!wait_for(ulmora::testing::patience())) ADD_FAILURE() << "no answer";
     std::lock_guard lock(m);
     return value;
   }
@@ -372,7 +373,9 @@ TEST_F(UpdaterFlow, AStalledDownloadIsGivenUp) {
   offer("0.1.3", kInstaller, key.sign(kInstaller));
   std::uint32_t rid = check_rid();
   services->limits.package.low_speed_time = std::chrono::seconds(1);
-  host.route("/pkg", {200, kInstaller, {}, true, 0, std::chrono::milliseconds(5000)});
+  // The host stays silent for as long as the test waits, so only the
+  // program's own one second can end the download.
+  host.route("/pkg", {200, kInstaller, {}, true, 0, ulmora::testing::patience()});
   std::string text = rejected("plugin:updater|download_and_install", install_args(rid));
   EXPECT_NE(text.find("Operation too slow"), std::string::npos) << text;
   EXPECT_TRUE(installer.launched.empty());

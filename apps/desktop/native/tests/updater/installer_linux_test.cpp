@@ -15,6 +15,8 @@
 #include "lib/errors.h"
 #include "updater/installer.h"
 
+#include "../support/patience.h"
+
 using namespace ulmora::updater;
 namespace fs = std::filesystem;
 
@@ -45,10 +47,7 @@ TEST(LinuxInstaller, StartsTheInstallerDetachedWithItsArguments) {
   InstallCommand command = installer_command(InstallerKind::posix, file.string(), true, {"--a", "b c"}, "");
   system.launch(command);
 
-  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!fs::exists(record) && std::chrono::steady_clock::now() < until) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ulmora::testing::eventually([&] { return fs::exists(record); });
   std::ifstream in(record);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);

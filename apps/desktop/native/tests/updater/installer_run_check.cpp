@@ -54,10 +54,13 @@
 #include "lib/text_windows.h"
 #include "updater/installer.h"
 
+#include "../support/patience.h"
+
 using namespace ulmora;
 using namespace ulmora::updater;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using ulmora::testing::patience;
 
 namespace {
 
@@ -106,7 +109,7 @@ std::vector<std::string> read_record() {
   return lines;
 }
 
-bool wait_until(const std::function<bool()>& done, std::chrono::seconds limit) {
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   auto until = Clock::now() + limit;
   while (!done()) {
     if (Clock::now() >= until) return false;
@@ -128,7 +131,7 @@ void end_processes(const std::wstring& exe) {
     HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
     if (process == nullptr) continue;
     TerminateProcess(process, 1);
-    WaitForSingleObject(process, 10000);
+    WaitForSingleObject(process, static_cast<DWORD>(patience().count()));
     CloseHandle(process);
   }
   CloseHandle(snapshot);
@@ -163,9 +166,9 @@ HANDLE start(const fs::path& exe, const std::wstring& args = L"") {
 
 // Waits for a started process to end: its exit code, or -1 when it did not
 // end within the limit (then it is ended).
-long exit_code_of(HANDLE process, std::chrono::seconds limit = std::chrono::seconds(30)) {
+long exit_code_of(HANDLE process, std::chrono::milliseconds limit = patience()) {
   DWORD code = 0;
-  bool ended = WaitForSingleObject(process, static_cast<DWORD>(limit.count() * 1000)) == WAIT_OBJECT_0 &&
+  bool ended = WaitForSingleObject(process, static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0 &&
                GetExitCodeProcess(process, &code);
   if (!ended) TerminateProcess(process, 1);
   return ended ? static_cast<long>(code) : -1;
@@ -188,7 +191,7 @@ bool program_up() {
   HANDLE process = start(install_dir() / L"ulmora.exe");
   if (process == nullptr) return false;
   CloseHandle(process);
-  return wait_until([] { return fs::exists(record_path()); }, std::chrono::seconds(60));
+  return wait_until([] { return fs::exists(record_path()); }, patience());
 }
 
 // --- windows ---
@@ -248,7 +251,7 @@ std::string describe(const std::vector<Shown>& windows) {
 
 // Waits for a shown window that satisfies `want`; the last ones seen go to
 // `seen`.
-bool wait_window(const std::function<bool(const Shown&)>& want, std::chrono::seconds limit, Shown* found,
+bool wait_window(const std::function<bool(const Shown&)>& want, std::chrono::milliseconds limit, Shown* found,
                  std::string* seen) {
   return wait_until(
       [&] {
@@ -270,7 +273,7 @@ bool has(const std::wstring& text, const std::wstring& part) { return text.find(
 // Waits for a shown dialog box whose title or texts hold `part`: the
 // installer's page, or NSIS's error. (The console window of the stand-in
 // program, whose title is its path, is no dialog box.)
-bool wait_window_with(const std::wstring& part, std::chrono::seconds limit, Shown* found, std::string* seen) {
+bool wait_window_with(const std::wstring& part, std::chrono::milliseconds limit, Shown* found, std::string* seen) {
   return wait_window([&](const Shown& w) { return w.dialog && (has(w.title, part) || has(w.texts, part)); }, limit,
                      found, seen);
 }
@@ -382,11 +385,11 @@ void handover(const fs::path& setup) {
     // seen.
     std::string seen;
     Shown page;
-    bool shown = wait_window_with(L"Ulmora", std::chrono::seconds(60), &page, &seen);
+    bool shown = wait_window_with(L"Ulmora", patience(), &page, &seen);
     check(name + "the installer shows its progress (not silent)", shown, seen);
     if (shown) std::cout << "# seen " << describe({page}) << std::endl;
     end_processes(L"ulmora.exe");
-    bool restarted = wait_until([] { return fs::exists(record_path()); }, std::chrono::seconds(120));
+    bool restarted = wait_until([] { return fs::exists(record_path()); }, patience());
     std::vector<std::string> got = read_record();
     check(name + "the program starts again with exactly its arguments", restarted && got == row.args,
           restarted ? "got " + show(got) + ", want " + show(row.args) : "it was not started again");
@@ -410,12 +413,11 @@ void handover(const fs::path& setup) {
     end_processes(L"ulmora.exe");
     fs::remove(record_path());
     HANDLE installer = start(setup, std::wstring(L"/P /UPDATE /R /ARGS ") + token);
-    bool restarted =
-        installer != nullptr && wait_until([] { return fs::exists(record_path()); }, std::chrono::seconds(120));
+    bool restarted = installer != nullptr && wait_until([] { return fs::exists(record_path()); }, patience());
     std::vector<std::string> got = read_record();
     check(name, restarted && got.empty(), restarted ? "got " + show(got) : "it was not started again");
     if (installer != nullptr) {
-      WaitForSingleObject(installer, 30000);
+      WaitForSingleObject(installer, static_cast<DWORD>(patience().count()));
       CloseHandle(installer);
     }
   }
@@ -448,7 +450,7 @@ void handover(const fs::path& setup) {
   }
   std::string seen;
   Shown error;
-  bool refused = wait_window_with(L"integrity", std::chrono::seconds(60), &error, &seen);
+  bool refused = wait_window_with(L"integrity", patience(), &error, &seen);
   check(name, refused, seen);
   if (refused) PostMessageW(error.window, WM_CLOSE, 0, 0);
   end_processes(L"damaged-setup.exe");
@@ -465,7 +467,7 @@ void check_gave_up(const std::string& name, HWND window) {
         title = text_of(window);
         return says_completed(title) || has(title, kGaveUp);
       },
-      std::chrono::seconds(30));
+      patience());
   std::wstring texts;
   for (const auto& w : shown_windows()) {
     if (w.window == window) texts = w.texts;
@@ -503,7 +505,7 @@ void close_with_kapat_and_check_exit(const std::string& name, HWND window, HANDL
 HWND asked_at_once(const std::string& name, bool started) {
   Shown page;
   std::string seen;
-  if (!started || !wait_window_with(L"Ulmora", std::chrono::seconds(60), &page, &seen)) {
+  if (!started || !wait_window_with(L"Ulmora", patience(), &page, &seen)) {
     check(name + ": shows its first page", false, seen);
     return nullptr;
   }
@@ -567,12 +569,12 @@ void while_running(const fs::path& setup) {
     HANDLE installer = start(setup);
     Shown page;
     std::string seen;
-    if (installer != nullptr && wait_window_with(L"Ulmora", std::chrono::seconds(60), &page, &seen)) {
+    if (installer != nullptr && wait_window_with(L"Ulmora", patience(), &page, &seen)) {
       press(page.window, IDOK);
       Shown question;
       if (wait_window([](const Shown& w) { return has(w.texts, kAsk); }, std::chrono::seconds(30), &question, &seen)) {
         press(question.window, IDCANCEL);
-        wait_until([&] { return has(text_of(page.window), kGaveUp); }, std::chrono::seconds(30));
+        wait_until([&] { return has(text_of(page.window), kGaveUp); }, patience());
         close_with_kapat_and_check_exit(name, page.window, installer);
       } else {
         check(name + ": asks", false, seen);
@@ -591,7 +593,7 @@ void while_running(const fs::path& setup) {
     HANDLE installer = start(setup, L"/P /UPDATE");
     Shown page;
     std::string seen;
-    bool said = installer != nullptr && wait_window_with(L"Ulmora", std::chrono::seconds(60), &page, &seen) &&
+    bool said = installer != nullptr && wait_window_with(L"Ulmora", patience(), &page, &seen) &&
                 wait_window([&](const Shown& w) { return w.window == page.window && has(w.texts, kWaiting); },
                             std::chrono::seconds(20), nullptr, &seen);
     if (said) {
@@ -600,7 +602,7 @@ void while_running(const fs::path& setup) {
       check(name + ": \"Vazgeç\" works while it waits", enabled, "the button is off");
       press(page.window, IDCANCEL);
       // Well within the minute it would otherwise wait.
-      long code = exit_code_of(installer);
+      long code = exit_code_of(installer, std::chrono::seconds(30));
       check(name + ": ends at once with exit code 2", code == 2, exit_text(code));
     } else {
       check(name + ": says that it waits", false, seen);
@@ -618,7 +620,7 @@ void while_running(const fs::path& setup) {
     HWND page = asked_at_once(name, first != nullptr);
     if (page != nullptr) {
       press(page, IDCANCEL);
-      wait_until([&] { return !IsWindow(page); }, std::chrono::seconds(30));
+      wait_until([&] { return !IsWindow(page); }, patience());
     }
     // The copy's name: NSIS 3's, and NSIS 2's.
     end_processes(L"Un_A.exe");
@@ -632,7 +634,7 @@ void while_running(const fs::path& setup) {
     HANDLE installer = start(setup, L"/P /UPDATE");
     Shown page;
     std::string seen;
-    bool paged = wait_window_with(L"Ulmora", std::chrono::seconds(60), &page, &seen);
+    bool paged = wait_window_with(L"Ulmora", patience(), &page, &seen);
     if (!paged || installer == nullptr) {
       check(name + ": shows its progress", false, seen);
     } else {
@@ -641,7 +643,7 @@ void while_running(const fs::path& setup) {
       check(name + ": says at once that it waits for the program to close", said, seen);
       // Giving up takes the installer's minute of waiting.
       wait_until([&] { return has(text_of(page.window), kGaveUp) || says_completed(text_of(page.window)); },
-                 std::chrono::seconds(150));
+                 patience());
       check_gave_up(name, page.window);
       close_and_check_exit(name, page.window, installer);
     }
@@ -682,7 +684,7 @@ std::wstring shortcut_target(const fs::path& lnk) {
 
 // Runs a command line and waits for it; its exit code, or -1 when it did
 // not end within the limit (then it is ended).
-long run_command(const std::wstring& command, std::chrono::seconds limit) {
+long run_command(const std::wstring& command, std::chrono::milliseconds limit) {
   std::wstring line = command;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -714,7 +716,7 @@ std::string missing_installation(const fs::path& dir) {
 
 // The folder is gone; the uninstaller's file goes right after its run ends.
 bool gone(const fs::path& dir) {
-  return wait_until([&] { return !fs::exists(dir); }, std::chrono::seconds(30));
+  return wait_until([&] { return !fs::exists(dir); }, patience());
 }
 
 void same_folder(const fs::path& setup);
@@ -731,7 +733,7 @@ void quiet(const fs::path& setup) {
   {
     const std::string name = "the quiet uninstall while the program runs";
     const std::uintmax_t size = fs::file_size(dir / L"ulmora.exe");
-    long code = run_command(quiet_uninstall, std::chrono::seconds(180));
+    long code = run_command(quiet_uninstall, patience());
     check(name + ": ends with exit code 2", code == 2, exit_text(code));
     std::string missing = missing_installation(dir);
     std::error_code ec;
@@ -742,7 +744,7 @@ void quiet(const fs::path& setup) {
   {
     const std::string name = "the quiet uninstall once the program has ended";
     end_processes(L"ulmora.exe");
-    long code = run_command(quiet_uninstall, std::chrono::seconds(180));
+    long code = run_command(quiet_uninstall, patience());
     check(name + ": ends with exit code 0", code == 0, exit_text(code));
     bool entry_left = !install_location().empty(), shortcut_left = fs::exists(shortcut_path());
     bool program_left = fs::exists(dir / L"ulmora.exe") || fs::exists(dir / L"WebView2Loader.dll");
@@ -761,8 +763,8 @@ void quiet(const fs::path& setup) {
   fs::remove_all(second_root, ec);
   {
     const std::string name = "an install into a second folder";
-    long first = run_command(L"\"" + setup.wstring() + L"\" /S", std::chrono::seconds(180));
-    long again = run_command(L"\"" + setup.wstring() + L"\" /S /D=" + second.wstring(), std::chrono::seconds(180));
+    long first = run_command(L"\"" + setup.wstring() + L"\" /S", patience());
+    long again = run_command(L"\"" + setup.wstring() + L"\" /S /D=" + second.wstring(), patience());
     check(name + ": both installs end with exit code 0", first == 0 && again == 0,
           std::to_string(first) + ", " + std::to_string(again));
     std::string missing = missing_installation(second);
@@ -780,8 +782,7 @@ void quiet(const fs::path& setup) {
     for (const wchar_t* file : {L"ulmora.exe", L"WebView2Loader.dll", L"uninstall.exe"}) {
       fs::copy_file(second / file, copy / file, ec);
     }
-    long code = run_command(L"\"" + (copy / L"uninstall.exe").wstring() + L"\" /S _?=" + copy.wstring(),
-                            std::chrono::seconds(180));
+    long code = run_command(L"\"" + (copy / L"uninstall.exe").wstring() + L"\" /S _?=" + copy.wstring(), patience());
     check(name + ": removes its own folder", code == 0 && gone(copy),
           exit_text(code) + (fs::exists(copy) ? ", the folder stays" : ""));
     std::string missing = missing_installation(second);
@@ -791,7 +792,7 @@ void quiet(const fs::path& setup) {
 
   {
     const std::string name = "the second folder's quiet uninstall";
-    long code = run_command(entry_value(L"QuietUninstallString"), std::chrono::seconds(180));
+    long code = run_command(entry_value(L"QuietUninstallString"), patience());
     check(name + ": ends with exit code 0 and removes the installation",
           code == 0 && install_location().empty() && !fs::exists(shortcut_path()) && gone(second), exit_text(code));
     check(name + ": removes the empty parents the installer made", gone(second_root),

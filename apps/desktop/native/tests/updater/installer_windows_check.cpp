@@ -18,6 +18,8 @@
 #include "updater/installer.h"
 #include "updater/installer_windows.h"
 
+#include "../support/patience.h"
+
 using namespace ulmora::updater;
 namespace fs = std::filesystem;
 
@@ -71,10 +73,7 @@ int main() {
   try {
     system.launch(command);
     fs::path record = dir / "record.txt";
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(record) && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    ulmora::testing::eventually([&] { return fs::exists(record); });
     std::ifstream in(record);
     std::vector<std::string> got;
     for (std::string line; std::getline(in, line);) got.push_back(line);

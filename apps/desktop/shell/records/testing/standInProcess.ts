@@ -9,6 +9,7 @@ import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { PATIENCE_MS } from '../../testing/patience';
 
 const HERE = dirname(fileURLToPath(import.meta.url));
 const ROOT = resolve(HERE, '../../../../..');
@@ -21,7 +22,7 @@ const ENTRY = join(HERE, 'standInMain.mjs');
  * data), but a run starts one per worker slot at once, beside the workers'
  * own start, and on a machine whose cores are all taken that can pass a minute.
  */
-export const STAND_IN_START_MS = 150_000;
+export const STAND_IN_START_MS = PATIENCE_MS;
 /** Lines of the stand-in's output kept for the message of a failure. */
 const KEPT_LINES = 200;
 

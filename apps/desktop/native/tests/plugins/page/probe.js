@@ -21,7 +21,6 @@
       return error;
     }
   };
-  const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
   await check('app_version', async () => {
     const v = await bridge.invoke('plugin:app|version', {});
@@ -30,11 +29,12 @@
 
   await check('zoom_scales_the_page', async () => {
     const before = window.innerWidth;
+    // The page learns of a zoom once the window has laid it out again.
     await bridge.invoke('plugin:webview|set_webview_zoom', { label: 'main', value: 1.5 });
-    await wait(300);
+    await window.__patience.until(() => window.innerWidth !== before);
     const zoomed = window.innerWidth;
     await bridge.invoke('plugin:webview|set_webview_zoom', { label: 'main', value: 1 });
-    await wait(300);
+    await window.__patience.until(() => window.innerWidth !== zoomed);
     const back = window.innerWidth;
     return Math.abs(zoomed * 1.5 - before) <= 2 && back === before
       ? true

@@ -19,14 +19,7 @@
     }
   };
   const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  // Polls until ready() holds; false once limitMs have passed without it.
-  const waitUntil = async (ready, limitMs) => {
-    for (let waited = 0; !ready(); waited += 50) {
-      if (waited >= limitMs) return false;
-      await wait(50);
-    }
-    return true;
-  };
+  const waitUntil = (ready) => window.__patience.until(ready);
   // Whether a spinner shows, and whether its turn has begun.
   const spinnerState = (spinner) => {
     const turn = spinner.getAnimations().find((animation) => animation.animationName === 'ui-spin');
@@ -40,7 +33,7 @@
     // The stylesheet linked from the head holds the first paint back until it
     // has loaded, so it must carry the palettes that the scheme above selects.
     const link = document.querySelector('head > link[rel="stylesheet"]');
-    if (!(await waitUntil(() => !link || link.sheet, 30000))) return 'the linked stylesheet did not load';
+    if (!(await waitUntil(() => !link || link.sheet))) return 'the linked stylesheet did not load';
     const grounds = link
       ? [...link.sheet.cssRules]
           .filter((rule) => /data-theme/.test(rule.selectorText || '') && rule.style.getPropertyValue('--ground'))
@@ -65,7 +58,7 @@
     const shown = await waitUntil(() => {
       state = spinnerState(spinner);
       return state.opacity === '1' && state.turning;
-    }, 30000);
+    });
     spinner.remove();
     return shown ? true : 'a spinner kept on the page: ' + JSON.stringify(state);
   });
@@ -123,7 +116,7 @@
     // The program starts once the page has loaded and then shows its sign-in
     // screen at "/", replacing the address: wait for it before watching it.
     const signIn = () => [...document.querySelectorAll('button')].some((b) => b.textContent.trim() === 'Giriş yap');
-    if (!(await waitUntil(signIn, 60000))) return 'the sign-in screen did not show';
+    if (!(await waitUntil(signIn))) return 'the sign-in screen did not show';
     const start = location.href;
     location.href = 'http://127.0.0.1:59999/leave';
     await wait(300);
@@ -191,7 +184,7 @@
       '<script>parent.__printFrameRan = true;</script></body></html>';
     document.body.appendChild(frame);
     try {
-      if (!(await waitUntil(() => loaded, 30000))) return 'the print frame did not load';
+      if (!(await waitUntil(() => loaded))) return 'the print frame did not load';
       const printed = frame.contentDocument;
       const label = printed && printed.querySelector('.label');
       const found = {
