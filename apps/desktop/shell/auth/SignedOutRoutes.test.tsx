@@ -106,23 +106,19 @@ describe('the signed-out screens', () => {
     ['a signed-in section with its query', '/contacts?q=ali', null],
     ['the sign-up path written otherwise', '/Sign-Up/', 'Hesap oluştur'],
     ['the reset path with a trailing slash', '/forgot/', 'Şifre sıfırlama'],
-  ])(
-    'take %s as the router did',
-    async (_name, path, screenHeading) => {
-      mount(path);
-      const start = window.history.length;
-      if (screenHeading) {
-        await heading(screenHeading);
-        expect(where()).toBe(path);
-      } else {
-        await signInShown();
-        // Replaced, not added to: back does not lead to the unknown path.
-        await waitFor(() => expect(where()).toBe('/'));
-        expect(window.history.length).toBe(start);
-      }
-    },
-    20_000,
-  );
+  ])('take %s as the router did', async (_name, path, screenHeading) => {
+    mount(path);
+    const start = window.history.length;
+    if (screenHeading) {
+      await heading(screenHeading);
+      expect(where()).toBe(path);
+    } else {
+      await signInShown();
+      // Replaced, not added to: back does not lead to the unknown path.
+      await waitFor(() => expect(where()).toBe('/'));
+      expect(window.history.length).toBe(start);
+    }
+  });
 
   it('leave a click with a modifier, another button or another target to the browser', async () => {
     mount('/');
