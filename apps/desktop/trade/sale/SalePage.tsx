@@ -122,12 +122,15 @@ export function SalePage() {
   // (the refresh after a lost answer, the sidebar's branch switch, which
   // empties the cache) never starts the wizard afresh: that would drop the
   // basket and the key of a sale the API may already have booked.
-  const [kept, keep] = useState<SaleStart | null>(null);
+  // Kept per address, so that going from one unit's sale to another's starts anew.
+  const from = itemId ? `item:${itemId}` : productId ? `product:${productId}` : '';
+  const [kept, keep] = useState<{ from: string; start: SaleStart } | null>(null);
   const ready = read.status === 'ready' ? read.start : null;
+  const keptStart = kept?.from === from ? kept.start : null;
   useEffect(() => {
-    if (kept === null && ready !== null) keep(() => ready);
-  }, [kept, ready]);
-  const start = kept ?? ready;
+    if (keptStart === null && ready !== null) keep({ from, start: ready });
+  }, [keptStart, ready, from]);
+  const start = keptStart ?? ready;
 
   if (start) return <SaleBranchFrame start={start} />;
   if (read.status === 'error') return <ErrorView message={errorText(read.error)} onRetry={read.retry} />;
