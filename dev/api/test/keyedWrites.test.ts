@@ -285,6 +285,101 @@ describe('a kept answer', () => {
     expect(again).toMatchObject({ status: 200, body: sold.body });
     expect(s.store.state.sales).toHaveLength(sales);
   });
+  describe('stands when the record it names was deleted since', () => {
+    /** A customer of his own, so that what the test books alone decides his balance. */
+    const newCustomer = async (api: Api, name: string) => {
+      const made = await api.post(shop('/contacts'), { name });
+      expect(made.status, JSON.stringify(made.body)).toBe(200);
+      return made.body.contact.id as string;
+    };
+    const productSale = async (api: Api, contactId: string, payments: { amount: number; method: string }[]) => {
+      const product = (await api.get(shop(`/products?branchId=${MERKEZ}`))).body.products.find(
+        (p: { units: number }) => p.units > 0,
+      ) as { id: string };
+      return { branchId: MERKEZ, contactId, lines: [{ productId: product.id, quantity: 1, price: 2_000 }], payments };
+    };
+    const deleted: Array<[string, (api: Api) => Promise<{ path: string; body: unknown; contactId: string }>]> = [
+      [
+        'a sale paid in full, its buyer deleted',
+        async (api) => {
+          const contactId = await newCustomer(api, 'Silinen Alıcı');
+          return {
+            path: shop('/sales'),
+            body: await productSale(api, contactId, [{ amount: 2_000, method: 'cash' }]),
+            contactId,
+          };
+        },
+      ],
+      [
+        'an account payment that settled the account, its payer deleted',
+        async (api) => {
+          const contactId = await newCustomer(api, 'Borcunu Kapatan');
+          const onCredit = await api.post(shop('/sales'), await productSale(api, contactId, []));
+          expect(onCredit.status, JSON.stringify(onCredit.body)).toBe(200);
+          return {
+            path: shop(`/contacts/${contactId}/payments`),
+            body: { branchId: MERKEZ, amount: 2_000, method: 'cash' },
+            contactId,
+          };
+        },
+      ],
+    ];
+
+    it.each(deleted)('%s: the resend gets the first answer and books nothing', async (_, write) => {
+      const s = standIn();
+      const owner = await as(s, 'owner');
+      const { path, body, contactId } = await write(owner);
+      const key = { 'Idempotency-Key': 'kept-after-delete-0001' };
+      const first = await owner.post(path, body, key);
+      expect(first.status, JSON.stringify(first.body)).toBeLessThan(300);
+      // Nothing is owed either way, so the contact may go.
+      expect((await owner.delete(shop(`/contacts/${contactId}`))).status).toBe(204);
+      // A new write names a contact that is gone: that is the record's state, not the caller's access.
+      expect((await owner.post(path, body)).body).toEqual({ error: { code: 'not_found' } });
+
+      const state = structuredClone(s.store.state);
+      expect(await owner.post(path, body, key)).toMatchObject({ status: first.status, body: first.body });
+      expect(s.store.state).toEqual(state);
+    });
+  });
+});
+
+describe('one key and body are one write however the route is spelled', () => {
+  /** The first "-" of an id written as a percent escape. */
+  const escapeDash = (id: string, escape: string) => id.replace('-', escape);
+
+  it('books a repair payment once: every spelling of its route gets the first answer or the refusal a new write gets', async () => {
+    const s = standIn();
+    const owner = await as(s, 'owner');
+    const repair = openTicket(s, MERKEZ).id;
+    const body = { amount: 5_000, method: 'cash' };
+    const key = 'spelling-0001';
+    const payments = () => s.store.state.payments.filter((p) => p.repairId === repair).length;
+    const before = payments();
+    const first = await owner.post(shop(`/repairs/${repair}/payments`), body, { 'Idempotency-Key': key });
+    expect(first.status, JSON.stringify(first.body)).toBe(200);
+
+    const kept = { status: first.status, body: first.body };
+    const spellings: Array<[string, string, Record<string, string>, unknown]> = [
+      ['as the client sends it', shop(`/repairs/${repair}/payments`), {}, kept],
+      ['the last segment escaped', shop(`/repairs/${repair}/%70ayments`), {}, kept],
+      ['"%2D" in the repair\'s id', shop(`/repairs/${escapeDash(repair, '%2D')}/payments`), {}, kept],
+      ['"%2d" in the shop\'s id', `/v1/shops/${escapeDash(SHOP, '%2d')}/repairs/${repair}/payments`, {}, kept],
+      ['the shops segment escaped', `/v1/%73hops/${SHOP}/repairs/${repair}/payments`, {}, kept],
+      [
+        'the shops segment escaped, under a branch header the first send did not carry',
+        `/v1/%73hops/${SHOP}/repairs/${repair}/payments`,
+        { 'x-branch-id': MERKEZ },
+        { status: 409, body: { error: { code: 'idempotency_key_reused' } } },
+      ],
+    ];
+    for (const [name, path, headers, expected] of spellings) {
+      expect(await owner.post(path, body, { ...headers, 'Idempotency-Key': key }), name).toMatchObject(
+        expected as object,
+      );
+    }
+    expect(payments()).toBe(before + 1);
+  });
 });
 
 describe('one key and body are one write whatever the branch header of the resend', () => {

@@ -13,6 +13,12 @@ export class ApiFailure extends Error {
     readonly code: string,
     readonly status: ContentfulStatusCode,
     readonly details?: unknown,
+    /**
+     * The refusal is about who the caller is or what he may reach (his
+     * sign-in, role, membership or branches, the shop closed), not about the
+     * state of the records he names: a kept answer is withheld only for these.
+     */
+    readonly access = false,
   ) {
     super(code);
   }
@@ -36,6 +42,11 @@ const statusOf: Record<string, ContentfulStatusCode> = {
 /** Throws the refusal with the status that belongs to its code (409 for the business conflicts). */
 export function fail(code: ApiErrorCode, details?: unknown): never {
   throw new ApiFailure(code, statusOf[code] ?? 409, details);
+}
+
+/** Throws a refusal of the caller's access (see `ApiFailure.access`) with the status of its code. */
+export function deny(code: ApiErrorCode, details?: unknown): never {
+  throw new ApiFailure(code, statusOf[code] ?? 409, details, true);
 }
 
 export function errorBody(code: string, details?: unknown) {

@@ -97,14 +97,30 @@ export function writeTransaction(store: Store, committed: () => void = () => {})
 
 const KEY_HEADER = 'idempotency-key';
 
-/** Refusals about who may write or what he may reach: a new write refused so refuses a resend too. */
-const ACCESS_REFUSALS = new Set([401, 403, 404, 410]);
+/** What a keyed write is: the caller, and the route and record that the router matched, however the path was spelled. */
+export interface KeyedCall {
+  caller: string;
+  /** The contract's name of the route. */
+  route: string;
+  /** Its path parameters, decoded. */
+  params: Record<string, string>;
+  /** A shop's route, whose x-branch-id decides where the write books. */
+  shopRoute: boolean;
+}
+
+/** A keyed write tried again as a new one: its answer, and whether it was refused for the caller's access. */
+export interface Trial {
+  answer: Response;
+  accessRefused: boolean;
+}
 
 /**
  * A keyed write of the contract sent with an "Idempotency-Key" is booked
  * once. The first successful answer is kept under the caller, the route and
- * the key, with a fingerprint of what decides the booking: the body and, on a
- * shop's routes, the branch that x-branch-id names. A resend with the same key
+ * record and the key, with a fingerprint of what decides the booking: the body
+ * and, on a shop's routes, the branch that x-branch-id names. The route and
+ * record are those the router matched, so a path spelled with percent escapes
+ * finds the answer its plain spelling kept. A resend with the same key
  * and fingerprint gets the kept answer and books nothing. One with another
  * body, or under another branch header (or first without one, then with one),
  * is a changed write: refused as `idempotency_key_reused`, and booked
@@ -116,14 +132,14 @@ const ACCESS_REFUSALS = new Set([401, 403, 404, 410]);
  * and when that is refused for who the caller is or what he may reach (a
  * member removed or moved off the branch, a shop closed), the resend gets that
  * refusal. The trial's other refusals (the ticket delivered, the unit sold by
- * the first booking) are what the kept answer is for.
+ * the first booking, the buyer deleted since) are what the kept answer is for.
  */
 export async function keyedWrite(
   store: Store,
   c: Context,
-  caller: string,
+  call: KeyedCall,
   write: () => Promise<Response>,
-  tryAgain: (request: Request) => Promise<Response>,
+  tryAgain: (request: Request) => Promise<Trial>,
 ): Promise<Response> {
   const key = c.req.header(KEY_HEADER);
   if (key === undefined) return write();
@@ -135,15 +151,14 @@ export async function keyedWrite(
       400,
     );
   }
-  const path = new URL(c.req.url).pathname;
-  const slot = `${caller} ${c.req.method} ${path} ${key}`;
+  const slot = `${call.caller} ${call.route} ${JSON.stringify(call.params)} ${key}`;
   const text = await c.req.text();
-  const branch = path.startsWith('/v1/shops/') ? (c.req.header('x-branch-id') ?? '').toLowerCase() : '';
+  const branch = call.shopRoute ? (c.req.header('x-branch-id') ?? '').toLowerCase() : '';
   const fingerprint = createHash('sha256').update(`${branch}\n${text}`).digest('hex');
   const stored = store.state.idempotency[slot];
   if (stored) {
     const trial = await tryAgain(withoutKey(c, text));
-    if (ACCESS_REFUSALS.has(trial.status)) return trial;
+    if (trial.accessRefused) return trial.answer;
     // Not an input error: the values may well be right, only the key is
     // spent. The client tells the clerk that the first attempt stands.
     if (stored.fingerprint !== fingerprint) return c.json(errorBody('idempotency_key_reused'), 409);

@@ -1,4 +1,4 @@
-import { fail } from '../http/errors.ts';
+import { deny, fail } from '../http/errors.ts';
 import type { Store } from '../store/store.ts';
 import type { BranchRecord, MembershipRecord, Role, ShopRecord, UserRecord } from '../store/types.ts';
 
@@ -50,27 +50,27 @@ export function openShop(
   branchHeader: string | undefined,
   write: boolean,
 ): ShopScope {
-  if (!UUID.test(shopId)) fail('shop_not_found');
+  if (!UUID.test(shopId)) deny('shop_not_found');
   const shop = store.state.shops.find((s) => s.id === shopId);
-  if (!shop) fail('shop_not_found');
+  if (!shop) deny('shop_not_found');
   const membership = activeMembership(store, user.id, shopId);
   // Only administrators look into shops that are not theirs; the sales team
   // works from the back-office lists and reads none of a shop's records.
-  if (!membership && !user.isPlatformAdmin) fail('forbidden');
-  if (shop.deletedAt && !user.isPlatformAdmin) fail('shop_deleted');
+  if (!membership && !user.isPlatformAdmin) deny('forbidden');
+  if (shop.deletedAt && !user.isPlatformAdmin) deny('shop_deleted');
   const all = shopBranches(store, shopId);
   const viewOnly = !membership || !!shop.deletedAt;
   const role: Role = membership ? membership.role : 'owner';
   const branches =
     !membership || membership.role === 'owner' ? all : all.filter((b) => membership.branchIds.includes(b.id));
-  if (write && viewOnly) fail('forbidden', { reason: 'view only' });
+  if (write && viewOnly) deny('forbidden', { reason: 'view only' });
 
   let selectedBranchId: string | null = null;
   if (branchHeader !== undefined && branchHeader !== '') {
     if (!UUID.test(branchHeader))
       fail('validation_failed', { issues: [{ path: ['x-branch-id'], message: 'invalid UUID' }] });
     const branch = branches.find((b) => b.id === branchHeader.toLowerCase());
-    if (!branch) fail('forbidden', { reason: 'branch not available' });
+    if (!branch) deny('forbidden', { reason: 'branch not available' });
     selectedBranchId = branch.id;
   }
   const scopeBranchIds = new Set(selectedBranchId ? [selectedBranchId] : branches.map((b) => b.id));
@@ -89,7 +89,7 @@ export function openShop(
 }
 
 export function requireRole(scope: ShopScope, ...roles: Role[]) {
-  if (!roles.includes(scope.role)) fail('forbidden', { reason: 'role' });
+  if (!roles.includes(scope.role)) deny('forbidden', { reason: 'role' });
 }
 
 /** A branch of the shop that this caller may use; `forNew` also refuses a closed one (no new records there). */
@@ -97,7 +97,7 @@ export function usableBranch(scope: ShopScope, branchId: string, forNew = true):
   const branch = scope.branches.find((b) => b.id === branchId);
   if (!branch) {
     if (scope.store.state.branches.some((b) => b.id === branchId && b.shopId === scope.shop.id))
-      fail('forbidden', { reason: 'branch not available' });
+      deny('forbidden', { reason: 'branch not available' });
     fail('validation_failed', { issues: [{ path: ['branchId'], message: 'unknown branch' }] });
   }
   if (forNew && branch.closed) fail('branch_closed');
@@ -112,6 +112,17 @@ export function inScope(scope: ShopScope, branchId: string) {
 /** A record of a branch the caller may use at all (ignores the x-branch-id narrowing: opening a record by id works across the selection). */
 export function canSee(scope: ShopScope, branchId: string) {
   return scope.branches.some((b) => b.id === branchId);
+}
+
+/**
+ * A record of the shop that the caller may open: one that does not exist is
+ * `not_found`; one of a branch that is not his is `not_found` too, so that he
+ * learns nothing of it, but as a refusal of his access.
+ */
+export function reachable<T extends { branchId: string }>(scope: ShopScope, record: T | undefined): T {
+  if (!record) fail('not_found');
+  if (!canSee(scope, record.branchId)) deny('not_found');
+  return record;
 }
 
 export function userName(store: Store, userId: string | null): string {

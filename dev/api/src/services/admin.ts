@@ -1,5 +1,5 @@
 import { digitsOnly } from '../../../../apps/desktop/domain/identifiers.ts';
-import { fail } from '../http/errors.ts';
+import { deny, fail } from '../http/errors.ts';
 import type { Store } from '../store/store.ts';
 import type { FinanceEntryRecord, ShopRecord, UserRecord } from '../store/types.ts';
 import { isPlatformUser, shopBranches } from './access.ts';
@@ -22,7 +22,7 @@ import type {
  */
 
 export function requirePlatform(user: UserRecord, adminOnly: boolean) {
-  if (adminOnly ? !user.isPlatformAdmin : !isPlatformUser(user)) fail('forbidden', { reason: 'platform role' });
+  if (adminOnly ? !user.isPlatformAdmin : !isPlatformUser(user)) deny('forbidden', { reason: 'platform role' });
 }
 
 const trCollator = new Intl.Collator('tr-TR');

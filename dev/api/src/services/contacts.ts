@@ -1,7 +1,7 @@
 import { digitsOnly } from '../../../../apps/desktop/domain/identifiers.ts';
 import { fail } from '../http/errors.ts';
 import type { ContactRecord, PaymentRecord } from '../store/types.ts';
-import { requireRole, usableBranch, type ShopScope } from './access.ts';
+import { reachable, requireRole, usableBranch, type ShopScope } from './access.ts';
 import { notePersonalRead } from './audit.ts';
 import { balances, ledgerByContact } from './ledger.ts';
 import { markVoided, newPayment } from './records.ts';
@@ -145,8 +145,10 @@ export function takeAccountPayment(scope: ShopScope, contactId: string, input: A
 
 /** Voids a payment (of a repair or an account); a deal's payments go with the deal's own void. */
 export function voidPayment(scope: ShopScope, paymentId: string, reason: string | undefined) {
-  const payment = scope.store.state.payments.find((p) => p.id === paymentId && p.shopId === scope.shop.id);
-  if (!payment || !scope.branches.some((b) => b.id === payment.branchId)) notFound();
+  const payment = reachable(
+    scope,
+    scope.store.state.payments.find((p) => p.id === paymentId && p.shopId === scope.shop.id),
+  );
   if (payment.voidedAt) fail('payment_voided');
   if (payment.saleId || payment.purchaseId) fail('payment_of_deal');
   markVoided(scope, payment, reason && reason.length > 0 ? reason : null);

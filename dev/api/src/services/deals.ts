@@ -10,7 +10,7 @@ import type {
   SaleLineRecord,
   SaleRecord,
 } from '../store/types.ts';
-import { branchName, canSee, inScope, usableBranch, userName, type ShopScope } from './access.ts';
+import { branchName, inScope, reachable, usableBranch, userName, type ShopScope } from './access.ts';
 import { notePersonalRead } from './audit.ts';
 import { findContact } from './contacts.ts';
 import { createUnit, deviceText, findItem } from './items.ts';
@@ -304,15 +304,17 @@ export function createProductPurchase(scope: ShopScope, input: ProductPurchaseIn
 }
 
 function findSale(scope: ShopScope, saleId: string) {
-  const sale = scope.store.state.sales.find((s) => s.id === saleId && s.shopId === scope.shop.id);
-  if (!sale || !canSee(scope, sale.branchId)) notFound();
-  return sale;
+  return reachable(
+    scope,
+    scope.store.state.sales.find((s) => s.id === saleId && s.shopId === scope.shop.id),
+  );
 }
 
 function findPurchase(scope: ShopScope, purchaseId: string) {
-  const purchase = scope.store.state.purchases.find((p) => p.id === purchaseId && p.shopId === scope.shop.id);
-  if (!purchase || !canSee(scope, purchase.branchId)) notFound();
-  return purchase;
+  return reachable(
+    scope,
+    scope.store.state.purchases.find((p) => p.id === purchaseId && p.shopId === scope.shop.id),
+  );
 }
 
 /** The last live deal that moved a unit, of either kind. */

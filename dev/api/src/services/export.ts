@@ -8,7 +8,7 @@ import {
 } from '../../../../apps/desktop/domain/enums.ts';
 import { formatPhone } from '../../../../apps/desktop/domain/identifiers.ts';
 import { deviceTexts } from '../../../../apps/desktop/domain/texts/deviceTexts.ts';
-import { fail } from '../http/errors.ts';
+import { deny, fail } from '../http/errors.ts';
 import { branchName, inScope, requireRole, type ShopScope } from './access.ts';
 import { notePersonalRead } from './audit.ts';
 import { deviceText } from './items.ts';
@@ -152,7 +152,7 @@ export async function buildWorkbook(scope: ShopScope, options: ExportOptions): P
   requireRole(scope, 'owner');
   // Sellers' national ids go to the shop's owner alone; an administrator
   // looking into the shop reads as its owner but is not one.
-  if (options.nationalIds && scope.platformView) fail('forbidden', { reason: 'national ids go to the owner alone' });
+  if (options.nationalIds && scope.platformView) deny('forbidden', { reason: 'national ids go to the owner alone' });
   const { store } = scope;
   const { state } = store;
   const shopId = scope.shop.id;

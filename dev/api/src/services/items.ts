@@ -2,8 +2,8 @@ import { registrationLockUntil, simDaysLeft } from '../../../../apps/desktop/dom
 import { fail } from '../http/errors.ts';
 import type { Store } from '../store/store.ts';
 import type { IdentifierRecord, ItemRecord, Ownership } from '../store/types.ts';
-import { canSee, type ShopScope } from './access.ts';
-import { istanbulToday, notFound } from './util.ts';
+import { reachable, type ShopScope } from './access.ts';
+import { istanbulToday } from './util.ts';
 import type { NewUnitInput } from './inputs.ts';
 
 export function storageText(gb: number): string {
@@ -18,9 +18,10 @@ export function deviceText(store: Store, item: ItemRecord): string {
 }
 
 export function findItem(scope: ShopScope, itemId: string): ItemRecord {
-  const item = scope.store.state.items.find((i) => i.id === itemId && i.shopId === scope.shop.id);
-  if (!item || !canSee(scope, item.branchId)) notFound();
-  return item;
+  return reachable(
+    scope,
+    scope.store.state.items.find((i) => i.id === itemId && i.shopId === scope.shop.id),
+  );
 }
 
 /** The unit of the shop that carries this identifier, if any. */

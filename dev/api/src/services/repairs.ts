@@ -4,7 +4,7 @@ import { digitsOnly, normalizeSerial } from '../../../../apps/desktop/domain/ide
 import { fail } from '../http/errors.ts';
 import type { Store } from '../store/store.ts';
 import type { PasscodeValue, PaymentRecord, RepairRecord } from '../store/types.ts';
-import { canSee, inScope, userName, usableBranch, type ShopScope } from './access.ts';
+import { inScope, reachable, userName, usableBranch, type ShopScope } from './access.ts';
 import { notePersonalRead } from './audit.ts';
 import { findContact } from './contacts.ts';
 import { createUnit, deviceText, findItem } from './items.ts';
@@ -31,9 +31,10 @@ const VIEW_STATUSES: Record<string, (r: RepairRecord) => boolean> = {
 };
 
 export function findRepair(scope: ShopScope, repairId: string): RepairRecord {
-  const repair = scope.store.state.repairs.find((r) => r.id === repairId && r.shopId === scope.shop.id);
-  if (!repair || !canSee(scope, repair.branchId)) notFound();
-  return repair;
+  return reachable(
+    scope,
+    scope.store.state.repairs.find((r) => r.id === repairId && r.shopId === scope.shop.id),
+  );
 }
 
 function newTrackCode() {

@@ -1,5 +1,5 @@
 import { randomInt } from 'node:crypto';
-import { fail } from '../http/errors.ts';
+import { deny, fail } from '../http/errors.ts';
 import type { Store } from '../store/store.ts';
 import type { InvitationRecord, MembershipRecord, Role, ShopRecord, UserRecord } from '../store/types.ts';
 import { activeMembership, requireRole, shopBranches, type ShopScope } from './access.ts';
@@ -113,7 +113,7 @@ export function acceptInvitation(store: Store, user: UserRecord, code: string) {
   if (!invitation || !shop || shop.deletedAt) fail('invitation_invalid');
   if (activeMembership(store, user.id, shop.id)) fail('already_member');
   // A look into a shop gives no way in: the code, left unused, stays the invitee's.
-  if (user.isPlatformAdmin && lookingInto(store, user.id, shop.id)) fail('forbidden', { reason: 'viewing' });
+  if (user.isPlatformAdmin && lookingInto(store, user.id, shop.id)) deny('forbidden', { reason: 'viewing' });
   const existing = new Set(shopBranches(store, shop.id).map((b) => b.id));
   store.state.memberships.push({
     id: store.newId(),
@@ -266,13 +266,13 @@ export function listInvitations(scope: ShopScope) {
 
 export function createInvitation(scope: ShopScope, input: InvitationInput) {
   requireRole(scope, 'owner', 'manager');
-  if (scope.role === 'manager' && input.role !== 'staff') fail('forbidden', { reason: 'managers invite staff only' });
+  if (scope.role === 'manager' && input.role !== 'staff') deny('forbidden', { reason: 'managers invite staff only' });
   const managed = managedBranchIds(scope);
   for (const id of input.branchIds) {
     if (!scope.store.state.branches.some((b) => b.id === id && b.shopId === scope.shop.id)) {
       fail('validation_failed', { issues: [{ path: ['branchIds'], message: 'unknown branch' }] });
     }
-    if (!managed.has(id)) fail('forbidden', { reason: 'branch not available' });
+    if (!managed.has(id)) deny('forbidden', { reason: 'branch not available' });
   }
   const now = scope.store.now();
   const invitation = {
@@ -297,7 +297,7 @@ export function cancelInvitation(scope: ShopScope, invitationId: string) {
     (i) => i.id === invitationId && i.shopId === scope.shop.id && !i.cancelledAt && !i.usedAt,
   );
   if (!invitation) notFound();
-  if (!managesInvitation(scope, invitation)) fail('forbidden');
+  if (!managesInvitation(scope, invitation)) deny('forbidden');
   invitation.cancelledAt = scope.store.nowIso();
 }
 
@@ -340,7 +340,7 @@ function editableMember(scope: ShopScope, memberId: string): MembershipRecord {
 export function updateMember(scope: ShopScope, memberId: string, input: MemberUpdateInput) {
   const member = editableMember(scope, memberId);
   if (input.role !== undefined && input.role !== member.role) {
-    if (scope.role !== 'owner') fail('forbidden', { reason: 'only the owner changes roles' });
+    if (scope.role !== 'owner') deny('forbidden', { reason: 'only the owner changes roles' });
     member.role = input.role;
   }
   if (input.branchIds !== undefined) {
@@ -349,7 +349,7 @@ export function updateMember(scope: ShopScope, memberId: string, input: MemberUp
       fail('validation_failed', { issues: [{ path: ['branchIds'], message: 'unknown branch' }] });
     if (scope.role === 'manager') {
       const mine = managedBranchIds(scope);
-      if (input.branchIds.some((id) => !mine.has(id))) fail('forbidden', { reason: 'branch not available' });
+      if (input.branchIds.some((id) => !mine.has(id))) deny('forbidden', { reason: 'branch not available' });
     }
     member.branchIds = [...new Set(input.branchIds)];
   }

@@ -68,6 +68,11 @@ export class Store {
     }
   }
 
+  /** A deep copy of the state as it stands, for work that must not touch it. */
+  snapshot(): State {
+    return structuredClone(this.state);
+  }
+
   replace(state: State) {
     this.state = state;
     this.changed();

@@ -15,8 +15,8 @@ import { digitsOnly, normalizeSerial } from '../../../../apps/desktop/domain/ide
 import { bearer } from '../auth/routes.ts';
 import type { TokenSigner } from '../auth/tokens.ts';
 import { Bus } from '../bus.ts';
-import { ApiFailure, errorHandler, fail } from '../http/errors.ts';
-import { keyedWrite } from '../http/middleware.ts';
+import { ApiFailure, deny, errorHandler, fail } from '../http/errors.ts';
+import { keyedWrite, type Trial } from '../http/middleware.ts';
 import type { AppOptions } from '../options.ts';
 import * as admin from '../services/admin.ts';
 import { openShop, type ShopScope } from '../services/access.ts';
@@ -106,8 +106,8 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
       ? store.state.authSessions.find((s) => s.id === claims.sessionId && s.userId === claims.sub && !s.revokedAt)
       : undefined;
     const user = session ? store.state.users.find((u) => u.id === session.userId) : undefined;
-    if (!user) throw new ApiFailure('unauthorized', 401);
-    if (user.deletionRequestedAt) throw new ApiFailure('account_deleted', 401);
+    if (!user) throw new ApiFailure('unauthorized', 401, undefined, true);
+    if (user.deletionRequestedAt) throw new ApiFailure('account_deleted', 401, undefined, true);
     c.set('user', user);
     if (c.req.method !== 'GET') user.lastActivity = store.nowIso();
     await next();
@@ -117,14 +117,21 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
    * A keyed write sent again is first tried as a new write on a copy of the
    * state, with its own store and a bus that nobody hears: nothing of the
    * trial reaches the live records (the caller's own user record included) or
-   * a live connection.
+   * a live connection. The refusal it ends in, if any, says whether it was
+   * about the caller's access.
    */
-  const tryAgain = async (request: Request) => {
-    const copy = new Store(structuredClone(store.state), null, () => store.now());
+  const tryAgain = async (request: Request): Promise<Trial> => {
+    const copy = new Store(store.snapshot(), null, () => store.now());
     const trial = new Hono();
-    trial.onError(errorHandler(options.log));
+    const answerError = errorHandler(options.log);
+    let accessRefused = false;
+    trial.onError((error, c) => {
+      accessRefused = error instanceof ApiFailure && error.access;
+      return answerError(error, c);
+    });
     trial.route('/v1', v1Routes(copy, signer, new Bus(), options));
-    return trial.request(request);
+    const answer = await trial.request(request);
+    return { answer, accessRefused };
   };
 
   function scopeOf(c: Context<Env>, user: UserRecord): ShopScope {
@@ -166,7 +173,10 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
       // Keys are kept per signed-in caller (the same key from two people is two
       // writes), and only where the contract keys the route: elsewhere a key is
       // ignored and a resend is a new write.
-      return route.idempotent ? keyedWrite(store, c, user.id, write, tryAgain) : write();
+      if (!route.idempotent) return write();
+      const params = c.req.param() as Record<string, string>;
+      const call = { caller: user.id, route: name, params, shopRoute: route.path.startsWith('/v1/shops/') };
+      return keyedWrite(store, c, call, write, tryAgain);
     });
   }
 
@@ -424,7 +434,7 @@ function listStock(scope: ShopScope, query: CleanQueryOf<ApiRoutes['listStock']>
   const { store } = scope;
   const branchIds = query.branchId ? new Set([query.branchId]) : scope.scopeBranchIds;
   if (query.branchId && !scope.branches.some((b) => b.id === query.branchId))
-    fail('forbidden', { reason: 'branch not available' });
+    deny('forbidden', { reason: 'branch not available' });
   let rows = store.state.items.filter((i) => i.shopId === scope.shop.id && branchIds.has(i.branchId));
   switch (query.filter) {
     case 'stock':
