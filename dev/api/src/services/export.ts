@@ -8,7 +8,7 @@ import {
 } from '../../../../apps/desktop/domain/enums.ts';
 import { formatPhone } from '../../../../apps/desktop/domain/identifiers.ts';
 import { deviceTexts } from '../../../../apps/desktop/domain/texts/deviceTexts.ts';
-import { deny, fail } from '../http/errors.ts';
+import { deny } from '../http/errors.ts';
 import { branchName, inScope, requireRole, type ShopScope } from './access.ts';
 import { notePersonalRead } from './audit.ts';
 import { deviceText } from './items.ts';
