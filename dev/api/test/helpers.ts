@@ -1,4 +1,6 @@
+import { vi } from 'vitest';
 import { createApp, type StandIn } from '../src/app.ts';
+import { TokenSigner } from '../src/auth/tokens.ts';
 import { DEMO_PUBLISHABLE_KEY } from '../src/options.ts';
 import { DEMO_ACCOUNTS, DEMO_IDS, demoState } from '../src/store/demo.ts';
 import type { State } from '../src/store/types.ts';
@@ -88,6 +90,27 @@ export async function authCall(s: StandIn, path: string, body: unknown, headers:
       body: JSON.stringify(body),
     }),
   );
+}
+
+/**
+ * Holds a write sent with this token inside its turn: its sign-in check
+ * waits until the test lets it go on. `reached` resolves once the write is
+ * that far. The test restores the spy (`vi.restoreAllMocks`).
+ */
+export function holdWriteOf(token: string) {
+  let arrive!: () => void;
+  let release!: () => void;
+  const reached = new Promise<void>((resolve) => (arrive = resolve));
+  const released = new Promise<void>((resolve) => (release = resolve));
+  const verify = TokenSigner.prototype.verify;
+  vi.spyOn(TokenSigner.prototype, 'verify').mockImplementation(async function (this: TokenSigner, t, now) {
+    if (t === token) {
+      arrive();
+      await released;
+    }
+    return verify.call(this, t, now);
+  });
+  return { reached, release };
 }
 
 export { DEMO_ACCOUNTS, DEMO_IDS, read };

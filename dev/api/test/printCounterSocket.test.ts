@@ -7,7 +7,7 @@ import type { StandIn } from '../src/app.ts';
 import { TokenSigner } from '../src/auth/tokens.ts';
 import { CLOSE_UNAUTHORIZED } from '../src/sockets/printCounters.ts';
 import { DEMO_PUBLISHABLE_KEY } from '../src/options.ts';
-import { as, BESIKTAS, client, MERKEZ, NOW, SHOP, signIn, standIn } from './helpers.ts';
+import { as, BESIKTAS, client, holdWriteOf, MERKEZ, NOW, SHOP, signIn, standIn } from './helpers.ts';
 
 /**
  * The print-counter socket over a real loopback listener: who may connect,
@@ -283,6 +283,63 @@ describe('a status frame sent after the sign-in ended', () => {
       reason: 'unauthorized',
     });
     expect(counter()).toMatchObject({ printer: A.printer, problem: null, online: false });
+  });
+});
+
+describe('a write refused while the socket opens or closes', () => {
+  afterEach(() => vi.restoreAllMocks());
+
+  const moves: Array<[string, { connected: boolean; then: 'open' | 'close'; job: number; code?: string }]> = [
+    [
+      'the holder connects: its counter stays online and takes phone jobs',
+      { connected: false, then: 'open', job: 200 },
+    ],
+    [
+      'the holder disconnects: its counter stays offline and refuses phone jobs',
+      { connected: true, then: 'close', job: 409, code: 'print_counter_offline' },
+    ],
+  ];
+
+  it.each(moves)('%s', async (_, move) => {
+    const s = standIn();
+    const base = await listen(s);
+    const owner = await as(s, 'owner');
+    const socketSession = await signIn(s, 'owner');
+    const writer = await signIn(s, 'staff');
+    const counter = () => s.store.state.printCounters.find((c) => c.branchId === MERKEZ)!;
+    const user = () => s.store.state.users.find((u) => u.id === writer.user.id)!;
+    expect((await owner.post(shop('/print-counters/take'), { branchId: MERKEZ, device: A })).status).toBe(200);
+    counter().online = false;
+    // Another computer of the branch hears every change of the holder.
+    const other = await connect(address(base, MERKEZ, B), bearer(socketSession.access_token));
+    await other.next();
+    const holder = move.connected ? await connect(address(base, MERKEZ, A), bearer(socketSession.access_token)) : null;
+    if (holder) expect(await holder.next()).toMatchObject({ type: 'state', holder: { online: true } });
+
+    // A write that ends refused is in its turn, having already changed something of its own.
+    s.store.setNow(new Date(NOW.getTime() + 60_000));
+    const activityBefore = user().lastActivity;
+    const held = holdWriteOf(writer.access_token);
+    const refused = client(s, writer.access_token).post(shop('/contacts'), { name: '' });
+    await held.reached;
+
+    if (move.then === 'open') {
+      const computer = await connect(address(base, MERKEZ, A), bearer(socketSession.access_token));
+      expect(await computer.next()).toMatchObject({ type: 'state', holder: { deviceId: A.id, online: true } });
+    } else {
+      holder!.ws.close(1000);
+      expect(await other.next()).toMatchObject({ type: 'state', holder: { deviceId: A.id, online: false } });
+    }
+    held.release();
+    expect((await refused).body.error.code).toBe('validation_failed');
+
+    // The refusal undid its own change, and only that.
+    expect(user().lastActivity).toBe(activityBefore);
+    expect(counter().online).toBe(move.then === 'open');
+    const repair = s.store.state.repairs.find((r) => r.branchId === MERKEZ && !r.deliveredAt)!;
+    const job = await owner.post(shop('/print-jobs'), { repairId: repair.id });
+    expect(job.status).toBe(move.job);
+    if (move.code) expect(job.body.error.code).toBe(move.code);
   });
 });
 

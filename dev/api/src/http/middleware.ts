@@ -66,29 +66,29 @@ export function desktopVersionCheck(minimum: () => string): MiddlewareHandler {
 
 /**
  * Every write is one transaction: when the answer is not a success (a refusal
- * thrown anywhere in the handler included), the state goes back to what it was
- * before the request, so nothing of a refused request is stored. Writes run
- * one at a time, so that rolling one back never undoes another; a repeated
- * write with the same idempotency key therefore always finds the first one's
- * answer.
+ * thrown anywhere in the handler included), exactly what the request changed
+ * is undone, and nothing else: a print-counter socket that opened or closed
+ * meanwhile, or an audited read, stands (see `Store.write`). Writes run one
+ * at a time, so a repeated write with the same idempotency key always finds
+ * the first one's answer. A request's body is read in full before it waits
+ * for its turn: a client that sends its body slowly holds up only itself.
  */
 export function writeTransaction(store: Store, committed: () => void = () => {}): MiddlewareHandler {
   let queue: Promise<void> = Promise.resolve();
   return async (c, next) => {
     if (c.req.method === 'GET' || c.req.method === 'HEAD' || c.req.method === 'OPTIONS') return next();
+    // Kept by the request: the handlers read this copy.
+    await c.req.text();
     const previous = queue;
     let release!: () => void;
     queue = new Promise((resolve) => (release = resolve));
     await previous;
     try {
-      const before = structuredClone(store.state);
-      await next();
-      if (c.error || c.res.status >= 400) {
-        store.state = before;
-      } else {
-        store.changed();
-        committed();
-      }
+      const kept = await store.write(async () => {
+        await next();
+        return !c.error && c.res.status < 400;
+      });
+      if (kept) committed();
     } finally {
       release();
     }

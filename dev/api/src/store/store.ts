@@ -1,16 +1,23 @@
+import { AsyncLocalStorage } from 'node:async_hooks';
 import { randomUUID } from 'node:crypto';
 import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { dirname } from 'node:path';
+import { Journal, targetOf } from './journal.ts';
 import { emptyState, type State } from './types.ts';
+
+/** The write running in this asynchronous context, and the store it writes to. */
+const writing = new AsyncLocalStorage<{ store: Store; journal: Journal }>();
 
 /**
  * The stand-in's memory: one `State`, a clock and, for the demo, a file that
- * keeps the state across restarts. Writes run as transactions: the routes
- * mutate `state` in place, and a write that fails is rolled back whole, so a
- * refused request never leaves half of itself behind.
+ * keeps the state across restarts. The routes mutate the state in place; a
+ * write runs with a journal of its own changes (see journal.ts), so that a
+ * refused write, or a refused part of one, is undone exactly, and whatever
+ * else changed the state meanwhile (the print-counter socket, an audited
+ * read) stands.
  */
 export class Store {
-  state: State;
+  private live: State;
   private fixedNow: Date | null = null;
   private saveTimer: NodeJS.Timeout | null = null;
 
@@ -19,7 +26,24 @@ export class Store {
     private readonly file: string | null = null,
     private readonly clock: () => Date = () => new Date(),
   ) {
-    this.state = initial;
+    this.live = initial;
+  }
+
+  /** The state; inside a write, as that write sees it (its changes noted). */
+  get state(): State {
+    const journal = this.journal();
+    return journal ? journal.view(this.live) : this.live;
+  }
+
+  set state(next: State) {
+    this.journal()?.note(this, 'live');
+    // A whole state comes from a build or a file, never from what a write read.
+    this.live = targetOf(next);
+  }
+
+  private journal(): Journal | null {
+    const current = writing.getStore();
+    return current?.store === this && current.journal.running ? current.journal : null;
   }
 
   /** The current instant; a test may pin it. */
@@ -42,35 +66,75 @@ export class Store {
     return this.idSource();
   }
 
-  /** Runs a write; on any exception the state goes back to what it was before. */
+  /**
+   * Runs one write. `work` answers whether to keep what it did; when it does
+   * not, or throws, exactly its own changes are undone.
+   */
+  async write(work: () => Promise<boolean>): Promise<boolean> {
+    const journal = new Journal();
+    let keep = false;
+    try {
+      keep = await writing.run({ store: this, journal }, work);
+    } finally {
+      journal.finish(keep);
+    }
+    if (keep) this.changed();
+    return keep;
+  }
+
+  /** Runs a part of a write (or a write of its own); on any exception what it did is undone. */
   transaction<T>(work: () => T): T {
-    const before = structuredClone(this.state);
+    const journal = this.journal();
+    if (!journal) {
+      const own = new Journal();
+      try {
+        const result = writing.run({ store: this, journal: own }, work);
+        own.finish(true);
+        this.changed();
+        return result;
+      } catch (error) {
+        own.finish(false);
+        throw error;
+      }
+    }
+    journal.savepoint();
     try {
       const result = work();
+      journal.release();
       this.changed();
       return result;
     } catch (error) {
-      this.state = before;
+      journal.rollback();
       throw error;
     }
   }
 
   /** Asynchronous form, for handlers that read a body first. */
   async transactionAsync<T>(work: () => Promise<T>): Promise<T> {
-    const before = structuredClone(this.state);
+    const journal = this.journal();
+    if (!journal) {
+      let result!: T;
+      await this.write(async () => {
+        result = await work();
+        return true;
+      });
+      return result;
+    }
+    journal.savepoint();
     try {
       const result = await work();
+      journal.release();
       this.changed();
       return result;
     } catch (error) {
-      this.state = before;
+      journal.rollback();
       throw error;
     }
   }
 
   /** A deep copy of the state as it stands, for work that must not touch it. */
   snapshot(): State {
-    return structuredClone(this.state);
+    return structuredClone(this.live);
   }
 
   replace(state: State) {
@@ -93,7 +157,7 @@ export class Store {
     this.saveTimer = null;
     mkdirSync(dirname(this.file), { recursive: true });
     const temporary = `${this.file}.${process.pid}.tmp`;
-    writeFileSync(temporary, JSON.stringify(this.state));
+    writeFileSync(temporary, JSON.stringify(this.live));
     renameSync(temporary, this.file);
   }
 }

@@ -1,0 +1,143 @@
+import { describe, expect, it } from 'vitest';
+import { Store } from '../src/store/store.ts';
+import { emptyState, type PrintCounterRecord, type State, type UserRecord } from '../src/store/types.ts';
+
+/**
+ * A write and what happens beside it while it runs (the print-counter
+ * socket, an audited read): a refused write leaves the state as the other
+ * change alone would; a kept one as both.
+ */
+
+const user = (id: string, name: string) => ({ id, name, email: `${id}@ornek.test`, phone: null }) as UserRecord;
+const counter = (branchId: string) =>
+  ({ shopId: 's1', branchId, deviceId: 'd1', online: false, problem: null }) as PrintCounterRecord;
+const entry = (id: string) => ({
+  id,
+  kind: 'shop.admin_view',
+  changes: {},
+  actorId: null,
+  targetUserId: null,
+  shopId: 's1',
+  at: '',
+});
+
+function fixture(): State {
+  return {
+    ...emptyState(),
+    users: [user('u1', 'Ayşe'), user('u2', 'Berk'), user('u3', 'Cem')],
+    printCounters: [counter('b1'), counter('b2')],
+    audit: [entry('a1')],
+  };
+}
+
+type Change = (state: State) => void;
+const named = (state: State, id: string) => state.users.find((u) => u.id === id)!;
+const branch = (state: State, id: string) => state.printCounters.find((c) => c.branchId === id)!;
+
+const cases: Array<[string, Change, Change]> = [
+  [
+    'fields of a record set, added and deleted',
+    (state) => {
+      const ayse = named(state, 'u1');
+      ayse.name = 'Ayşe Yılmaz';
+      ayse.lastActivity = '2026-12-13T09:30:00.000Z';
+      delete (ayse as Partial<UserRecord>).phone;
+    },
+    (state) => void (named(state, 'u2').name = 'Berk Kaya'),
+  ],
+  [
+    'a list both add to',
+    (state) => void state.audit.push(entry('own')),
+    (state) => void state.audit.push(entry('other')),
+  ],
+  [
+    'a record taken out of the middle of a list',
+    (state) => void state.users.splice(1, 1),
+    (state) => void (named(state, 'u3').name = 'Cem Ak'),
+  ],
+  [
+    'a list sorted in place',
+    (state) => void state.users.sort((a, b) => b.name.localeCompare(a.name)),
+    (state) => void state.users.push(user('u4', 'Deniz')),
+  ],
+  [
+    'a list replaced by a filtered copy that shares its records',
+    (state) => void (state.printCounters = state.printCounters.filter((c) => c.branchId !== 'b2')),
+    (state) => void (branch(state, 'b1').online = true),
+  ],
+  [
+    'new records built from records read, and one filled after it was added',
+    (state) => {
+      const copy = { ...named(state, 'u1'), id: 'u5' };
+      state.users.push(copy);
+      const later = { ...entry('own'), changes: {} as Record<string, unknown> };
+      state.audit.push(later);
+      later.changes.counter = branch(state, 'b2');
+    },
+    (state) => void (branch(state, 'b2').problem = 'printer_offline'),
+  ],
+];
+
+/** Runs `own` as a write that waits, and `other` beside it, then lets the write end kept or refused. */
+async function beside(store: Store, own: Change, other: Change, keep: boolean) {
+  let go!: () => void;
+  const gate = new Promise<void>((resolve) => (go = resolve));
+  const written = store.write(async () => {
+    own(store.state);
+    await gate;
+    return keep;
+  });
+  other(store.state);
+  go();
+  expect(await written).toBe(keep);
+}
+
+describe('a write beside other changes', () => {
+  it.each(cases)('%s: refused, only its own changes are undone', async (_, own, other) => {
+    const store = new Store(fixture());
+    await beside(store, own, other, false);
+    const expected = fixture();
+    other(expected);
+    expect(store.state).toEqual(expected);
+  });
+
+  it.each(cases)('%s: kept, both stand and the state holds plain records', async (_, own, other) => {
+    const store = new Store(fixture());
+    await beside(store, own, other, true);
+    const expected = fixture();
+    own(expected);
+    other(expected);
+    // A view left in the state could not be copied.
+    expect(structuredClone(store.state)).toEqual(expected);
+  });
+
+  it('undoes a failed part of a write alone, and all of it when the write is then refused', async () => {
+    const store = new Store(fixture());
+    const parts: string[] = [];
+    await store.write(async () => {
+      store.transaction(() => void (named(store.state, 'u1').name = 'kept part'));
+      expect(() =>
+        store.transaction(() => {
+          named(store.state, 'u1').name = 'failed part';
+          store.state.audit.push(entry('failed'));
+          throw new Error('refused');
+        }),
+      ).toThrow('refused');
+      parts.push(named(store.state, 'u1').name, String(store.state.audit.length));
+      return false;
+    });
+    expect(parts).toEqual(['kept part', '1']);
+    expect(store.state).toEqual(fixture());
+  });
+
+  it('undoes a write that throws, and a whole state put in its place', async () => {
+    const store = new Store(fixture());
+    await expect(
+      store.write(async () => {
+        store.replace(emptyState());
+        throw new Error('broken');
+      }),
+    ).rejects.toThrow('broken');
+    expect(store.state).toEqual(fixture());
+  });
+});
