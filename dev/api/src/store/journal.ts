@@ -58,7 +58,7 @@ export function unwrap<T>(value: T, seen = new Set<object>()): T {
   if (typeof value !== 'object' || value === null) return value;
   const target = targets.get(value);
   if (target) return target as T;
-  if (!isPlain(value) || seen.has(value)) return value;
+  if (!isPlain(value) || seen.has(value) || Object.isFrozen(value)) return value;
   seen.add(value);
   const record = value as Record<string, unknown>;
   for (const key of Object.keys(record)) {
