@@ -202,6 +202,38 @@
     }
   });
 
+  await check('frame_to_own_origin_in_capitals_is_refused_in_place', async () => {
+    // A frame sent to the program's origin written in capitals stays where it
+    // is; were the view sent home instead, this document and the clerk's
+    // unsaved work would go with it, and no result would be printed at all.
+    const sheet = document.querySelector('head > link[rel="stylesheet"]');
+    if (!sheet) return 'the page links no stylesheet';
+    const sent = document.createElement('iframe');
+    document.body.appendChild(sent);
+    sent.src = 'ULMORA://LOCALHOST/repairs/new?from=frame';
+    // A frame sent after it to a file of the program's, as the program writes
+    // it, is answered by the same handler after the first: once it has loaded,
+    // the first has had its answer.
+    const after = document.createElement('iframe');
+    let loaded = false;
+    after.addEventListener('load', () => (loaded = true), { once: true });
+    after.src = sheet.href;
+    document.body.appendChild(after);
+    try {
+      if (!(await waitUntil(() => loaded))) return 'the frame sent after it did not load';
+      let where;
+      try {
+        where = sent.contentWindow.location.href;
+      } catch (error) {
+        where = 'a document of another origin';
+      }
+      return where === 'about:blank' ? true : 'the frame went to ' + where;
+    } finally {
+      sent.remove();
+      after.remove();
+    }
+  });
+
   await check('local_storage_written', () => {
     localStorage.setItem('ulmora.smoke', window.__SMOKE_TOKEN__);
     return localStorage.getItem('ulmora.smoke') === window.__SMOKE_TOKEN__ ? true : 'not stored';
