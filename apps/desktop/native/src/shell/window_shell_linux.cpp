@@ -335,7 +335,8 @@ class GtkShell final : public WindowShell, PageView {
       // with its answer, which no frame has shown yet.
       auto* answer = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(answer));
-      if (self->session_.allow_answer(uri ? uri : "", webkit_response_policy_decision_is_main_frame_main_resource(answer)))
+      if (self->session_.allow_answer(uri ? uri : "",
+                                      webkit_response_policy_decision_is_main_frame_main_resource(answer)))
         return FALSE;  // WebKit's own choice: shown, or saved when it cannot be shown
       webkit_policy_decision_ignore(decision);
       return TRUE;
