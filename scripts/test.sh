@@ -22,10 +22,11 @@
 # two cores that other work kept busy) is ended, its own processes only, and
 # counted as one failed case that names it; the others go on and report.
 # A suite whose framework writes its report only once it has ended
-# (Vitest's) names each failure as it happens too, one JSON line in
-# $ULMORA_REPORTS/failed-so-far.jsonl; a suite that ended without a report
-# of its own (past its limit, or crashed) is counted by those lines, so the
-# failures before its end keep their names.
+# (Vitest's, which leaves the file empty until then) names each failure as
+# it happens too, one JSON line in $ULMORA_REPORTS/failed-so-far.jsonl; a
+# suite whose reports hold no case when it ends (past its limit, or
+# crashed) is counted by those lines, so the failures before its end keep
+# their names.
 #   ULMORA_SUITES=<name>[,<name>]  runs only those suites
 #   ULMORA_SKIP_INSTALL=1          skips the dependency install
 set -uo pipefail
@@ -82,7 +83,8 @@ run_suite() {
   shopt -s nullglob
   files=("$dir"/*.xml)
   shopt -u nullglob
-  if [ ${#files[@]} -eq 0 ] && [ -s "$dir/failed-so-far.jsonl" ]; then
+  read -r p f < <(node scripts/lib/junit-count.mjs "${files[@]}")
+  if [ "$p" -eq 0 ] && [ "$f" -eq 0 ] && [ -s "$dir/failed-so-far.jsonl" ]; then
     node scripts/lib/junit-failed-so-far.mjs "$dir/failed-so-far.jsonl" "$dir/failed-so-far.xml" "$name" \
       >>"$reports/$name.log"
   fi

@@ -33,13 +33,15 @@ ended() {
 }
 
 # --- a Vitest run ended in the middle: what its failures left ---
-# The front-end suite's reporter, in a run of one file that fails once and
+# The front-end suite's reporters, in a run of one file that fails once and
 # then waits until it is ended, in a process group of its own.
 failed_so_far=$work/failed-so-far.jsonl
+cut_report=$work/cut-off.xml
 (
   cd "$fixtures/vitest" &&
     ULMORA_FAILED_SO_FAR="$failed_so_far" exec setsid node "$root/node_modules/vitest/vitest.mjs" run \
-      --config vitest.config.mjs --reporter=default --reporter="$root/apps/desktop/shell/testing/failedAsTheyEnd.ts"
+      --config vitest.config.mjs --reporter=default --reporter=junit --outputFile.junit="$cut_report" \
+      --reporter="$root/apps/desktop/shell/testing/failedAsTheyEnd.ts"
 ) >"$work/vitest.out" 2>&1 &
 vitest=$!
 named() { grep -q 'fails before the end' "$failed_so_far" 2>/dev/null || gone "$vitest"; }
@@ -60,7 +62,8 @@ sleep 100000 &
 bystander=$!
 status=0
 # The outer run's choice of suites is not the fixtures' run's.
-env -u ULMORA_SUITES FIXTURE_STATE="$tree/state" FIXTURE_FAILED_SO_FAR="$failed_so_far" ULMORA_SKIP_INSTALL=1 ULMORA_SUITE_LIMIT=30 ULMORA_JOBS=4 \
+env -u ULMORA_SUITES FIXTURE_STATE="$tree/state" FIXTURE_FAILED_SO_FAR="$failed_so_far" FIXTURE_REPORT="$cut_report" \
+  ULMORA_SKIP_INSTALL=1 ULMORA_SUITE_LIMIT=30 ULMORA_JOBS=4 \
   timeout 600 bash "$tree/scripts/test.sh" >"$work/run.out" 2>&1 || status=$?
 
 # expect <case> <detail lines...>: the case fails with the lines that did not hold.
