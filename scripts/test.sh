@@ -21,6 +21,12 @@
 # told: the slowest suite, the front-end's unit tests, has taken 45 min on
 # two cores that other work kept busy) is ended, its own processes only, and
 # counted as one failed case that names it; the others go on and report.
+# A suite whose framework writes its report only once it has ended
+# (Vitest's, which leaves the file empty until then) names each failure as
+# it happens too, one JSON line in $ULMORA_REPORTS/failed-so-far.jsonl; a
+# suite whose reports hold no case when it ends (past its limit, or
+# crashed) is counted by those lines, so the failures before its end keep
+# their names.
 #   ULMORA_SUITES=<name>[,<name>]  runs only those suites
 #   ULMORA_SKIP_INSTALL=1          skips the dependency install
 set -uo pipefail
@@ -74,6 +80,14 @@ run_suite() {
   ULMORA_REPORTS="$dir" timeout -k 120 "$limit" bash "scripts/suites/$name.sh" </dev/null >"$reports/$name.log" 2>&1
   rc=$?
   seconds=$(($(date +%s) - start))
+  shopt -s nullglob
+  files=("$dir"/*.xml)
+  shopt -u nullglob
+  read -r p f < <(node scripts/lib/junit-count.mjs "${files[@]}")
+  if [ "$p" -eq 0 ] && [ "$f" -eq 0 ] && [ -s "$dir/failed-so-far.jsonl" ]; then
+    node scripts/lib/junit-failed-so-far.mjs "$dir/failed-so-far.jsonl" "$dir/failed-so-far.xml" "$name" \
+      >>"$reports/$name.log"
+  fi
   if { [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; } && [ "$seconds" -ge "$limit" ]; then
     echo "suite $name ran past its limit of $limit s and was ended" >"$dir/time-limit.txt"
     cat "$dir/time-limit.txt" >>"$reports/$name.log"

@@ -2,7 +2,7 @@ import { availableParallelism } from 'node:os';
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import { pageTheme } from './shell/theme/pageTheme.ts';
-import { TEST_PATIENCE_MS } from './shell/testing/patience.ts';
+import { IN_PROCESS_TEST_MS } from './shell/testing/patience.ts';
 
 /**
  * Tests whose expectations depend on the computer's own zone. They run
@@ -33,8 +33,10 @@ export default defineConfig({
     // one from a slow one (speed is measured by the benchmarks): on a machine
     // whose cores are all taken by other work, a test that renders a few
     // screens in a second when idle can take several (shell/testing/patience.ts).
-    testTimeout: TEST_PATIENCE_MS,
-    hookTimeout: TEST_PATIENCE_MS,
+    // A file whose tests wait on another process (the stand-in's, the runner's
+    // module loading, a build) gives them the patience itself.
+    testTimeout: IN_PROCESS_TEST_MS,
+    hookTimeout: IN_PROCESS_TEST_MS,
     setupFiles: ['vitest.setup.ts'],
     // The stand-in API processes that component tests talk to, one per worker slot.
     globalSetup: ['shell/records/testing/standInPool.ts'],

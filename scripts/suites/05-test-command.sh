@@ -8,6 +8,8 @@
 #  - a suite past the time limit is ended with its own processes, and counted
 #    failed in a case that names it, while the suite beside it reports and
 #    what started the run is left alone;
+#  - a Vitest run names a failed test the moment it ends, so a suite ended
+#    at its limit before its report was written still counts and names it;
 #  - under wine, a program that leaves a detached child that never ends does
 #    not keep the suite's clean-up waiting on the prefix's server.
 set -uo pipefail
@@ -16,6 +18,37 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/lib/desktop-suite.sh"
 open_suite test-command test-command
 fixtures=$root/scripts/suites/test-command
+
+# gone <pid>: the process has ended; one that has ended but is not yet
+# reaped (a zombie) has ended.
+# ended <pid>: whether it ends within the patience: one that was sent its
+# signal takes a moment to go on a busy machine.
+gone() {
+  local state
+  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
+  [ -z "$state" ] || [ "$state" = Z ]
+}
+ended() {
+  wait_until gone "$1"
+}
+
+# --- a Vitest run ended in the middle: what its failures left ---
+# The front-end suite's reporters, in a run of one file that fails once and
+# then waits until it is ended, in a process group of its own.
+failed_so_far=$work/failed-so-far.jsonl
+cut_report=$work/cut-off.xml
+(
+  cd "$fixtures/vitest" &&
+    ULMORA_FAILED_SO_FAR="$failed_so_far" exec setsid node "$root/node_modules/vitest/vitest.mjs" run \
+      --config vitest.config.mjs --reporter=default --reporter=junit --outputFile.junit="$cut_report" \
+      --reporter="$root/apps/desktop/shell/testing/failedAsTheyEnd.ts"
+) >"$work/vitest.out" 2>&1 &
+vitest=$!
+named() { grep -q 'fails before the end' "$failed_so_far" 2>/dev/null || gone "$vitest"; }
+wait_until named
+still_running=$( ! gone "$vitest" && echo yes)
+kill -TERM -- "-$vitest" 2>/dev/null
+wait "$vitest" 2>/dev/null
 
 # --- the runner against the fixture suites ---
 tree=$work/tree
@@ -29,7 +62,8 @@ sleep 100000 &
 bystander=$!
 status=0
 # The outer run's choice of suites is not the fixtures' run's.
-env -u ULMORA_SUITES FIXTURE_STATE="$tree/state" ULMORA_SKIP_INSTALL=1 ULMORA_SUITE_LIMIT=30 ULMORA_JOBS=4 \
+env -u ULMORA_SUITES FIXTURE_STATE="$tree/state" FIXTURE_FAILED_SO_FAR="$failed_so_far" FIXTURE_REPORT="$cut_report" \
+  ULMORA_SKIP_INSTALL=1 ULMORA_SUITE_LIMIT=30 ULMORA_JOBS=4 \
   timeout 600 bash "$tree/scripts/test.sh" >"$work/run.out" 2>&1 || status=$?
 
 # expect <case> <detail lines...>: the case fails with the lines that did not hold.
@@ -51,23 +85,11 @@ expect() {
 has() {  # has <fixed text>: an empty line when the run's output holds it, else what was missing
   grep -qF -- "$1" "$work/run.out" || echo "missing: $1"
 }
-# gone <pid>: the process has ended; one that has ended but is not yet
-# reaped (a zombie) has ended.
-# ended <pid>: whether it ends within the patience: one that was sent its
-# signal takes a moment to go on a busy machine.
-gone() {
-  local state
-  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
-  [ -z "$state" ] || [ "$state" = Z ]
-}
-ended() {
-  wait_until gone "$1"
-}
 
 expect "the run ends by itself, failed, with the sum of every suite last" \
   "$([ "$status" -ne 124 ] || echo "the run did not end within 600 s")" \
   "$([ "$status" -ne 0 ] || echo "the run ended with status 0")" \
-  "$([ "$(tail -n 1 "$work/run.out")" = "2 passed, 3 failed" ] || echo "last line: $(tail -n 1 "$work/run.out")")"
+  "$([ "$(tail -n 1 "$work/run.out")" = "2 passed, 5 failed" ] || echo "last line: $(tail -n 1 "$work/run.out")")"
 expect "an early exit through not_run is a failed case naming what did not run" \
   "$(has "=== suite early-exit: 0 passed, 1 failed")" \
   "$(has "FAIL not run: the three checks after the build (the build failed)")" \
@@ -82,6 +104,16 @@ expect "a suite past the limit is ended with its own processes, failed in a case
   "$([ -n "$overrun_child" ] || echo "the overrunning suite did not start")" \
   "$([ -z "$overrun" ] || ended "$overrun" || echo "the overrunning suite is still running")" \
   "$([ -z "$overrun_child" ] || ended "$overrun_child" || echo "its child is still running")"
+expect "a Vitest run names a failed test as it ends, before the run has ended" \
+  "$([ "$still_running" = yes ] || echo "the run ended before it named its failure: $(tail -c 2000 "$work/vitest.out")")" \
+  "$(grep -qF '"classname":"cut-off.test.mjs","name":"a run ended in the middle > fails before the end"' \
+    "$failed_so_far" 2>/dev/null || echo "named: $(cat "$failed_so_far" 2>/dev/null)")" \
+  "$(grep -qF 'İptal' "$failed_so_far" 2>/dev/null || echo "the failure's message is missing")" \
+  "$(! grep -q 'waits until the run is ended' "$failed_so_far" 2>/dev/null || echo "the test still running was named")"
+expect "a suite ended at its limit before its report still counts and names the failures it had named" \
+  "$(has "=== suite cut-named: 0 passed, 2 failed")" \
+  "$(has "failed before the suite ended: cut-off.test.mjs > a run ended in the middle > fails before the end")" \
+  "$(has "suite cut-named ran past its limit of 30 s and was ended")"
 expect "the suite beside the one past the limit reports, and what started the run is left alone" \
   "$(has "=== suite passing: 1 passed, 0 failed")" \
   "$(kill -0 "$bystander" 2>/dev/null || echo "the process that started the run was ended")"

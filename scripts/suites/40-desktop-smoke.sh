@@ -30,7 +30,7 @@ run_page first "$root/apps/desktop/native/tests/shell/smoke/first-run.js"
 report_probe "$work/first" ULMORA-SMOKE "" loading_view_is_drawn_in_the_theme loading_spinner_waits_before_it_turns \
   bridge_marks_desktop_shell computer_name_reaches_the_page rejections_are_plain_text page_is_served_under_its_policy \
   window_opens_at_configured_size view_never_leaves_its_origin styles_added_at_run_time_apply \
-  print_frame_keeps_its_document_apart local_storage_written
+  print_frame_keeps_its_document_apart frame_to_own_origin_in_capitals_is_refused_in_place local_storage_written
 
 # A link that leaves is handed to the opener, never shown in the view.
 detail="$work/opener.txt"

@@ -2,7 +2,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { repairLabelHtml } from './html';
 import { PRINT_FRAME_ID, PRINT_POLICY, printHtml } from './printHtml';
-import { patiently } from '../shell/testing/patience';
+import { inProcess } from '../shell/testing/patience';
 
 afterEach(() => {
   vi.restoreAllMocks();
@@ -31,12 +31,12 @@ describe('printHtml', () => {
     printHtml(repairLabelHtml(repair, 'Tekno GSM'));
     const first = printFrame()!;
     const firstPrint = framePrint();
-    await vi.waitFor(() => expect(firstPrint).toHaveBeenCalledTimes(1), patiently);
+    await vi.waitFor(() => expect(firstPrint).toHaveBeenCalledTimes(1), inProcess);
 
     const label = repairLabelHtml({ ...repair, ticketNo: 8 }, 'Tekno GSM');
     printHtml(label);
     const secondPrint = framePrint();
-    await vi.waitFor(() => expect(secondPrint).toHaveBeenCalledTimes(1), patiently);
+    await vi.waitFor(() => expect(secondPrint).toHaveBeenCalledTimes(1), inProcess);
     expect(first.isConnected).toBe(false);
     expect(document.querySelectorAll('iframe')).toHaveLength(1);
 
@@ -72,7 +72,7 @@ describe('printHtml', () => {
     const createElement = document.createElement;
     printHtml(`<!DOCTYPE html><html><head></head><body>${markup}<p class="label">Etiket</p></body></html>`);
     const print = framePrint();
-    await vi.waitFor(() => expect(print).toHaveBeenCalledTimes(1), patiently);
+    await vi.waitFor(() => expect(print).toHaveBeenCalledTimes(1), inProcess);
     expect(document.createElement).toBe(createElement);
     expect(document.getElementById).toBe(Document.prototype.getElementById);
     expect(document.head.children).toHaveLength(0);

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { patiently } from '../shell/testing/patience';
+import { TEST_PATIENCE_MS, patiently } from '../shell/testing/patience';
 
 const runApp = vi.fn();
 
@@ -9,6 +9,7 @@ const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 // takes seconds when every core is busy, and tens of them while other suites
 // build beside this one.
 const LOADED = patiently;
+vi.setConfig({ testTimeout: TEST_PATIENCE_MS });
 
 function pageState(state: DocumentReadyState) {
   Object.defineProperty(document, 'readyState', { configurable: true, get: () => state });

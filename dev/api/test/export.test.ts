@@ -134,6 +134,35 @@ describe('the spreadsheet export', () => {
     expect(found).toBe(1);
   });
 
+  it('writes a name holding the format’s own character escape so that it reads back as typed', async () => {
+    const s = standIn();
+    const owner = await as(s, 'owner');
+    const typed = [
+      'Ayşe _x0007_ Kaya',
+      'Servis_x000D_Tamir',
+      // Lower-case hex digits are the same escape to a spreadsheet program.
+      'Kod _x000a_ 12',
+      // Two escapes that share an underscore, and the escape of an underscore itself.
+      'Parça _x0041_x0042_',
+      'Depo _x005F_',
+      // Not four hex digits: no escape, written as it is.
+      'Not _x00G1_ _x123_',
+    ];
+    for (const name of typed) expect((await owner.post(shop('/contacts'), { name })).status).toBe(200);
+    const bytes = await (await download(s, 'owner')).arrayBuffer();
+
+    const names = new Set(table(await workbookOf(new Response(bytes)), 'Kişiler').data.map((row) => row[0]));
+    for (const name of typed) expect(names).toContain(name);
+
+    // As a spreadsheet program reads the stored text: every "_xHHHH_", in any case, left to right.
+    const zip = await JSZip.loadAsync(bytes);
+    const stored = await zip.file('xl/sharedStrings.xml')!.async('string');
+    const read = [...stored.matchAll(/<t[^>]*>([^<]*)<\/t>/g)].map(([, text]) =>
+      text!.replace(/_x([0-9a-f]{4})_/gi, (_, hex: string) => String.fromCharCode(parseInt(hex, 16))),
+    );
+    for (const name of typed) expect(read).toContain(name);
+  });
+
   it.each(['manager', 'staff'] as const)('is refused to a %s', async (account) => {
     const response = await download(standIn(), account);
     expect(response.status).toBe(403);

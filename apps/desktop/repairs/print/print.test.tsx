@@ -7,7 +7,7 @@ import { DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/stand
 import { demoTicket, renderRepairs } from '../testing';
 import { COPIED_MS } from './NotifyButtons';
 import { PrintCard } from './PrintCard';
-import { patiently } from '../../shell/testing/patience';
+import { inProcess } from '../../shell/testing/patience';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
 
@@ -155,7 +155,7 @@ describe('the tracking link and the customer message', () => {
     // step per look): the moment holds however slowly a loaded machine gets there.
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] });
     fireEvent.click(screen.getAllByRole('button', { name: 'Mesajı kopyala' })[0]!);
-    expect(await vi.waitFor(() => screen.getByRole('button', { name: 'Kopyalandı' }), patiently)).toBeTruthy();
+    expect(await vi.waitFor(() => screen.getByRole('button', { name: 'Kopyalandı' }), inProcess)).toBeTruthy();
     expect(writeText).toHaveBeenCalledWith(expect.stringContaining(`Fiş no: #${ticket.ticketNo}.`));
     act(() => vi.advanceTimersByTime(COPIED_MS));
     expect(screen.queryByRole('button', { name: 'Kopyalandı' })).toBeNull();

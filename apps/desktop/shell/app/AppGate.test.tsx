@@ -13,7 +13,10 @@ import { RecoveryProvider, useRecovery } from '../auth/RecoveryContext';
 import { AppGate } from './AppGate';
 import { createQueryClient } from './queryClient';
 import { QUIET_RETRY_MS } from './retryWhenBack';
-import { patiently } from '../testing/patience';
+import { TEST_PATIENCE_MS, patiently } from '../testing/patience';
+
+// The signed-in part and the update screen are modules loaded on demand, through the test runner's loader.
+vi.setConfig({ testTimeout: TEST_PATIENCE_MS });
 
 /** A sign-in service whose session the test moves. */
 function fakeAuth(initial: Session | null) {

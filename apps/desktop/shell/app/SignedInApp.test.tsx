@@ -12,7 +12,7 @@ import { ShellPluginsProvider } from '../routes/screens';
 import { readyShopForTests } from '../shop/testing';
 import { ThemeProvider } from '../theme/ThemeProvider';
 import { AppGate } from './AppGate';
-import { patiently } from '../testing/patience';
+import { TEST_PATIENCE_MS, patiently } from '../testing/patience';
 
 const shop = readyShopForTests();
 
@@ -67,6 +67,7 @@ function start(auth: AuthService) {
 
 // The signed-in part is a module loaded on demand; under a loaded test run its first load takes a while.
 const LOADED = patiently;
+vi.setConfig({ testTimeout: TEST_PATIENCE_MS });
 const where = () => window.location.pathname + window.location.search;
 
 beforeEach(() => {

@@ -2,7 +2,7 @@ import { QueryObserver } from '@tanstack/react-query';
 import { describe, expect, it, vi } from 'vitest';
 import { ApiError } from '../api/apiError';
 import { createQueryClient, retryOnce } from './queryClient';
-import { patiently } from '../testing/patience';
+import { inProcess } from '../testing/patience';
 
 describe('the query cache', () => {
   it.each([
@@ -99,22 +99,22 @@ describe('the query cache', () => {
     const shown = new QueryObserver(client, { queryKey: ['contact', 's1', 'c1', 'ledger'], queryFn });
     const stop = shown.subscribe(() => undefined);
     try {
-      await vi.waitFor(() => expect(gates).toHaveLength(1), patiently);
+      await vi.waitFor(() => expect(gates).toHaveLength(1), inProcess);
       stored = 'after the payment';
       const refreshed = client.invalidateQueries({ queryKey: ['contact'] });
       gates[0]!();
       await refreshed;
-      await vi.waitFor(() => expect(gates).toHaveLength(2), patiently);
+      await vi.waitFor(() => expect(gates).toHaveLength(2), inProcess);
       gates[1]!();
       await vi.waitFor(
         () => expect(client.getQueryData(['contact', 's1', 'c1', 'ledger'])).toBe('after the payment'),
-        patiently,
+        inProcess,
       );
       expect(queryFn).toHaveBeenCalledTimes(2);
 
       // A refresh of a query that has data restarts its fetch itself, with no third one after.
       const again = client.invalidateQueries({ queryKey: ['contact'] });
-      await vi.waitFor(() => expect(gates).toHaveLength(3), patiently);
+      await vi.waitFor(() => expect(gates).toHaveLength(3), inProcess);
       gates[2]!();
       await again;
       await Promise.resolve();

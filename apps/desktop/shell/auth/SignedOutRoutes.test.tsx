@@ -1,14 +1,14 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { createBrowserRouter, RouterProvider } from 'react-router';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { HistoryButtons } from '../layout/HistoryButtons';
 import { resetHistoryPositionForTests, useHistoryTracking } from '../layout/historyPosition';
 import { AuthProvider } from './AuthContext';
 import type { AuthService } from './createAuth';
 import { RecoveryProvider } from './RecoveryContext';
 import { SignedOutRoutes } from './SignedOutRoutes';
-import { patiently } from '../testing/patience';
+import { TEST_PATIENCE_MS, patiently } from '../testing/patience';
 
 const auth = {
   client: {},
@@ -45,6 +45,7 @@ function fillSignUp(firstName: string, lastName: string) {
 
 // The other two screens are loaded on demand; under a loaded test run that takes a while.
 const LOADED = patiently;
+vi.setConfig({ testTimeout: TEST_PATIENCE_MS });
 const heading = (name: string) => screen.findByRole('heading', { name }, LOADED);
 const signInShown = () => screen.findByRole('button', { name: 'Giriş yap' }, LOADED);
 const where = () => window.location.pathname + window.location.search;

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { RESET_PENDING_KEY, SERVICE_TIMEOUT_MS, SessionUnreachable } from './createAuth';
 import type { SessionStorage } from './sessionStorage';
 import { KEPT_KEY, keptSession, memoryStorage, testAuth as start, testUser as user } from './testing';
-import { patiently } from '../testing/patience';
+import { inProcess } from '../testing/patience';
 
 function tokenAnswer() {
   return new Response(
@@ -119,7 +119,7 @@ describe('a password reset whose new password is not saved yet', () => {
     stop();
     expect(events).not.toContain('access-1');
     expect([...storage.data.keys()]).toEqual([]);
-    await vi.waitFor(() => expect(service.logouts).toEqual(['?scope=local Bearer access-1']), patiently);
+    await vi.waitFor(() => expect(service.logouts).toEqual(['?scope=local Bearer access-1']), inProcess);
     // Told once, so that the page goes back to the sign-in screen once.
     expect(await restarted.takeInterruptedReset()).toBe(true);
     expect(await restarted.takeInterruptedReset()).toBe(false);
@@ -415,7 +415,7 @@ describe('a sign-out whose store refuses to remove the kept session', () => {
       // Once the store takes it, the entry is gone.
       store.refuse = false;
       expect(await auth.getSession()).toBeNull();
-      await vi.waitFor(() => expect(data.has(KEPT_KEY)).toBe(false), patiently);
+      await vi.waitFor(() => expect(data.has(KEPT_KEY)).toBe(false), inProcess);
 
       // The next sign-in is kept and read as usual.
       const { error } = await auth.client.signInWithPassword({ email: 'a@b.co', password: 'secret123' });

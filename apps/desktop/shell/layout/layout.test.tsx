@@ -8,7 +8,7 @@ import { resetHistoryPositionForTests, useHistoryTracking } from './historyPosit
 import { SidebarResizer } from './SidebarResizer';
 import { readSidebarWidth, useSidebarWidth } from './useSidebarWidth';
 import { defaultZoom, readZoom, useZoom } from './useZoom';
-import { patiently } from '../testing/patience';
+import { inProcess } from '../testing/patience';
 
 function setScreenWidth(width: number) {
   Object.defineProperty(window.screen, 'width', { value: width, configurable: true });
@@ -165,7 +165,7 @@ describe('back and forward', () => {
     expect(forward().disabled).toBe(true);
     await act(() => router.navigate(-1));
     await act(() => router.navigate(-1));
-    await vi.waitFor(() => expect(forward().disabled).toBe(false), patiently);
+    await vi.waitFor(() => expect(forward().disabled).toBe(false), inProcess);
     await act(() => router.navigate('/d'));
     expect(forward().disabled).toBe(true);
     expect(back().title).toBe('Geri (Alt+←)');
@@ -178,9 +178,9 @@ describe('back and forward', () => {
     await act(async () => void window.dispatchEvent(release));
     expect(release.defaultPrevented).toBe(true);
     // The entries were '/', '/b', '/c'; twice back, then '/d' replaced the ones ahead: back leads to '/'.
-    await vi.waitFor(() => expect(router.state.location.pathname).toBe('/'), patiently);
+    await vi.waitFor(() => expect(router.state.location.pathname).toBe('/'), inProcess);
     await act(async () => void window.dispatchEvent(new MouseEvent('mouseup', { button: 4, cancelable: true })));
-    await vi.waitFor(() => expect(router.state.location.pathname).toBe('/d'), patiently);
+    await vi.waitFor(() => expect(router.state.location.pathname).toBe('/d'), inProcess);
   });
   it('a press that comes before the page has re-rendered is judged by where the window now stands', async () => {
     window.history.replaceState(null, '', '/');

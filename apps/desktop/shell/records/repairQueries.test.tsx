@@ -15,7 +15,7 @@ import {
 import { sent } from './testing/api';
 import { renderInShop } from './testing/render';
 import { DEMO_SHOP, standInForEachTest } from './testing/standIn';
-import { patiently } from '../testing/patience';
+import { inProcess } from '../testing/patience';
 
 vi.mock('../api/api', () => import('./testing/api'));
 
@@ -147,7 +147,7 @@ describe('storeRepairAnswer', () => {
       queryKey: key,
       queryFn: () => new Promise<{ repair: Repair }>((resolve) => (answerRead = resolve)),
     });
-    await vi.waitFor(() => expect(answerRead).toBeDefined(), patiently);
+    await vi.waitFor(() => expect(answerRead).toBeDefined(), inProcess);
     await storeRepairAnswer(queryClient, DEMO_SHOP, after);
     answerRead({ repair: before });
     await read.catch(() => undefined);

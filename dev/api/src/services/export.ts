@@ -89,6 +89,16 @@ export function xmlText(text: string): string {
   return result;
 }
 
+/**
+ * A text as the reader of the workbook will show it. The file format writes
+ * a character as "_x" + four hex digits + "_" (in any case), so a typed
+ * "_x0007_" would read back as a control character; its leading underscore
+ * is written as that escape of its own, "_x005F_", which reads back as "_".
+ */
+function cellText(text: string): string {
+  return xmlText(text).replace(/_(?=x[0-9a-f]{4}_)/gi, '_x005F_');
+}
+
 function sheet(workbook: ExcelJS.Workbook, name: string, columns: Column[], rows: CellValue[][]) {
   const ws = workbook.addWorksheet(name, { views: [{ state: 'frozen', ySplit: 1 }] });
   ws.columns = columns.map((column) => ({
@@ -103,7 +113,7 @@ function sheet(workbook: ExcelJS.Workbook, name: string, columns: Column[], rows
       if (value === null || value === '') return;
       const cell = row.getCell(index + 1);
       // Set as a typed value: exceljs never reads a string as a formula, and no formula object is ever built here.
-      cell.value = typeof value === 'string' ? xmlText(value) : value;
+      cell.value = typeof value === 'string' ? cellText(value) : value;
     });
   }
   ws.autoFilter = { from: { row: 1, column: 1 }, to: { row: 1, column: columns.length } };

@@ -199,7 +199,26 @@ std::string origin_of(std::string_view uri) {
   return lower(scheme) + "://" + lower(authority);
 }
 
-Navigation decide_navigation(std::string_view uri, bool new_window, bool link_clicked) {
+namespace {
+
+// The program's own origin as the program writes it stays; written otherwise,
+// the view's own document goes home and a frame's stays where it is.
+Navigation own_origin(std::string_view uri, Frame frame) {
+  if (home_address(uri) == uri) return Navigation::allow;
+  switch (frame) {
+    case Frame::view:
+      return Navigation::go_home;
+    case Frame::inner:
+      return Navigation::refuse;
+    case Frame::unknown:
+      return Navigation::allow;
+  }
+  return Navigation::refuse;
+}
+
+}  // namespace
+
+Navigation decide_navigation(std::string_view uri, bool new_window, bool link_clicked, Frame frame) {
   const std::string scheme = lower(scheme_of(uri));
   if (scheme == "about") {
     // Blank and srcdoc frames (a receipt printed from a frame).
@@ -212,11 +231,16 @@ Navigation decide_navigation(std::string_view uri, bool new_window, bool link_cl
   }
   if (origin_of(uri) == kAppOrigin) {
     if (new_window) return Navigation::refuse;
-    return home_address(uri) == uri ? Navigation::allow : Navigation::go_home;
+    return own_origin(uri, frame);
   }
   const bool external = scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel";
   if (external && (new_window || link_clicked)) return Navigation::open_externally;
   return Navigation::refuse;
+}
+
+Navigation decide_answer(std::string_view uri, bool view_frame) {
+  if (origin_of(uri) != kAppOrigin) return Navigation::allow;
+  return own_origin(uri, view_frame ? Frame::view : Frame::inner);
 }
 
 std::string home_address(std::string_view uri) {

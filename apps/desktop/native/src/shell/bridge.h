@@ -95,9 +95,19 @@ std::string origin_of(std::string_view uri);
 
 enum class Navigation {
   allow,            // the program's own origin, or a blank frame
-  go_home,          // the program's own origin, its scheme or host written otherwise (in capitals)
+  go_home,          // the view's own document to the program's origin written otherwise (in capitals)
   open_externally,  // a link that leaves: handed to the opener, the view stays
   refuse,           // anything else (a dropped file, a script's redirect)
+};
+
+// Whose document a navigation would replace, as far as the toolkit says when
+// it asks. WebView2 asks for the view and for its frames in two events;
+// WebKit asks for both alike and says which one only once the answer has
+// come (`decide_answer`).
+enum class Frame {
+  view,     // the view's own document
+  inner,    // a frame's inside the page
+  unknown,  // not said yet
 };
 
 // Where the view may go. It never leaves the program's own origin: a link to
@@ -108,8 +118,17 @@ enum class Navigation {
 // Scheme and host are told without regard to case, as URLs define them; but
 // WebKit keeps the case of a host under a scheme of its own, so an address
 // of the program's origin written otherwise would leave the program's
-// document for another: the view goes to `home_address` of it instead.
-Navigation decide_navigation(std::string_view uri, bool new_window, bool link_clicked);
+// document for another: the view goes to `home_address` of it instead. Only
+// the view's own navigation goes there: a frame's is refused in place, since
+// going home reloads the page and loses what the clerk has not saved; one
+// whose frame is not said yet goes on to `decide_answer`.
+Navigation decide_navigation(std::string_view uri, bool new_window, bool link_clicked, Frame frame);
+
+// The answer to a navigation that went on while its frame was not said,
+// once the toolkit says whether it is the view's own: `decide_navigation`
+// for that frame, of which only the program's origin written otherwise can
+// still be refused or sent home.
+Navigation decide_answer(std::string_view uri, bool view_frame);
 
 // An address of the program's own origin as the program writes it: its
 // scheme and host as `kAppOrigin`, the rest (path, query, fragment) as given.

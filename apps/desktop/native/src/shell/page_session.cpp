@@ -76,8 +76,16 @@ Channel::Sink PageSession::channel_sink() {
   };
 }
 
-bool PageSession::allow_navigation(std::string_view uri, bool new_window, bool link_clicked) {
-  switch (decide_navigation(uri, new_window, link_clicked)) {
+bool PageSession::allow_navigation(std::string_view uri, bool new_window, bool link_clicked, Frame frame) {
+  return follow(decide_navigation(uri, new_window, link_clicked, frame), uri);
+}
+
+bool PageSession::allow_answer(std::string_view uri, bool view_frame) {
+  return follow(decide_answer(uri, view_frame), uri);
+}
+
+bool PageSession::follow(Navigation verdict, std::string_view uri) {
+  switch (verdict) {
     case Navigation::allow:
       return true;
     case Navigation::go_home:
@@ -93,7 +101,7 @@ bool PageSession::allow_navigation(std::string_view uri, bool new_window, bool l
 }
 
 void PageSession::new_window(std::string_view uri, bool user_gesture) {
-  if (user_gesture) allow_navigation(uri, true, true);
+  if (user_gesture) allow_navigation(uri, true, true, Frame::unknown);
 }
 
 // Editing, spelling and copying; never what would move through the history,

@@ -92,10 +92,15 @@ class PageSession {
   // document that asked only. On the window's thread.
   void numbered_message(std::string_view text, std::string origin, PostText post);
 
-  // Whether the view may go to `uri`; a link that leaves is handed to the
-  // opener instead, and an address of the program's own origin written
-  // otherwise is gone to as the program writes it.
-  bool allow_navigation(std::string_view uri, bool new_window, bool link_clicked);
+  // Whether the view or one of its frames may go to `uri`; a link that
+  // leaves is handed to the opener instead, and the view's own navigation to
+  // an address of the program's origin written otherwise goes to it as the
+  // program writes it.
+  bool allow_navigation(std::string_view uri, bool new_window, bool link_clicked, Frame frame);
+
+  // Whether the answer to a navigation whose frame was not said may be
+  // shown, now that it is (decide_answer).
+  bool allow_answer(std::string_view uri, bool view_frame);
 
   // The page asks for a window, which it never gets: a link to the outside
   // that the user asked for goes to the opener, a script's own request goes
@@ -113,6 +118,7 @@ class PageSession {
 
  private:
   Invocation call(std::string origin, Responder::Sink reply);
+  bool follow(Navigation verdict, std::string_view uri);
   Responder::Sink numbered_reply_sink(std::string number, PostText post);
   Channel::Sink channel_sink();
 

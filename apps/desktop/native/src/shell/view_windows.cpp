@@ -182,11 +182,17 @@ void ViewLife::set_up_view() {
 // becomes of it when one of its processes ends.
 void ViewLife::watch_view() {
   EventRegistrationToken token;
-  auto navigation = com::callback<ICoreWebView2NavigationStartingEventHandler>(
-      IID_ICoreWebView2NavigationStartingEventHandler,
-      [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) { return on_navigation(args); });
-  check(webview_->add_NavigationStarting(navigation.Get(), &token), "the view's navigation could not be watched");
-  check(webview_->add_FrameNavigationStarting(navigation.Get(), &token), "the view's navigation could not be watched");
+  auto navigation = [this](Frame frame) {
+    return com::callback<ICoreWebView2NavigationStartingEventHandler>(
+        IID_ICoreWebView2NavigationStartingEventHandler,
+        [this, frame](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+          return on_navigation(args, frame);
+        });
+  };
+  check(webview_->add_NavigationStarting(navigation(Frame::view).Get(), &token),
+        "the view's navigation could not be watched");
+  check(webview_->add_FrameNavigationStarting(navigation(Frame::inner).Get(), &token),
+        "the view's navigation could not be watched");
   check(webview_->add_NewWindowRequested(
             com::callback<ICoreWebView2NewWindowRequestedEventHandler>(
                 IID_ICoreWebView2NewWindowRequestedEventHandler,
@@ -323,7 +329,7 @@ HRESULT ViewLife::on_context_menu(ICoreWebView2ContextMenuRequestedEventArgs* ar
 
 // A navigation counts as a followed link as it does on Linux: started by the
 // user, and not a redirect of one.
-HRESULT ViewLife::on_navigation(ICoreWebView2NavigationStartingEventArgs* args) {
+HRESULT ViewLife::on_navigation(ICoreWebView2NavigationStartingEventArgs* args, Frame frame) {
   if (!args) return S_OK;
   LPWSTR raw_uri = nullptr;
   if (FAILED(args->get_Uri(&raw_uri))) {
@@ -335,7 +341,7 @@ HRESULT ViewLife::on_navigation(ICoreWebView2NavigationStartingEventArgs* args) 
   BOOL redirected = FALSE;
   if (FAILED(args->get_IsUserInitiated(&user))) user = FALSE;
   if (FAILED(args->get_IsRedirected(&redirected))) redirected = TRUE;
-  if (!parts_.session.allow_navigation(uri, false, user && !redirected)) args->put_Cancel(TRUE);
+  if (!parts_.session.allow_navigation(uri, false, user && !redirected, frame)) args->put_Cancel(TRUE);
   return S_OK;
 }
 

@@ -140,7 +140,7 @@ class ViewLife {
   void fail(std::string text);
   HRESULT on_process_failed(ICoreWebView2ProcessFailedEventArgs* args);
   HRESULT on_context_menu(ICoreWebView2ContextMenuRequestedEventArgs* args);
-  HRESULT on_navigation(ICoreWebView2NavigationStartingEventArgs* args);
+  HRESULT on_navigation(ICoreWebView2NavigationStartingEventArgs* args, Frame frame);
   HRESULT on_new_window(ICoreWebView2NewWindowRequestedEventArgs* args);
 
   Parts parts_;

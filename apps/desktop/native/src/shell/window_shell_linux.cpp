@@ -330,6 +330,17 @@ class GtkShell final : public WindowShell, PageView {
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data) {
     auto* self = static_cast<GtkShell*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+      // WebKit says whether a navigation is the view's own or a frame's only
+      // with its answer, which no frame has shown yet.
+      auto* answer = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(answer));
+      if (self->session_.allow_answer(uri ? uri : "",
+                                      webkit_response_policy_decision_is_main_frame_main_resource(answer)))
+        return FALSE;  // WebKit's own choice: shown, or saved when it cannot be shown
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
         type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
       return FALSE;
@@ -339,7 +350,7 @@ class GtkShell final : public WindowShell, PageView {
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
     const bool link = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
-    if (self->session_.allow_navigation(uri ? uri : "", new_window, link)) {
+    if (self->session_.allow_navigation(uri ? uri : "", new_window, link, Frame::unknown)) {
       webkit_policy_decision_use(decision);
     } else {
       webkit_policy_decision_ignore(decision);

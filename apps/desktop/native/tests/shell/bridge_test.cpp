@@ -96,6 +96,7 @@ TEST(Navigation, TheViewNeverLeavesItsOrigin) {
     bool new_window;
     bool link;
     Navigation verdict;
+    Frame frame = Frame::view;
   } cases[] = {
       {"ulmora://localhost/index.html", false, false, Navigation::allow},
       {"ulmora://localhost/repairs/new", false, true, Navigation::allow},
@@ -111,6 +112,17 @@ TEST(Navigation, TheViewNeverLeavesItsOrigin) {
       {"Ulmora://localhost/repairs/new", false, true, Navigation::go_home},
       {"ulmora://LocalHost", false, false, Navigation::go_home},
       {"ULMORA://LOCALHOST/", true, true, Navigation::refuse},
+      // A frame's goes nowhere: going home would reload the page under it. One whose
+      // frame is not said yet goes on to its answer (decide_answer).
+      {"ULMORA://LOCALHOST/repairs/new", false, false, Navigation::refuse, Frame::inner},
+      {"Ulmora://localhost/", false, true, Navigation::refuse, Frame::inner},
+      {"ULMORA://LOCALHOST/repairs/new", false, false, Navigation::allow, Frame::unknown},
+      {"ULMORA://LOCALHOST/", true, true, Navigation::refuse, Frame::unknown},
+      {"ulmora://localhost/receipt", false, false, Navigation::allow, Frame::inner},
+      {"about:srcdoc", false, false, Navigation::allow, Frame::inner},
+      {"https://takip.ulmora.app/AB12", false, false, Navigation::refuse, Frame::inner},
+      {"https://takip.ulmora.app/AB12", false, false, Navigation::refuse, Frame::unknown},
+      {"https://takip.ulmora.app/AB12", false, true, Navigation::open_externally, Frame::inner},
       {"blob:ULMORA://LOCALHOST/1234-5678", false, false, Navigation::allow},
       {"ulmora://other/index.html", false, false, Navigation::refuse},
       {"ulmora://localhost.evil.example/", false, true, Navigation::refuse},
@@ -129,9 +141,28 @@ TEST(Navigation, TheViewNeverLeavesItsOrigin) {
       {"ftp://files.example/", false, true, Navigation::refuse},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(decide_navigation(c.uri, c.new_window, c.link), c.verdict)
-        << c.uri << " new_window=" << c.new_window << " link=" << c.link;
+    EXPECT_EQ(decide_navigation(c.uri, c.new_window, c.link, c.frame), c.verdict)
+        << c.uri << " new_window=" << c.new_window << " link=" << c.link << " frame=" << static_cast<int>(c.frame);
   }
+}
+
+TEST(Navigation, AnAnswerWhoseFrameIsSaidNowGoesHomeOnlyInTheView) {
+  struct Case {
+    const char* uri;
+    bool view;
+    Navigation verdict;
+  } cases[] = {
+      {"ULMORA://LOCALHOST/repairs/new", true, Navigation::go_home},
+      {"ulmora://LocalHost", true, Navigation::go_home},
+      {"ULMORA://LOCALHOST/repairs/new", false, Navigation::refuse},
+      {"Ulmora://localhost/", false, Navigation::refuse},
+      // What was let through for any frame is shown.
+      {"ulmora://localhost/index.html", true, Navigation::allow},
+      {"ulmora://localhost/receipt", false, Navigation::allow},
+      {"about:blank", false, Navigation::allow},
+      {"blob:ulmora://localhost/1234-5678", false, Navigation::allow},
+  };
+  for (const auto& c : cases) EXPECT_EQ(decide_answer(c.uri, c.view), c.verdict) << c.uri << " view=" << c.view;
 }
 
 TEST(Navigation, HomeAddressWritesTheProgramsOriginAsItsOwn) {

@@ -69,8 +69,11 @@ struct SessionRig {
     channels.at(which).send(Json::object({{"step", 1}}));
     held.at(which).resolve(value);
   }
-  void navigate(std::string_view uri, bool new_window, bool link) {
-    view.did.push_back(session.allow_navigation(uri, new_window, link) ? "stays" : "stopped");
+  void navigate(std::string_view uri, bool new_window, bool link, shell::Frame frame = shell::Frame::view) {
+    view.did.push_back(session.allow_navigation(uri, new_window, link, frame) ? "stays" : "stopped");
+  }
+  void answer(std::string_view uri, bool view_frame) {
+    view.did.push_back(session.allow_answer(uri, view_frame) ? "shown" : "not shown");
   }
   void later(std::chrono::milliseconds by) { now += by; }
   // Per call so far: 'x' from a load that has gone, '-' from the current
@@ -228,6 +231,18 @@ inline std::vector<SessionCase> session_cases() {
       {"navigation: the program's own origin in capitals goes to it as the program writes it",
        [app](SessionRig& r) { r.navigate(upper(app) + "/repairs/new?q=A", false, false); },
        {"go " + app + "/repairs/new?q=A", "stopped"}},
+      {"navigation: a frame sent to the program's own origin in capitals is stopped in place, the page kept",
+       [app](SessionRig& r) { r.navigate(upper(app) + "/repairs/new", false, false, shell::Frame::inner); },
+       {"stopped"}},
+      {"navigation: to the program's own origin in capitals, frame not yet said: its answer goes home in the view "
+       "alone",
+       [app](SessionRig& r) {
+         r.navigate(upper(app) + "/repairs/new", false, false, shell::Frame::unknown);
+         r.answer(upper(app) + "/repairs/new", false);
+         r.answer(upper(app) + "/repairs/new", true);
+         r.answer(app + "/repairs/new", false);
+       },
+       {"stays", "not shown", "go " + app + "/repairs/new", "not shown", "shown"}},
       {"navigation: a followed link to the outside goes to the opener",
        [](SessionRig& r) { r.navigate("https://takip.ulmora.app/AB12", false, true); },
        {"open https://takip.ulmora.app/AB12", "stopped"},

@@ -383,15 +383,27 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
     check(nav.name, (args->cancel != FALSE) == nav.cancel && recorded.opened == nav.opened,
           "cancel " + std::to_string(args->cancel) + ", opened " + Json(recorded.opened).dump());
   }
-  {
-    // WebView2 writes an http host in lower case itself; should an address
-    // in capitals still come, the view goes to it as the program writes it.
+  // WebView2 writes an http host in lower case itself; should an address in
+  // capitals still come, the view goes to it as the program writes it, and a
+  // frame stays where it is rather than take the page home with it.
+  struct Capitals {
+    const char* name;
+    bool frame;
+    std::vector<std::wstring> gone_to;
+  };
+  const Capitals capitals[] = {
+      {"navigation: the program's own origin in capitals goes to it as the program writes it",
+       false,
+       {origin + L"/repairs/new"}},
+      {"navigation: a frame sent to the program's own origin in capitals is cancelled in place", true, {}},
+  };
+  for (const auto& c : capitals) {
     const std::size_t before = view.navigations.size();
-    auto args = view.navigation_start(L"HTTP://ULMORA.LOCALHOST/repairs/new", FALSE, false, FALSE);
+    auto args = view.navigation_start(L"HTTP://ULMORA.LOCALHOST/repairs/new", FALSE, c.frame, FALSE);
     pump_pending();
-    check("navigation: the program's own origin in capitals goes to it as the program writes it",
-          args->cancel != FALSE && view.navigations.size() == before + 1 &&
-              view.navigations.back() == origin + L"/repairs/new",
+    const std::vector<std::wstring> gone_to(view.navigations.begin() + static_cast<std::ptrdiff_t>(before),
+                                            view.navigations.end());
+    check(c.name, args->cancel != FALSE && gone_to == c.gone_to,
           "cancel " + std::to_string(args->cancel) + ", navigations " + show(view.navigations));
   }
   struct NewWindow {

@@ -7,10 +7,10 @@
  * files of a worker slot share one (`standInPool.ts`), each file starting
  * from the demo data.
  */
-import { cleanup, configure } from '@testing-library/react';
+import { cleanup } from '@testing-library/react';
 import { afterAll, afterEach, beforeAll, beforeEach, inject, vi } from 'vitest';
 import { sent, target } from './api';
-import { PATIENCE_MS, TEST_PATIENCE_MS } from '../../testing/patience';
+import { TEST_PATIENCE_MS } from '../../testing/patience';
 import { launchStandIn, STAND_IN_START_MS } from './standInProcess';
 
 // A file that talks to the stand-in waits for another process over HTTP,
@@ -20,7 +20,8 @@ import { launchStandIn, STAND_IN_START_MS } from './standInProcess';
 // when every core is taken, and a test of many steps a minute. The first
 // hook of a file may also wait for its worker slot's stand-in to start
 // (STAND_IN_START_MS), which several slots do at once when a run begins.
-configure({ asyncUtilTimeout: PATIENCE_MS });
+// A find still has the in-process bound (vitest.setup.ts): the stand-in is
+// up by then, and one answer is seconds at most.
 vi.setConfig({ testTimeout: TEST_PATIENCE_MS, hookTimeout: STAND_IN_START_MS + TEST_PATIENCE_MS });
 
 export const DEMO_SHOP = '5e1d0a7c-3b2f-4c6d-9a1e-7f0b2c4d6e81';

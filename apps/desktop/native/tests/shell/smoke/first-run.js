@@ -202,6 +202,43 @@
     }
   });
 
+  await check('frame_to_own_origin_in_capitals_is_refused_in_place', async () => {
+    // A frame sent to the program's origin written in capitals stays where it
+    // is; were the view sent home instead, this document and the clerk's
+    // unsaved work would go with it: the page is told it is about to be left.
+    const sheet = document.querySelector('head > link[rel="stylesheet"]');
+    if (!sheet) return 'the page links no stylesheet';
+    let leaving = false;
+    const left = () => (leaving = true);
+    window.addEventListener('beforeunload', left);
+    const sent = document.createElement('iframe');
+    document.body.appendChild(sent);
+    sent.src = 'ULMORA://LOCALHOST/repairs/new?from=frame';
+    // A frame sent after it to a file of the program's, as the program writes
+    // it, is answered by the same handler after the first: once it has loaded,
+    // the first has had its answer, and a move of the view that it caused has begun.
+    const after = document.createElement('iframe');
+    let loaded = false;
+    after.addEventListener('load', () => (loaded = true), { once: true });
+    after.src = sheet.href;
+    document.body.appendChild(after);
+    try {
+      if (!(await waitUntil(() => loaded))) return 'the frame sent after it did not load';
+      if (leaving) return 'the view was sent away from the page';
+      let where;
+      try {
+        where = sent.contentWindow.location.href;
+      } catch (error) {
+        where = 'a document of another origin';
+      }
+      return where === 'about:blank' ? true : 'the frame went to ' + where;
+    } finally {
+      window.removeEventListener('beforeunload', left);
+      sent.remove();
+      after.remove();
+    }
+  });
+
   await check('local_storage_written', () => {
     localStorage.setItem('ulmora.smoke', window.__SMOKE_TOKEN__);
     return localStorage.getItem('ulmora.smoke') === window.__SMOKE_TOKEN__ ? true : 'not stored';
