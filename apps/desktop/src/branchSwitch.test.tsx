@@ -294,3 +294,52 @@ describe('a form open through a switch of the sidebar’s branch', () => {
     },
   );
 });
+
+describe('a record read again after a switch of the sidebar’s branch', () => {
+  const refused = { status: 404, code: 'not_found' };
+  const cases = [
+    [
+      'refused, with the adjustment open',
+      refused,
+      true,
+      'Kayıt bulunamadı. Kayıt yeniden açılamadığı için üzerinde açık olan form kapatıldı.',
+    ],
+    ['refused, with nothing open', refused, false, 'Kayıt bulunamadı.'],
+    ['not answered, with the adjustment open', { drop: true }, true, null],
+  ] as const;
+
+  it.each(cases)('%s', async (_name, failure, opened, says) => {
+    const list = await call('GET', `/products?branchId=${DEMO_MERKEZ}&inStock=1`);
+    const productId = list.products[0].id as string;
+    const { queryClient } = renderPages(`/stock/products/${productId}`);
+    const adjust = await screen.findByRole('button', { name: 'Stok düzelt' });
+    let form: HTMLElement | null = null;
+    if (opened) {
+      fireEvent.click(adjust);
+      form = await screen.findByRole('dialog', { name: 'Stok düzelt' });
+      pick(form, 'Fark');
+      setField(form, 'Fark (ör. -2 veya 3)', '3');
+    }
+    await api.failNext({ path: '/v1/shops/*/products/*', method: 'GET', ...failure });
+    const before = sent.length;
+    fireEvent.change(screen.getByRole('combobox', { name: 'Şube' }), { target: { value: DEMO_BESIKTAS } });
+
+    if (says === null) {
+      // The page and the form stay as they were; the next read brings the new branch's figures.
+      await waitFor(() => {
+        const read = sent.slice(before).find((r) => r.url.pathname === `${SHOP}/products/${productId}`);
+        expect(read && answered.has(read)).toBe(true);
+        expect(queryClient.isFetching()).toBe(0);
+      });
+      expect(form!.isConnected).toBe(true);
+      expect((within(form!).getByLabelText('Fark (ör. -2 veya 3)') as HTMLInputElement).value).toBe('3');
+      return;
+    }
+    expect((await screen.findByRole('alert')).textContent).toBe(says);
+    expect(screen.queryByRole('dialog')).toBeNull();
+    // Read again, the record shows with nothing open on it: the next form is one the clerk opens.
+    fireEvent.click(screen.getByRole('button', { name: 'Tekrar dene' }));
+    expect(await screen.findByRole('button', { name: 'Stok düzelt' })).toBeTruthy();
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+});
