@@ -13,6 +13,7 @@ import { BranchSelect } from '../shell/layout/Sidebar';
 import { answered, sent } from '../shell/records/testing/api';
 import { renderInShop } from '../shell/records/testing/render';
 import { DEMO_BESIKTAS, DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../shell/records/testing/standIn';
+import { DealsScreen } from '../trade/deals/DealsScreen';
 import { StockScreen } from '../trade/stock/StockScreen';
 
 vi.mock('../shell/api/api', () => import('../shell/records/testing/api'));
@@ -119,7 +120,9 @@ const forms: BookingForm[] = [
     at: (made) => `/repairs/${made.repairId}`,
     reads: (made) => `${SHOP}/repairs/${made.repairId}`,
     open: openWith('Ödeme al', dialog('Ödeme al')),
-    enter: async (form) => setField(form, /Tutar/, '200'),
+    async enter(form) {
+      setField(form, /Tutar/, '200');
+    },
     submit: 'Ödeme al',
     done: closed,
     bookings: async (made) => (await ticket(made)).paid / 20_000,
@@ -131,7 +134,9 @@ const forms: BookingForm[] = [
     at: (made) => `/repairs/${made.repairId}`,
     reads: (made) => `${SHOP}/repairs/${made.repairId}`,
     open: openWith('+ Parça ekle', dialog('Parça ekle')),
-    enter: async (form) => setField(form, 'Parça adı', 'Şubeden ekran'),
+    async enter(form) {
+      setField(form, 'Parça adı', 'Şubeden ekran');
+    },
     submit: 'Parça ekle',
     done: closed,
     bookings: async (made) => (await ticket(made)).parts.length,
@@ -153,7 +158,9 @@ const forms: BookingForm[] = [
     at: (made) => `/contacts/${made.contactId}`,
     reads: (made) => `${SHOP}/contacts/${made.contactId}`,
     open: openWith('Ödeme al', dialog('Ödeme al')),
-    enter: async (form) => setField(form, /Tutar/, '200'),
+    async enter(form) {
+      setField(form, /Tutar/, '200');
+    },
     submit: 'Ödeme al',
     done: closed,
     bookings: async (made) => 1 - (await call('GET', `/contacts/${made.contactId}`)).balance / 20_000,
@@ -226,6 +233,7 @@ function renderPages(path: string) {
   const router = createMemoryRouter(
     [
       { path: '/stock/:id?/:mode?', element: <StockScreen /> },
+      { path: '/deals/:id?/:mode?', element: <DealsScreen /> },
       { path: '/repairs/:id?/:mode?', element: <RepairsScreen /> },
       { path: '/contacts/:id?/:mode?', element: <ContactsScreen /> },
       { path: '/money/:id?', element: <MoneyScreen /> },
@@ -341,5 +349,83 @@ describe('a record read again after a switch of the sidebar’s branch', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Tekrar dene' }));
     expect(await screen.findByRole('button', { name: 'Stok düzelt' })).toBeTruthy();
     expect(screen.queryByRole('dialog')).toBeNull();
+  });
+});
+
+/** A form that writes without booking anything twice (an edit, a void): what the clerk typed stays through a switch. */
+interface TypedForm {
+  name: string;
+  prepare(): Promise<Made>;
+  at(made: Made): string;
+  reads(made: Made): string;
+  /** Opens the form on the page and gives the field typed into. */
+  open(): Promise<HTMLElement>;
+}
+
+const field = (label: string | RegExp, form?: () => Promise<HTMLElement>) => async () =>
+  within(form ? await form() : document.body).findByLabelText(label);
+
+const typedForms: TypedForm[] = [
+  {
+    name: "a unit's edit, on its page",
+    async prepare() {
+      const { items } = await call('GET', `/stock?filter=stock&branchId=${DEMO_MERKEZ}`);
+      return { itemId: items[0].id };
+    },
+    at: (made) => `/stock/devices/${made.itemId}`,
+    reads: (made) => `${SHOP}/items/${made.itemId}`,
+    open: field('Not', openWith('Düzenle', dialog('Düzenle'))),
+  },
+  {
+    name: "a sale's void, on its page",
+    async prepare() {
+      const list = await call('GET', `/products?branchId=${DEMO_MERKEZ}&inStock=1`);
+      const product = list.products.find((p: { units: number; listPrice: number | null }) => p.units >= 1);
+      const price = product.listPrice ?? 10_000;
+      const sale = { branchId: DEMO_MERKEZ, lines: [{ productId: product.id, quantity: 1, price }] };
+      const payments = [{ amount: price, method: 'cash' }];
+      const { saleId } = await call(
+        'POST',
+        '/sales',
+        { ...sale, payments },
+        { [IDEMPOTENCY_KEY_HEADER]: 'switch-sale' },
+      );
+      return { saleId };
+    },
+    at: (made) => `/deals/sale/${made.saleId}`,
+    reads: (made) => `${SHOP}/sales/${made.saleId}`,
+    open: field('İptal sebebi', openWith('Satışı iptal et', dialog('Satışı iptal et'))),
+  },
+  {
+    name: "a contact's edit",
+    prepare: async () => ({ contactId: (await call('POST', '/contacts', { name: 'Şube Değişen Kişi' })).contact.id }),
+    at: (made) => `/contacts/${made.contactId}/edit`,
+    reads: (made) => `${SHOP}/contacts/${made.contactId}`,
+    open: field('Ad soyad'),
+  },
+  {
+    name: "a ticket's edit",
+    prepare: () => newTicket(),
+    at: (made) => `/repairs/${made.repairId}/edit`,
+    reads: (made) => `${SHOP}/repairs/${made.repairId}`,
+    open: field('Tahmini ücret (₺)'),
+  },
+];
+
+describe('what the clerk typed into a form, through a switch of the sidebar’s branch', () => {
+  it.each(typedForms.map((form) => [form.name, form] as const))('%s', async (_name, row) => {
+    const made = await row.prepare();
+    const { queryClient } = renderPages(row.at(made));
+    const typed = (await row.open()) as HTMLInputElement;
+    fireEvent.change(typed, { target: { value: '1234' } });
+    const before = sent.length;
+    fireEvent.change(screen.getByRole('combobox', { name: 'Şube' }), { target: { value: DEMO_BESIKTAS } });
+    await waitFor(() => {
+      const read = sent.slice(before).find((r) => r.method === 'GET' && r.url.pathname === row.reads(made));
+      expect(read && answered.has(read)).toBe(true);
+      expect(queryClient.isFetching()).toBe(0);
+    });
+    expect(typed.isConnected).toBe(true);
+    expect(typed.value).toBe('1234');
   });
 });
