@@ -47,6 +47,12 @@ async function switchSidebarBranch(page: Page) {
 
 const networkText = 'Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.';
 
+/** How many of a product the API holds in Merkez. */
+async function merkezUnitsOf(productId: string): Promise<number> {
+  const { body } = await callApi(demo.owner, 'GET', `${shop}/products/${productId}`);
+  return body.levels.find((l: { branchId: string }) => l.branchId === DEMO_MERKEZ).qty as number;
+}
+
 /**
  * Saves with `press` while the API books the write to `path` and its answer
  * is lost; once the summary says so (and `afterLoss` has checked what the
@@ -148,10 +154,7 @@ for (const switched of [false, true]) {
     const product = (list.body.products as Array<{ id: string; name: string; units: number }>).find(
       (p) => p.units >= 2,
     )!;
-    const unitsBefore = async () =>
-      (await callApi(demo.owner, 'GET', `${shop}/products/${product.id}`)).body.levels.find(
-        (l: { branchId: string }) => l.branchId === DEMO_MERKEZ,
-      ).qty as number;
+    const unitsBefore = () => merkezUnitsOf(product.id);
     const before = await unitsBefore();
 
     await signInToShop(page, demo.owner);
@@ -214,10 +217,7 @@ test('a stock adjustment, answer lost, the sidebar moved to another branch and b
 }) => {
   const list = await callApi(demo.owner, 'GET', `${shop}/products?branchId=${DEMO_MERKEZ}&inStock=1`);
   const product = (list.body.products as Array<{ id: string; units: number }>).find((p) => p.units >= 1)!;
-  const merkezUnits = async () =>
-    (await callApi(demo.owner, 'GET', `${shop}/products/${product.id}`)).body.levels.find(
-      (l: { branchId: string }) => l.branchId === DEMO_MERKEZ,
-    ).qty as number;
+  const merkezUnits = () => merkezUnitsOf(product.id);
   const before = await merkezUnits();
 
   await signInToShop(page, demo.owner);

@@ -1,4 +1,5 @@
 // @vitest-environment jsdom
+import type { QueryClient } from '@tanstack/react-query';
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { describe, expect, it, vi } from 'vitest';
@@ -249,6 +250,23 @@ function renderPages(path: string) {
   ));
 }
 
+/**
+ * Moves the sidebar's branch through `moves`, then waits until the page has
+ * read `path` again in the last of them and nothing else is on its way.
+ */
+async function moveSidebar(queryClient: QueryClient, moves: readonly string[], path: string) {
+  const before = sent.length;
+  const branch = screen.getByRole('combobox', { name: 'Şube' });
+  for (const to of moves) fireEvent.change(branch, { target: { value: to } });
+  await waitFor(() => {
+    const read = sent
+      .slice(before)
+      .find((r) => r.method === 'GET' && r.url.pathname === path && r.headers['x-branch-id'] === moves.at(-1));
+    expect(read && answered.has(read)).toBe(true);
+    expect(queryClient.isFetching()).toBe(0);
+  });
+}
+
 const posts = (path: string) => {
   const tail = new RegExp(`^${path.replace(/\*/g, '[^/]+')}$`);
   return sent.filter((r) => r.method === 'POST' && tail.test(r.url.pathname));
@@ -274,18 +292,7 @@ describe('a form open through a switch of the sidebar’s branch', () => {
       // What the lost answer may have changed has been read again: the page shows the booking.
       await waitFor(() => expect(queryClient.isFetching()).toBe(0));
 
-      const branch = screen.getByRole('combobox', { name: 'Şube' });
-      const before = sent.length;
-      for (const to of moves) fireEvent.change(branch, { target: { value: to } });
-      // The page has read again, in the branch it was moved to, what the switch dropped.
-      const shown = row.reads(made);
-      await waitFor(() => {
-        const read = sent
-          .slice(before)
-          .find((r) => r.method === 'GET' && r.url.pathname === shown && r.headers['x-branch-id'] === moves.at(-1));
-        expect(read && answered.has(read)).toBe(true);
-        expect(queryClient.isFetching()).toBe(0);
-      });
+      await moveSidebar(queryClient, moves, row.reads(made));
       // The form the clerk opened, with the sentence of its lost attempt.
       expect(form.isConnected).toBe(true);
       expect(within(form).getByText(network)).toBeTruthy();
@@ -310,7 +317,7 @@ describe('a record read again after a switch of the sidebar’s branch', () => {
       'refused, with the adjustment open',
       refused,
       true,
-      'Kayıt bulunamadı. Kayıt yeniden açılamadığı için üzerinde açık olan form kapatıldı.',
+      'Kayıt bulunamadı. Bu yüzden kayıt üzerinde açık olan form kapatıldı.',
     ],
     ['refused, with nothing open', refused, false, 'Kayıt bulunamadı.'],
     ['not answered, with the adjustment open', { drop: true }, true, null],
@@ -329,16 +336,10 @@ describe('a record read again after a switch of the sidebar’s branch', () => {
       setField(form, 'Fark (ör. -2 veya 3)', '3');
     }
     await api.failNext({ path: '/v1/shops/*/products/*', method: 'GET', ...failure });
-    const before = sent.length;
-    fireEvent.change(screen.getByRole('combobox', { name: 'Şube' }), { target: { value: DEMO_BESIKTAS } });
+    await moveSidebar(queryClient, [DEMO_BESIKTAS], `${SHOP}/products/${productId}`);
 
     if (says === null) {
       // The page and the form stay as they were; the next read brings the new branch's figures.
-      await waitFor(() => {
-        const read = sent.slice(before).find((r) => r.url.pathname === `${SHOP}/products/${productId}`);
-        expect(read && answered.has(read)).toBe(true);
-        expect(queryClient.isFetching()).toBe(0);
-      });
       expect(form!.isConnected).toBe(true);
       expect((within(form!).getByLabelText('Fark (ör. -2 veya 3)') as HTMLInputElement).value).toBe('3');
       return;
@@ -418,13 +419,7 @@ describe('what the clerk typed into a form, through a switch of the sidebar’s 
     const { queryClient } = renderPages(row.at(made));
     const typed = (await row.open()) as HTMLInputElement;
     fireEvent.change(typed, { target: { value: '1234' } });
-    const before = sent.length;
-    fireEvent.change(screen.getByRole('combobox', { name: 'Şube' }), { target: { value: DEMO_BESIKTAS } });
-    await waitFor(() => {
-      const read = sent.slice(before).find((r) => r.method === 'GET' && r.url.pathname === row.reads(made));
-      expect(read && answered.has(read)).toBe(true);
-      expect(queryClient.isFetching()).toBe(0);
-    });
+    await moveSidebar(queryClient, [DEMO_BESIKTAS], row.reads(made));
     expect(typed.isConnected).toBe(true);
     expect(typed.value).toBe('1234');
   });

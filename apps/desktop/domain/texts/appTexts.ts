@@ -70,8 +70,8 @@ export const appTexts = freezeTexts({
     allBranches: 'Tüm şubeler',
     branch: 'Şube',
     whichBranch: 'Hangi şube?',
-    // After the failure of a record that was shown (a switch of shop or branch read it again): what was open on it went too.
-    formClosed: 'Kayıt yeniden açılamadığı için üzerinde açık olan form kapatıldı.',
+    // After the refusal of a record that was shown (read again after a switch of shop or branch), behind the refusal's own sentence.
+    formClosed: 'Bu yüzden kayıt üzerinde açık olan form kapatıldı.',
     viewOnly: 'Salt okunur',
   },
   nav: {
