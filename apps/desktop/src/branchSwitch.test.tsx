@@ -342,6 +342,11 @@ describe('a record read again after a switch of the sidebar’s branch', () => {
       // The page and the form stay as they were; the next read brings the new branch's figures.
       expect(form!.isConnected).toBe(true);
       expect((within(form!).getByLabelText('Fark (ör. -2 veya 3)') as HTMLInputElement).value).toBe('3');
+      // The page says that it could not read again, and tries once more when asked.
+      expect(screen.getByRole('alert').textContent).toBe(network);
+      fireEvent.click(screen.getByRole('button', { name: 'Tekrar dene', hidden: true }));
+      await waitFor(() => expect(screen.queryByRole('alert')).toBeNull());
+      expect(form!.isConnected).toBe(true);
       return;
     }
     expect((await screen.findByRole('alert')).textContent).toBe(says);

@@ -2,7 +2,7 @@ import { useMemo, useRef, type ReactNode } from 'react';
 import { appTexts } from '../../domain';
 import { isApiError } from '../api/apiError';
 import { errorText } from '../api/errorText';
-import { ErrorView, LoadingView } from '../ui';
+import { ErrorView, LoadingView, RetryIconButton } from '../ui';
 import { OpenFormsContext, type OpenForms } from '../ui/openForms';
 
 /** What a page needs of the query that reads the record it shows. */
@@ -22,7 +22,8 @@ const isRefusal = (error: unknown) => isApiError(error) && error.status >= 400 &
  * answer and reads it again; meanwhile the page keeps showing the record it
  * had, so the forms open on it, and the write state they hold (a key, an
  * attempt whose answer was lost, its sentence), stay as the clerk left them.
- * A read that cannot reach the API keeps the page too. Only when the record
+ * A read that cannot reach the API keeps the page too, with the failure
+ * and a retry above it. Only when the record
  * is refused (gone, or not to be seen in the new scope) does the page give
  * way to the failure, taking what was open on it along and saying so; the
  * next form is one the clerk opens.
@@ -62,7 +63,18 @@ export function ShownRecord<T>({
   const gone = held !== undefined && isRefusal(query.error);
   if (held !== undefined && !gone) {
     closedForm.current = null;
-    return <OpenFormsContext.Provider value={forms}>{children(held)}</OpenFormsContext.Provider>;
+    return (
+      <OpenFormsContext.Provider value={forms}>
+        {/* What is shown may be of the branch before: the clerk sees that it was not read again, and may try. */}
+        {query.error != null ? (
+          <div className="ui-row-wrap">
+            <p role="alert">{errorText(query.error)}</p>
+            <RetryIconButton onRetry={() => void query.refetch()} />
+          </div>
+        ) : null}
+        {children(held)}
+      </OpenFormsContext.Provider>
+    );
   }
   if (gone) {
     // A refused record is not shown again from memory: a retry reads it afresh.
