@@ -16,17 +16,17 @@ export interface RecordQuery<T> {
 const isRefusal = (error: unknown) => isApiError(error) && error.status >= 400 && error.status < 500;
 
 /**
- * A page of one record (a ticket, a product, a contact): the loading view
- * until the record is first read, its failure, or `children` with the
- * record. A switch of the sidebar's shop or branch drops every cached
- * answer and reads it again; meanwhile the page keeps showing the record it
- * had, so the forms open on it, and the write state they hold (a key, an
- * attempt whose answer was lost, its sentence), stay as the clerk left them.
- * A read that cannot reach the API keeps the page too, with the failure
- * and a retry above it. Only when the record
- * is refused (gone, or not to be seen in the new scope) does the page give
- * way to the failure, taking what was open on it along and saying so; the
- * next form is one the clerk opens.
+ * A page of one record (a ticket, a product, a contact, the shop's team):
+ * the loading view until the record is first read, its failure, or
+ * `children` with the record. A switch of the sidebar's shop or branch
+ * drops every cached answer and reads it again; meanwhile the page keeps
+ * showing the record it had, so the forms open on it, and the write state
+ * they hold (a key, an attempt whose answer was lost, its sentence), stay as
+ * the clerk left them. A read that cannot reach the API keeps the page too,
+ * with the failure and a retry above it. Only when the record is refused
+ * (gone, or not to be seen in the new scope) does the page give way to the
+ * failure, taking what was open on it along and saying so; the next form is
+ * one the clerk opens.
  *
  * `identity` names the record: what was shown of one record is never shown
  * for another.
