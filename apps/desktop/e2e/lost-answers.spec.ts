@@ -47,6 +47,12 @@ async function switchSidebarBranch(page: Page) {
 
 const networkText = 'Sunucuya ulaşılamadı. İnternet bağlantınızı kontrol edin.';
 
+/** How many of a product the API holds in Merkez. */
+async function merkezUnitsOf(productId: string): Promise<number> {
+  const { body } = await callApi(demo.owner, 'GET', `${shop}/products/${productId}`);
+  return body.levels.find((l: { branchId: string }) => l.branchId === DEMO_MERKEZ).qty as number;
+}
+
 /**
  * Saves with `press` while the API books the write to `path` and its answer
  * is lost; once the summary says so (and `afterLoss` has checked what the
@@ -148,10 +154,7 @@ for (const switched of [false, true]) {
     const product = (list.body.products as Array<{ id: string; name: string; units: number }>).find(
       (p) => p.units >= 2,
     )!;
-    const unitsBefore = async () =>
-      (await callApi(demo.owner, 'GET', `${shop}/products/${product.id}`)).body.levels.find(
-        (l: { branchId: string }) => l.branchId === DEMO_MERKEZ,
-      ).qty as number;
+    const unitsBefore = () => merkezUnitsOf(product.id);
     const before = await unitsBefore();
 
     await signInToShop(page, demo.owner);
@@ -208,3 +211,48 @@ for (const switched of [false, true]) {
     expect(page.url()).toContain(`/repairs/${stored.body.repairs[0].id}`);
   });
 }
+
+test('a stock adjustment, answer lost, the sidebar moved to another branch and back, the same entered again: the open dialog stays and the stock is corrected once', async ({
+  page,
+}) => {
+  const list = await callApi(demo.owner, 'GET', `${shop}/products?branchId=${DEMO_MERKEZ}&inStock=1`);
+  const product = (list.body.products as Array<{ id: string; units: number }>).find((p) => p.units >= 1)!;
+  const merkezUnits = () => merkezUnitsOf(product.id);
+  const before = await merkezUnits();
+
+  await signInToShop(page, demo.owner);
+  const branch = sidebar(page).getByRole('combobox', { name: 'Şube' });
+  await branch.selectOption({ label: 'Merkez' });
+  await page.goto(`/stock/products/${product.id}`);
+  await page.getByRole('button', { name: 'Stok düzelt' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Stok düzelt' });
+  const enter = async () => {
+    // The branch is chosen only when the product has stock levels in more than one.
+    const merkez = dialog.getByRole('radio', { name: 'Merkez', exact: true });
+    if ((await merkez.count()) > 0) await merkez.click();
+    await dialog.getByRole('radio', { name: 'Fark', exact: true }).click();
+    await dialog.getByRole('textbox', { name: 'Fark (ör. -2 veya 3)' }).fill('3');
+  };
+  await enter();
+
+  const posts = postsTo(page, /\/adjust$/);
+  await loseNextAnswer(page, /\/adjust$/);
+  await dialog.getByRole('button', { name: 'Kaydet' }).click();
+  await expect(dialog).toContainText(networkText);
+  await switchSidebarBranch(page);
+  const readBack = page.waitForResponse(
+    (response) =>
+      new URL(response.url()).pathname === `${shop}/products/${product.id}` &&
+      response.request().headers()['x-branch-id'] === DEMO_MERKEZ,
+  );
+  await branch.selectOption({ label: 'Merkez' });
+  await readBack;
+  // Read again for the branch, the page kept its dialog with the lost attempt's sentence.
+  await expect(dialog).toContainText(networkText);
+
+  await enter();
+  await dialog.getByRole('button', { name: 'Kaydet' }).click();
+  await expect(dialog).toBeHidden();
+  await expectSentAgainAsItWent(posts);
+  expect(await merkezUnits()).toBe(before + 3);
+});

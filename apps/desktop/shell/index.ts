@@ -62,6 +62,7 @@ export {
   type ReadyShop,
 } from './shop/ActiveShopProvider';
 export { BranchStepBar, branchStepSummary, useFormBranch, type FormBranch } from './shop/formBranch';
+export { ShownRecord, type RecordQuery } from './shop/ShownRecord';
 export { readLocal, removeLocal, writeLocal } from './storage';
 export { useTheme } from './theme/ThemeProvider';
 export * from './ui';

@@ -1,6 +1,6 @@
 import { Link, useNavigate } from 'react-router';
 import { appTexts, balanceText, contactTexts, formatPhone, ledgerTexts } from '../../domain';
-import { Button, Card, ErrorView, errorText, LoadingView, useReadyShop, useWriteGuard } from '../../shell';
+import { Button, Card, ShownRecord, useReadyShop, useWriteGuard } from '../../shell';
 import { MaskedNationalId, useContact } from '../../shell/records';
 import { AccountPaymentButton } from '../ledger/AccountPayment';
 import { accountMarks } from '../texts';
@@ -10,13 +10,18 @@ import { ContactTabs } from './ContactTabs';
 /** One contact: who, the balance with its payment, and the tabs of its history. */
 export function ContactDetail({ id }: { id: string }) {
   const shop = useReadyShop();
+  const contact = useContact(shop.shopId, id);
+  return (
+    <ShownRecord query={contact} identity={id}>
+      {(answer) => <ContactPage id={id} answer={answer} />}
+    </ShownRecord>
+  );
+}
+
+function ContactPage({ id, answer }: { id: string; answer: NonNullable<ReturnType<typeof useContact>['data']> }) {
+  const shop = useReadyShop();
   const navigate = useNavigate();
   const guard = useWriteGuard();
-  const contact = useContact(shop.shopId, id);
-
-  if (contact.isPending) return <LoadingView />;
-  if (contact.isError) return <ErrorView message={errorText(contact.error)} onRetry={() => void contact.refetch()} />;
-  const answer = contact.data;
   const { contact: person, balance } = answer;
 
   return (

@@ -11,10 +11,9 @@ import {
 import {
   Button,
   ConfirmDialog,
-  ErrorView,
   errorText,
   FormError,
-  LoadingView,
+  ShownRecord,
   TextField,
   UnsavedChangesGuard,
   useBlocked,
@@ -103,15 +102,17 @@ export function NewContactForm() {
 export function EditContactScreen({ id }: { id: string }) {
   const shop = useReadyShop();
   const contact = useContact(shop.shopId, id);
-  if (contact.isPending) return <LoadingView />;
-  if (contact.isError) return <ErrorView message={errorText(contact.error)} onRetry={() => void contact.refetch()} />;
   return (
-    <EditContactForm
-      key={id}
-      shopId={shop.shopId}
-      canDelete={shop.role === 'owner' || shop.role === 'manager'}
-      contact={contact.data}
-    />
+    <ShownRecord query={contact} identity={id}>
+      {(answer) => (
+        <EditContactForm
+          key={id}
+          shopId={shop.shopId}
+          canDelete={shop.role === 'owner' || shop.role === 'manager'}
+          contact={answer}
+        />
+      )}
+    </ShownRecord>
   );
 }
 

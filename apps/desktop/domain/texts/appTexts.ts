@@ -70,6 +70,8 @@ export const appTexts = freezeTexts({
     allBranches: 'Tüm şubeler',
     branch: 'Şube',
     whichBranch: 'Hangi şube?',
+    // After the refusal of a record that was shown (read again after a switch of shop or branch), behind the refusal's own sentence.
+    formClosed: 'Bu yüzden kayıt üzerinde açık olan form kapatıldı.',
     viewOnly: 'Salt okunur',
   },
   nav: {

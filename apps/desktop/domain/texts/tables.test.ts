@@ -67,7 +67,7 @@ function countEntries(table: TextTable, references: readonly string[] = []): num
 }
 
 const tables: ReadonlyArray<[name: string, table: TextTable, entries: number, references?: readonly string[]]> = [
-  ['appTexts', appTexts, 94],
+  ['appTexts', appTexts, 95],
   ['repairActionTexts', repairActionTexts, 64],
   ['newRepairTexts', newRepairTexts, 96],
   ['printTexts', printTexts, 60],

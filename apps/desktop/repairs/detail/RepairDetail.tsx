@@ -4,12 +4,10 @@ import { formatDate, repairTexts as t, trackingLinkTexts, type Repair } from '..
 import {
   Button,
   ClockIcon,
-  ErrorView,
   Fact,
-  LoadingView,
   ShieldCheckIcon,
+  ShownRecord,
   StoreIcon,
-  errorText,
   useBlocked,
   useReadyShop,
   useShop,
@@ -35,17 +33,18 @@ export function RepairDetail({ id }: { id: string }) {
   const shopAnswer = useShop(shop.shopId);
   const heading = useFocusWhenShown(ticket.isSuccess);
 
-  if (ticket.isPending) return <LoadingView />;
-  if (ticket.isError) return <ErrorView message={errorText(ticket.error)} onRetry={() => void ticket.refetch()} />;
-
   const settings = shopAnswer.data?.shop;
   return (
-    <TicketPane
-      headingRef={heading}
-      r={ticket.data.repair}
-      pickupDays={settings?.pickupDays ?? DEFAULT_PICKUP_DAYS}
-      warrantyDays={settings?.repairWarrantyDays ?? DEFAULT_WARRANTY_DAYS}
-    />
+    <ShownRecord query={ticket} identity={id}>
+      {(answer) => (
+        <TicketPane
+          headingRef={heading}
+          r={answer.repair}
+          pickupDays={settings?.pickupDays ?? DEFAULT_PICKUP_DAYS}
+          warrantyDays={settings?.repairWarrantyDays ?? DEFAULT_WARRANTY_DAYS}
+        />
+      )}
+    </ShownRecord>
   );
 }
 

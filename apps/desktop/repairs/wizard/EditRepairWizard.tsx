@@ -10,8 +10,7 @@ import {
 } from '../../domain';
 import {
   Button,
-  ErrorView,
-  LoadingView,
+  ShownRecord,
   SummaryPanel,
   TextField,
   UnsavedChangesGuard,
@@ -56,9 +55,11 @@ import { FaultsAndTermsSteps, pickFocusKey, stepsAfterPick } from './steps';
 export function EditRepairScreen({ id }: { id: string }) {
   const shop = useReadyShop();
   const ticket = useRepair(shop.shopId, id);
-  if (ticket.isPending) return <LoadingView />;
-  if (ticket.isError) return <ErrorView message={errorText(ticket.error)} onRetry={() => void ticket.refetch()} />;
-  return <EditRepairWizard shopId={shop.shopId} r={ticket.data.repair} />;
+  return (
+    <ShownRecord query={ticket} identity={id}>
+      {(answer) => <EditRepairWizard shopId={shop.shopId} r={answer.repair} />}
+    </ShownRecord>
+  );
 }
 
 interface Snapshot {

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { roleLabels, teamTexts, type Member } from '../../domain';
-import { Badge, Button, ErrorView, errorText, LoadingView, useMe, useReadyShop } from '../../shell';
+import { Badge, Button, ShownRecord, useMe, useReadyShop } from '../../shell';
 import { settingsTexts } from '../settingsTexts';
 import { InviteForm } from './InviteForm';
 import { MemberEditor } from './MemberEditor';
@@ -11,15 +11,20 @@ import { memberBranchLine, notEditableReason, roleTones, type Viewer } from './t
 /** The team: members on the left; the chosen member's editor, or the invitations, on the right. */
 export function TeamSettings() {
   const shop = useReadyShop();
-  const userId = useMe().data?.user.id ?? '';
   const team = useTeam(shop.shopId);
+  return (
+    <ShownRecord query={team} identity={shop.shopId}>
+      {(answer) => <TeamPage members={answer.members} />}
+    </ShownRecord>
+  );
+}
+
+function TeamPage({ members }: { members: readonly Member[] }) {
+  const shop = useReadyShop();
+  const userId = useMe().data?.user.id ?? '';
   const [selected, setSelected] = useState<string | null>(null);
 
-  if (team.isPending) return <LoadingView />;
-  if (team.isError) return <ErrorView message={errorText(team.error)} onRetry={() => void team.refetch()} />;
-
   const viewer: Viewer = { role: shop.role, userId, branchIds: shop.branches.map((b) => b.id) };
-  const members = team.data.members;
   // A member who left the list meanwhile gives way to the invitation form.
   const chosen = members.find((m) => m.id === selected && notEditableReason(viewer, m) === null) ?? null;
 

@@ -72,7 +72,8 @@ function ShopSwitcher() {
   );
 }
 
-function BranchSelect() {
+/** The sidebar's choice of branch; exported for the tests that move it while a page is open. */
+export function BranchSelect() {
   const shop = useReadyShop();
   if (shop.branches.length <= 1) return null;
   return (

@@ -1,6 +1,7 @@
 import { useEffect, useId, useLayoutEffect, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { appTexts } from '../../domain';
 import { Button } from './form';
+import { useMarkOpenForm } from './openForms';
 
 export interface DialogProps {
   open: boolean;
@@ -23,6 +24,7 @@ export function Dialog({ open, onClose, title, children, wide }: DialogProps) {
   // The content mounts only once the dialog is shown: an element inside a
   // closed dialog cannot take the focus, so `autoFocus` would come to nothing.
   const [shown, setShown] = useState(false);
+  useMarkOpenForm(open);
 
   useLayoutEffect(() => {
     const dialog = ref.current;

@@ -12,9 +12,8 @@ import {
   Badge,
   Button,
   Card,
-  ErrorView,
   KeyValue,
-  LoadingView,
+  ShownRecord,
   dealListTexts,
   errorText,
   isApiError,
@@ -49,14 +48,19 @@ export function voidFailureText(error: unknown, lines: DealAnswer['lines']): str
 /** One sale or purchase: the other party, the amounts, the lines and the void. */
 export function DealDetail({ kind, id }: { kind: DealKind; id: string }) {
   const shop = useReadyShop();
-  const blocked = useBlocked();
   const detail = useDeal(shop.shopId, kind, id);
+  return (
+    <ShownRecord query={detail} identity={`${kind}:${id}`}>
+      {(answer) => <DealPage kind={kind} id={id} answer={answer} />}
+    </ShownRecord>
+  );
+}
+
+function DealPage({ kind, id, answer }: { kind: DealKind; id: string; answer: DealAnswer }) {
+  const blocked = useBlocked();
   const [voiding, setVoiding] = useState(false);
 
-  if (detail.isPending) return <LoadingView />;
-  if (detail.isError) return <ErrorView message={errorText(detail.error)} onRetry={() => void detail.refetch()} />;
-
-  const { deal, lines } = detail.data;
+  const { deal, lines } = answer;
   const party =
     deal.contact?.name ?? deal.sellerName ?? (kind === 'sale' ? productTexts.walkIn : productTexts.noSeller);
   const voided = deal.voidedAt !== null;

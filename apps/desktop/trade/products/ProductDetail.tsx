@@ -16,11 +16,10 @@ import {
   Badge,
   Button,
   Card,
-  ErrorView,
   MoreButton,
   FormError,
   KeyValue,
-  LoadingView,
+  ShownRecord,
   errorText,
   useBlocked,
   useReadyShop,
@@ -32,32 +31,41 @@ import { ProductFormDialog } from './ProductFormDialog';
 /** One product: prices, quantity per branch, movements, and its edit, adjustment and archive. */
 export function ProductDetail({ productId }: { productId: string }) {
   const shop = useReadyShop();
-  const blocked = useBlocked();
-  const navigate = useNavigate();
   const detail = useProduct(shop.shopId, productId);
   const movements = useMovements(shop.shopId, productId);
-  const archive = useArchiveProduct(shop.shopId, productId);
+  const both = {
+    data: detail.data && movements.data ? { ...detail.data, movements: movements.data } : undefined,
+    error: detail.error ?? movements.error,
+    refetch() {
+      void detail.refetch();
+      void movements.refetch();
+    },
+  };
+  return (
+    <ShownRecord query={both} identity={productId}>
+      {(shown) => <ProductPage detail={shown} movements={movements} />}
+    </ShownRecord>
+  );
+}
+
+type MovementsQuery = ReturnType<typeof useMovements>;
+/** The product's answer with its movements, as the page shows them. */
+type ShownProduct = NonNullable<ReturnType<typeof useProduct>['data']> & {
+  movements: NonNullable<MovementsQuery['data']>;
+};
+
+function ProductPage({ detail, movements }: { detail: ShownProduct; movements: MovementsQuery }) {
+  const shop = useReadyShop();
+  const blocked = useBlocked();
+  const navigate = useNavigate();
+  const archive = useArchiveProduct(shop.shopId, detail.product.id);
   const [dialog, setDialog] = useState<'edit' | 'adjust' | null>(null);
 
-  if (detail.isPending || movements.isPending) return <LoadingView />;
-  if (detail.isError || movements.isError) {
-    const error = detail.error ?? movements.error;
-    return (
-      <ErrorView
-        message={errorText(error)}
-        onRetry={() => {
-          void detail.refetch();
-          void movements.refetch();
-        }}
-      />
-    );
-  }
-
-  const { product, levels } = detail.data;
+  const { product, levels } = detail;
   const total = levels.reduce((sum, level) => sum + level.qty, 0);
   const archived = product.archivedAt !== null;
   const guard = blocked.blocked ? { disabled: true, title: blocked.message } : {};
-  const rows: StockMovement[] = movements.data.pages.flatMap((page) => page.movements);
+  const rows: StockMovement[] = detail.movements.pages.flatMap((page) => page.movements);
 
   return (
     <article className="trade-detail">

@@ -22,11 +22,10 @@ import {
   Badge,
   Button,
   Card,
-  ErrorView,
   Fact,
   InfoRow,
   KeyValue,
-  LoadingView,
+  ShownRecord,
   SimCardIcon,
   errorText,
   useBlocked,
@@ -41,15 +40,21 @@ import { EditItemDialog } from './EditItemDialog';
 /** One unit: prices, identity, SIM state and its history of sales, purchases and repairs. */
 export function DeviceDetail({ itemId }: { itemId: string }) {
   const shop = useReadyShop();
+  const detail = useItem(shop.shopId, itemId);
+  return (
+    <ShownRecord query={detail} identity={itemId}>
+      {(answer) => <DevicePage detail={answer} />}
+    </ShownRecord>
+  );
+}
+
+function DevicePage({ detail }: { detail: ItemDetail }) {
+  const shop = useReadyShop();
   const blocked = useBlocked();
   const navigate = useNavigate();
-  const detail = useItem(shop.shopId, itemId);
   const [editing, setEditing] = useState(false);
 
-  if (detail.isPending) return <LoadingView />;
-  if (detail.isError) return <ErrorView message={errorText(detail.error)} onRetry={() => void detail.refetch()} />;
-
-  const { item } = detail.data;
+  const { item } = detail;
   const today = istanbulToday();
   const inStock = item.ownership === 'stock';
   const branch = shop.branchCount > 1 ? (shop.branches.find((b) => b.id === item.branchId)?.name ?? null) : null;
@@ -122,7 +127,7 @@ export function DeviceDetail({ itemId }: { itemId: string }) {
       </Card>
 
       <h3 className="trade-section-title">{deviceTexts.timeline}</h3>
-      <DeviceTimeline detail={detail.data} />
+      <DeviceTimeline detail={detail} />
 
       {inStock ? <EditItemDialog open={editing} item={item} onClose={() => setEditing(false)} /> : null}
     </article>
