@@ -144,14 +144,39 @@ const freshSlot = <Body>(): KeySlot<Body> => ({ key: newIdempotencyKey(), placem
 
 /**
  * A text that is the same for two entries exactly when they hold the same
- * values, whatever the order their objects' members were set in.
+ * values, whatever the order their objects' members were set in. An entry
+ * holds what a form's state holds: texts, numbers, flags, null, plain
+ * objects and arrays. Anything else (a `Set`, a `Map`, a date, an instance
+ * of a class, a function) has no text that says what it holds, so two that
+ * differ could pass for the same entry: it is refused, loudly, rather than
+ * compared wrong. A choice whose order means nothing is kept in one order
+ * by its form.
  */
-function entryText(entry: Entry): string {
-  return JSON.stringify(entry, (_name, value: unknown) =>
-    value !== null && typeof value === 'object' && !Array.isArray(value)
-      ? Object.fromEntries(Object.entries(value).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)))
-      : value,
-  );
+export function entryText(entry: Entry): string {
+  return JSON.stringify(comparable(entry, 'entry'));
+}
+
+function comparable(value: unknown, at: string): unknown {
+  if (value === null || typeof value === 'string' || typeof value === 'boolean') return value;
+  if (typeof value === 'number') {
+    if (Number.isFinite(value)) return value;
+    throw new TypeError(`${at} is ${value}, which an entry cannot compare`);
+  }
+  // A member left undefined is a member not set, as in the body it builds.
+  if (value === undefined) return undefined;
+  if (Array.isArray(value)) return value.map((item, index) => comparable(item, `${at}[${index}]`) ?? null);
+  if (typeof value === 'object') {
+    const prototype: unknown = Object.getPrototypeOf(value);
+    if (prototype === Object.prototype || prototype === null)
+      return Object.fromEntries(
+        Object.keys(value)
+          .sort()
+          .map((name) => [name, comparable((value as Record<string, unknown>)[name], `${at}.${name}`)]),
+      );
+    const kind = (value as { constructor?: { name?: string } }).constructor?.name || 'an object of a class';
+    throw new TypeError(`${at} is a ${kind}, which an entry cannot compare: keep plain objects and arrays`);
+  }
+  throw new TypeError(`${at} is a ${typeof value}, which an entry cannot compare`);
 }
 
 /**
