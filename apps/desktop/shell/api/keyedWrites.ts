@@ -6,7 +6,7 @@
  * and names no family of its own, so it cannot forget one of them.
  */
 import type { MutateOptions } from '@tanstack/react-query';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState, type SetStateAction } from 'react';
 import { apiRoutes, newIdempotencyKey, type AnswerOf } from '../../domain';
 import {
   MONEY_FAMILIES,
@@ -205,6 +205,26 @@ function nextAttempt<Body>(
  * whose entry equals a lost attempt's is a repeat of that attempt.
  */
 export type Entry = NonNullable<unknown>;
+
+/**
+ * A keyed form's one state: what the form shows, what its body is built
+ * from, and what a press passes as its `entry`, as it is. `member(name)`
+ * sets one member, as `useState`'s own setter would; a form that keeps
+ * each value here cannot leave one out of its entry.
+ */
+export function useEntry<T extends Entry & object>(initial: T | (() => T)) {
+  const [entry, setEntry] = useState<T>(initial);
+  const member = useCallback(
+    <K extends keyof T>(name: K) =>
+      (next: SetStateAction<T[K]>) =>
+        setEntry((current) => ({
+          ...current,
+          [name]: typeof next === 'function' ? (next as (previous: T[K]) => T[K])(current[name]) : next,
+        })),
+    [],
+  );
+  return { entry, setEntry, member };
+}
 
 /** What a press says besides its body: what the clerk entered, and the query library's callbacks. */
 export type PressOptions<Answer, Body> = MutateOptions<Answer, Error, Attempt<Body>> & {
