@@ -11,6 +11,7 @@ import { SettingsScreen } from '../settings/SettingsScreen';
 import { actAs, callAs, renderAt, testAuth, type Account } from '../settings/testing';
 import { keyedWrites, type SentRoute, type WriteRule } from '../shell';
 import { AuthProvider } from '../shell/auth/AuthContext';
+import { ContactPicker } from '../shell/records/ContactPicker';
 import { AddModelDialog } from '../shell/records/DevicePicker';
 import { sent } from '../shell/records/testing/api';
 import { renderInShop } from '../shell/records/testing/render';
@@ -215,6 +216,22 @@ const forms: Record<string, KeyedForm> = {
       'e-mail': () => type(screen.getByLabelText('E-posta'), 'ali@example.com'),
     },
   },
+  "a picker's new customer": {
+    route: 'createContact',
+    path: '/v1/shops/*/contacts',
+    async open() {
+      renderInShop((shopId) => <ContactPicker shopId={shopId} value={null} onChange={() => undefined} />);
+      type(await screen.findByRole('searchbox', { name: 'İsim veya telefonla ara' }), 'Zeynep Yeni');
+      fireEvent.click(await screen.findByRole('button', { name: '"Zeynep Yeni" adıyla yeni müşteri' }));
+      await screen.findByRole('group', { name: 'Yeni müşteri' });
+    },
+    press: () => click('Müşteriyi kaydet', 'button'),
+    changes: {
+      name: () => type(screen.getByLabelText('Ad soyad'), 'Zeynep Eski'),
+      phone: () => type(screen.getByLabelText('Telefon'), '0532 111 22 44'),
+      'e-mail': () => type(screen.getByLabelText('E-posta'), 'zeynep@example.com'),
+    },
+  },
   'the money entry': {
     route: 'createMoneyEntry',
     path: '/v1/shops/*/money-entries',
@@ -228,6 +245,7 @@ const forms: Record<string, KeyedForm> = {
     press: () => fireEvent.click(inDialog().getByRole('button', { name: 'Kaydet' })),
     changes: {
       amount: () => type(inDialog().getByLabelText('Tutar'), '1.000'),
+      category: () => fireEvent.click(inDialog().getByRole('radio', { name: 'Hurda satışı' })),
       method: () => fireEvent.click(inDialog().getByRole('radio', { name: 'Kart' })),
       note: () => type(inDialog().getByLabelText('Not'), 'Kasadan'),
     },
