@@ -12,9 +12,8 @@ import { actAs, callAs, renderAt, testAuth, type Account } from '../settings/tes
 import { keyedWrites, type SentRoute, type WriteRule } from '../shell';
 import { AuthProvider } from '../shell/auth/AuthContext';
 import { ContactPicker } from '../shell/records/ContactPicker';
-import { AddModelDialog } from '../shell/records/DevicePicker';
 import { sent } from '../shell/records/testing/api';
-import { renderInShop } from '../shell/records/testing/render';
+import { renderAddModelDialog, renderInShop } from '../shell/records/testing/render';
 import { DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../shell/records/testing/standIn';
 import { ShopOnboardingForm } from '../shell/shop/ShopOnboardingForm';
 import { findLineRow, renderTradeRoute, settledResults } from '../trade/testing';
@@ -371,14 +370,7 @@ const forms: Record<string, KeyedForm> = {
     route: 'createModel',
     path: '/v1/shops/*/models',
     async open() {
-      renderInShop((shopId) => (
-        <AddModelDialog
-          shopId={shopId}
-          initialName="Nova 12 Ultra"
-          onAdded={() => undefined}
-          onClose={() => undefined}
-        />
-      ));
+      renderAddModelDialog('Nova 12 Ultra');
       await screen.findByRole('dialog', { name: 'Yeni model' });
       type(inDialog().getByLabelText(/Marka/), 'Huawei');
     },
