@@ -9,7 +9,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { apiRoutes } from '../../domain';
 import { refreshAfterLostAnswers } from '../app/queryClient';
 import { ApiError } from './apiError';
-import { entryText, keyedWrites, useKeyedWrite, type SentRoute, type WriteRule } from './keyedWrites';
+import { entryText, keyedWrites, useEntry, useKeyedWrite, type SentRoute, type WriteRule } from './keyedWrites';
 
 /**
  * What the fake client was asked to send: the route's path, its parameters,
@@ -205,6 +205,18 @@ describe('the comparison of two entries', () => {
       'entry.chosen is a Set',
     );
     expect(wire.sent).toHaveLength(0);
+  });
+});
+
+describe("a keyed form's one state", () => {
+  it('sets one member at a time, by value or from the one before, with the same setter at every render', () => {
+    const { result, rerender } = renderHook(() => useEntry({ amount: '200', lines: ['a'] }));
+    const setLines = result.current.member('lines');
+    act(() => result.current.member('amount')('150'));
+    act(() => setLines((lines) => [...lines, 'b']));
+    rerender();
+    expect(result.current.entry).toEqual({ amount: '150', lines: ['a', 'b'] });
+    expect(result.current.member('lines')).toBe(setLines);
   });
 });
 

@@ -209,20 +209,25 @@ export type Entry = NonNullable<unknown>;
 /**
  * A keyed form's one state: what the form shows, what its body is built
  * from, and what a press passes as its `entry`, as it is. `member(name)`
- * sets one member, as `useState`'s own setter would; a form that keeps
- * each value here cannot leave one out of its entry.
+ * sets one member, as `useState`'s own setter would, and is the same
+ * function at every render; a form that keeps each value here cannot leave
+ * one out of its entry.
  */
 export function useEntry<T extends Entry & object>(initial: T | (() => T)) {
   const [entry, setEntry] = useState<T>(initial);
-  const member = useCallback(
-    <K extends keyof T>(name: K) =>
-      (next: SetStateAction<T[K]>) =>
+  const setters = useRef(new Map<keyof T, (next: never) => void>());
+  const member = useCallback(<K extends keyof T>(name: K) => {
+    let setter = setters.current.get(name) as ((next: SetStateAction<T[K]>) => void) | undefined;
+    if (!setter) {
+      setter = (next: SetStateAction<T[K]>) =>
         setEntry((current) => ({
           ...current,
           [name]: typeof next === 'function' ? (next as (previous: T[K]) => T[K])(current[name]) : next,
-        })),
-    [],
-  );
+        }));
+      setters.current.set(name, setter);
+    }
+    return setter;
+  }, []);
   return { entry, setEntry, member };
 }
 
