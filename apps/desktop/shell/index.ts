@@ -16,6 +16,7 @@ export {
   keyedWrites,
   sendKeyedOnce,
   useBookedAfterLoss,
+  useEntry,
   useKeyedWrite,
   type Entry,
   type KeyedRoute,

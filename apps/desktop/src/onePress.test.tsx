@@ -9,9 +9,8 @@ import { demoTicket, pickIntakeCustomerAndModel, renderRepairs } from '../repair
 import { AdminScreen } from '../settings/admin/AdminScreen';
 import { SettingsScreen } from '../settings/SettingsScreen';
 import { actAs, renderAt } from '../settings/testing';
-import { AddModelDialog } from '../shell/records/DevicePicker';
 import { answered, sent } from '../shell/records/testing/api';
-import { renderInShop } from '../shell/records/testing/render';
+import { renderAddModelDialog } from '../shell/records/testing/render';
 import { settledResults } from '../shell/records/testing/results';
 import { DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../shell/records/testing/standIn';
 import { findLineRow, renderTradeRoute } from '../trade/testing';
@@ -154,14 +153,7 @@ const cases: Case[] = [
     name: 'new device model',
     write: { method: 'POST', path: '/v1/shops/*/models' },
     async run() {
-      renderInShop((shopId) => (
-        <AddModelDialog
-          shopId={shopId}
-          initialName="Nova 12 Ultra"
-          onAdded={() => undefined}
-          onClose={() => undefined}
-        />
-      ));
+      renderAddModelDialog('Nova 12 Ultra');
       const dialog = await screen.findByRole('dialog', { name: 'Yeni model' });
       const brand = within(dialog).getByLabelText(/Marka/);
       fireEvent.change(brand, { target: { value: 'Huawei' } });

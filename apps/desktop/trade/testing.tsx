@@ -3,8 +3,9 @@
  * at their routes in a memory router, inside the demo shop, with the API
  * client pointed at the stand-in (the test mocks `shell/api/api`).
  */
-import { screen } from '@testing-library/react';
+import { act, screen } from '@testing-library/react';
 import { createMemoryRouter, RouterProvider, useLocation } from 'react-router';
+import { useReadyShop, type ReadyShop } from '../shell';
 import { renderInShop } from '../shell/records/testing/render';
 import { DealsScreen } from './deals/DealsScreen';
 import { StockScreen } from './stock/StockScreen';
@@ -14,8 +15,18 @@ function Elsewhere() {
   return <p data-testid="elsewhere">{location.pathname + location.search}</p>;
 }
 
-/** Renders the route as the program would; `router.state.location` tells where the clerk ended up. */
+/** Hands the test the ready shop, as the sidebar holds it. */
+function ShopHandle({ into }: { into: { shop: ReadyShop | null } }) {
+  into.shop = useReadyShop();
+  return null;
+}
+
+/**
+ * Renders the route as the program would; `router.state.location` tells where
+ * the clerk ended up, and `pickBranch` moves the sidebar's branch.
+ */
 export function renderTradeRoute(path: string) {
+  const handle: { shop: ReadyShop | null } = { shop: null };
   const router = createMemoryRouter(
     [
       { path: '/stock/:id?/:mode?', element: <StockScreen /> },
@@ -24,8 +35,18 @@ export function renderTradeRoute(path: string) {
     ],
     { initialEntries: [path] },
   );
-  const rendered = renderInShop(() => <RouterProvider router={router} />);
-  return { ...rendered, router, path: () => router.state.location.pathname + router.state.location.search };
+  const rendered = renderInShop(() => (
+    <>
+      <ShopHandle into={handle} />
+      <RouterProvider router={router} />
+    </>
+  ));
+  return {
+    ...rendered,
+    router,
+    path: () => router.state.location.pathname + router.state.location.search,
+    pickBranch: (branchId: string | null) => act(() => handle.shop!.pickBranch(branchId)),
+  };
 }
 
 /**

@@ -34,10 +34,10 @@ export function NewContactForm() {
   const [params] = useSearchParams();
   const startName = params.get('name') ?? '';
   const startPhone = params.get('phone') ?? '';
-  const [name, setName] = useState(startName);
-  const [phone, setPhone] = useState(startPhone);
-  const [email, setEmail] = useState('');
-  const [nationalId, setNationalId] = useState('');
+  // The form's one state: what it shows, the body it sends and the clerk's entry of the write.
+  const [entry, setEntry] = useState(() => ({ name: startName, phone: startPhone, email: '', nationalId: '' }));
+  const { name, phone, email, nationalId } = entry;
+  const set = (patch: Partial<typeof entry>) => setEntry((current) => ({ ...current, ...patch }));
   const create = useCreateContact(shop.shopId);
   const { leaving, leave } = useLeaveAfterSave();
 
@@ -49,17 +49,14 @@ export function NewContactForm() {
   const submit = (event: FormEvent) => {
     event.preventDefault();
     if (!canSave) return;
-    create.mutate(
-      { name, phone, email, nationalId },
-      {
-        entry: { name, phone, email, nationalId },
-        onSuccess: (answer) => leave(`/contacts/${answer.contact.id}`),
-        onError: (error) => {
-          const existing = contactExistsId(error);
-          if (existing) leave(`/contacts/${existing}`);
-        },
+    create.mutate(entry, {
+      entry,
+      onSuccess: (answer) => leave(`/contacts/${answer.contact.id}`),
+      onError: (error) => {
+        const existing = contactExistsId(error);
+        if (existing) leave(`/contacts/${existing}`);
       },
-    );
+    });
   };
 
   const failure = create.isError && !contactExistsId(create.error) ? errorText(create.error) : null;
@@ -71,17 +68,23 @@ export function NewContactForm() {
         required
         autoFocus
         value={name}
-        onChange={(text) => setName(capitalizeWords(text))}
+        onChange={(text) => set({ name: capitalizeWords(text) })}
         error={nameError}
       />
-      <TextField label={contactTexts.phone} type="tel" placeholder="05xx xxx xx xx" value={phone} onChange={setPhone} />
-      <TextField label={contactTexts.email} type="email" value={email} onChange={setEmail} />
+      <TextField
+        label={contactTexts.phone}
+        type="tel"
+        placeholder="05xx xxx xx xx"
+        value={phone}
+        onChange={(next) => set({ phone: next })}
+      />
+      <TextField label={contactTexts.email} type="email" value={email} onChange={(next) => set({ email: next })} />
       <TextField
         label={contactTexts.nationalId}
         inputMode="numeric"
         maxLength={NATIONAL_ID_MAX}
         value={nationalId}
-        onChange={setNationalId}
+        onChange={(next) => set({ nationalId: next })}
         error={idInvalid ? contactTexts.invalidNationalId : null}
       />
       <FormError>{blocked ? message : failure}</FormError>

@@ -71,14 +71,14 @@ function AccountPaymentDialog({
       pending={payment.isPending}
       error={payment.isError ? errorText(payment.error) : null}
       onClose={onClose}
-      onSubmit={({ amount, method }, chosen) => {
+      onSubmit={({ amount, method }, chosen, entry) => {
         const branchId = sidebarBranch ?? chosen;
         if (!branchId) return;
-        // The dialog holds its submit until this settles.
+        // The dialog holds its submit until this settles. The sidebar's branch is no entry of the
+        // clerk's: a repeat goes to the till the lost attempt went to.
         return payment.mutateAsync(
           { amount, method, direction: opened.direction, branchId },
-          // The sidebar's branch is no entry of the clerk's: a repeat goes to the till the lost attempt went to.
-          { entry: { amount, method, chosen }, onSuccess: onClose },
+          { entry, onSuccess: onClose },
         );
       }}
     />

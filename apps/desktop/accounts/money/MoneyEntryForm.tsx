@@ -24,12 +24,20 @@ import {
   FormError,
   TextField,
   radioOption,
+  useEntry,
   useFormBranch,
   useReadyShop,
 } from '../../shell';
 import { DateField } from '../../shell/calendar';
 import { accountMarks } from '../texts';
-import { amountInvalid, amountTooLarge, checkMoneyForm, existingOwnName, type CategoryPick } from './moneyForm';
+import {
+  amountInvalid,
+  amountTooLarge,
+  checkMoneyForm,
+  existingOwnName,
+  type CategoryPick,
+  type MoneyFormState,
+} from './moneyForm';
 import { useCreateMoneyEntry, useMoneyCategories } from './queries';
 
 const NOTE_MAX = 500;
@@ -49,17 +57,23 @@ export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryForm
   const shop = useReadyShop();
   const navigate = useNavigate();
   const branch = useFormBranch();
-  const [kind, setKind] = useState<MoneyEntryKind>(initialKind);
-  const [amount, setAmount] = useState('');
-  const [category, setCategory] = useState<CategoryPick>(null);
+  // The form's one state: what it shows and, with its branch, what its body is built from and the clerk's entry.
+  const { entry: money, member } = useEntry<Omit<MoneyFormState, 'branchId'>>(() => ({
+    kind: initialKind,
+    amount: '',
+    category: null,
+    method: 'cash',
+    day: istanbulToday(),
+    note: '',
+  }));
+  const { kind, amount, category, method, day, note } = money;
+  const [setKind, setAmount, setCategory] = [member('kind'), member('amount'), member('category')];
+  const [setMethod, setDay, setNote] = [member('method'), member('day'), member('note')];
   // The new name's field stays open while its text names an own category (that chip is then chosen), so
   // a longer name that begins with an own one can still be typed.
   const [naming, setNaming] = useState(false);
   const [nameText, setNameText] = useState('');
   const [focusName, setFocusName] = useState(0);
-  const [method, setMethod] = useState<PaymentMethod>('cash');
-  const [day, setDay] = useState<string | null>(() => istanbulToday());
-  const [note, setNote] = useState('');
   const own = useMoneyCategories(shop.shopId, kind);
   const ownNames = useMemo(() => own.data?.categories ?? [], [own.data]);
   const create = useCreateMoneyEntry(shop.shopId);
@@ -70,7 +84,7 @@ export function MoneyEntryForm({ initialKind, onClose, onSaved }: MoneyEntryForm
     if (focusName > 0) document.getElementById(nameField)?.focus();
   }, [focusName, nameField]);
 
-  const entered = { branchId: branch.branchId, kind, amount, category, method, day, note };
+  const entered: MoneyFormState = { branchId: branch.branchId, ...money };
   const check = checkMoneyForm(entered);
   const sending = create.isPending;
   const touched = amount.trim() !== '' || category !== null;

@@ -127,8 +127,8 @@ function RepairPaymentDialog({
       pending={take.isPending}
       error={take.error ? errorText(take.error) : null}
       onClose={onClose}
-      // The dialog holds its submit until the request settles; the payment is what the clerk typed and chose.
-      onSubmit={(payment) => take.mutateAsync(payment, { entry: payment, onSuccess: onClose })}
+      // The dialog holds its submit until the request settles.
+      onSubmit={(payment, _till, entry) => take.mutateAsync(payment, { entry, onSuccess: onClose })}
     />
   );
 }

@@ -84,9 +84,10 @@ export function qtyInput(text: string): string {
 /** A part with its name, quantity (1 when left empty or 0) and optional unit cost. */
 export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; repairId: string; onClose(): void }) {
   const add = useAddPart(shopId, repairId);
-  const [name, setName] = useState('');
-  const [qty, setQty] = useState('1');
-  const [cost, setCost] = useState('');
+  // The form's one state: what it shows, what its body is built from and the clerk's entry of the write.
+  const [entry, setEntry] = useState({ name: '', qty: '1', cost: '' });
+  const { name, qty, cost } = entry;
+  const set = (patch: Partial<typeof entry>) => setEntry((current) => ({ ...current, ...patch }));
   const unitCost = cost.trim() === '' ? undefined : parseMoney(cost);
   const costError = unitCost === null ? a.invalidAmount : moneyBoundError(unitCost);
   const costBad = costError !== undefined;
@@ -102,7 +103,7 @@ export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; r
         qty: Number(qty) || 1,
         ...(unitCost !== undefined && unitCost !== null ? { unitCost } : {}),
       },
-      { entry: { name, qty, cost }, onSuccess: onClose },
+      { entry, onSuccess: onClose },
     );
   };
 
@@ -116,7 +117,7 @@ export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; r
           maxLength={80}
           autoComplete="off"
           value={name}
-          onChange={setName}
+          onChange={(next) => set({ name: next })}
           error={nameError}
         />
         <div className="ui-form-row">
@@ -127,7 +128,7 @@ export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; r
             maxLength={3}
             autoComplete="off"
             value={qty}
-            onChange={(text) => setQty(qtyInput(text))}
+            onChange={(text) => set({ qty: qtyInput(text) })}
           />
           <TextField
             label={a.unitCost}
@@ -135,7 +136,7 @@ export function AddPartDialog({ shopId, repairId, onClose }: { shopId: string; r
             autoComplete="off"
             value={cost}
             error={costError}
-            onChange={setCost}
+            onChange={(next) => set({ cost: next })}
           />
         </div>
         <FormError>{add.error ? errorText(add.error) : null}</FormError>

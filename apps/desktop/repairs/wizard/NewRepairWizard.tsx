@@ -17,6 +17,7 @@ import {
   useBlocked,
   useFocusAfterPick,
   useFormBranch,
+  useEntry,
   useReadyShop,
   type StepState,
 } from '../../shell';
@@ -62,10 +63,20 @@ export function NewRepairWizard() {
   const askedContact = params.get('contactId');
   const create = useCreateRepair(shop.shopId);
 
-  const [contact, setContact] = useState<PickedContact | null>(null);
-  const [pick, setPick] = useState<DevicePick>(newDevicePick);
-  const [form, setForm] = useState<RepairForm>(newRepairForm);
-  const [covered, setCovered] = useState<Covered>(null);
+  // The wizard's one state: what it shows, what the ticket is built from and, with its branch, the clerk's entry.
+  const { entry: intake, member } = useEntry<{
+    contact: PickedContact | null;
+    pick: DevicePick;
+    form: RepairForm;
+    covered: Covered;
+  }>(() => ({ contact: null, pick: newDevicePick(), form: newRepairForm(), covered: null }));
+  const { contact, pick, form, covered } = intake;
+  const [setContact, setPick, setForm, setCovered] = [
+    member('contact'),
+    member('pick'),
+    member('form'),
+    member('covered'),
+  ];
   const [errors, setErrors] = useState<StepErrors>({});
   const [summaryError, setSummaryError] = useState<string | null>(null);
   const [applied, setApplied] = useState(false);
@@ -76,9 +87,9 @@ export function NewRepairWizard() {
   useEffect(() => {
     if (applied || !asked.data) return;
     const c = asked.data.contact;
-    setContact({ id: c.id, name: c.name, phone: c.phone, repairCount: asked.data.repairs.length });
+    member('contact')({ id: c.id, name: c.name, phone: c.phone, repairCount: asked.data.repairs.length });
     setApplied(true);
-  }, [applied, asked.data]);
+  }, [applied, asked.data, member]);
 
   // Leave only once the new ticket's id is known, so the unsaved-changes guard is already off.
   useEffect(() => {
@@ -112,7 +123,7 @@ export function NewRepairWizard() {
     if (!body) return setSummaryError(t.needModel);
     setSummaryError(null);
     create.mutate(body, {
-      entry: { branchId: branch.branchId, contact, pick, form, covered },
+      entry: { branchId: branch.branchId, intake },
       onSuccess: ({ repair }) => {
         // Read out by the notices' live region; the focus goes to the opened ticket's heading.
         showToast({ ok: true, title: t.title, body: `#${repair.ticketNo} · ${repair.device}` });

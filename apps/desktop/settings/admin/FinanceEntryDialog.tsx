@@ -10,6 +10,14 @@ export const currencyOptions: { value: FinanceCurrency; label: string }[] = [
   { value: 'USD', label: '$' },
 ];
 
+interface FinanceEntryForm {
+  name: string;
+  amountText: string;
+  currency: FinanceCurrency;
+  day: string | null;
+  note: string;
+}
+
 /** A new income or expense of the finance book, in lira or dollars. */
 export function FinanceEntryDialog({
   kind,
@@ -21,11 +29,16 @@ export function FinanceEntryDialog({
   onClose(): void;
 }) {
   const t = operatorFinanceTexts;
-  const [name, setName] = useState('');
-  const [amountText, setAmountText] = useState('');
-  const [currency, setCurrency] = useState<FinanceCurrency>('TRY');
-  const [day, setDay] = useState<string | null>(() => defaultEntryDay(month));
-  const [note, setNote] = useState('');
+  // The form's one state: what it shows, what its body is built from and the clerk's entry of the write.
+  const [entry, setEntry] = useState<FinanceEntryForm>(() => ({
+    name: '',
+    amountText: '',
+    currency: 'TRY',
+    day: defaultEntryDay(month),
+    note: '',
+  }));
+  const { name, amountText, currency, day, note } = entry;
+  const set = (patch: Partial<FinanceEntryForm>) => setEntry((current) => ({ ...current, ...patch }));
   const add = useAddFinanceEntry();
   const amount = parseMoney(amountText);
   const amountError = amountBoundError(amount, ENTRY_AMOUNT_MAX, currency);
@@ -37,7 +50,8 @@ export function FinanceEntryDialog({
     const trimmedNote = note.trim();
     add.mutate(
       { kind, name: name.trim(), amount, currency, day, ...(trimmedNote ? { note: trimmedNote } : {}) },
-      { entry: { kind, name, amountText, currency, day, note }, onSuccess: onClose },
+      // The kind is the opening's own, fixed while the dialog is open.
+      { entry, onSuccess: onClose },
     );
   };
 
@@ -58,7 +72,7 @@ export function FinanceEntryDialog({
           maxLength={80}
           placeholder={t.namePlaceholder[kind]}
           value={name}
-          onChange={setName}
+          onChange={(next) => set({ name: next })}
         />
         <div className="adm-amount-row">
           <TextField
@@ -66,19 +80,19 @@ export function FinanceEntryDialog({
             required
             inputMode="decimal"
             value={amountText}
-            onChange={setAmountText}
+            onChange={(next) => set({ amountText: next })}
             error={amountError}
           />
           <ChoiceGroup<FinanceCurrency>
             label={t.currency}
             options={currencyOptions}
             value={currency}
-            onChange={setCurrency}
+            onChange={(next) => set({ currency: next })}
           />
         </div>
         {currency === 'USD' ? <p className="muted adm-faint">{t.usdNote}</p> : null}
-        <DateField label={t.day} required past value={day} onChange={setDay} />
-        <TextField label={t.note} maxLength={200} value={note} onChange={setNote} />
+        <DateField label={t.day} required past value={day} onChange={(next) => set({ day: next })} />
+        <TextField label={t.note} maxLength={200} value={note} onChange={(next) => set({ note: next })} />
         <FormError>{add.isError ? errorText(add.error) : null}</FormError>
         <div className="ui-dialog-actions">
           <Button kind="ghost" onClick={onClose}>

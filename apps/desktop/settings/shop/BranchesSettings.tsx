@@ -19,7 +19,9 @@ export function BranchesSettings() {
 }
 
 function AddBranchCard({ shopId }: { shopId: string }) {
-  const [name, setName] = useState('');
+  // The form's one state, the clerk's entry of the write.
+  const [entry, setEntry] = useState({ name: '' });
+  const { name } = entry;
   const add = useAddBranch(shopId);
   const { blocked, message } = useBlocked();
   const nameError = lineTextError(name);
@@ -32,7 +34,7 @@ function AddBranchCard({ shopId }: { shopId: string }) {
         onSubmit={(event) => {
           event.preventDefault();
           if (!canAdd) return;
-          add.mutate({ name: name.trim() }, { entry: { name }, onSuccess: () => setName('') });
+          add.mutate({ name: name.trim() }, { entry, onSuccess: () => setEntry({ name: '' }) });
         }}
       >
         <TextField
@@ -40,7 +42,7 @@ function AddBranchCard({ shopId }: { shopId: string }) {
           required
           maxLength={80}
           value={name}
-          onChange={setName}
+          onChange={(next) => setEntry({ name: next })}
           error={nameError}
         />
         <p className="muted set-hint">{branchTexts.staffHint}</p>

@@ -15,8 +15,15 @@ const roleOptions: { value: AssignableRole; label: string }[] = [
 export function InviteForm({ viewer }: { viewer: Viewer }) {
   const shop = useReadyShop();
   const { blocked, message } = useBlocked();
-  const [role, setRole] = useState<AssignableRole>('staff');
-  const [chosen, setChosen] = useState<string[]>([]);
+  // The form's one state, the clerk's entry of the write. The branches are kept in the shop's order, not the
+  // order they were clicked in: which branches, not their order, make the invitation.
+  const [entry, setEntry] = useState<{ role: AssignableRole; chosen: string[] }>({ role: 'staff', chosen: [] });
+  const { role, chosen } = entry;
+  const choose = (ids: readonly string[]) =>
+    setEntry((current) => ({
+      ...current,
+      chosen: shop.branches.filter((branch) => ids.includes(branch.id)).map((branch) => branch.id),
+    }));
   const [code, setCode] = useState<{ code: string; expiresAt: string } | null>(null);
   const create = useCreateInvitation(shop.shopId);
 
@@ -48,7 +55,7 @@ export function InviteForm({ viewer }: { viewer: Viewer }) {
             kind="ghost"
             onClick={() => {
               setCode(null);
-              setChosen([]);
+              choose([]);
               create.reset();
             }}
           >
@@ -62,7 +69,7 @@ export function InviteForm({ viewer }: { viewer: Viewer }) {
               label={inviteTexts.inviteRole}
               options={roleOptions}
               value={role}
-              onChange={setRole}
+              onChange={(next) => setEntry((current) => ({ ...current, role: next }))}
             />
           ) : null}
           {single === null ? (
@@ -70,7 +77,7 @@ export function InviteForm({ viewer }: { viewer: Viewer }) {
               label={inviteTexts.inviteBranches}
               options={shop.branches.map((b) => ({ value: b.id, label: b.name }))}
               value={chosen}
-              onChange={setChosen}
+              onChange={choose}
             />
           ) : null}
           <FormError>{create.isError ? errorText(create.error) : null}</FormError>
@@ -78,9 +85,7 @@ export function InviteForm({ viewer }: { viewer: Viewer }) {
             <Button
               disabled={!canCreate}
               title={blocked ? message : undefined}
-              onClick={() =>
-                create.mutate({ role: sentRole, branchIds }, { entry: { role, chosen }, onSuccess: setCode })
-              }
+              onClick={() => create.mutate({ role: sentRole, branchIds }, { entry, onSuccess: setCode })}
             >
               {inviteTexts.createCode}
             </Button>

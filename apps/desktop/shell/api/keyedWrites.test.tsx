@@ -9,7 +9,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { apiRoutes } from '../../domain';
 import { refreshAfterLostAnswers } from '../app/queryClient';
 import { ApiError } from './apiError';
-import { keyedWrites, useKeyedWrite, type SentRoute, type WriteRule } from './keyedWrites';
+import { entryText, keyedWrites, useEntry, useKeyedWrite, type SentRoute, type WriteRule } from './keyedWrites';
 
 /**
  * What the fake client was asked to send: the route's path, its parameters,
@@ -164,6 +164,61 @@ async function press<Body>(
   expect(wire.sent).toHaveLength(before + 1);
   return wire.sent.at(-1)!;
 }
+
+describe('the comparison of two entries', () => {
+  class Draft {
+    constructor(readonly amount: string) {}
+  }
+
+  // Whether the two entries are one: the same values, in any order of their members.
+  it.each([
+    ['members set in another order: one', { a: '1', b: { c: 2, d: [3] } }, { b: { d: [3], c: 2 }, a: '1' }, true],
+    ['a member undefined and one not set: one', { a: '1', b: undefined }, { a: '1' }, true],
+    [
+      'another nested value: two',
+      { form: { amount: '200', m: 'cash' } },
+      { form: { amount: '150', m: 'cash' } },
+      false,
+    ],
+    ['a nested member more: two', { form: { amount: '200' } }, { form: { amount: '200', note: '' } }, false],
+    ['a list in another order: two', { lines: ['a', 'b'] }, { lines: ['b', 'a'] }, false],
+    ['a number and its text: two', { qty: 1 }, { qty: '1' }, false],
+    ['null and an empty text: two', { day: null }, { day: '' }, false],
+  ])('%s', (_name, one, other, same) => {
+    expect(entryText(one) === entryText(other)).toBe(same);
+  });
+
+  it.each([
+    ['a Set', { chosen: new Set(['b-1']) }, 'entry.chosen is a Set'],
+    ['a Map', { lines: [new Map([['a', 1]])] }, 'entry.lines[0] is a Map'],
+    ['a date', { day: new Date(0) }, 'entry.day is a Date'],
+    ['an instance of a class', { draft: new Draft('200') }, 'entry.draft is a Draft'],
+    ['a function', { onPick: () => undefined }, 'entry.onPick is a function'],
+    ['a number that is none', { amount: Number.NaN }, 'entry.amount is NaN'],
+  ])('refuses %s, which it cannot compare', (_name, entry, said) => {
+    expect(() => entryText(entry)).toThrow(said);
+  });
+
+  it('refuses it at the press, before anything is sent', () => {
+    const { result } = renderWrite<{ name: string }>('createBranch');
+    expect(() => result.current.mutateAsync({ name: 'A' }, { entry: { chosen: new Set(['b-1']) } })).toThrow(
+      'entry.chosen is a Set',
+    );
+    expect(wire.sent).toHaveLength(0);
+  });
+});
+
+describe("a keyed form's one state", () => {
+  it('sets one member at a time, by value or from the one before, with the same setter at every render', () => {
+    const { result, rerender } = renderHook(() => useEntry({ amount: '200', lines: ['a'] }));
+    const setLines = result.current.member('lines');
+    act(() => result.current.member('amount')('150'));
+    act(() => setLines((lines) => [...lines, 'b']));
+    rerender();
+    expect(result.current.entry).toEqual({ amount: '150', lines: ['a', 'b'] });
+    expect(result.current.member('lines')).toBe(setLines);
+  });
+});
 
 describe('the key of a keyed write', () => {
   // createMoneyEntry keeps its key for the opening; createBranch, a form that stays, follows what is entered.

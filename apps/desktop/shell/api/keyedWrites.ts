@@ -6,7 +6,7 @@
  * and names no family of its own, so it cannot forget one of them.
  */
 import type { MutateOptions } from '@tanstack/react-query';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState, type SetStateAction } from 'react';
 import { apiRoutes, newIdempotencyKey, type AnswerOf } from '../../domain';
 import {
   MONEY_FAMILIES,
@@ -144,14 +144,39 @@ const freshSlot = <Body>(): KeySlot<Body> => ({ key: newIdempotencyKey(), placem
 
 /**
  * A text that is the same for two entries exactly when they hold the same
- * values, whatever the order their objects' members were set in.
+ * values, whatever the order their objects' members were set in. An entry
+ * holds what a form's state holds: texts, numbers, flags, null, plain
+ * objects and arrays. Anything else (a `Set`, a `Map`, a date, an instance
+ * of a class, a function) has no text that says what it holds, so two that
+ * differ could pass for the same entry: it is refused, loudly, rather than
+ * compared wrong. A choice whose order means nothing is kept in one order
+ * by its form.
  */
-function entryText(entry: Entry): string {
-  return JSON.stringify(entry, (_name, value: unknown) =>
-    value !== null && typeof value === 'object' && !Array.isArray(value)
-      ? Object.fromEntries(Object.entries(value).sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)))
-      : value,
-  );
+export function entryText(entry: Entry): string {
+  return JSON.stringify(comparable(entry, 'entry'));
+}
+
+function comparable(value: unknown, at: string): unknown {
+  if (value === null || typeof value === 'string' || typeof value === 'boolean') return value;
+  if (typeof value === 'number') {
+    if (Number.isFinite(value)) return value;
+    throw new TypeError(`${at} is ${value}, which an entry cannot compare`);
+  }
+  // A member left undefined is a member not set, as in the body it builds.
+  if (value === undefined) return undefined;
+  if (Array.isArray(value)) return value.map((item, index) => comparable(item, `${at}[${index}]`) ?? null);
+  if (typeof value === 'object') {
+    const prototype: unknown = Object.getPrototypeOf(value);
+    if (prototype === Object.prototype || prototype === null)
+      return Object.fromEntries(
+        Object.keys(value)
+          .sort()
+          .map((name) => [name, comparable((value as Record<string, unknown>)[name], `${at}.${name}`)]),
+      );
+    const kind = (value as { constructor?: { name?: string } }).constructor?.name || 'an object of a class';
+    throw new TypeError(`${at} is a ${kind}, which an entry cannot compare: keep plain objects and arrays`);
+  }
+  throw new TypeError(`${at} is a ${typeof value}, which an entry cannot compare`);
 }
 
 /**
@@ -180,6 +205,31 @@ function nextAttempt<Body>(
  * whose entry equals a lost attempt's is a repeat of that attempt.
  */
 export type Entry = NonNullable<unknown>;
+
+/**
+ * A keyed form's one state: what the form shows, what its body is built
+ * from, and what a press passes as its `entry`, as it is. `member(name)`
+ * sets one member, as `useState`'s own setter would, and is the same
+ * function at every render; a form that keeps each value here cannot leave
+ * one out of its entry.
+ */
+export function useEntry<T extends Entry & object>(initial: T | (() => T)) {
+  const [entry, setEntry] = useState<T>(initial);
+  const setters = useRef(new Map<keyof T, (next: never) => void>());
+  const member = useCallback(<K extends keyof T>(name: K) => {
+    let setter = setters.current.get(name) as ((next: SetStateAction<T[K]>) => void) | undefined;
+    if (!setter) {
+      setter = (next: SetStateAction<T[K]>) =>
+        setEntry((current) => ({
+          ...current,
+          [name]: typeof next === 'function' ? (next as (previous: T[K]) => T[K])(current[name]) : next,
+        }));
+      setters.current.set(name, setter);
+    }
+    return setter;
+  }, []);
+  return { entry, setEntry, member };
+}
 
 /** What a press says besides its body: what the clerk entered, and the query library's callbacks. */
 export type PressOptions<Answer, Body> = MutateOptions<Answer, Error, Attempt<Body>> & {

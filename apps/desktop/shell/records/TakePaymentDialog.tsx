@@ -17,6 +17,13 @@ export interface TakenPayment {
   method: PaymentMethod;
 }
 
+/** What the clerk entered in the dialog: the amount as typed, the method and the till chosen. */
+export interface PaymentEntry {
+  amount: string;
+  method: PaymentMethod;
+  branchId: string | null;
+}
+
 export interface TakePaymentDialogProps {
   /** The dialog's title and its submit button; "Ödeme al" by default. */
   title?: string;
@@ -30,12 +37,13 @@ export interface TakePaymentDialogProps {
   error?: string | null;
   onClose(): void;
   /**
-   * Called with the payment and the chosen branch, if any. The write's key
-   * is the caller's keyed write, mounted with the dialog. A promise returned holds the submit until it settles; otherwise the
+   * Called with the payment, the chosen branch, if any, and the dialog's
+   * state it was read from, which is the clerk's entry of the caller's keyed
+   * write (mounted with the dialog, which holds its key). A promise returned holds the submit until it settles; otherwise the
    * submit is held until `pending` has come and gone or `error` has changed
    * (and for at most a second when neither happens).
    */
-  onSubmit(payment: TakenPayment, branchId: string | null): void | Promise<unknown>;
+  onSubmit(payment: TakenPayment, branchId: string | null, entry: PaymentEntry): void | Promise<unknown>;
 }
 
 /**
@@ -69,11 +77,14 @@ export function TakePaymentDialog({
   // A caller that reports no request of its own leaves the dialog nothing to wait for.
   const reportsPending = pendingProp !== undefined;
   const pending = pendingProp ?? false;
-  const [amount, setAmount] = useState(() => (suggested ? amountText(suggested) : ''));
-  const [method, setMethod] = useState<PaymentMethod>('cash');
+  const [entry, setEntry] = useState<PaymentEntry>(() => ({
+    amount: suggested ? amountText(suggested) : '',
+    method: 'cash',
+    branchId: null,
+  }));
+  const { amount, method, branchId } = entry;
   const [amountError, setAmountError] = useState<string | null>(null);
   const askBranch = branches !== undefined && branches.length > 1;
-  const [branchId, setBranchId] = useState<string | null>(null);
   const chosenBranch =
     branches === undefined || branches.length === 0 ? null : branches.length === 1 ? branches[0]!.id : branchId;
   const blockedByBranch = askBranch && chosenBranch === null;
@@ -122,7 +133,7 @@ export function TakePaymentDialog({
       setAmountError(tooLarge);
       return;
     }
-    const sent = onSubmit({ amount: kurus, method }, chosenBranch);
+    const sent = onSubmit({ amount: kurus, method }, chosenBranch, entry);
     if (sent && typeof sent.then === 'function') {
       hold.current = { kind: 'promise' };
       setHeld(true);
@@ -152,7 +163,7 @@ export function TakePaymentDialog({
           value={amount}
           error={amountError}
           onChange={(text) => {
-            setAmount(text);
+            setEntry((current) => ({ ...current, amount: text }));
             setAmountError(null);
           }}
           onKeyDown={onEnter}
@@ -161,14 +172,14 @@ export function TakePaymentDialog({
           label={t.method}
           options={paymentMethods.map((m) => ({ value: m, label: paymentMethodLabels[m] }))}
           value={method}
-          onChange={setMethod}
+          onChange={(next) => setEntry((current) => ({ ...current, method: next }))}
         />
         {askBranch ? (
           <ChoiceGroup
             label={t.branch}
             options={branches.map((b) => ({ value: b.id, label: b.name }))}
             value={branchId}
-            onChange={setBranchId}
+            onChange={(next) => setEntry((current) => ({ ...current, branchId: next }))}
           />
         ) : null}
         <FormError>{error}</FormError>

@@ -81,8 +81,17 @@ describe('TakePaymentDialog', () => {
     fireEvent.keyDown(amountField(), { key: 'Enter' });
     expect(onSubmit).toHaveBeenCalledTimes(2);
     const [first, second] = onSubmit.mock.calls;
-    expect(first).toEqual([{ amount: 12_300, method: 'card' }, null]);
-    expect(second).toEqual([{ amount: 125_050, method: 'card' }, null]);
+    // Each with the dialog's state it was read from: the clerk's entry.
+    expect(first).toEqual([
+      { amount: 12_300, method: 'card' },
+      null,
+      { amount: '123', method: 'card', branchId: null },
+    ]);
+    expect(second).toEqual([
+      { amount: 125_050, method: 'card' },
+      null,
+      { amount: '1.250,5', method: 'card', branchId: null },
+    ]);
   });
 
   it('asks for the till only with several branches, and holds the submit until one is chosen', () => {
@@ -97,7 +106,11 @@ describe('TakePaymentDialog', () => {
     fireEvent.click(within(tills).getByRole('radio', { name: 'Beşiktaş' }));
     expect(submitButton().disabled).toBe(false);
     fireEvent.click(submitButton());
-    expect(onSubmit).toHaveBeenCalledWith({ amount: 500, method: 'cash' }, 'b2');
+    expect(onSubmit).toHaveBeenCalledWith({ amount: 500, method: 'cash' }, 'b2', {
+      amount: '5',
+      method: 'cash',
+      branchId: 'b2',
+    });
   });
 
   it('takes the only branch given without asking', () => {
@@ -105,7 +118,11 @@ describe('TakePaymentDialog', () => {
     render(<Dialog suggested={500} branches={[{ id: 'b1', name: 'Merkez' }]} onSubmit={onSubmit} />);
     expect(screen.queryByRole('radiogroup', { name: 'Hangi şubenin kasası?' })).toBeNull();
     fireEvent.click(submitButton());
-    expect(onSubmit).toHaveBeenCalledWith({ amount: 500, method: 'cash' }, 'b1');
+    expect(onSubmit).toHaveBeenCalledWith({ amount: 500, method: 'cash' }, 'b1', {
+      amount: '5',
+      method: 'cash',
+      branchId: null,
+    });
   });
 
   it('while pending, disables the submit and ignores closing; shows the caller’s error', () => {

@@ -35,10 +35,15 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
   const createShop = useCreateShop();
   const acceptInvitation = useAcceptInvitation();
   const [mode, setMode] = useState<Mode>('create');
-  const [name, setName] = useState('');
-  const [businessType, setBusinessType] = useState<BusinessType>('phone');
-  const [modules, setModules] = useState<readonly ShopModule[]>(shopModules);
-  const [code, setCode] = useState('');
+  // Each way's one state, the clerk's entry of its write; the modules are kept in their canonical order.
+  const [shop, setShop] = useState<{ name: string; businessType: BusinessType; modules: readonly ShopModule[] }>({
+    name: '',
+    businessType: 'phone',
+    modules: shopModules,
+  });
+  const { name, businessType, modules } = shop;
+  const [join, setJoin] = useState({ code: '' });
+  const { code } = join;
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
   // The shop created or joined whose loading failed: a second press loads it
@@ -49,7 +54,10 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
   const complete = made !== null || (mode === 'create' ? name.trim() !== '' && modules.length > 0 : code.length === 8);
 
   const toggle = (module: ShopModule, on: boolean) =>
-    setModules((previous) => shopModules.filter((m) => (m === module ? on : previous.includes(m))));
+    setShop((current) => ({
+      ...current,
+      modules: shopModules.filter((m) => (m === module ? on : current.modules.includes(m))),
+    }));
 
   const submit = async () => {
     if (busy || !complete) return;
@@ -62,11 +70,11 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
       } else if (mode === 'create') {
         const answer = await createShop.mutateAsync(
           { name, businessType, branchName: 'Merkez', modules: [...modules] },
-          { entry: { name, businessType, modules } },
+          { entry: shop },
         );
         shopId = answer.shop.id;
       } else {
-        shopId = (await acceptInvitation.mutateAsync({ code }, { entry: { code } })).shopId;
+        shopId = (await acceptInvitation.mutateAsync({ code }, { entry: join })).shopId;
       }
     } catch (failure) {
       setError(errorText(failure));
@@ -107,13 +115,13 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
               autoFocus
               placeholder={t.shopNamePlaceholder}
               value={name}
-              onChange={setName}
+              onChange={(next) => setShop((current) => ({ ...current, name: next }))}
             />
             <ChoiceGroup<BusinessType>
               label={t.businessType}
               options={businessTypes.map((value) => ({ value, label: businessTypeLabels[value] }))}
               value={businessType}
-              onChange={setBusinessType}
+              onChange={(next) => setShop((current) => ({ ...current, businessType: next }))}
             />
             <fieldset className="onboarding-modules">
               <legend className="ui-field-caption">{t.modulesQuestion}</legend>
@@ -142,7 +150,7 @@ export function ShopOnboardingForm({ adding }: { adding?: { done(): void } }) {
             spellCheck={false}
             placeholder={t.inviteCodeHint}
             value={code}
-            onChange={(value) => setCode(inviteCase(value).slice(0, 8))}
+            onChange={(value) => setJoin({ code: inviteCase(value).slice(0, 8) })}
           />
         )}
       </fieldset>

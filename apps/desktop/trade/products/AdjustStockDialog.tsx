@@ -40,6 +40,15 @@ export function AdjustStockDialog({
   );
 }
 
+interface AdjustEntry {
+  branchId: string | null;
+  mode: StockAdjustMode;
+  /** The value as typed. */
+  text: string;
+  reason: StockAdjustReason;
+  note: string;
+}
+
 function AdjustForm({
   levels,
   adjust,
@@ -52,11 +61,16 @@ function AdjustForm({
   onDone(): void;
 }) {
   const shop = useReadyShop();
-  const [branchId, setBranchId] = useState<string | null>(() => shop.branch?.id ?? levels[0]?.branchId ?? null);
-  const [mode, setMode] = useState<StockAdjustMode>('count');
-  const [text, setText] = useState('');
-  const [reason, setReason] = useState<StockAdjustReason>('count');
-  const [note, setNote] = useState('');
+  // The form's one state: what it shows, what its body is built from and the clerk's entry of the write.
+  const [entry, setEntry] = useState<AdjustEntry>(() => ({
+    branchId: shop.branch?.id ?? levels[0]?.branchId ?? null,
+    mode: 'count',
+    text: '',
+    reason: 'count',
+    note: '',
+  }));
+  const { branchId, mode, text, reason, note } = entry;
+  const set = (patch: Partial<AdjustEntry>) => setEntry((current) => ({ ...current, ...patch }));
   const value = adjustValue(mode, text);
   const current = levels.find((level) => level.branchId === branchId)?.qty ?? 0;
 
@@ -65,7 +79,7 @@ function AdjustForm({
     const trimmed = note.trim();
     adjust.mutate(
       { branchId, mode, value, reason, ...(trimmed ? { note: trimmed } : {}) },
-      { entry: { branchId, mode, text, reason, note }, onSuccess: onDone },
+      { entry, onSuccess: onDone },
     );
   };
 
@@ -82,7 +96,7 @@ function AdjustForm({
           label={productTexts.branch}
           options={levels.map((level) => ({ value: level.branchId, label: level.branch }))}
           value={branchId}
-          onChange={setBranchId}
+          onChange={(next) => set({ branchId: next })}
         />
       ) : null}
       <p className="trade-hint">{productTexts.current(current)}</p>
@@ -92,10 +106,7 @@ function AdjustForm({
           { value: 'delta', label: productTexts.modeDelta },
         ]}
         value={mode}
-        onChange={(next) => {
-          setMode(next);
-          setText('');
-        }}
+        onChange={(next) => set({ mode: next, text: '' })}
       />
       <TextField
         key={mode}
@@ -104,16 +115,16 @@ function AdjustForm({
         autoFocus
         inputMode={mode === 'count' ? 'numeric' : 'text'}
         value={text}
-        onChange={setText}
+        onChange={(next) => set({ text: next })}
         error={adjustError(mode, text)}
       />
       <ChoiceGroup<StockAdjustReason>
         label={productTexts.reason}
         options={stockAdjustReasons.map((code) => ({ value: code, label: stockReasonLabels[code] }))}
         value={reason}
-        onChange={setReason}
+        onChange={(next) => set({ reason: next })}
       />
-      <TextField label={productTexts.note} value={note} onChange={setNote} />
+      <TextField label={productTexts.note} value={note} onChange={(next) => set({ note: next })} />
       <FormError>{adjust.isError ? errorText(adjust.error) : null}</FormError>
       <div className="ui-dialog-actions">
         <Button kind="second" disabled={adjust.isPending} onClick={onCancel}>

@@ -74,6 +74,8 @@ function ProductForm({
   const categoryId = useId();
   // Opening stock goes to the sidebar's branch when one is chosen, else to each branch a new record may use.
   const openingBranches = shop.branch ? [shop.branch] : formBranch.open;
+  // With several branches in the shop, a quantity always names its branch: the sidebar may move while the dialog is open.
+  const namesBranch = formBranch.open.length > 1;
   const [form, setForm] = useState<ProductFormState>(() => ({
     name: product?.name ?? (initial && 'name' in initial ? initial.name : ''),
     barcode: product?.barcode ?? (initial && 'barcode' in initial ? initial.barcode : ''),
@@ -84,6 +86,19 @@ function ProductForm({
     opening: {},
     unitCost: '',
   }));
+  // A quantity whose field is no longer shown (the sidebar moved) goes with its field, before anything renders
+  // without it: what the form holds, and so what it sends and compares, is what it shows.
+  const shownOpening = openingBranches.map((branch) => branch.id).join(' ');
+  const [openingShown, setOpeningShown] = useState(shownOpening);
+  if (openingShown !== shownOpening) {
+    setOpeningShown(shownOpening);
+    setForm((current) => ({
+      ...current,
+      opening: Object.fromEntries(
+        Object.entries(current.opening).filter(([id]) => openingBranches.some((branch) => branch.id === id)),
+      ),
+    }));
+  }
   // A failing amount check is shown under its field, any other under the form.
   const [error, setError] = useState<{ text: string; field?: ProductAmountField } | null>(null);
   const fieldError = (field: ProductAmountField) => (error?.field === field ? error.text : undefined);
@@ -96,7 +111,7 @@ function ProductForm({
   const descriptionError = multilineTextError(form.description);
   const submit = () => {
     if (form.name.trim() === '' || nameError || descriptionError || save.isPending) return;
-    const result = productFormBody(form, product === null);
+    const result = productFormBody(form, product === null ? openingBranches.map((branch) => branch.id) : null);
     if ('error' in result) {
       setError({ text: result.error, field: result.field });
       return;
@@ -173,7 +188,7 @@ function ProductForm({
             {openingBranches.map((branch) => (
               <TextField
                 key={branch.id}
-                label={openingBranches.length > 1 ? `${productTexts.quantity} · ${branch.name}` : productTexts.quantity}
+                label={namesBranch ? `${productTexts.quantity} · ${branch.name}` : productTexts.quantity}
                 inputMode="numeric"
                 value={form.opening[branch.id] ?? ''}
                 onChange={(text) => change({ opening: { ...form.opening, [branch.id]: digitsOnly(text) } })}

@@ -2,7 +2,7 @@
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { sent } from '../../shell/records/testing/api';
-import { DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
+import { DEMO_BESIKTAS, DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { renderTradeRoute } from '../testing';
 
 vi.mock('../../shell/api/api', () => import('../../shell/records/testing/api'));
@@ -75,7 +75,7 @@ describe('product list', () => {
     expect(within(dialog).getAllByLabelText(/^Adet/)).toHaveLength(1);
     fireEvent.change(within(dialog).getByLabelText('Ürün adı'), { target: { value: 'Masa standı' } });
     fireEvent.change(within(dialog).getByLabelText('Satış fiyatı'), { target: { value: '250' } });
-    fireEvent.change(within(dialog).getByLabelText('Adet'), { target: { value: '5' } });
+    fireEvent.change(within(dialog).getByLabelText('Adet · Merkez'), { target: { value: '5' } });
     fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
     expect(await within(dialog).findByText('Açılış stoğu için birim maliyeti girin.')).toBeTruthy();
     fireEvent.change(within(dialog).getByLabelText('Birim maliyet'), { target: { value: '100' } });
@@ -91,6 +91,41 @@ describe('product list', () => {
       opening: [{ branchId: DEMO_MERKEZ, quantity: 5, unitCost: 10000 }],
     });
     expect(await screen.findByText('5 adet', { selector: '.ui-kv-v' })).toBeTruthy();
+  });
+
+  it.each([
+    ['nothing typed under Beşiktaş: no opening stock', '', []],
+    [
+      '2 typed under Beşiktaş: 2 there, nothing in Merkez',
+      '2',
+      [{ branchId: DEMO_BESIKTAS, quantity: 2, unitCost: 10000 }],
+    ],
+  ])('after the sidebar moves with the dialog open, books what the dialog shows: %s', async (_name, typed, opening) => {
+    localStorage.setItem(`ulmora.activeBranch.${DEMO_SHOP}`, DEMO_MERKEZ);
+    const view = renderTradeRoute('/stock/products');
+    fireEvent.click(await screen.findByRole('button', { name: '+ Yeni ürün' }));
+    const dialog = await screen.findByRole('dialog', { name: 'Yeni ürün' });
+    fireEvent.change(within(dialog).getByLabelText('Ürün adı'), { target: { value: 'Şube kılıfı' } });
+    fireEvent.change(within(dialog).getByLabelText('Satış fiyatı'), { target: { value: '250' } });
+    fireEvent.change(within(dialog).getByLabelText('Adet · Merkez'), { target: { value: '5' } });
+    fireEvent.change(within(dialog).getByLabelText('Birim maliyet'), { target: { value: '100' } });
+
+    view.pickBranch(DEMO_BESIKTAS);
+    const besiktas = (await within(dialog).findByLabelText('Adet · Beşiktaş')) as HTMLInputElement;
+    expect(within(dialog).queryByLabelText('Adet · Merkez')).toBeNull();
+    expect(besiktas.value).toBe('');
+    fireEvent.change(besiktas, { target: { value: typed } });
+    fireEvent.click(within(dialog).getByRole('button', { name: 'Kaydet' }));
+
+    await waitFor(() => expect(view.path()).toMatch(/^\/stock\/products\/[0-9a-f-]{36}$/));
+    const created = sent.filter((r) => r.method === 'POST' && r.url.pathname.endsWith('/products'));
+    expect(created).toHaveLength(1);
+    expect((created[0]!.body as { opening?: unknown }).opening ?? []).toEqual(opening);
+    const productId = view.path().split('/').at(-1)!;
+    const { levels } = (await api.call('GET', `/v1/shops/${DEMO_SHOP}/products/${productId}`)).body;
+    expect(levels.filter((level: { qty: number }) => level.qty !== 0)).toEqual(
+      opening.map((line) => expect.objectContaining({ branchId: line.branchId, qty: line.quantity })),
+    );
   });
 });
 

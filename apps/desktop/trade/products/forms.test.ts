@@ -9,6 +9,10 @@ import {
   type ProductFormState,
 } from './forms';
 
+/** The opening fields of a new product: branches a, b and c. */
+const NEW = ['a', 'b', 'c'];
+const EDIT = null;
+
 const TOO_LARGE = 'Tutar en fazla ₺100.000.000 olabilir.';
 
 const form = (over: Partial<ProductFormState> = {}): ProductFormState => ({
@@ -25,7 +29,7 @@ const form = (over: Partial<ProductFormState> = {}): ProductFormState => ({
 
 describe('productFormBody', () => {
   it('trims the texts and sends blank optional texts and prices as null', () => {
-    expect(productFormBody(form(), true)).toEqual({
+    expect(productFormBody(form(), NEW)).toEqual({
       body: {
         name: 'Şarj kablosu',
         description: null,
@@ -52,27 +56,27 @@ describe('productFormBody', () => {
       undefined,
     ],
   ])('stops on %s', (_, state, isNew, error, field) => {
-    expect(productFormBody(state, isNew)).toEqual(field ? { error, field } : { error });
+    expect(productFormBody(state, isNew ? NEW : EDIT)).toEqual(field ? { error, field } : { error });
   });
 
   it('takes prices up to the bound, 0 included', () => {
-    expect(productFormBody(form({ list: '100.000.000', min: '0' }), false)).toMatchObject({
+    expect(productFormBody(form({ list: '100.000.000', min: '0' }), EDIT)).toMatchObject({
       body: { listPrice: 10_000_000_000, minPrice: 0 },
     });
   });
 
   it('leaves the unit cost of an edit unread, as it sends no opening', () => {
-    expect(productFormBody(form({ unitCost: 'abc' }), false)).toHaveProperty('body');
+    expect(productFormBody(form({ unitCost: 'abc' }), EDIT)).toHaveProperty('body');
   });
 
   it('needs no unit cost for quantities of 0 and then sends no opening', () => {
-    const result = productFormBody(form({ opening: { a: '0', b: '' } }), true);
+    const result = productFormBody(form({ opening: { a: '0', b: '' } }), NEW);
     expect(result).toHaveProperty('body');
     expect((result as { body: object }).body).not.toHaveProperty('opening');
   });
 
   it('sends the branches with a quantity above 0 at the one unit cost', () => {
-    const result = productFormBody(form({ opening: { a: '5', b: '0', c: '2' }, unitCost: '12,50' }), true);
+    const result = productFormBody(form({ opening: { a: '5', b: '0', c: '2' }, unitCost: '12,50' }), NEW);
     expect((result as { body: { opening: unknown } }).body.opening).toEqual([
       { branchId: 'a', quantity: 5, unitCost: 1250 },
       { branchId: 'c', quantity: 2, unitCost: 1250 },
@@ -80,7 +84,17 @@ describe('productFormBody', () => {
   });
 
   it('sends no opening for an edit', () => {
-    expect(productFormBody(form({ opening: { a: '5' } }), false)).not.toHaveProperty('body.opening');
+    expect(productFormBody(form({ opening: { a: '5' } }), EDIT)).not.toHaveProperty('body.opening');
+  });
+
+  it('sends only the quantities of the fields shown, in their order, and asks no cost for a hidden one', () => {
+    const opening = { a: '5', b: '2', c: '3' };
+    const shown = productFormBody(form({ opening, unitCost: '1' }), ['c', 'b']);
+    expect((shown as { body: { opening: unknown } }).body.opening).toEqual([
+      { branchId: 'c', quantity: 3, unitCost: 100 },
+      { branchId: 'b', quantity: 2, unitCost: 100 },
+    ]);
+    expect(productFormBody(form({ opening: { a: '5' } }), ['b'])).not.toHaveProperty('body.opening');
   });
 });
 

@@ -28,12 +28,15 @@ export type ProductAmountField = 'list' | 'min' | 'unitCost';
  * The product body of the form, or the first failing check's text with the
  * amount field it concerns: the list price must parse, a typed lowest price
  * and unit cost too, each within the bound of a price, and any opening
- * quantity above 0 needs a unit cost. An edit sends no opening stock.
+ * quantity above 0 needs a unit cost. `openingBranches` are the branches
+ * whose quantity fields the form shows, in their order; a quantity kept for
+ * any other branch is never sent. An edit (null) sends no opening stock.
  */
 export function productFormBody(
   form: ProductFormState,
-  isNew: boolean,
+  openingBranches: readonly string[] | null,
 ): { body: ProductCreateInput } | { error: string; field?: ProductAmountField } {
+  const isNew = openingBranches !== null;
   const fieldErrors: Array<[ProductAmountField, string | undefined]> = [
     ['list', form.list.trim() === '' ? stockTexts.invalidAmount : amountError(form.list, { optional: true })],
     ['min', amountError(form.min, { optional: true })],
@@ -44,11 +47,9 @@ export function productFormBody(
   const listPrice = parseMoney(form.list)!;
   const minPrice = optionalAmount(form.min) ?? null;
   const unitCost = optionalAmount(form.unitCost);
-  const openingLines = isNew
-    ? Object.entries(form.opening)
-        .map(([branchId, qty]) => ({ branchId, quantity: qty.trim() === '' ? 0 : Number(qty) }))
-        .filter((line) => Number.isInteger(line.quantity) && line.quantity > 0)
-    : [];
+  const openingLines = (openingBranches ?? [])
+    .map((branchId) => ({ branchId, quantity: Number((form.opening[branchId] ?? '').trim() || 0) }))
+    .filter((line) => Number.isInteger(line.quantity) && line.quantity > 0);
   if (openingLines.length > 0 && (unitCost === null || unitCost === undefined))
     return { error: productTexts.costNeeded };
   const description = form.description.trim();

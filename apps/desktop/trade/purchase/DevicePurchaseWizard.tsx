@@ -27,6 +27,7 @@ import {
   useBlocked,
   useFormBranch,
   useLeaveAfterSave,
+  useEntry,
   useReadyShop,
   type SummaryLine,
 } from '../../shell';
@@ -77,19 +78,27 @@ export function DevicePurchaseWizard() {
   const branch = useFormBranch();
   const create = useDealWrite('createPurchase', shop.shopId);
 
-  const [seller, setSeller] = useState<PickedContact | null>(null);
-  const [noSeller, setNoSeller] = useState(false);
-  const [askNoSeller, setAskNoSeller] = useState(false);
-  const [nationalId, setNationalId] = useState('');
-  const [nationalIdInvalid, setNationalIdInvalid] = useState(false);
-  const [device, setDevice] = useState<DevicePick>(newDevicePick);
-  const [details, setDetails] = useState<DeviceDetailsForm>(newDeviceDetailsForm);
-  const [price, setPrice] = useState<PurchasePriceForm>(() => ({
-    buy: '',
-    list: '',
-    min: '',
-    choice: newPaymentChoice(),
+  // The wizard's one state: what it shows, what the purchase is built from and, with its branch, the clerk's entry.
+  const { entry: purchase, member } = useEntry<{
+    seller: PickedContact | null;
+    noSeller: boolean;
+    nationalId: string;
+    device: DevicePick;
+    details: DeviceDetailsForm;
+    price: PurchasePriceForm;
+  }>(() => ({
+    seller: null,
+    noSeller: false,
+    nationalId: '',
+    device: newDevicePick(),
+    details: newDeviceDetailsForm(),
+    price: { buy: '', list: '', min: '', choice: newPaymentChoice() },
   }));
+  const { seller, noSeller, nationalId, device, details, price } = purchase;
+  const [setSeller, setNoSeller, setNationalId] = [member('seller'), member('noSeller'), member('nationalId')];
+  const [setDevice, setDetails, setPrice] = [member('device'), member('details'), member('price')];
+  const [askNoSeller, setAskNoSeller] = useState(false);
+  const [nationalIdInvalid, setNationalIdInvalid] = useState(false);
   const [detailErrors, setDetailErrors] = useState<DetailsErrors>({});
   const [priceErrors, setPriceErrors] = useState<PriceErrors>({});
 
@@ -100,8 +109,10 @@ export function DevicePurchaseWizard() {
     const data = startContact.data;
     if (tookStart.current || !data) return;
     tookStart.current = true;
-    setSeller((current) => current ?? { id: data.contact.id, name: data.contact.name, phone: data.contact.phone });
-  }, [startContact.data]);
+    member('seller')(
+      (current) => current ?? { id: data.contact.id, name: data.contact.name, phone: data.contact.phone },
+    );
+  }, [startContact.data, member]);
 
   const sellerContact = useContact(shop.shopId, seller?.id);
   const nationalIdTail = sellerContact.data?.contact.nationalIdTail ?? null;
@@ -192,7 +203,7 @@ export function DevicePurchaseWizard() {
       { ...body, branchId: branch.branchId, ...(seller ? { contactId: seller.id } : {}) },
       {
         // The body also takes the seller's stored number, which the refresh after a lost answer brings.
-        entry: { branchId: branch.branchId, seller, noSeller, nationalId, device, details, price },
+        entry: { branchId: branch.branchId, purchase },
         onSuccess: (answer) =>
           leave(answer.itemId ? `/stock/devices/${answer.itemId}` : `/deals/purchase/${answer.purchaseId}`),
       },

@@ -1,4 +1,3 @@
-import { useState } from 'react';
 import {
   dealWizardTexts,
   deviceTexts,
@@ -20,6 +19,7 @@ import {
   useBlocked,
   useFormBranch,
   useLeaveAfterSave,
+  useEntry,
   useReadyShop,
   type StepState,
   type SummaryLine,
@@ -54,9 +54,14 @@ export function ProductPurchaseWizard() {
   const blocked = useBlocked();
   const branch = useFormBranch();
   const create = useDealWrite('createProductPurchase', shop.shopId);
-  const [lines, setLines] = useState<PurchaseLine[]>([]);
-  const [seller, setSeller] = useState<PickedContact | null>(null);
-  const [choice, setChoice] = useState<PaymentChoice>(newPaymentChoice);
+  // The wizard's one state: what it shows, what the purchase is built from and, with its branch, the clerk's entry.
+  const { entry: purchase, member } = useEntry<{
+    lines: PurchaseLine[];
+    seller: PickedContact | null;
+    choice: PaymentChoice;
+  }>(() => ({ lines: [], seller: null, choice: newPaymentChoice() }));
+  const { lines, seller, choice } = purchase;
+  const [setLines, setSeller, setChoice] = [member('lines'), member('seller'), member('choice')];
   const { leaving, leave } = useLeaveAfterSave();
 
   const valid = purchaseLinesValid(lines);
@@ -98,7 +103,7 @@ export function ProductPurchaseWizard() {
         payments: settlement.payments,
       },
       {
-        entry: { branchId: branch.branchId, seller, lines, choice },
+        entry: { branchId: branch.branchId, purchase },
         onSuccess: (answer) => leave(`/deals/purchase/${answer.purchaseId}`),
       },
     );

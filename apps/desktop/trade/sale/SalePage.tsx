@@ -26,6 +26,7 @@ import {
   useBlocked,
   useFormBranch,
   useLeaveAfterSave,
+  useEntry,
   useReadyShop,
   type FormBranch,
   type StepState,
@@ -168,9 +169,12 @@ function SaleWizard({
   const shop = useReadyShop();
   const blocked = useBlocked();
   const create = useDealWrite('createSale', shop.shopId);
-  const [lines, setLines] = useState<BasketLine[]>(() => (firstLine ? [firstLine] : []));
-  const [buyer, setBuyer] = useState<PickedContact | null>(null);
-  const [choice, setChoice] = useState<PaymentChoice>(newPaymentChoice);
+  // The wizard's one state: what it shows, what the sale is built from and, with its branch, the clerk's entry.
+  const { entry: sale, member } = useEntry<{ lines: BasketLine[]; buyer: PickedContact | null; choice: PaymentChoice }>(
+    () => ({ lines: firstLine ? [firstLine] : [], buyer: null, choice: newPaymentChoice() }),
+  );
+  const { lines, buyer, choice } = sale;
+  const [setLines, setBuyer, setChoice] = [member('lines'), member('buyer'), member('choice')];
   const { leaving, leave } = useLeaveAfterSave();
 
   const total = basketTotal(lines);
@@ -222,7 +226,7 @@ function SaleWizard({
         payments: settlement.payments,
       },
       {
-        entry: { branchId, buyer, lines, choice },
+        entry: { branchId, sale },
         onSuccess: (answer) => {
           rememberSaleWarranty(lines);
           leave(`/deals/sale/${answer.saleId}`);

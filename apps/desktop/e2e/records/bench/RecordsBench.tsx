@@ -78,7 +78,7 @@ export function RecordsBench() {
             pay.reset();
             setPaying(false);
           }}
-          onSubmit={(payment, branchId) => pay.mutate({ ...payment, branchId }, { entry: { ...payment, branchId } })}
+          onSubmit={(payment, branchId, entry) => pay.mutate({ ...payment, branchId }, { entry })}
         />
       ) : null}
     </div>

@@ -8,6 +8,7 @@ import type { ReactNode } from 'react';
 import { refetchInvalidatedFirstFetches, refreshAfterLostAnswers } from '../../app/queryClient';
 import { useActiveShop } from '../../shop/ActiveShopProvider';
 import { ActiveShopProvider } from '../../shop/ActiveShopProvider';
+import { AddModelDialog } from '../DevicePicker';
 
 function WhenReady({ children }: { children: (shopId: string) => ReactNode }) {
   const state = useActiveShop();
@@ -30,4 +31,11 @@ export function renderInShop(ui: (shopId: string) => ReactNode) {
     </QueryClientProvider>,
   );
   return { ...result, queryClient };
+}
+
+/** The dialog that adds a model to the shop's own catalogue, open on its own in the demo shop. */
+export function renderAddModelDialog(initialName: string) {
+  return renderInShop((shopId) => (
+    <AddModelDialog shopId={shopId} initialName={initialName} onAdded={() => undefined} onClose={() => undefined} />
+  ));
 }
