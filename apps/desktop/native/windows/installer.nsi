@@ -934,8 +934,9 @@ Function un.StartCopy
   System::Call '*$5(i 104)'
   System::Alloc 24
   Pop $6
-  ; CREATE_NO_WINDOW
-  System::Call 'kernel32::CreateProcessW(p 0, w r4, p 0, p 0, i 0, i 0x08000000, p 0, p 0, p r5, p r6) i .r7'
+  ; CREATE_NO_WINDOW; started in the temporary folder, since a program's
+  ; current folder cannot be removed while it runs.
+  System::Call 'kernel32::CreateProcessW(p 0, w r4, p 0, p 0, i 0, i 0x08000000, p 0, w "$TEMP", p r5, p r6) i .r7'
   ${If} $7 <> 0
     System::Call '*$6(p .r8, p .r9)'
     System::Call 'kernel32::CloseHandle(p r8)'
