@@ -6,7 +6,8 @@
 ;
 ; A user has one installation: an install into another folder than the listed
 ; one moves it there, removing the listed one's files once the new ones are in
-; place. Whether the listed folder is another one is asked of the folders
+; place and the entry names the new folder. A run goes all the way or leaves
+; the files and the entry as it found them. Whether the listed folder is another one is asked of the folders
 ; themselves, never of their names: `.`, `..`, `\\?\`, a second drive letter,
 ; a share or a junction name one folder in many texts. When that cannot be
 ; told, both installations stay and the run says so. The entry names the
@@ -36,11 +37,12 @@
 ; Exit codes, as a deployment tool reads them (the README's table):
 ;   0 done; 1 (NSIS's own) cancelled by the person at a page, nothing
 ;   changed; 2 the program kept running, nothing changed; 3 the folder
-;   cannot be used (/D= or a folder that cannot be made), nothing installed;
-;   4 failed (a file could not be written); 5 installed, but the listed
+;   cannot be used (/D= or a folder that cannot be made), nothing installed
+;   and nothing made; 4 failed (a file could not be written), the folder's
+;   files and the entry as they were; 5 installed, but the listed
 ;   installation elsewhere was kept, since it could not be told whether it is
-;   this folder. Refusals, failures and the kept installation are also
-;   written to %TEMP%\Ulmora-setup.log.
+;   this folder. Refusals (2 included), failures and the kept installation
+;   are also written to %TEMP%\Ulmora-setup.log, a refusal saying why.
 
 Unicode true
 Target amd64-unicode
