@@ -56,6 +56,7 @@ ManifestDPIAware true
 !include WinMessages.nsh
 !include FileFunc.nsh
 !include StrFunc.nsh
+!include WordFunc.nsh
 ${StrStr}
 
 !define APP_NAME "Ulmora"
@@ -128,6 +129,11 @@ Var OldDir
 ; What the folders say of $OldDir: "same" (it is $INSTDIR), "other", "gone"
 ; or "unknown".
 Var OldIs
+; A move between two folders that a run cut off before it was done, as that
+; run wrote it into the entry: "<parents made>|<folder>|<parents made>|<folder>",
+; the folder it moved from and the one it moved to. One of them is listed;
+; the other holds a copy that the next install removes.
+Var Moving
 ; How many of the installation folder's parents the installer made (and the
 ; uninstaller removes when they are empty).
 Var MadeParents
@@ -736,7 +742,7 @@ FunctionEnd
 ; The uninstall entry names $INSTDIR. Its values are written over the ones
 ; there, so that at no moment is there no entry; values that no longer
 ; belong to it go.
-!define ENTRY_VALUES "|DisplayName|DisplayVersion|Publisher|DisplayIcon|InstallLocation|UninstallString|QuietUninstallString|NoModify|NoRepair|MadeParents|EstimatedSize|"
+!define ENTRY_VALUES "|DisplayName|DisplayVersion|Publisher|DisplayIcon|InstallLocation|UninstallString|QuietUninstallString|NoModify|NoRepair|MadeParents|EstimatedSize|Moving|"
 Function WriteEntry
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${APP_NAME}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -788,6 +794,7 @@ Section "${APP_NAME}"
   ClearErrors
   ReadRegDWORD $OldMadeParents HKCU "${UNINSTALL_KEY}" "MadeParents"
   ${IfThen} ${Errors} ${|} StrCpy $OldMadeParents 0 ${|}
+  ReadRegStr $Moving HKCU "${UNINSTALL_KEY}" "Moving"
 
   ; The folder's parents that do not exist yet are made here, and the folder
   ; itself when it does not exist; a run that fails removes them again.
@@ -831,11 +838,25 @@ Section "${APP_NAME}"
     StrCpy $MadeParents $OldMadeParents
   ${EndIf}
 
+  ; From here until the listed installation elsewhere has gone, both folders
+  ; may hold the program: the entry says so, so that a run cut off on the way
+  ; leaves no copy that no entry names.
+  ${If} $OldIs == "other"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Moving" "$OldMadeParents|$OldDir|$MadeParents|$INSTDIR"
+  ${EndIf}
+
   ; A file that could not be written is a failed run: the folder keeps the
   ; files it had, the entry stays as it was, and so does the installation
   ; elsewhere.
   Call WriteFiles
   ${If} $0 = 0
+    ${If} $OldIs == "other"
+      ${If} $Moving == ""
+        DeleteRegValue HKCU "${UNINSTALL_KEY}" "Moving"
+      ${Else}
+        WriteRegStr HKCU "${UNINSTALL_KEY}" "Moving" $Moving
+      ${EndIf}
+    ${EndIf}
     ${If} $MadeDir = 1
       StrCpy $0 $INSTDIR
       StrCpy $1 $MadeHere
@@ -858,22 +879,63 @@ Section "${APP_NAME}"
   ; meanwhile, so that not even a folder wrongly told apart could have them
   ; removed.
   ${If} $OldIs == "other"
-    FileOpen $5 "$INSTDIR\${APP_EXE}" r
-    FileOpen $6 "$INSTDIR\WebView2Loader.dll" r
-    FileOpen $7 "$INSTDIR\${UNINSTALLER}" r
     StrCpy $0 $OldDir
     StrCpy $1 $OldMadeParents
-    Call RemoveFolder
-    FileClose $5
-    FileClose $6
-    FileClose $7
+    Call RemoveOther
   ${EndIf}
   ${If} $OldIs == "unknown"
     Push "$(KeptOtherText)"
     Call Log
     SetErrorLevel ${EXIT_KEPT_OTHER}
   ${EndIf}
+  Call FinishMove
+  DeleteRegValue HKCU "${UNINSTALL_KEY}" "Moving"
 SectionEnd
+
+; Removes the installation at $0, another folder than $INSTDIR, with the $1
+; parents its installer made. The new files are held open meanwhile, so
+; that not even a folder wrongly told apart could have them removed.
+Function RemoveOther
+  FileOpen $5 "$INSTDIR\${APP_EXE}" r
+  FileOpen $6 "$INSTDIR\WebView2Loader.dll" r
+  FileOpen $7 "$INSTDIR\${UNINSTALLER}" r
+  Call RemoveFolder
+  FileClose $5
+  FileClose $6
+  FileClose $7
+FunctionEnd
+
+; The copy that a move cut off left ($Moving): of its two folders, the one
+; that the entry did not name when this run began ($OldDir) goes, unless it
+; is this run's folder or cannot be told apart from it.
+Function FinishMove
+  ${If} $Moving == ""
+    Return
+  ${EndIf}
+  ${WordFind} $Moving "|" "#" $R0
+  ${If} $R0 <> 4
+    Return
+  ${EndIf}
+  ${WordFind} $Moving "|" "+1" $R1
+  ${WordFind} $Moving "|" "+2" $R2
+  ${WordFind} $Moving "|" "+3" $R3
+  ${WordFind} $Moving "|" "+4" $R4
+  ${If} $R4 == $OldDir
+    StrCpy $OldDir $R2
+    StrCpy $R0 $R1
+  ${ElseIf} $R2 == $OldDir
+    StrCpy $OldDir $R4
+    StrCpy $R0 $R3
+  ${Else}
+    Return
+  ${EndIf}
+  Call WhatIsOldDir
+  ${If} $OldIs == "other"
+    StrCpy $0 $OldDir
+    IntOp $1 $R0 + 0
+    Call RemoveOther
+  ${EndIf}
+FunctionEnd
 
 ; A run that failed without saying why ends with its own code, not NSIS's,
 ; which here says that the program kept running.

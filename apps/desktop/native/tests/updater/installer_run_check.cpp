@@ -35,8 +35,9 @@
 //     code 3); a file that cannot be written fails the run (4), and an update
 //     that fails so leaves the listed installation as it was; a listed folder
 //     that cannot be asked is kept and said to be (5). A move never leaves a
-//     moment without an entry naming a whole installation; what a killed run
-//     left (its mark) goes; exit code 2 is logged too; a quiet uninstall
+//     moment without an entry naming a whole installation, and a move cut
+//     off half-way leaves no unlisted copy after the next install; what a
+//     killed run left (its mark) goes; exit code 2 is logged too; a quiet uninstall
 //     leaves nothing in the temporary folder.
 
 #include <windows.h>
@@ -1137,6 +1138,39 @@ void cut_off(const fs::path& setup) {
               entry_value(L"DisplayVersion") != older,
           exit_text(again) + ", version " + win::narrow(entry_value(L"DisplayVersion")));
   }
+
+  // A move cut off half-way: both folders hold the program, the entry names
+  // one of them and the move's two folders. The next install leaves one
+  // installation, listed, and no copy that no entry names.
+  const fs::path moved_root = L"C:\\ulmora-moved";
+  const fs::path moved = moved_root / L"Ulmora";
+  for (bool switched : {false, true}) {
+    const std::string name = std::string("a move cut off ") + (switched ? "after" : "before") +
+                             " the entry named the new folder";
+    clear_installation();
+    fs::remove_all(moved_root, ec);
+    long first = install(setup, L"");
+    fs::create_directories(moved, ec);
+    for (const wchar_t* file : {L"ulmora.exe", L"WebView2Loader.dll", L"uninstall.exe"}) {
+      fs::copy_file(dir / file, moved / file, ec);
+    }
+    auto set = [](const wchar_t* value, const std::wstring& text) {
+      RegSetKeyValueW(HKEY_CURRENT_USER, kUninstallKey, value, REG_SZ, text.c_str(),
+                      static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    };
+    set(L"Moving", L"0|" + dir.wstring() + L"|1|" + moved.wstring());
+    if (switched) set(L"InstallLocation", moved.wstring());
+    long code = install(setup, L"");
+    const fs::path& listed = switched ? moved : dir;
+    const fs::path& copy = switched ? dir : moved_root;
+    std::string missing = missing_installation(listed);
+    bool copy_left = fs::exists(copy), moving_left = !entry_value(L"Moving").empty();
+    check(name + ": the next install leaves the listed installation alone",
+          first == 0 && code == 0 && missing.empty() && !copy_left && !moving_left,
+          exit_text(code) + (missing.empty() ? "" : ", missing " + missing) +
+              (copy_left ? ", " + copy.string() + " stays" : "") + (moving_left ? ", the entry still names a move" : ""));
+  }
+  fs::remove_all(moved_root, ec);
 
   // A run cut off while its mark was in the folder, or before the files it
   // wrote were moved in: the next install removes the mark, and the
