@@ -853,9 +853,8 @@ void quiet(const fs::path& setup) {
     const std::string name = "an install into a second folder";
     long first = run_command(L"\"" + setup.wstring() + L"\" /S", patience());
     long again = -1;
-    std::string seen = watch_entry([&] {
-      again = run_command(L"\"" + setup.wstring() + L"\" /S /D=" + second.wstring(), patience());
-    });
+    std::string seen = watch_entry(
+        [&] { again = run_command(L"\"" + setup.wstring() + L"\" /S /D=" + second.wstring(), patience()); });
     check(name + ": both installs end with exit code 0", first == 0 && again == 0,
           std::to_string(first) + ", " + std::to_string(again));
     check(name + ": at every moment an entry names a whole installation", seen.empty(), seen);
@@ -992,8 +991,9 @@ void same_folder(const fs::path& setup) {
     const auto took = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started).count();
     std::string missing = missing_installation(dir);
     check(name + ": lists it in its plain form", code == 0 && missing.empty(),
-          exit_text(code) + (missing.empty() ? "" : ", missing " + missing + " after " + std::to_string(took) + " s " +
-                                                        listing(dir.parent_path())));
+          exit_text(code) + (missing.empty() ? ""
+                                             : ", missing " + missing + " after " + std::to_string(took) + " s " +
+                                                   listing(dir.parent_path())));
   }
 
   // Installed into C:\Eski\Dal\Ulmora (two parents made), C:\Eski removed
@@ -1031,8 +1031,8 @@ void unusable_and_failed(const fs::path& setup) {
   struct Unusable {
     const char* name;
     std::wstring folder;
-    std::wstring why;   // as the log says it
-    fs::path made;      // what the run would have had to make, which it leaves unmade
+    std::wstring why;  // as the log says it
+    fs::path made;     // what the run would have had to make, which it leaves unmade
   };
   const fs::path con_root = L"C:\\ulmora-con";
   fs::remove_all(con_root, ec);
@@ -1133,10 +1133,10 @@ void cut_off(const fs::path& setup) {
     check(name + ": the listed installation's program still starts", program_up(), "it did not start");
     end_processes(L"ulmora.exe");
     long again = install(setup, L"");
-    check(name + ": once the file is free, the update completes",
-          again == 0 && fs::file_size(dir / L"ulmora.exe", ec) != program_size &&
-              entry_value(L"DisplayVersion") != older,
-          exit_text(again) + ", version " + win::narrow(entry_value(L"DisplayVersion")));
+    check(
+        name + ": once the file is free, the update completes",
+        again == 0 && fs::file_size(dir / L"ulmora.exe", ec) != program_size && entry_value(L"DisplayVersion") != older,
+        exit_text(again) + ", version " + win::narrow(entry_value(L"DisplayVersion")));
   }
 
   // A move cut off half-way: both folders hold the program, the entry names
@@ -1145,8 +1145,8 @@ void cut_off(const fs::path& setup) {
   const fs::path moved_root = L"C:\\ulmora-moved";
   const fs::path moved = moved_root / L"Ulmora";
   for (bool switched : {false, true}) {
-    const std::string name = std::string("a move cut off ") + (switched ? "after" : "before") +
-                             " the entry named the new folder";
+    const std::string name =
+        std::string("a move cut off ") + (switched ? "after" : "before") + " the entry named the new folder";
     clear_installation();
     fs::remove_all(moved_root, ec);
     long first = install(setup, L"");
@@ -1168,7 +1168,8 @@ void cut_off(const fs::path& setup) {
     check(name + ": the next install leaves the listed installation alone",
           first == 0 && code == 0 && missing.empty() && !copy_left && !moving_left,
           exit_text(code) + (missing.empty() ? "" : ", missing " + missing) +
-              (copy_left ? ", " + copy.string() + " stays" : "") + (moving_left ? ", the entry still names a move" : ""));
+              (copy_left ? ", " + copy.string() + " stays" : "") +
+              (moving_left ? ", the entry still names a move" : ""));
   }
   fs::remove_all(moved_root, ec);
 
