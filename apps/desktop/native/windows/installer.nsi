@@ -6,7 +6,8 @@
 ;
 ; A user has one installation: an install into another folder than the listed
 ; one moves it there, removing the listed one's files once the new ones are in
-; place. Whether the listed folder is another one is asked of the folders
+; place and the entry names the new folder. A run goes all the way or leaves
+; the files and the entry as it found them. Whether the listed folder is another one is asked of the folders
 ; themselves, never of their names: `.`, `..`, `\\?\`, a second drive letter,
 ; a share or a junction name one folder in many texts. When that cannot be
 ; told, both installations stay and the run says so. The entry names the
@@ -36,11 +37,12 @@
 ; Exit codes, as a deployment tool reads them (the README's table):
 ;   0 done; 1 (NSIS's own) cancelled by the person at a page, nothing
 ;   changed; 2 the program kept running, nothing changed; 3 the folder
-;   cannot be used (/D= or a folder that cannot be made), nothing installed;
-;   4 failed (a file could not be written); 5 installed, but the listed
+;   cannot be used (/D= or a folder that cannot be made), nothing installed
+;   and nothing made; 4 failed (a file could not be written), the folder's
+;   files and the entry as they were; 5 installed, but the listed
 ;   installation elsewhere was kept, since it could not be told whether it is
-;   this folder. Refusals, failures and the kept installation are also
-;   written to %TEMP%\Ulmora-setup.log.
+;   this folder. Refusals (2 included), failures and the kept installation
+;   are also written to %TEMP%\Ulmora-setup.log, a refusal saying why.
 
 Unicode true
 Target amd64-unicode
@@ -54,6 +56,7 @@ ManifestDPIAware true
 !include WinMessages.nsh
 !include FileFunc.nsh
 !include StrFunc.nsh
+!include WordFunc.nsh
 ${StrStr}
 
 !define APP_NAME "Ulmora"
@@ -67,6 +70,23 @@ ${StrStr}
 !define EXIT_FAILED 4
 !define EXIT_KEPT_OTHER 5
 !define LOG_FILE "$TEMP\${APP_NAME}-setup.log"
+; A new file is written beside the one it replaces, which waits beside it
+; until all are in place.
+!define NEW ".${APP_NAME}-new"
+!define OLD ".${APP_NAME}-old"
+
+; Calls <command> for each of the program's files in the folder, and for the
+; new and old ones that a run killed half-way may have left.
+!macro PROGRAM_FILES command dir
+  !insertmacro PROGRAM_FILE "${command}" "${dir}" "${APP_EXE}"
+  !insertmacro PROGRAM_FILE "${command}" "${dir}" "WebView2Loader.dll"
+  !insertmacro PROGRAM_FILE "${command}" "${dir}" "${UNINSTALLER}"
+!macroend
+!macro PROGRAM_FILE command dir name
+  ${command} "${dir}\${name}"
+  ${command} "${dir}\${name}${NEW}"
+  ${command} "${dir}\${name}${OLD}"
+!macroend
 
 Name "${APP_NAME}"
 OutFile "${OUTFILE}"
@@ -109,9 +129,20 @@ Var OldDir
 ; What the folders say of $OldDir: "same" (it is $INSTDIR), "other", "gone"
 ; or "unknown".
 Var OldIs
+; A move between two folders that a run cut off before it was done, as that
+; run wrote it into the entry: "<parents made>|<folder>|<parents made>|<folder>",
+; the folder it moved from and the one it moved to. One of them is listed;
+; the other holds a copy that the next install removes.
+Var Moving
 ; How many of the installation folder's parents the installer made (and the
 ; uninstaller removes when they are empty).
 Var MadeParents
+; The listed installation's count, which goes with its folder.
+Var OldMadeParents
+; What this run made: the folder (1 when it did not exist) and how many of
+; its parents.
+Var MadeDir
+Var MadeHere
 ; The uninstaller's second run, which removes its first run's file: /CLEANUP=<parents>.
 Var Cleanup
 
@@ -121,7 +152,14 @@ LangString WaitingText ${LANG_TURKISH} "${APP_NAME}'nın kapanması bekleniyor�
 LangString RunningText ${LANG_TURKISH} "${APP_NAME} çalışıyor. Devam etmek için önce ${APP_NAME}'yı kapatın."
 LangString StillRunningText ${LANG_TURKISH} "${APP_NAME} hâlâ çalıştığı için hiçbir şey değiştirilmedi."
 LangString GaveUpCaption ${LANG_TURKISH} "Yapılamadı"
-LangString UnusableDirText ${LANG_TURKISH} "${APP_NAME} bu klasöre kurulamaz: $R9. Hiçbir şey kurulmadı."
+LangString UnusableDirText ${LANG_TURKISH} "${APP_NAME} bu klasöre kurulamaz: $R9 ($R8). Hiçbir şey kurulmadı."
+; Why a folder cannot be used, as UnusableDirText says it ($R8).
+LangString DirIsRootText ${LANG_TURKISH} "bir sürücünün kök klasörü"
+LangString NoDriveText ${LANG_TURKISH} "sürücüsü ya da paylaşımı yok"
+LangString DirIsFileText ${LANG_TURKISH} "bu adda bir dosya var"
+LangString ParentIsFileText ${LANG_TURKISH} "üst klasörü $1 bir dosya"
+LangString NotADirText ${LANG_TURKISH} "bir klasör yolu değil"
+LangString CannotMakeText ${LANG_TURKISH} "klasör oluşturulamıyor"
 LangString WriteFailedText ${LANG_TURKISH} "${APP_NAME}'nın dosyaları $INSTDIR klasörüne yazılamadı; kurulum tamamlanmadı."
 LangString KeptOtherText ${LANG_TURKISH} "Önceki kurulumun klasörü ($OldDir) bu klasörle aynı mı anlaşılamadı; o kurulum silinmedi, yerinde duruyor."
 LangString ^CompletedSubCaption ${LANG_TURKISH} ": $EndCaption"
@@ -167,35 +205,93 @@ Function .onInit
     SetAutoClose true
   ${EndIf}
   Call InitRun
-  Call RefuseUnusableDir
+  Call UseGivenDir
 FunctionEnd
 
-; NSIS's engine takes /D= before any of this script runs and, when the folder
-; cannot be used (its parent is a file, it is a drive's root, its drive does
-; not exist), silently puts the default folder in its place. A run told where
-; to install never installs elsewhere: it ends with nothing installed. The
-; engine cut " /D=<folder>" off $CMDLINE, the process's own command line
-; still has it.
-Function RefuseUnusableDir
+; NSIS's engine takes /D= before any of this script runs, tidies the text in
+; its own way and, when it cannot use the folder, silently puts the default
+; folder in its place. The folder is what Windows makes of the text the run
+; was given (slashes, closing separators and blanks as Windows takes them):
+; a run told where to install installs there or nowhere, and a refusal says
+; why. The engine cut " /D=<folder>" off $CMDLINE, the process's own command
+; line still has it.
+Function UseGivenDir
   System::Call 'kernel32::GetCommandLineW() w .r0'
   StrLen $1 $CMDLINE
   StrCpy $0 $0 "" $1
   StrCpy $1 $0 4
   ${If} $1 == " /D="
-    StrCpy $R9 $0 "" 4
-    ${If} $R9 != $INSTDIR
+    StrCpy $0 $0 "" 4
+    Push $0
+    Call PlainPath
+    Pop $R9
+    Call WhyUnusable
+    ${If} $R8 != ""
       Push "$(UnusableDirText)"
       Call Log
       MessageBox MB_OK|MB_ICONSTOP "$(UnusableDirText)" /SD IDOK
       SetErrorLevel ${EXIT_UNUSABLE_DIR}
       Quit
     ${EndIf}
+    StrCpy $INSTDIR $R9
   ${EndIf}
+FunctionEnd
+
+; Why the folder $R9 (in its plain form) cannot hold the installation, in
+; $R8; "" when nothing is known against it. Whether it can be made is known
+; only once it is made.
+Function WhyUnusable
+  StrCpy $R8 ""
+  StrCpy $0 $R9
+  System::Call 'shlwapi::PathStripToRootW(w r0r0) i .r1'
+  ${If} $1 = 0
+  ${OrIf} $0 == ""
+    StrCpy $R8 "$(NotADirText)"
+    Return
+  ${EndIf}
+  StrLen $2 $0
+  StrCpy $3 $R9 $2
+  ${If} $3 != $0
+    StrCpy $R8 "$(NotADirText)"
+    Return
+  ${EndIf}
+  Push $0
+  Call PlainPath
+  Pop $3
+  ${If} $3 == $R9
+    StrCpy $R8 "$(DirIsRootText)"
+    Return
+  ${EndIf}
+  System::Call 'kernel32::GetFileAttributesW(w r0) i .r3'
+  ${If} $3 = -1
+    StrCpy $R8 "$(NoDriveText)"
+    Return
+  ${EndIf}
+  ; Up from the folder to its root: a file on the way leaves no room for it.
+  StrCpy $1 $R9
+  ${DoWhile} $1 != ""
+    StrLen $3 $1
+    ${IfThen} $3 <= $2 ${|} ${Break} ${|}
+    System::Call 'kernel32::GetFileAttributesW(w r1) i .r3'
+    ${If} $3 <> -1
+      IntOp $3 $3 & 0x10
+      ${If} $3 = 0
+        ${If} $1 == $R9
+          StrCpy $R8 "$(DirIsFileText)"
+        ${Else}
+          StrCpy $R8 "$(ParentIsFileText)"
+        ${EndIf}
+        Return
+      ${EndIf}
+    ${EndIf}
+    ${GetParent} $1 $1
+  ${Loop}
 FunctionEnd
 
 ; Pops a text: a line of the log that a deployment tool reads beside the exit
 ; code, and of the details a shown run lists.
-Function Log
+!macro LOG un
+Function ${un}Log
   Exch $0
   Push $1
   Push $2
@@ -222,9 +318,13 @@ Function Log
   Pop $1
   Pop $0
 FunctionEnd
+!macroend
+!insertmacro LOG ""
+!insertmacro LOG "un."
 
-; Pops a path; pushes it in one plain form: no \\?\ prefix, `.` and `..`
-; resolved (GetFullPathNameW works on the text alone), no trailing backslash.
+; Pops a path; pushes it in one plain form: no \\?\ or \\.\ prefix, `.` and
+; `..` resolved, slashes and closing blanks as Windows takes them
+; (GetFullPathNameW works on the text alone), no trailing backslash.
 Function PlainPath
   Exch $0
   Push $1
@@ -232,9 +332,11 @@ Function PlainPath
   StrCpy $1 $0 8
   StrCpy $2 $0 4
   ${If} $1 == "\\?\UNC\"
+  ${OrIf} $1 == "\\.\UNC\"
     StrCpy $0 $0 "" 8
     StrCpy $0 "\\$0"
   ${ElseIf} $2 == "\\?\"
+  ${OrIf} $2 == "\\.\"
     StrCpy $0 $0 "" 4
   ${EndIf}
   System::Call 'kernel32::GetFullPathNameW(w r0, i ${NSIS_MAX_STRLEN}, w .r1, p 0) i .r2'
@@ -356,10 +458,13 @@ Function ${un}WaitForProgram
       Call ${un}CancelButton
     ${EndIf}
     ${If} $StopWait = 1
-      ; The clerk stopped the wait: nothing was changed, nothing to show.
+      ; The clerk stopped the wait: nothing was changed, nothing to show
+      ; but the log's line.
       Call ${un}EndWait
       StrCpy $Failed 1
       SetErrorLevel ${EXIT_RUNNING}
+      Push "$(StillRunningText)"
+      Call ${un}Log
       Quit
     ${EndIf}
     ${If} $9 = 0
@@ -413,10 +518,11 @@ Function ${un}GiveUp
   StrCpy $Failed 1
   StrCpy $EndCaption "$(GaveUpCaption)"
   SetErrorLevel ${EXIT_RUNNING}
+  Push "$(StillRunningText)"
+  Call ${un}Log
   ${If} ${Silent}
-    Abort "$(StillRunningText)"
+    Abort
   ${EndIf}
-  DetailPrint "$(StillRunningText)"
   !if "${un}" == ""
     SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:$(^SetupCaption)$(^CompletedSubCaption)"
   !else
@@ -460,11 +566,12 @@ FunctionEnd
 
 ; Removes the installation at $0, with the $1 parents of its folder that its
 ; installer made, where they are empty; what else is there was not ours.
+; What a run of the installer that was killed half-way left (its mark, files
+; not yet moved in or not yet removed) goes too.
 !macro REMOVE_FOLDER un
 Function ${un}RemoveFolder
-  Delete "$0\${APP_EXE}"
-  Delete "$0\WebView2Loader.dll"
-  Delete "$0\${UNINSTALLER}"
+  !insertmacro PROGRAM_FILES "Delete" "$0"
+  Delete "$0\${APP_NAME}-mark-*.tmp"
   ClearErrors
   RMDir "$0"
   ${IfNot} ${Errors}
@@ -480,6 +587,16 @@ FunctionEnd
 !macroend
 !insertmacro REMOVE_FOLDER ""
 !insertmacro REMOVE_FOLDER "un."
+
+; Removes the folder $0 that this run made, with the $1 parents it made for
+; it, where they are empty: a run that installed nothing leaves nothing.
+Function UnmakeFolder
+  StrCpy $2 $0
+  ${ForEach} $3 0 $1 + 1
+    RMDir $2
+    ${GetParent} $2 $2
+  ${Next}
+FunctionEnd
 
 ; Whether $OldDir is $INSTDIR, which exists, asked of the folder itself: a
 ; mark of a random name is written into $INSTDIR and looked for through
@@ -526,6 +643,136 @@ Function WhatIsOldDir
   Delete "$INSTDIR\$3"
 FunctionEnd
 
+; Pops a file name of the program's: its new file, written beside, takes its
+; place, and the file it replaces waits beside it. Pushes 1 when done, else
+; 0 with nothing of that name changed. A folder in the file's place is not
+; the installation's to move away.
+Function MoveIn
+  Exch $0
+  Push $1
+  StrCpy $1 0
+  ${IfNot} ${FileExists} "$INSTDIR\$0\*.*"
+    ClearErrors
+    ${If} ${FileExists} "$INSTDIR\$0"
+      Rename "$INSTDIR\$0" "$INSTDIR\$0${OLD}"
+    ${EndIf}
+    ${IfNot} ${Errors}
+      Rename "$INSTDIR\$0${NEW}" "$INSTDIR\$0"
+      ${If} ${Errors}
+        Rename "$INSTDIR\$0${OLD}" "$INSTDIR\$0"
+      ${Else}
+        StrCpy $1 1
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  StrCpy $0 $1
+  Pop $1
+  Exch $0
+FunctionEnd
+
+; Pops a file name of the program's that MoveIn moved in: the file it
+; replaced takes its place again (a file that replaced nothing goes).
+Function PutBack
+  Exch $0
+  Delete "$INSTDIR\$0"
+  Rename "$INSTDIR\$0${OLD}" "$INSTDIR\$0"
+  Pop $0
+FunctionEnd
+
+; A file of the program's that a run killed half-way moved aside and not back
+; is the installation's again; the rest of what it left goes.
+!macro PUT_BACK_LEFT name
+  ${If} ${FileExists} "$INSTDIR\${name}${OLD}"
+  ${AndIfNot} ${FileExists} "$INSTDIR\${name}"
+    Rename "$INSTDIR\${name}${OLD}" "$INSTDIR\${name}"
+  ${EndIf}
+  Delete "$INSTDIR\${name}${OLD}"
+  Delete "$INSTDIR\${name}${NEW}"
+!macroend
+
+; The program's files into $INSTDIR, all of them or none: each is written
+; beside the one it replaces, then all are moved in, and should one of them
+; fail, those moved in give way to the ones they replaced. $0: 1 when all
+; are in, else 0 with the folder's files as they were.
+Function WriteFiles
+  !insertmacro PUT_BACK_LEFT "${APP_EXE}"
+  !insertmacro PUT_BACK_LEFT "WebView2Loader.dll"
+  !insertmacro PUT_BACK_LEFT "${UNINSTALLER}"
+  ; A file that could not be written (NSIS goes on without it when nothing
+  ; is shown) fails the run.
+  SetOverwrite on
+  ClearErrors
+  File "/oname=$INSTDIR\${APP_EXE}${NEW}" "${STAGE}/${APP_EXE}"
+  File "/oname=$INSTDIR\WebView2Loader.dll${NEW}" "${STAGE}/WebView2Loader.dll"
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}${NEW}"
+  StrCpy $0 0
+  ${IfNot} ${Errors}
+    Push "${APP_EXE}"
+    Call MoveIn
+    Pop $0
+    ${If} $0 = 1
+      Push "WebView2Loader.dll"
+      Call MoveIn
+      Pop $0
+      ${If} $0 = 1
+        Push "${UNINSTALLER}"
+        Call MoveIn
+        Pop $0
+        ${If} $0 = 0
+          Push "WebView2Loader.dll"
+          Call PutBack
+        ${EndIf}
+      ${EndIf}
+      ${If} $0 = 0
+        Push "${APP_EXE}"
+        Call PutBack
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  Delete "$INSTDIR\${APP_EXE}${NEW}"
+  Delete "$INSTDIR\WebView2Loader.dll${NEW}"
+  Delete "$INSTDIR\${UNINSTALLER}${NEW}"
+  ${If} $0 = 1
+    Delete "$INSTDIR\${APP_EXE}${OLD}"
+    Delete "$INSTDIR\WebView2Loader.dll${OLD}"
+    Delete "$INSTDIR\${UNINSTALLER}${OLD}"
+  ${EndIf}
+FunctionEnd
+
+; The uninstall entry names $INSTDIR. Its values are written over the ones
+; there, so that at no moment is there no entry; values that no longer
+; belong to it go.
+!define ENTRY_VALUES "|DisplayName|DisplayVersion|Publisher|DisplayIcon|InstallLocation|UninstallString|QuietUninstallString|NoModify|NoRepair|MadeParents|EstimatedSize|Moving|"
+Function WriteEntry
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${APP_NAME}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${APP_NAME}"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$\"$INSTDIR\${APP_EXE}$\",0"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" "$\"$INSTDIR\${UNINSTALLER}$\""
+  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" "$\"$INSTDIR\${UNINSTALLER}$\" /S _?=$INSTDIR"
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "MadeParents" $MadeParents
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
+  StrCpy $0 0
+  ${Do}
+    ClearErrors
+    EnumRegValue $1 HKCU "${UNINSTALL_KEY}" $0
+    ${If} ${Errors}
+    ${OrIf} $1 == ""
+      ${Break}
+    ${EndIf}
+    ${StrStr} $2 "${ENTRY_VALUES}" "|$1|"
+    ${If} $2 == ""
+      DeleteRegValue HKCU "${UNINSTALL_KEY}" $1
+    ${Else}
+      IntOp $0 $0 + 1
+    ${EndIf}
+  ${Loop}
+FunctionEnd
+
 Section "${APP_NAME}"
   SetShellVarContext current
   ; The entry, the shortcut and the next run see the folder in one form.
@@ -544,8 +791,13 @@ Section "${APP_NAME}"
     StrCpy $WaitDir $OldDir
     Call WaitForProgram
   ${EndIf}
+  ClearErrors
+  ReadRegDWORD $OldMadeParents HKCU "${UNINSTALL_KEY}" "MadeParents"
+  ${IfThen} ${Errors} ${|} StrCpy $OldMadeParents 0 ${|}
+  ReadRegStr $Moving HKCU "${UNINSTALL_KEY}" "Moving"
 
-  ; The folder's parents that do not exist yet are made here.
+  ; The folder's parents that do not exist yet are made here, and the folder
+  ; itself when it does not exist; a run that fails removes them again.
   StrCpy $MadeParents 0
   ${GetParent} $INSTDIR $0
   ${DoWhile} $0 != ""
@@ -553,16 +805,25 @@ Section "${APP_NAME}"
     IntOp $MadeParents $MadeParents + 1
     ${GetParent} $0 $0
   ${Loop}
+  StrCpy $MadeDir 1
+  ${IfThen} ${FileExists} "$INSTDIR\*.*" ${|} StrCpy $MadeDir 0 ${|}
+  StrCpy $MadeHere $MadeParents
 
   SetOutPath "$INSTDIR"
   ${IfNot} ${FileExists} "$INSTDIR\*.*"
+    StrCpy $0 $INSTDIR
+    StrCpy $1 $MadeHere
+    Call UnmakeFolder
     StrCpy $R9 $INSTDIR
+    StrCpy $R8 "$(CannotMakeText)"
     StrCpy $Failed 1
     SetErrorLevel ${EXIT_UNUSABLE_DIR}
     Push "$(UnusableDirText)"
     Call Log
     Abort
   ${EndIf}
+  ; A mark that a run killed half-way left behind.
+  Delete "$INSTDIR\${APP_NAME}-mark-*.tmp"
 
   StrCpy $OldIs "gone"
   ${If} $OldDir != ""
@@ -574,20 +835,33 @@ Section "${APP_NAME}"
   ${If} $OldIs == "same"
     StrCpy $INSTDIR $OldDir
     SetOutPath "$INSTDIR"
-    StrCpy $MadeParents 0
-    ClearErrors
-    ReadRegDWORD $0 HKCU "${UNINSTALL_KEY}" "MadeParents"
-    ${IfNotThen} ${Errors} ${|} StrCpy $MadeParents $0 ${|}
+    StrCpy $MadeParents $OldMadeParents
   ${EndIf}
 
-  ; A file that could not be written (NSIS goes on without it when nothing
-  ; is shown) is a failed run: the installation elsewhere stays.
-  SetOverwrite on
-  ClearErrors
-  File "${STAGE}/${APP_EXE}"
-  File "${STAGE}/WebView2Loader.dll"
-  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
-  ${If} ${Errors}
+  ; From here until the listed installation elsewhere has gone, both folders
+  ; may hold the program: the entry says so, so that a run cut off on the way
+  ; leaves no copy that no entry names.
+  ${If} $OldIs == "other"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "Moving" "$OldMadeParents|$OldDir|$MadeParents|$INSTDIR"
+  ${EndIf}
+
+  ; A file that could not be written is a failed run: the folder keeps the
+  ; files it had, the entry stays as it was, and so does the installation
+  ; elsewhere.
+  Call WriteFiles
+  ${If} $0 = 0
+    ${If} $OldIs == "other"
+      ${If} $Moving == ""
+        DeleteRegValue HKCU "${UNINSTALL_KEY}" "Moving"
+      ${Else}
+        WriteRegStr HKCU "${UNINSTALL_KEY}" "Moving" $Moving
+      ${EndIf}
+    ${EndIf}
+    ${If} $MadeDir = 1
+      StrCpy $0 $INSTDIR
+      StrCpy $1 $MadeHere
+      Call UnmakeFolder
+    ${EndIf}
     StrCpy $Failed 1
     SetErrorLevel ${EXIT_FAILED}
     Push "$(WriteFailedText)"
@@ -595,45 +869,73 @@ Section "${APP_NAME}"
     Abort
   ${EndIf}
 
-  ; The new files are in place: the listed installation elsewhere goes, and
-  ; its entry with it. The new files are held open meanwhile, so that not even
-  ; a folder wrongly told apart could have them removed.
+  ; The entry names the new folder before the listed one elsewhere goes, so
+  ; that a run cut off on the way never leaves the new installation
+  ; unlisted.
+  CreateShortcut "$SMPROGRAMS\${APP_NAME}.lnk" "$INSTDIR\${APP_EXE}"
+  Call WriteEntry
+
+  ; The listed installation elsewhere goes. The new files are held open
+  ; meanwhile, so that not even a folder wrongly told apart could have them
+  ; removed.
   ${If} $OldIs == "other"
-    FileOpen $5 "$INSTDIR\${APP_EXE}" r
-    FileOpen $6 "$INSTDIR\WebView2Loader.dll" r
-    FileOpen $7 "$INSTDIR\${UNINSTALLER}" r
-    ClearErrors
-    ReadRegDWORD $1 HKCU "${UNINSTALL_KEY}" "MadeParents"
-    ${IfThen} ${Errors} ${|} StrCpy $1 0 ${|}
     StrCpy $0 $OldDir
-    Call RemoveFolder
-    FileClose $5
-    FileClose $6
-    FileClose $7
-  ${EndIf}
-  ${If} $OldIs != "same"
-    DeleteRegKey HKCU "${UNINSTALL_KEY}"
+    StrCpy $1 $OldMadeParents
+    Call RemoveOther
   ${EndIf}
   ${If} $OldIs == "unknown"
     Push "$(KeptOtherText)"
     Call Log
     SetErrorLevel ${EXIT_KEPT_OTHER}
   ${EndIf}
-
-  CreateShortcut "$SMPROGRAMS\${APP_NAME}.lnk" "$INSTDIR\${APP_EXE}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${APP_NAME}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${APP_NAME}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$\"$INSTDIR\${APP_EXE}$\",0"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" "$\"$INSTDIR\${UNINSTALLER}$\""
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" "$\"$INSTDIR\${UNINSTALLER}$\" /S _?=$INSTDIR"
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "MadeParents" $MadeParents
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
+  Call FinishMove
+  DeleteRegValue HKCU "${UNINSTALL_KEY}" "Moving"
 SectionEnd
+
+; Removes the installation at $0, another folder than $INSTDIR, with the $1
+; parents its installer made. The new files are held open meanwhile, so
+; that not even a folder wrongly told apart could have them removed.
+Function RemoveOther
+  FileOpen $5 "$INSTDIR\${APP_EXE}" r
+  FileOpen $6 "$INSTDIR\WebView2Loader.dll" r
+  FileOpen $7 "$INSTDIR\${UNINSTALLER}" r
+  Call RemoveFolder
+  FileClose $5
+  FileClose $6
+  FileClose $7
+FunctionEnd
+
+; The copy that a move cut off left ($Moving): of its two folders, the one
+; that the entry did not name when this run began ($OldDir) goes, unless it
+; is this run's folder or cannot be told apart from it.
+Function FinishMove
+  ${If} $Moving == ""
+    Return
+  ${EndIf}
+  ${WordFind} $Moving "|" "#" $R0
+  ${If} $R0 <> 4
+    Return
+  ${EndIf}
+  ${WordFind} $Moving "|" "+1" $R1
+  ${WordFind} $Moving "|" "+2" $R2
+  ${WordFind} $Moving "|" "+3" $R3
+  ${WordFind} $Moving "|" "+4" $R4
+  ${If} $R4 == $OldDir
+    StrCpy $OldDir $R2
+    StrCpy $R0 $R1
+  ${ElseIf} $R2 == $OldDir
+    StrCpy $OldDir $R4
+    StrCpy $R0 $R3
+  ${Else}
+    Return
+  ${EndIf}
+  Call WhatIsOldDir
+  ${If} $OldIs == "other"
+    StrCpy $0 $OldDir
+    IntOp $1 $R0 + 0
+    Call RemoveOther
+  ${EndIf}
+FunctionEnd
 
 ; A run that failed without saying why ends with its own code, not NSIS's,
 ; which here says that the program kept running.
@@ -658,18 +960,54 @@ Function un.onInit
 FunctionEnd
 
 ; The second run of an uninstaller that ran in place, from a copy of it:
-; once the first run has ended, its file and the folder go.
+; once the first run has ended, its file and the folder go (or, when the
+; first run moved its file out of the folder, that file, /MOVED=<name> in
+; the temporary folder). The copy's own file goes when the copy ends.
 Function un.CleanUp
   SetSilent silent
+  StrCpy $2 "$INSTDIR\${UNINSTALLER}"
+  ClearErrors
+  ${GetOptions} $0 "/MOVED=" $3
+  ${IfNotThen} ${Errors} ${|} StrCpy $2 "$TEMP\$3" ${|}
   ${ForEach} $0 1 600 + 1
-    Delete "$INSTDIR\${UNINSTALLER}"
-    ${IfNotThen} ${FileExists} "$INSTDIR\${UNINSTALLER}" ${|} ${Break} ${|}
+    Delete $2
+    ${IfNotThen} ${FileExists} $2 ${|} ${Break} ${|}
     Sleep 100
   ${Next}
-  StrCpy $0 $INSTDIR
-  IntOp $1 $Cleanup + 0
-  Call un.RemoveFolder
+  ${If} $3 == ""
+    StrCpy $0 $INSTDIR
+    IntOp $1 $Cleanup + 0
+    Call un.RemoveFolder
+  ${EndIf}
   Quit
+FunctionEnd
+
+; Runs the copy $2 of this uninstaller with the options $3 and removes it
+; once it has ended, so that no copy stays behind in the temporary folder: a
+; program cannot remove its own file, and the command processor waits for
+; the copy and removes it. The paths reach it through its environment and
+; are read after its command line is parsed (!name!), so that no character
+; in them is taken for a command; it runs without a window.
+Function un.StartCopy
+  System::Call 'kernel32::SetEnvironmentVariableW(w "ULMORA_UNINSTALL_COPY", w r2)'
+  System::Call 'kernel32::SetEnvironmentVariableW(w "ULMORA_UNINSTALL_DIR", w "$INSTDIR")'
+  StrCpy $4 '"$SYSDIR\cmd.exe" /d /v:on /s /c "start "" /wait "!ULMORA_UNINSTALL_COPY!" $3 _?=!ULMORA_UNINSTALL_DIR!&del /f /q "!ULMORA_UNINSTALL_COPY!""'
+  ; STARTUPINFOW (104 bytes, its size first) and PROCESS_INFORMATION.
+  System::Alloc 104
+  Pop $5
+  System::Call '*$5(i 104)'
+  System::Alloc 24
+  Pop $6
+  ; CREATE_NO_WINDOW; started in the temporary folder, since a program's
+  ; current folder cannot be removed while it runs.
+  System::Call 'kernel32::CreateProcessW(p 0, w r4, p 0, p 0, i 0, i 0x08000000, p 0, w "$TEMP", p r5, p r6) i .r7'
+  ${If} $7 <> 0
+    System::Call '*$6(p .r8, p .r9)'
+    System::Call 'kernel32::CloseHandle(p r8)'
+    System::Call 'kernel32::CloseHandle(p r9)'
+  ${EndIf}
+  System::Free $5
+  System::Free $6
 FunctionEnd
 
 Section "Uninstall"
@@ -690,19 +1028,27 @@ Section "Uninstall"
   StrCpy $0 $INSTDIR
   Call un.RemoveFolder
   ; Run in place, the uninstaller cannot remove its own file while it runs:
-  ; Windows lets it move the file away, else a copy of it removes the file
-  ; and the folder as soon as this run has ended.
+  ; Windows lets it move the file away, and the folder goes now; else the
+  ; folder goes as soon as this run has ended. Either way a copy of the
+  ; uninstaller removes the file once this run has ended.
   ${If} ${FileExists} "$INSTDIR\${UNINSTALLER}"
     GetTempFileName $2
     Delete $2
     ClearErrors
     Rename "$INSTDIR\${UNINSTALLER}" $2
     ${IfNot} ${Errors}
-      Delete /REBOOTOK $2
+      StrCpy $4 $2
       Call un.RemoveFolder
+      ${GetFileName} $4 $3
+      StrCpy $3 "/CLEANUP=$1 /MOVED=$3"
     ${Else}
-      CopyFiles /SILENT "$INSTDIR\${UNINSTALLER}" $2
-      Exec '"$2" /CLEANUP=$1 _?=$INSTDIR'
+      StrCpy $4 "$INSTDIR\${UNINSTALLER}"
+      StrCpy $3 "/CLEANUP=$1"
     ${EndIf}
+    GetTempFileName $2
+    Delete $2
+    CopyFiles /SILENT $4 $2
+    StrCpy $3 '"$2" $3 _?=$INSTDIR'
+    Call un.StartCopy
   ${EndIf}
 SectionEnd

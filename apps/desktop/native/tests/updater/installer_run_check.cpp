@@ -25,14 +25,20 @@
 //     install into another folder leaves one installation, listed; an
 //     uninstaller never removes another folder's entry or shortcut, and
 //     removes the empty parents the installer made for its folder.
-//     The same folder written another way (`.`, `x\..`, `\\?\`, and the
-//     drive letter that ULMORA_SECOND_DRIVE names, which the suite maps onto
-//     the folder that holds the installation folder) is kept, never taken for
+//     The same folder written another way (`.`, `x\..`, `\\?\`, `\\.\`,
+//     forward slashes, closing backslashes or a closing blank, and the drive
+//     letter that ULMORA_SECOND_DRIVE names, which the suite maps onto the
+//     folder that holds the installation folder) is kept, never taken for
 //     another folder, and the entry names it in one plain form; a count of
 //     made parents stays with the folder it was counted for; a /D= folder
-//     that cannot be used installs nothing (exit code 3); a file that cannot
-//     be written fails the run (4); a listed folder that cannot be asked is
-//     kept and said to be (5).
+//     that cannot be used installs nothing, makes nothing and says why (exit
+//     code 3); a file that cannot be written fails the run (4), and an update
+//     that fails so leaves the listed installation as it was; a listed folder
+//     that cannot be asked is kept and said to be (5). A move never leaves a
+//     moment without an entry naming a whole installation, and a move cut
+//     off half-way leaves no unlisted copy after the next install; what a
+//     killed run left (its mark) goes; exit code 2 is logged too; a quiet uninstall
+//     leaves nothing in the temporary folder.
 
 #include <windows.h>
 
@@ -40,6 +46,8 @@
 #include <shobjidl.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -181,7 +189,15 @@ void let_go(HANDLE process) {
   CloseHandle(process);
 }
 
-std::string exit_text(long code) { return code < 0 ? "it did not end" : "exit code " + std::to_string(code); }
+// A code below -1 is a status the process never reached its own code for
+// (0xC0000135: it could not start).
+std::string exit_text(long code) {
+  if (code == -1) return "it did not end";
+  if (code >= 0) return "exit code " + std::to_string(code);
+  std::ostringstream status;
+  status << "it ended with status 0x" << std::hex << static_cast<unsigned long>(code);
+  return status.str();
+}
 
 // The installed program is up (it has written its record).
 bool program_up() {
@@ -321,6 +337,9 @@ std::wstring entry_value(const wchar_t* name) {
 }
 
 std::wstring install_location() { return entry_value(L"InstallLocation"); }
+
+fs::path setup_log_path();
+std::wstring setup_log();
 
 // --- the hand-over ---
 
@@ -590,6 +609,8 @@ void while_running(const fs::path& setup) {
   // 2, nothing changed.
   {
     const std::string name = "an update told to stop waiting";
+    std::error_code ec;
+    fs::remove(setup_log_path(), ec);
     HANDLE installer = start(setup, L"/P /UPDATE");
     Shown page;
     std::string seen;
@@ -604,6 +625,7 @@ void while_running(const fs::path& setup) {
       // Well within the minute it would otherwise wait.
       long code = exit_code_of(installer, std::chrono::seconds(30));
       check(name + ": ends at once with exit code 2", code == 2, exit_text(code));
+      check(name + ": says so in its log", has(setup_log(), kStillRunning), "not in the log");
     } else {
       check(name + ": says that it waits", false, seen);
     }
@@ -714,6 +736,23 @@ std::string missing_installation(const fs::path& dir) {
   return missing;
 }
 
+// What a folder holds, and what runs: what a folder that should have gone
+// was left with.
+std::string listing(const fs::path& dir) {
+  std::string out;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) out += entry.path().filename().string() + " ";
+  out += "(running:";
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    out += " " + win::narrow(entry.szExeFile);
+  }
+  CloseHandle(snapshot);
+  return out + ")";
+}
+
 // The folder is gone; the uninstaller's file goes right after its run ends.
 bool gone(const fs::path& dir) {
   return wait_until([&] { return !fs::exists(dir); }, patience());
@@ -721,6 +760,40 @@ bool gone(const fs::path& dir) {
 
 void same_folder(const fs::path& setup);
 void unusable_and_failed(const fs::path& setup);
+void cut_off(const fs::path& setup);
+
+// What the temporary folder holds, but the installer's log.
+std::vector<fs::path> temp_entries() {
+  std::vector<fs::path> entries;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(setup_log_path().parent_path(), ec)) {
+    if (entry.path() != setup_log_path()) entries.push_back(entry.path());
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+// Runs `run` while a thread reads the uninstall entry over and over, as a
+// run cut off at any moment would leave it: "" when every read found an
+// entry naming a folder that holds the program, else what one found.
+std::string watch_entry(const std::function<void()>& run) {
+  std::atomic<bool> done{false};
+  std::string seen;
+  std::thread watcher([&] {
+    while (!done && seen.empty()) {
+      std::wstring location = install_location();
+      if (location.empty()) {
+        seen = "no entry";
+      } else if (!fs::exists(fs::path(location) / L"ulmora.exe") && install_location() == location) {
+        seen = "an entry naming " + win::narrow(location) + ", which holds no program";
+      }
+    }
+  });
+  run();
+  done = true;
+  watcher.join();
+  return seen;
+}
 
 void quiet(const fs::path& setup) {
   const fs::path dir = install_dir();
@@ -733,10 +806,12 @@ void quiet(const fs::path& setup) {
   {
     const std::string name = "the quiet uninstall while the program runs";
     const std::uintmax_t size = fs::file_size(dir / L"ulmora.exe");
+    std::error_code ec;
+    fs::remove(setup_log_path(), ec);
     long code = run_command(quiet_uninstall, patience());
     check(name + ": ends with exit code 2", code == 2, exit_text(code));
+    check(name + ": says so in its log", has(setup_log(), kStillRunning), "not in the log");
     std::string missing = missing_installation(dir);
-    std::error_code ec;
     check(name + ": changes nothing",
           missing.empty() && fs::file_size(dir / L"ulmora.exe", ec) == size && running(L"ulmora.exe"),
           missing.empty() ? "the program was replaced or ended" : "missing " + missing);
@@ -744,6 +819,7 @@ void quiet(const fs::path& setup) {
   {
     const std::string name = "the quiet uninstall once the program has ended";
     end_processes(L"ulmora.exe");
+    const std::vector<fs::path> temp_before = temp_entries();
     long code = run_command(quiet_uninstall, patience());
     check(name + ": ends with exit code 0", code == 0, exit_text(code));
     bool entry_left = !install_location().empty(), shortcut_left = fs::exists(shortcut_path());
@@ -752,7 +828,19 @@ void quiet(const fs::path& setup) {
           !entry_left && !shortcut_left && !program_left,
           std::string(entry_left ? "the entry " : "") + (shortcut_left ? "the shortcut " : "") +
               (program_left ? "the program's files" : ""));
-    check(name + ": the folder goes with the uninstaller", gone(dir), "the folder stays");
+    check(name + ": the folder goes with the uninstaller", gone(dir), "the folder stays with " + listing(dir));
+    std::vector<fs::path> temp_after;
+    bool clean = wait_until(
+        [&] {
+          temp_after = temp_entries();
+          return temp_after == temp_before;
+        },
+        patience());
+    std::string left;
+    for (const auto& entry : temp_after) {
+      if (std::find(temp_before.begin(), temp_before.end(), entry) == temp_before.end()) left += entry.string() + " ";
+    }
+    check(name + ": leaves nothing in the temporary folder", clean, "left " + left);
   }
 
   // Installed, then installed into another folder whose parents do not
@@ -764,9 +852,12 @@ void quiet(const fs::path& setup) {
   {
     const std::string name = "an install into a second folder";
     long first = run_command(L"\"" + setup.wstring() + L"\" /S", patience());
-    long again = run_command(L"\"" + setup.wstring() + L"\" /S /D=" + second.wstring(), patience());
+    long again = -1;
+    std::string seen = watch_entry(
+        [&] { again = run_command(L"\"" + setup.wstring() + L"\" /S /D=" + second.wstring(), patience()); });
     check(name + ": both installs end with exit code 0", first == 0 && again == 0,
           std::to_string(first) + ", " + std::to_string(again));
+    check(name + ": at every moment an entry names a whole installation", seen.empty(), seen);
     std::string missing = missing_installation(second);
     check(name + ": the second is the listed installation", missing.empty(), "missing " + missing);
     check(name + ": the first is removed", !fs::exists(dir), "its folder stays");
@@ -802,6 +893,7 @@ void quiet(const fs::path& setup) {
 
   same_folder(setup);
   unusable_and_failed(setup);
+  cut_off(setup);
 }
 
 long install(const fs::path& setup, const std::wstring& args) {
@@ -838,6 +930,13 @@ std::wstring setup_log() {
   return text;
 }
 
+std::wstring forward_slashes(std::wstring path) {
+  for (auto& c : path) {
+    if (c == L'\\') c = L'/';
+  }
+  return path;
+}
+
 // The folder of the installation, written in other ways than its own: the
 // install over it keeps its files, and the entry and the shortcut name it.
 void same_folder(const fs::path& setup) {
@@ -853,6 +952,11 @@ void same_folder(const fs::path& setup) {
       {"with .", programs + L"\\.\\Ulmora"},
       {"with x\\..", programs + L"\\x\\..\\Ulmora"},
       {"with \\\\?\\", L"\\\\?\\" + programs + L"\\Ulmora"},
+      {"with \\\\.\\", L"\\\\.\\" + programs + L"\\Ulmora"},
+      {"with forward slashes", forward_slashes(programs + L"\\Ulmora")},
+      {"with a closing backslash", programs + L"\\Ulmora\\"},
+      {"with two closing backslashes", programs + L"\\Ulmora\\\\"},
+      {"with a closing blank", programs + L"\\Ulmora "},
   };
   const std::size_t textual = spellings.size();
   spellings.push_back({"through a second drive letter", std::wstring(drive, n > 0 && n < 8 ? n : 0) + L"\\Ulmora"});
@@ -868,7 +972,8 @@ void same_folder(const fs::path& setup) {
       check(name + ": the suite names the drive", false, "ULMORA_SECOND_DRIVE is not set");
       continue;
     }
-    if (!fs::exists(spelling.folder + L"\\ulmora.exe")) {
+    // The drive is the suite's doing: it must reach the installation.
+    if (&spelling == &spellings.back() && !fs::exists(spelling.folder + L"\\ulmora.exe")) {
       check(name + ": names the installation folder", false, win::narrow(spelling.folder) + " holds no program");
       continue;
     }
@@ -881,10 +986,14 @@ void same_folder(const fs::path& setup) {
   for (std::size_t i = 0; i < textual; ++i) {
     const std::string name = std::string("a first install into a folder written ") + spellings[i].name;
     clear_installation();
+    const auto started = Clock::now();
     long code = install(setup, L"/D=" + spellings[i].folder);
+    const auto took = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started).count();
     std::string missing = missing_installation(dir);
     check(name + ": lists it in its plain form", code == 0 && missing.empty(),
-          exit_text(code) + (missing.empty() ? "" : ", missing " + missing));
+          exit_text(code) + (missing.empty() ? ""
+                                             : ", missing " + missing + " after " + std::to_string(took) + " s " +
+                                                   listing(dir.parent_path())));
   }
 
   // Installed into C:\Eski\Dal\Ulmora (two parents made), C:\Eski removed
@@ -922,22 +1031,32 @@ void unusable_and_failed(const fs::path& setup) {
   struct Unusable {
     const char* name;
     std::wstring folder;
+    std::wstring why;  // as the log says it
+    fs::path made;     // what the run would have had to make, which it leaves unmade
   };
+  const fs::path con_root = L"C:\\ulmora-con";
+  fs::remove_all(con_root, ec);
   const Unusable rows[] = {
-      {"whose parent is a file", file.wstring() + L"\\Ulmora"},
-      {"that is a drive's root", L"C:\\"},
-      {"on a drive that does not exist", L"Q:\\Ulmora"},
+      {"whose parent is a file", file.wstring() + L"\\Ulmora", L"üst klasörü " + file.wstring() + L" bir dosya", {}},
+      {"that is a file", file.wstring(), L"bu adda bir dosya var", {}},
+      {"that is a drive's root", L"C:\\", L"bir sürücünün kök klasörü", {}},
+      {"on a drive that does not exist", L"Q:\\Ulmora", L"sürücüsü ya da paylaşımı yok", {}},
+      {"that cannot be made", (con_root / L"CON" / L"Ulmora").wstring(), L"klasör oluşturulamıyor", con_root},
   };
   for (const auto& row : rows) {
     const std::string name = std::string("a quiet install into a folder ") + row.name;
     clear_installation();
     long code = install(setup, L"/D=" + row.folder);
     bool nothing = !fs::exists(dir) && install_location().empty() && !fs::exists(shortcut_path());
-    check(name + ": installs nothing and ends with exit code 3", code == 3 && nothing,
-          exit_text(code) + (nothing ? "" : ", installed into " + win::narrow(install_location())));
-    check(name + ": says so in its log", has(setup_log(), L"kurulamaz: " + row.folder), "not in the log");
+    bool unmade = row.made.empty() || !fs::exists(row.made);
+    check(name + ": installs nothing, makes nothing and ends with exit code 3", code == 3 && nothing && unmade,
+          exit_text(code) + (nothing ? "" : ", installed into " + win::narrow(install_location())) +
+              (unmade ? "" : ", " + row.made.string() + " was made"));
+    check(name + ": says so and why in its log", has(setup_log(), L"kurulamaz: " + row.folder + L" (" + row.why + L")"),
+          "the log says " + win::narrow(setup_log()));
   }
   fs::remove(file, ec);
+  fs::remove_all(con_root, ec);
 
   // A file of the program that cannot be written (a folder stands in its
   // place): the run fails, and says which folder.
@@ -965,6 +1084,113 @@ void unusable_and_failed(const fs::path& setup) {
     check(name + ": installs, keeps it and ends with exit code 5", first == 0 && code == 5 && missing.empty(),
           exit_text(code) + (missing.empty() ? "" : ", missing " + missing));
     check(name + ": says so in its log", has(setup_log(), share), "not in the log");
+  }
+  clear_installation();
+}
+
+// An update that fails half-way, and what a run cut off half-way left.
+void cut_off(const fs::path& setup) {
+  const fs::path dir = install_dir();
+  std::error_code ec;
+
+  // Another program holds the loader, so that the update can neither
+  // replace nor move it: the listed installation stays at its older version
+  // (a program with bytes after it, which Windows starts all the same, an
+  // older uninstaller, the entry of an older version), and it still starts.
+  {
+    const std::string name = "an update that cannot write one of the program's files";
+    clear_installation();
+    long first = install(setup, L"");
+    { std::ofstream(dir / L"ulmora.exe", std::ios::app | std::ios::binary) << "older"; }
+    const std::uintmax_t program_size = fs::file_size(dir / L"ulmora.exe", ec);
+    const auto uninstaller_time = fs::last_write_time(dir / L"uninstall.exe", ec) - std::chrono::hours(24 * 400);
+    fs::last_write_time(dir / L"uninstall.exe", uninstaller_time, ec);
+    const std::wstring older = L"0.0.1";
+    RegSetKeyValueW(HKEY_CURRENT_USER, kUninstallKey, L"DisplayVersion", REG_SZ, older.c_str(),
+                    static_cast<DWORD>((older.size() + 1) * sizeof(wchar_t)));
+    HANDLE held = CreateFileW((dir / L"WebView2Loader.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    long code = install(setup, L"");
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    std::string changed;
+    if (fs::file_size(dir / L"ulmora.exe", ec) != program_size) changed += "ulmora.exe ";
+    auto time = fs::last_write_time(dir / L"uninstall.exe", ec);
+    if (time - uninstaller_time > std::chrono::minutes(1) || uninstaller_time - time > std::chrono::minutes(1)) {
+      changed += "uninstall.exe ";
+    }
+    if (entry_value(L"DisplayVersion") != older) changed += "the entry's version ";
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+      std::wstring file = entry.path().filename().wstring();
+      if (file != L"ulmora.exe" && file != L"WebView2Loader.dll" && file != L"uninstall.exe") {
+        changed += "left " + entry.path().filename().string() + " ";
+      }
+    }
+    std::string missing = missing_installation(dir);
+    check(name + ": ends with exit code 4 and leaves the listed installation as it was",
+          held != INVALID_HANDLE_VALUE && first == 0 && code == 4 && changed.empty() && missing.empty(),
+          exit_text(code) + (changed.empty() ? "" : ", changed " + changed) +
+              (missing.empty() ? "" : ", missing " + missing));
+    check(name + ": the listed installation's program still starts", program_up(), "it did not start");
+    end_processes(L"ulmora.exe");
+    long again = install(setup, L"");
+    check(
+        name + ": once the file is free, the update completes",
+        again == 0 && fs::file_size(dir / L"ulmora.exe", ec) != program_size && entry_value(L"DisplayVersion") != older,
+        exit_text(again) + ", version " + win::narrow(entry_value(L"DisplayVersion")));
+  }
+
+  // A move cut off half-way: both folders hold the program, the entry names
+  // one of them and the move's two folders. The next install leaves one
+  // installation, listed, and no copy that no entry names.
+  const fs::path moved_root = L"C:\\ulmora-moved";
+  const fs::path moved = moved_root / L"Ulmora";
+  for (bool switched : {false, true}) {
+    const std::string name =
+        std::string("a move cut off ") + (switched ? "after" : "before") + " the entry named the new folder";
+    clear_installation();
+    fs::remove_all(moved_root, ec);
+    long first = install(setup, L"");
+    fs::create_directories(moved, ec);
+    for (const wchar_t* file : {L"ulmora.exe", L"WebView2Loader.dll", L"uninstall.exe"}) {
+      fs::copy_file(dir / file, moved / file, ec);
+    }
+    auto set = [](const wchar_t* value, const std::wstring& text) {
+      RegSetKeyValueW(HKEY_CURRENT_USER, kUninstallKey, value, REG_SZ, text.c_str(),
+                      static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    };
+    set(L"Moving", L"0|" + dir.wstring() + L"|1|" + moved.wstring());
+    if (switched) set(L"InstallLocation", moved.wstring());
+    long code = install(setup, L"");
+    const fs::path& listed = switched ? moved : dir;
+    const fs::path& copy = switched ? dir : moved_root;
+    std::string missing = missing_installation(listed);
+    bool copy_left = fs::exists(copy), moving_left = !entry_value(L"Moving").empty();
+    check(name + ": the next install leaves the listed installation alone",
+          first == 0 && code == 0 && missing.empty() && !copy_left && !moving_left,
+          exit_text(code) + (missing.empty() ? "" : ", missing " + missing) +
+              (copy_left ? ", " + copy.string() + " stays" : "") +
+              (moving_left ? ", the entry still names a move" : ""));
+  }
+  fs::remove_all(moved_root, ec);
+
+  // A run cut off while its mark was in the folder, or before the files it
+  // wrote were moved in: the next install removes the mark, and the
+  // uninstall removes the folder whatever of that was left.
+  {
+    const std::string name = "what a run cut off left in the folder";
+    const fs::path mark = dir / L"Ulmora-mark-{9B1DEB4D-3B7D-4BAD-9BDD-2B0D7B3DCB6D}.tmp";
+    clear_installation();
+    long first = install(setup, L"");
+    std::ofstream(mark).put('x');
+    long again = install(setup, L"");
+    bool mark_removed = !fs::exists(mark);
+    std::ofstream(mark).put('x');
+    std::ofstream(dir / L"ulmora.exe.Ulmora-new").put('x');
+    long removed = run_command(entry_value(L"QuietUninstallString"), patience());
+    check(name + ": the next install removes the mark", first == 0 && again == 0 && mark_removed,
+          exit_text(again) + (mark_removed ? "" : ", the mark stays"));
+    check(name + ": the uninstall removes the folder", removed == 0 && gone(dir),
+          exit_text(removed) + (fs::exists(dir) ? ", the folder stays with " + listing(dir) : ""));
   }
   clear_installation();
 }
