@@ -1048,7 +1048,6 @@ Section "Uninstall"
     GetTempFileName $2
     Delete $2
     CopyFiles /SILENT $4 $2
-    StrCpy $3 '"$2" $3 _?=$INSTDIR'
     Call un.StartCopy
   ${EndIf}
 SectionEnd

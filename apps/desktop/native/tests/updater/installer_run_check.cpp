@@ -761,6 +761,8 @@ bool gone(const fs::path& dir) {
 void same_folder(const fs::path& setup);
 void unusable_and_failed(const fs::path& setup);
 void cut_off(const fs::path& setup);
+void command_characters(const fs::path& setup);
+void clear_installation();
 
 // What the temporary folder holds, but the installer's log.
 std::vector<fs::path> temp_entries() {
@@ -771,6 +773,24 @@ std::vector<fs::path> temp_entries() {
   }
   std::sort(entries.begin(), entries.end());
   return entries;
+}
+
+// What the temporary folder holds that it did not hold `before`, once what
+// a run started there (the uninstaller's copy) has had its time to go: ""
+// when nothing.
+std::string temp_left_since(const std::vector<fs::path>& before) {
+  std::vector<fs::path> after;
+  wait_until(
+      [&] {
+        after = temp_entries();
+        return after == before;
+      },
+      patience());
+  std::string left;
+  for (const auto& entry : after) {
+    if (std::find(before.begin(), before.end(), entry) == before.end()) left += entry.string() + " ";
+  }
+  return left;
 }
 
 // Runs `run` while a thread reads the uninstall entry over and over, as a
@@ -829,18 +849,8 @@ void quiet(const fs::path& setup) {
           std::string(entry_left ? "the entry " : "") + (shortcut_left ? "the shortcut " : "") +
               (program_left ? "the program's files" : ""));
     check(name + ": the folder goes with the uninstaller", gone(dir), "the folder stays with " + listing(dir));
-    std::vector<fs::path> temp_after;
-    bool clean = wait_until(
-        [&] {
-          temp_after = temp_entries();
-          return temp_after == temp_before;
-        },
-        patience());
-    std::string left;
-    for (const auto& entry : temp_after) {
-      if (std::find(temp_before.begin(), temp_before.end(), entry) == temp_before.end()) left += entry.string() + " ";
-    }
-    check(name + ": leaves nothing in the temporary folder", clean, "left " + left);
+    std::string left = temp_left_since(temp_before);
+    check(name + ": leaves nothing in the temporary folder", left.empty(), "left " + left);
   }
 
   // Installed, then installed into another folder whose parents do not
@@ -890,6 +900,7 @@ void quiet(const fs::path& setup) {
           fs::exists(second_root / L"deep") ? "deep stays" : "ulmora-second stays");
   }
   fs::remove_all(second_root, ec);
+  command_characters(setup);
 
   same_folder(setup);
   unusable_and_failed(setup);
@@ -899,6 +910,30 @@ void quiet(const fs::path& setup) {
 long install(const fs::path& setup, const std::wstring& args) {
   return run_command(L"\"" + setup.wstring() + L"\" /S" + (args.empty() ? L"" : L" " + args),
                      std::chrono::seconds(180));
+}
+
+// A folder whose name holds what the command processor reads as a command
+// separator or a variable (&, !): the uninstaller's copy that removes its
+// file afterwards is handed the folder as it is, and nothing is left behind.
+void command_characters(const fs::path& setup) {
+  const std::string name = "the quiet uninstall of a folder named with & and !";
+  const fs::path root = L"C:\\ulmora-a&b !x!";
+  const fs::path dir = root / L"Ulmora";
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  long first = install(setup, L"/D=" + dir.wstring());
+  std::string missing = missing_installation(dir);
+  check(name + ": the install into it ends with exit code 0 and lists it", first == 0 && missing.empty(),
+        exit_text(first) + (missing.empty() ? "" : ", missing " + missing));
+  const std::vector<fs::path> temp_before = temp_entries();
+  long code = run_command(entry_value(L"QuietUninstallString"), patience());
+  check(name + ": ends with exit code 0 and removes the entry", code == 0 && install_location().empty(),
+        exit_text(code));
+  check(name + ": the folder and the parent it made go", gone(root), "left " + listing(dir));
+  std::string left = temp_left_since(temp_before);
+  check(name + ": leaves nothing in the temporary folder", left.empty(), "left " + left);
+  fs::remove_all(root, ec);
+  clear_installation();
 }
 
 fs::path setup_log_path() {
