@@ -67,6 +67,15 @@ holds() {
   sed -n 's/^# holds: *//p' "scripts/suites/$1.sh" | head -1
 }
 
+# count_reports <dir>: "<passed> <failed>" over the JUnit reports in it.
+count_reports() {
+  local files
+  shopt -s nullglob
+  files=("$1"/*.xml)
+  shopt -u nullglob
+  node scripts/lib/junit-count.mjs "${files[@]}"
+}
+
 # run_suite <name>: runs the suite with its output in $reports/<name>.log and
 # writes "<passed> <failed> <seconds>" to $reports/<name>.result. timeout
 # gives the suite a process group of its own and ends that group alone once
@@ -74,16 +83,13 @@ holds() {
 # trap ends what it started elsewhere (a server in a session of its own, a
 # wine prefix), then, two minutes on, with KILL.
 run_suite() {
-  local name=$1 dir=$reports/$1 start rc files p f seconds
+  local name=$1 dir=$reports/$1 start rc p f seconds
   mkdir -p "$dir"
   start=$(date +%s)
   ULMORA_REPORTS="$dir" timeout -k 120 "$limit" bash "scripts/suites/$name.sh" </dev/null >"$reports/$name.log" 2>&1
   rc=$?
   seconds=$(($(date +%s) - start))
-  shopt -s nullglob
-  files=("$dir"/*.xml)
-  shopt -u nullglob
-  read -r p f < <(node scripts/lib/junit-count.mjs "${files[@]}")
+  read -r p f < <(count_reports "$dir")
   if [ "$p" -eq 0 ] && [ "$f" -eq 0 ] && [ -s "$dir/failed-so-far.jsonl" ]; then
     node scripts/lib/junit-failed-so-far.mjs "$dir/failed-so-far.jsonl" "$dir/failed-so-far.xml" "$name" \
       >>"$reports/$name.log"
@@ -94,10 +100,7 @@ run_suite() {
     bash scripts/lib/junit-case.sh "$dir/time-limit.xml" "$name" \
       "$name ends within the limit of $limit s for one suite (ULMORA_SUITE_LIMIT)" 1 "$dir/time-limit.txt"
   fi
-  shopt -s nullglob
-  files=("$dir"/*.xml)
-  shopt -u nullglob
-  read -r p f < <(node scripts/lib/junit-count.mjs "${files[@]}")
+  read -r p f < <(count_reports "$dir")
   if [ "$rc" -ne 0 ] && [ "$f" -eq 0 ]; then
     # The suite broke before its tests could report (build failure, crash).
     f=1
