@@ -4,7 +4,7 @@
  * the highlighted hit or hands the typed text to the picker (a scan).
  */
 import { useId, useState, type KeyboardEvent, type ReactNode } from 'react';
-import { FormError, searchQuery, useDebounced } from '../shell';
+import { FormError, searchQuery, useDebounced, useSteadyRows } from '../shell';
 
 export interface PickerState {
   listId: string;
@@ -23,6 +23,8 @@ export interface PickerState {
 
 interface PickerInternals extends PickerState {
   setText(text: string): void;
+  /** What `q` becomes once typing pauses: the list answers another text while the two differ. */
+  typedQ: string;
   open: boolean;
   setOpen(open: boolean): void;
   message: string | null;
@@ -40,11 +42,13 @@ export function usePicker(limit: number): PickerInternals {
   const [open, setOpen] = useState(false);
   const [highlight, setHighlight] = useState(-1);
   const [message, setMessage] = useState<string | null>(null);
-  const q = useDebounced(searchQuery(text, limit), 300);
+  const typedQ = searchQuery(text, limit);
+  const q = useDebounced(typedQ, 300);
   return {
     listId,
     text,
     setText,
+    typedQ,
     q,
     open,
     setOpen,
@@ -73,12 +77,15 @@ export function PickerBox({
   count,
   onEnter,
   options,
+  stale,
   children,
 }: {
   picker: PickerInternals;
   label: string;
   /** How many hits the list shows. */
   count: number;
+  /** The hits are the previous text's, kept while the current one is read. */
+  stale: boolean;
   /** Enter with the highlighted hit's index, or -1 when none is highlighted. */
   onEnter(highlight: number): void;
   options: ReactNode;
@@ -86,6 +93,7 @@ export function PickerBox({
 }) {
   const { listId, text, highlight } = picker;
   const shown = picker.open || text !== '';
+  const steady = useSteadyRows({ options, stale: stale || picker.typedQ !== picker.q });
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     switch (event.key) {
@@ -140,9 +148,11 @@ export function PickerBox({
           role="listbox"
           className="trade-picker-list"
           aria-label={label}
+          aria-busy={steady.shown.stale || undefined}
           onMouseDown={(event) => event.preventDefault()}
+          onPointerDown={steady.onPointerDown}
         >
-          {options}
+          {steady.shown.options}
         </ul>
       ) : null}
       <FormError>{picker.message}</FormError>

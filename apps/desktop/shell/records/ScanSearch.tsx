@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { errorText } from '../api/errorText';
-import { FormError, MoreButton, searchQuery, useDebounced, type PagedQuery } from '../ui';
+import { FormError, MoreButton, searchQuery, useDebounced, useSteadyRows, type PagedQuery } from '../ui';
 
 /** Moves the focus among a list's result rows with the arrow keys; from outside the rows, to the first or last. */
 function moveFocus(list: HTMLElement | null, from: Element | null, step: 1 | -1) {
@@ -94,7 +94,14 @@ export function ScanSearch<Row extends { id: string }>({
   autoFocus?: boolean;
   /** The button beside the box. */
   action: ReactNode;
-  query: PagedQuery & { data: unknown; error: unknown; isError: boolean; isFetching: boolean };
+  query: PagedQuery & {
+    data: unknown;
+    error: unknown;
+    isError: boolean;
+    isFetching: boolean;
+    /** The rows are the previous text's, kept while the current one is read. */
+    isPlaceholderData?: boolean;
+  };
   rows: readonly Row[];
   /** The rows answer the current term. */
   fresh: boolean;
@@ -106,6 +113,10 @@ export function ScanSearch<Row extends { id: string }>({
   children?: ReactNode;
 }) {
   const { list, onKeyDown, onRowKeyDown } = useScanRows(scan, { rows, fresh, answer: query.data, pick });
+  // Rows of a text no longer searched: typed on since (the pause not yet over), or kept while its answer is read.
+  const stale = scan.q !== scan.term || query.isPlaceholderData === true;
+  const steady = useSteadyRows({ rows, fresh, stale });
+  const shown = steady.shown;
   return (
     <div className="rec-picker">
       <div className="rec-search-row">
@@ -126,8 +137,13 @@ export function ScanSearch<Row extends { id: string }>({
         {action}
       </div>
       {query.isError ? <FormError>{errorText(query.error)}</FormError> : null}
-      <div className="rec-results" ref={list} aria-busy={query.isFetching || undefined}>
-        {rows.map((item) => (
+      <div
+        className="rec-results"
+        ref={list}
+        aria-busy={shown.stale || query.isFetching || undefined}
+        onPointerDown={steady.onPointerDown}
+      >
+        {shown.rows.map((item) => (
           <button
             key={item.id}
             type="button"
@@ -138,7 +154,7 @@ export function ScanSearch<Row extends { id: string }>({
             {row(item)}
           </button>
         ))}
-        {fresh && rows.length === 0 ? <p className="muted rec-none">{none}</p> : null}
+        {shown.fresh && shown.rows.length === 0 ? <p className="muted rec-none">{none}</p> : null}
         <MoreButton query={query} kind="ghost">
           …
         </MoreButton>

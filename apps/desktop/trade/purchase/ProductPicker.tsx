@@ -54,6 +54,7 @@ export function ProductPicker({ shopId, onPick }: { shopId: string; onPick(produ
       label={productTexts.search}
       count={hits.length}
       onEnter={onEnter}
+      stale={list.isPlaceholderData}
       options={
         <>
           {!searching && hits.length > 0 ? <PickerNote kind="group">{dealWizardTexts.lowStockFirst}</PickerNote> : null}

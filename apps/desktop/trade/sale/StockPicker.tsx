@@ -91,6 +91,7 @@ export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPick
       label={productTexts.searchBoth}
       count={hits.length}
       onEnter={onEnter}
+      stale={devices.isPlaceholderData || products.isPlaceholderData}
       options={
         <>
           {hits.map((hit, index) => (
