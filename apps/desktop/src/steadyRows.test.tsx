@@ -3,6 +3,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { ScanSearch, useScanSearch } from '../shell/records/ScanSearch';
+import { ListRows } from '../repairs/list/ListRows';
 import { PickerBox, PickerOption, usePicker } from '../trade/picker';
 
 /**
@@ -92,6 +93,39 @@ function tradeHarness(onPick: (name: string) => void): Harness {
   return answer;
 }
 
+function recordListHarness(onPick: (name: string) => void): Harness {
+  const answer: Harness = { answer: () => {} };
+  function List() {
+    const [rows, setRows] = useState(FIRST);
+    answer.answer = (next) => setRows(next);
+    const query = {
+      error: null,
+      isError: false,
+      isSuccess: true,
+      isPending: false,
+      fetchStatus: 'idle' as const,
+      isFetching: false,
+      isPlaceholderData: false,
+      hasNextPage: false,
+      isFetchingNextPage: false,
+      fetchNextPage: async () => undefined,
+    };
+    return (
+      <ListRows query={query} count={rows.length} retry={null} empty="Yok" more="…">
+        {rows.map((row) => (
+          <button key={row.id} type="button" className="record-row" onClick={() => onPick(row.name)}>
+            {row.name}
+          </button>
+        ))}
+      </ListRows>
+    );
+  }
+  render(<List />);
+  return answer;
+}
+
+const recordRows = () => [...document.querySelectorAll<HTMLElement>('button.record-row')];
+
 const lists = [
   {
     what: 'a scan search’s rows',
@@ -112,8 +146,19 @@ const lists = [
   },
 ];
 
+/** Every list under a search box, the pickers' and the record lists' alike. */
+const pressedLists = [
+  ...lists,
+  {
+    what: 'a record list’s rows',
+    harness: recordListHarness,
+    shown: () => recordRows().map((row) => row.textContent ?? ''),
+    row: (name: string) => recordRows().find((row) => row.textContent === name)!,
+  },
+];
+
 describe('result rows under a pressed pointer', () => {
-  it.each(lists)('$what take a new answer at once while no pointer is down', ({ harness, shown }) => {
+  it.each(pressedLists)('$what take a new answer at once while no pointer is down', ({ harness, shown }) => {
     const list = harness(() => {});
     expect(shown()).toEqual(['Ayten', 'Ayşe Çelik', 'Aydın']);
     act(() => list.answer(NEXT));

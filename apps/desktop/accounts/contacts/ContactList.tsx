@@ -10,7 +10,16 @@ import {
   type ContactListItem,
   type ContactSort,
 } from '../../domain';
-import { Button, ListLoading, MoreButton, PillSelect, SearchBox, useListSearch, useReadyShop } from '../../shell';
+import {
+  Button,
+  ListLoading,
+  MoreButton,
+  PillSelect,
+  SearchBox,
+  useListSearch,
+  useReadyShop,
+  useSteadyRows,
+} from '../../shell';
 import { useContacts } from '../../shell/records';
 import { RetryLine } from '../common';
 import { newContactPath, readContactSort, writeContactSort } from './contactRules';
@@ -24,7 +33,9 @@ export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: 
   const [sort, setSort] = useState<ContactSort>(readContactSort);
   const contacts = useContacts(shop.shopId, settled, sort);
 
-  const rows: ContactListItem[] = contacts.data?.pages.flatMap((page) => page.contacts) ?? [];
+  // The rows under a pressed pointer stay as they were at the press.
+  const steady = useSteadyRows<ContactListItem[]>(contacts.data?.pages.flatMap((page) => page.contacts) ?? []);
+  const rows = steady.shown;
   const fresh = contacts.isSuccess && !contacts.isPlaceholderData;
 
   return (
@@ -57,6 +68,7 @@ export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: 
       <nav
         className={contacts.isPlaceholderData ? 'acc-rows acc-stale' : 'acc-rows'}
         aria-busy={contacts.isFetching || undefined}
+        onPointerDown={steady.onPointerDown}
       >
         <ListLoading query={contacts} />
         {rows.map((row) => (

@@ -23,6 +23,7 @@ import {
   ListLoading,
   useListSearch,
   useReadyShop,
+  useSteadyRows,
 } from '../../shell';
 import { EmptyList, ListError, RowLink } from '../ui';
 import { scanSearchValue } from '../stock/DeviceList';
@@ -35,7 +36,9 @@ export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: str
   const { text, setText, q } = search;
   const [sort, setSort] = useState<DealSort>('newest');
   const list = useDeals(shop.shopId, kind, q, sort);
-  const rows: Deal[] = list.data?.pages.flatMap((page) => page.deals) ?? [];
+  // The rows under a pressed pointer stay as they were at the press.
+  const steady = useSteadyRows<Deal[]>(list.data?.pages.flatMap((page) => page.deals) ?? []);
+  const rows = steady.shown;
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key !== 'Enter') return;
@@ -63,7 +66,11 @@ export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: str
       ) : list.isSuccess && rows.length === 0 ? (
         <EmptyList text={q !== '' ? productTexts.noDealMatches : productTexts.noDeals} />
       ) : (
-        <div className="trade-rows" aria-busy={list.isPlaceholderData || list.isPending}>
+        <div
+          className="trade-rows"
+          aria-busy={list.isPlaceholderData || list.isPending}
+          onPointerDown={steady.onPointerDown}
+        >
           <ListLoading query={list} />
           {rows.map((deal) => {
             const voided = deal.voidedAt !== null;

@@ -23,6 +23,7 @@ import {
   useListSearch,
   useReadyShop,
   useWriteGuard,
+  useSteadyRows,
 } from '../../shell';
 import { EmptyList, ListError, RowLink } from '../ui';
 import { findProductByBarcode, useProducts } from './api';
@@ -48,7 +49,9 @@ export function ProductList({
   const [sort, setSort] = useState<ProductSort>('nameAsc');
 
   const list = useProducts(shop.shopId, q, { category: category || null, archived, sort });
-  const rows: Product[] = list.data?.pages.flatMap((page) => page.products) ?? [];
+  // The rows under a pressed pointer stay as they were at the press.
+  const steady = useSteadyRows<Product[]>(list.data?.pages.flatMap((page) => page.products) ?? []);
+  const rows = steady.shown;
   const inUse = Object.keys(list.data?.pages[0]?.categories ?? {});
   const filtered = text.trim() !== '' || category !== '' || archived;
 
@@ -120,7 +123,11 @@ export function ProductList({
       {list.isError && rows.length === 0 ? (
         <ListError error={list.error} onRetry={() => void list.refetch()} />
       ) : (
-        <div className="trade-rows" aria-busy={list.isPlaceholderData || list.isPending}>
+        <div
+          className="trade-rows"
+          aria-busy={list.isPlaceholderData || list.isPending}
+          onPointerDown={steady.onPointerDown}
+        >
           <ListLoading query={list} />
           {!archived ? (
             // The box as it is at the click, not the last search: a barcode
