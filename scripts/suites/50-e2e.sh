@@ -3,7 +3,9 @@
 # API over real HTTP. Starts the stand-in on a loopback port it picks itself,
 # builds the front-end with the demo configuration pointed at it, serves the
 # build as the desktop host would (unknown paths get index.html), runs
-# Playwright, and stops everything it started.
+# Playwright, and stops everything it started. Arguments go to Playwright,
+# so a part of the browser tests runs with the same set-up, e.g.
+# `ULMORA_REPORTS=/tmp/r bash scripts/suites/50-e2e.sh --grep 'wizard' --repeat-each 10`.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 desktop="$root/apps/desktop"
@@ -76,7 +78,7 @@ web_url=$url
 cd "$desktop"
 status=0
 E2E_BASE_URL="$web_url" E2E_API_URL="$api_url" E2E_JUNIT="$reports/e2e.xml" E2E_OUTPUT_DIR="$work/output" \
-  npx playwright test -c e2e/playwright.config.ts || status=$?
+  npx playwright test -c e2e/playwright.config.ts "$@" || status=$?
 if [ "$status" -ne 0 ] && [ ! -s "$reports/e2e.xml" ]; then
   tail -n 50 "$work/api.log" >&2 || true
 fi

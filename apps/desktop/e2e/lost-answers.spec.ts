@@ -1,11 +1,13 @@
 import type { Locator, Page, Request } from '@playwright/test';
 import {
   callApi,
+  demo,
   DEMO_MERKEZ,
   DEMO_SHOP,
-  demo,
   expect,
   loseNextAnswer,
+  pickOption,
+  pickResult,
   sidebar,
   signInToShop,
   test,
@@ -120,12 +122,7 @@ for (const switched of [false, true]) {
     await page.goto(`/deals/purchase/new?contactId=${sellerId}`);
     await page.getByRole('radiogroup', { name: 'Hangi şube?' }).getByRole('radio', { name: 'Merkez' }).click();
     await page.getByRole('textbox', { name: 'TC kimlik no' }).fill('10000000146');
-    await page.getByRole('searchbox', { name: /Model ara/ }).fill('iPhone 13');
-    await page
-      .locator('.rec-results')
-      .getByRole('button', { name: /^Apple iPhone 13\b/ })
-      .first()
-      .click();
+    await pickResult(page.getByRole('searchbox', { name: /Model ara/ }), 'iPhone 13', /^Apple iPhone 13\b/);
     await page.getByLabel('IMEI 1').fill(IMEI);
     const edevlet = page.locator('#step-edevlet');
     await expect(edevlet).toContainText('Sorgulanamadı');
@@ -160,9 +157,8 @@ for (const switched of [false, true]) {
     await signInToShop(page, demo.owner);
     await page.goto('/deals/sale/new');
     await page.getByRole('radiogroup', { name: 'Hangi şube?' }).getByRole('radio', { name: 'Merkez' }).click();
-    await page.getByRole('combobox', { name: 'IMEI, seri no, barkod veya ad' }).fill(product.name);
     const named = new RegExp(`^${product.name.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}`);
-    await page.getByRole('option', { name: named }).first().click();
+    await pickOption(page.getByRole('combobox', { name: 'IMEI, seri no, barkod veya ad' }), product.name, named);
     await saveSaleLosingTheAnswer(page, switched);
     expect(await unitsBefore()).toBe(before - 1);
   });
@@ -195,8 +191,7 @@ for (const switched of [false, true]) {
     await page.getByRole('radio', { name: 'Merkez' }).click();
     const summary = page.locator('.ui-summary');
     await expect(summary).toContainText('Kayıp Fiş Müşterisi');
-    await page.getByPlaceholder('Model ara (ör. iPhone 13, S23, PS5)').fill('iphone 13');
-    await page.locator('button.rec-result', { hasText: 'iPhone 13' }).first().click();
+    await pickResult(page.getByPlaceholder('Model ara (ör. iPhone 13, S23, PS5)'), 'iphone 13', /iPhone 13/);
     await page.getByRole('button', { name: 'Ekran kırık' }).click();
 
     await saveLosingTheAnswer(page, {

@@ -1,5 +1,5 @@
 import { defineConfig } from '@playwright/test';
-import { PATIENCE_MS, TEST_PATIENCE_MS } from '../shell/testing/patience';
+import { BROWSER_TEST_MS, IN_PROCESS_MS } from '../shell/testing/patience';
 
 /**
  * Browser tests of the front-end against the stand-in API, in Debian's
@@ -18,13 +18,18 @@ export default defineConfig({
   retries: 0,
   forbidOnly: true,
   // A time-out tells a hung test or a missing element from a slow machine,
-  // never a fast page from a slow one (shell/testing/patience.ts).
-  timeout: TEST_PATIENCE_MS,
-  expect: { timeout: PATIENCE_MS },
+  // never a fast page from a slow one (shell/testing/patience.ts): each find,
+  // wait, action and navigation in the page has the in-process bound, so a
+  // test waiting for what never comes fails in about a minute; the stand-in's
+  // start and the build, which the suite's script waits for, have the patience.
+  timeout: BROWSER_TEST_MS,
+  expect: { timeout: IN_PROCESS_MS },
   outputDir: process.env.E2E_OUTPUT_DIR ?? '/tmp/ulmora-e2e-output',
   reporter: [['list'], ['junit', { outputFile: process.env.E2E_JUNIT ?? '/tmp/ulmora-e2e-output/e2e.xml' }]],
   use: {
     baseURL: process.env.E2E_BASE_URL,
+    actionTimeout: IN_PROCESS_MS,
+    navigationTimeout: IN_PROCESS_MS,
     locale: 'tr-TR',
     timezoneId: 'Europe/Istanbul',
     viewport: { width: 1366, height: 860 },

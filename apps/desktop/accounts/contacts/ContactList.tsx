@@ -15,6 +15,7 @@ import {
   ListLoading,
   MoreButton,
   PillSelect,
+  searchQuery,
   SearchBox,
   useListSearch,
   useReadyShop,
@@ -37,6 +38,8 @@ export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: 
   const steady = useSteadyRows<ContactListItem[]>(contacts.data?.pages.flatMap((page) => page.contacts) ?? []);
   const rows = steady.shown;
   const fresh = contacts.isSuccess && !contacts.isPlaceholderData;
+  // The box holds a text not searched yet: the rows answer the one before.
+  const typing = searchQuery(search.text, search.limit) !== settled;
 
   return (
     <aside className="acc-list" aria-label={contactTexts.title}>
@@ -66,8 +69,8 @@ export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: 
         </div>
       ) : null}
       <nav
-        className={contacts.isPlaceholderData ? 'acc-rows acc-stale' : 'acc-rows'}
-        aria-busy={contacts.isFetching || undefined}
+        className={contacts.isPlaceholderData || typing ? 'acc-rows acc-stale' : 'acc-rows'}
+        aria-busy={contacts.isFetching || typing || undefined}
         onPointerDown={steady.onPointerDown}
       >
         <ListLoading query={contacts} />

@@ -1,5 +1,5 @@
 import type { Locator, Page } from '@playwright/test';
-import { DEMO_SHOP, callApi, demo, expect, sidebar, signInToShop, test } from '../support/standIn';
+import { DEMO_SHOP, callApi, demo, expect, settledResults, sidebar, signInToShop, test } from '../support/standIn';
 
 /**
  * A clerk at the counter works with the keyboard and a scanner: where the
@@ -155,14 +155,14 @@ test('a new repair by keyboard: each pick hands the focus on, and the opened tic
   const customerSearch = page.getByRole('searchbox', { name: 'İsim veya telefonla ara' });
   await expect(customerSearch).toBeFocused();
   await page.keyboard.type('klavye deneme');
-  await expect(page.locator('button.rec-result').first()).toContainText(name);
+  await expect((await settledResults(customerSearch)).locator('button.rec-result').first()).toContainText(name);
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Enter');
   const modelSearch = page.getByRole('searchbox', { name: /Model ara/ });
   await expect(modelSearch).toBeFocused();
 
   await page.keyboard.type('iphone 13 pro');
-  await expect(page.locator('button.rec-result').first()).toContainText('iPhone 13 Pro');
+  await expect((await settledResults(modelSearch)).locator('button.rec-result').first()).toContainText('iPhone 13 Pro');
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Enter');
   const storage = page.getByRole('radiogroup', { name: 'Hafıza' });
@@ -313,8 +313,9 @@ for (const size of [
     await page.setViewportSize(size);
     await signInToShop(page, demo.owner);
     await page.goto('/repairs/new');
-    await page.getByRole('searchbox', { name: 'İsim veya telefonla ara' }).fill('ayşe');
-    const customer = page.locator('button.rec-result', { hasText: 'Ayşe Çelik' });
+    const customerSearch = page.getByRole('searchbox', { name: 'İsim veya telefonla ara' });
+    await customerSearch.fill('ayşe');
+    const customer = (await settledResults(customerSearch)).locator('button.rec-result', { hasText: 'Ayşe Çelik' });
     await customer.focus();
     await page.keyboard.press('Enter');
     // Her earlier devices load above the search after it took the focus.

@@ -1,10 +1,11 @@
 import {
   callApi,
+  demo,
   DEMO_MERKEZ,
   DEMO_SHOP,
-  demo,
   expect,
   loseNextAnswer,
+  pickResult,
   sidebar,
   signInToShop,
   test,
@@ -27,11 +28,9 @@ test('a device taken in through the wizard is found again by scanning its label 
   await page.keyboard.press('Control+n');
   await expect(page.getByRole('heading', { name: 'Yeni servis kaydı' })).toBeVisible();
   await page.getByRole('radio', { name: 'Merkez' }).click();
-  await page.getByRole('searchbox', { name: 'İsim veya telefonla ara' }).fill('ayşe');
-  await page.getByRole('button', { name: /Ayşe Çelik/ }).click();
+  await pickResult(page.getByRole('searchbox', { name: 'İsim veya telefonla ara' }), 'ayşe', /Ayşe Çelik/);
 
-  await page.getByPlaceholder('Model ara (ör. iPhone 13, S23, PS5)').fill('iphone 13');
-  await page.locator('button.rec-result', { hasText: 'iPhone 13' }).first().click();
+  await pickResult(page.getByPlaceholder('Model ara (ör. iPhone 13, S23, PS5)'), 'iphone 13', /iPhone 13/);
   await page.getByRole('textbox', { name: 'IMEI 1' }).fill('490154203237518');
   await page.getByRole('button', { name: 'Ekran kırık' }).click();
   await page.getByRole('radio', { name: 'PIN' }).click();

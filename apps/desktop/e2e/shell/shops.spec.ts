@@ -64,7 +64,10 @@ test('a closed branch is not offered in the sidebar, a stored choice of it falls
   // The branch is closed on another computer while a payment is being taken here.
   await page.goto('/contacts');
   await page.getByRole('searchbox', { name: 'İsim veya telefon ara' }).fill('gizem');
-  await page.getByRole('link', { name: /Gizem Polat/ }).click();
+  // The rows of this search, not those of the list before it.
+  const contacts = page.locator('nav.acc-rows');
+  await expect(contacts).not.toHaveAttribute('aria-busy', 'true');
+  await contacts.getByRole('link', { name: /Gizem Polat/ }).click();
   await page.getByRole('button', { name: 'Ödeme al' }).click();
   const dialog = page.getByRole('dialog', { name: 'Ödeme al' });
   await close('close');

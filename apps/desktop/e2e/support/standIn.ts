@@ -1,4 +1,4 @@
-import { expect, test as base, type Page } from '@playwright/test';
+import { expect, test as base, type Locator, type Page } from '@playwright/test';
 
 /** The stand-in API's address for this run. */
 export const apiUrl = process.env.E2E_API_URL ?? 'http://127.0.0.1:8787';
@@ -52,6 +52,33 @@ export async function signIn(page: Page, account: { email: string; password: str
   await page.getByLabel('E-posta').fill(account.email);
   await page.getByLabel('Şifre').fill(account.password);
   await page.getByRole('button', { name: 'Giriş yap' }).click();
+}
+
+/**
+ * The result rows under a picker's search box (`box`), once they answer the
+ * text typed in it last: until then they are the previous text's, marked
+ * busy, and a press would pick from an answer the test did not ask for.
+ */
+export async function settledResults(box: Locator): Promise<Locator> {
+  const rows = box
+    .locator('xpath=ancestor::div[contains(concat(" ", @class, " "), " rec-picker ")][1]')
+    .locator('.rec-results');
+  await expect(rows).not.toHaveAttribute('aria-busy', 'true');
+  return rows;
+}
+
+/** Types `text` into a picker's search box and presses the first of its own result rows named `row`. */
+export async function pickResult(box: Locator, text: string, row: string | RegExp): Promise<void> {
+  await box.fill(text);
+  await (await settledResults(box)).getByRole('button', { name: row }).first().click();
+}
+
+/** The same for a drop-down picker (a combobox with its listbox of hits). */
+export async function pickOption(box: Locator, text: string, option: string | RegExp): Promise<void> {
+  await box.fill(text);
+  const list = box.page().locator(`[id="${await box.getAttribute('aria-controls')}"]`);
+  await expect(list).not.toHaveAttribute('aria-busy', 'true');
+  await list.getByRole('option', { name: option }).first().click();
 }
 
 /** The sidebar of the signed-in shell. */

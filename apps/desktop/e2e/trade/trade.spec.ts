@@ -1,4 +1,4 @@
-import { demo, expect, sidebar, signInToShop, test } from '../support/standIn';
+import { demo, expect, pickResult, sidebar, signInToShop, test } from '../support/standIn';
 
 /**
  * Trade as a clerk does it in Chromium, against the stand-in over real HTTP:
@@ -29,18 +29,12 @@ test('a device bought with a hand-marked e-Devlet result is sold with a split pa
   await expect(page).toHaveURL(/\/deals\/purchase\/new$/);
   await page.getByRole('radiogroup', { name: 'Hangi şube?' }).getByRole('radio', { name: 'Merkez' }).click();
 
-  await page.getByRole('searchbox', { name: 'İsim veya telefonla ara' }).first().fill('Ayşe');
-  await page.getByRole('button', { name: /^Ayşe Çelik/ }).click();
+  await pickResult(page.getByRole('searchbox', { name: 'İsim veya telefonla ara' }).first(), 'Ayşe', /^Ayşe Çelik/);
   await expect(page.getByText('••••••••028')).toBeVisible();
 
-  await page.getByRole('searchbox', { name: /Model ara/ }).fill('iPhone 13');
   // A result of the model search, not one of the seller's earlier devices
   // above it: the demo gives her an iPhone 13 on some days.
-  await page
-    .locator('.rec-results')
-    .getByRole('button', { name: /^Apple iPhone 13\b/ })
-    .first()
-    .click();
+  await pickResult(page.getByRole('searchbox', { name: /Model ara/ }), 'iPhone 13', /^Apple iPhone 13\b/);
   await page.getByLabel('IMEI 1').fill(IMEI);
 
   // A browser cannot reach the portal: the check fails and the clerk looks it up by hand.

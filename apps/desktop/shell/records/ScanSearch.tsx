@@ -115,8 +115,10 @@ export function ScanSearch<Row extends { id: string }>({
   const { list, onKeyDown, onRowKeyDown } = useScanRows(scan, { rows, fresh, answer: query.data, pick });
   // Rows of a text no longer searched: typed on since (the pause not yet over), or kept while its answer is read.
   const stale = scan.q !== scan.term || query.isPlaceholderData === true;
-  const steady = useSteadyRows({ rows, fresh, stale });
+  const steady = useSteadyRows({ rows, fresh, stale, answer: query.data });
   const shown = steady.shown;
+  // An answer came during the press and waits for its release.
+  const waiting = shown.answer !== query.data;
   return (
     <div className="rec-picker">
       <div className="rec-search-row">
@@ -140,7 +142,8 @@ export function ScanSearch<Row extends { id: string }>({
       <div
         className="rec-results"
         ref={list}
-        aria-busy={shown.stale || query.isFetching || undefined}
+        aria-busy={shown.stale || waiting || query.isFetching || undefined}
+        data-answer-waits={waiting || undefined}
         onPointerDown={steady.onPointerDown}
       >
         {shown.rows.map((item) => (

@@ -33,3 +33,14 @@ export const IN_PROCESS_TEST_MS = 3 * IN_PROCESS_MS;
 
 /** The option that gives one wait (`vi.waitFor` above all, whose own bound is one second) the in-process bound. */
 export const inProcess = { timeout: IN_PROCESS_MS } as const;
+
+/**
+ * A browser test: each find, wait or action in the page (the page showing
+ * what the stand-in answered, a click on what is there) is an in-process
+ * wait, so a test that waits for something that never comes fails in about
+ * a minute and names it. A whole test is a clerk's errand of many such
+ * steps, a sign-in and a few screens, which a busy two-core machine runs in
+ * a minute or two: it is taken for hung after five such bounds, still far
+ * below the patience that the suite gives the stand-in's start and the build.
+ */
+export const BROWSER_TEST_MS = 5 * IN_PROCESS_MS;

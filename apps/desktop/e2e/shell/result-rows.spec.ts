@@ -1,0 +1,73 @@
+import { callApi, DEMO_SHOP, demo, expect, settledResults, signInToShop, test } from '../support/standIn';
+
+/**
+ * A press on a result row under a search box picks the row that was pressed,
+ * whatever answer comes between the press and the release; a release off the
+ * row picks nothing, as for any button.
+ */
+
+/** Letters only: a search with digits in it is a phone number's. */
+const word = () => Array.from({ length: 8 }, () => 'bcdfghjkmnprstvyz'[Math.floor(Math.random() * 17)]).join('');
+
+for (const release of ['on the pressed row', 'off the rows'] as const) {
+  test(`the next search answering between a press on a customer row and a release ${release}`, async ({ page }) => {
+    const first = word();
+    const second = word();
+    const [alfa, beta, gama] = [`Basılan ${first} Alfa`, `Basılan ${first} Beta`, `Basılan ${first} Gama ${second}`];
+    for (const name of [alfa, beta, gama]) {
+      const created = await callApi(demo.owner, 'POST', `/v1/shops/${DEMO_SHOP}/contacts`, { name });
+      expect(created.status).toBeLessThan(300);
+    }
+    await signInToShop(page, demo.owner);
+    await page.goto('/repairs/new');
+    const box = page.getByRole('searchbox', { name: 'İsim veya telefonla ara' });
+    await box.fill(first);
+    const rows = await settledResults(box);
+    await expect(rows.locator('button.rec-result')).toHaveCount(3);
+
+    // The answer for the next text is held until the pointer is down on a row of this one.
+    let letThrough!: () => void;
+    const gate = new Promise<void>((resolve) => (letThrough = resolve));
+    let asked!: () => void;
+    const requested = new Promise<void>((resolve) => (asked = resolve));
+    await page.route(
+      (url) => url.pathname.endsWith('/contacts') && url.searchParams.get('q') === second,
+      async (route) => {
+        asked();
+        await gate;
+        await route.continue();
+      },
+    );
+    await box.fill(second);
+    // Rows of a text no longer searched.
+    await expect(rows).toHaveAttribute('aria-busy', 'true');
+    await requested;
+
+    // A row that the next answer does not have.
+    const pressed = rows.getByRole('button', { name: alfa });
+    await pressed.scrollIntoViewIfNeeded();
+    const at = (await pressed.boundingBox())!;
+    await page.mouse.move(at.x + at.width / 2, at.y + at.height / 2);
+    await page.mouse.down();
+    const answered = page.waitForResponse((response) => new URL(response.url()).searchParams.get('q') === second);
+    letThrough();
+    await answered;
+    // The page has the answer: it waits for the release (or, were the rows not held, they have moved).
+    await expect
+      .poll(async () => (await rows.getAttribute('data-answer-waits')) === 'true' || (await pressed.count()) === 0)
+      .toBe(true);
+    await expect(rows.locator('button.rec-result')).toHaveCount(3);
+
+    if (release === 'on the pressed row') {
+      await page.mouse.up();
+      await expect(page.locator('.rec-picked')).toContainText(alfa);
+    } else {
+      await page.mouse.move(at.x + at.width / 2, 5);
+      await page.mouse.up();
+      // Nothing picked; the held answer is shown once the pointer is up.
+      await expect(rows).not.toHaveAttribute('aria-busy', 'true');
+      await expect(rows.locator('button.rec-result')).toHaveText([new RegExp(gama)]);
+      await expect(page.locator('.rec-picked')).toHaveCount(0);
+    }
+  });
+}
