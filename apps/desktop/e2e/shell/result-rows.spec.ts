@@ -6,8 +6,12 @@ import { callApi, DEMO_SHOP, demo, expect, settledResults, signInToShop, test } 
  * row picks nothing, as for any button.
  */
 
-/** Letters only: a search with digits in it is a phone number's. */
-const word = () => Array.from({ length: 8 }, () => 'bcdfghjkmnprstvyz'[Math.floor(Math.random() * 17)]).join('');
+/** A capitalised word of letters only, as a contact's name is kept (a search with digits is a phone number's). */
+const word = () =>
+  Array.from(
+    { length: 8 },
+    (_, at) => (at === 0 ? 'BCDFGHJKMNPRSTVYZ' : 'bcdfghjkmnprstvyz')[Math.floor(Math.random() * 17)],
+  ).join('');
 
 for (const release of ['on the pressed row', 'off the rows'] as const) {
   test(`the next search answering between a press on a customer row and a release ${release}`, async ({ page }) => {
