@@ -82,6 +82,8 @@ test.describe('API client', () => {
     await signInToShop(page, demo.owner);
     await page.clock.install();
     await page.reload();
+    // This load's own request for the user is answered before the requests are counted.
+    await expect(sidebar(page)).toBeVisible();
     let asked = 0;
     page.on('request', (r) => {
       if (r.method() === 'GET' && new URL(r.url()).pathname === '/v1/me') asked += 1;
