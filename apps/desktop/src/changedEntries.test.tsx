@@ -53,14 +53,14 @@ vi.mock('../shell/api/keyedWrites', async (importOriginal) => {
           watched.presses.push({ route, entry: press.entry });
           return mutate(body, press);
         },
-        [mutate],
+        [mutate, route],
       );
       const watchedMutateAsync = useCallback(
         (...[body, press]: Parameters<typeof mutateAsync>) => {
           watched.presses.push({ route, entry: press.entry });
           return mutateAsync(body, press);
         },
-        [mutateAsync],
+        [mutateAsync, route],
       );
       return { ...write, mutate: watchedMutate, mutateAsync: watchedMutateAsync };
     }) as typeof actual.useKeyedWrite,
