@@ -12,7 +12,11 @@
   // lie on a product's row: a press taken for the main button follows it.
   const press = (button) => console.log('ULMORA-PRESS ' + button + ' ' + ++presses);
   const link = (href) => document.querySelector(`a[href="${href}"]`);
-  const at = (path) => () => location.pathname === path && document.querySelector('article.trade-detail');
+  // The router has taken the move: the address, and the list marks its row.
+  const at = (path) => () =>
+    location.pathname === path &&
+    document.querySelector('article.trade-detail') &&
+    document.querySelector(`a[href="${path}"][aria-current="page"]`);
   const run = async () => {
     if (!(await p.until(() => document.querySelector('aside.sidebar')))) return fail('not signed in');
     const stock = await p.until(() => link('/stock'));
@@ -40,7 +44,7 @@
       [9, second],
     ]) {
       press(button);
-      const moved = await p.until(() => location.pathname === want);
+      const moved = await p.until(at(want));
       moves.push(location.pathname);
       if (!moved) return fail(`after button ${button} the window shows ${location.pathname}, not ${want}`);
       if (window.__historyMark !== 'kept') return fail('the page was loaded again');
