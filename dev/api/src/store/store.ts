@@ -41,6 +41,11 @@ export class Store {
     this.live = targetOf(next);
   }
 
+  /** Whether the caller runs inside a write of this store (its turn taken). */
+  get writing(): boolean {
+    return this.journal() !== null;
+  }
+
   private journal(): Journal | null {
     const current = writing.getStore();
     return current?.store === this && current.journal.running ? current.journal : null;
