@@ -206,6 +206,26 @@ describe('a kept answer', () => {
       },
     ],
     [
+      'a member moved off the branch his money entry names (all branches)',
+      {
+        account: 'staff',
+        request: async () => ({
+          path: shop('/money-entries'),
+          body: {
+            branchId: MERKEZ,
+            kind: 'income',
+            category: 'scrap',
+            amount: 25_000,
+            method: 'cash',
+            occurredOn: '2026-12-01',
+          },
+        }),
+        change: (s, owner) => owner.patch(shop(`/members/${member(s, 'staff').id}`), { branchIds: [BESIKTAS] }),
+        count: (state) => state.moneyEntries.length,
+        refusal: { status: 403, code: 'forbidden' },
+      },
+    ],
+    [
       'a member of a shop closed when its only owner deleted his account',
       {
         account: 'staff',
