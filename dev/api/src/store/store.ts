@@ -36,9 +36,10 @@ export class Store {
   }
 
   set state(next: State) {
-    this.journal()?.note(this, 'live');
     // A whole state comes from a build or a file, never from what a write read.
-    this.live = targetOf(next);
+    const state = targetOf(next);
+    this.journal()?.note(this, 'live', state);
+    this.live = state;
   }
 
   /** Whether the caller runs inside a write of this store (its turn taken). */
