@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { apiRoutes } from '../../../apps/desktop/domain/contract/index.ts';
 import type { StandIn } from '../src/app.ts';
 import type { State } from '../src/store/types.ts';
@@ -272,7 +272,11 @@ describe('a kept answer', () => {
     expect(first.status, JSON.stringify(first.body)).toBe(200);
     expect(heard).toHaveLength(1);
     const state = structuredClone(s.store.state);
+    // The trial runs on the live state and is undone: it copies none of it.
+    const copies = vi.spyOn(globalThis, 'structuredClone');
     const again = await owner.post(shop('/print-jobs'), job, key);
+    expect(copies).not.toHaveBeenCalled();
+    copies.mockRestore();
     expect(again).toMatchObject({ status: 200, body: first.body });
     expect(heard).toHaveLength(1);
     expect(s.store.state).toEqual(state);

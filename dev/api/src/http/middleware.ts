@@ -247,7 +247,7 @@ export interface Trial {
  * key.
  *
  * The kept answer goes only to a caller whom a new write would answer: the
- * resend is first tried as a new write on a copy of the state (`tryAgain`),
+ * resend is first tried as a new write that is then undone (`tryAgain`),
  * and when that is refused for who the caller is or what he may reach (a
  * member removed or moved off the branch, a shop closed), the resend gets that
  * refusal. The trial's other refusals (the ticket delivered, the unit sold by

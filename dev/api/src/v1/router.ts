@@ -124,14 +124,14 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
   });
 
   /**
-   * A keyed write sent again is first tried as a new write on a copy of the
-   * state, with its own store and a bus that nobody hears: nothing of the
-   * trial reaches the live records (the caller's own user record included) or
-   * a live connection. The refusal it ends in, if any, says whether it was
-   * about the caller's access.
+   * A keyed write sent again is first tried as a new write, in a part of its
+   * own write that is undone whatever the trial did (`Store.trial`), with a
+   * bus that nobody hears: nothing of the trial stays in the live records
+   * (the caller's own user record included) or reaches a live connection.
+   * The refusal it ends in, if any, says whether it was about the caller's
+   * access.
    */
   const tryAgain = async (request: Request): Promise<Trial> => {
-    const copy = new Store(store.snapshot(), null, () => store.now());
     const trial = new Hono();
     const answerError = errorHandler(options.log);
     let accessRefused = false;
@@ -139,8 +139,8 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
       accessRefused = error instanceof ApiFailure && error.access;
       return answerError(error, c);
     });
-    trial.route('/v1', v1Routes(copy, signer, new Bus(), options));
-    const answer = await trial.request(request);
+    trial.route('/v1', v1Routes(store, signer, new Bus(), options));
+    const answer = await store.trial(async () => trial.request(request));
     return { answer, accessRefused };
   };
 
