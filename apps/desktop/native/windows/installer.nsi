@@ -32,7 +32,9 @@
 ;               is written "~" and two hexadecimal digits: NSIS's engine takes
 ;               /S, /NCRC and /D= wherever they stand on the command line, so
 ;               the program's arguments must hold none of them
-; and NSIS's own /S (nothing shown at all).
+; and NSIS's own /S (nothing shown at all), and /D=<folder> as an
+; administrator writes it: bare (the rest of the line), "/D=<folder>" or
+; /D="<folder>" (see UseGivenDir).
 ;
 ; Exit codes, as a deployment tool reads them (the README's table):
 ;   0 done; 1 (NSIS's own) cancelled by the person at a page, nothing

@@ -970,8 +970,11 @@ fs::path setup_log_path() {
 void clear_installation() {
   std::error_code ec;
   fs::remove(setup_log_path(), ec);
+  // Only a folder inside the prefix's own drive: an installer that took a
+  // folder it was never given (the current folder, on the host's drive) must
+  // not have the check remove it.
   const std::wstring location = install_location();
-  if (!location.empty()) fs::remove_all(location, ec);
+  if (location.size() > 3 && _wcsnicmp(location.c_str(), L"C:\\", 3) == 0) fs::remove_all(location, ec);
   fs::remove_all(install_dir(), ec);
   RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallKey);
   fs::remove(shortcut_path(), ec);
