@@ -11,6 +11,7 @@ packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev nlohmann-json3-dev libbrotli-dev libsodium-dev
   libcurl4-openssl-dev libzip-dev libcups2-dev libsecret-1-dev libasio-dev
   libgtest-dev libgmock-dev
+  libxtst-dev  # presses the mouse's buttons over the real window in the desktop suites
   libssl-dev  # the TLS stand-in of the e-Devlet bridge tests
   clang libclang-rt-14-dev  # the native fuzz target: libFuzzer and the sanitizers
   clang-format  # the native style check of the house rules

@@ -23,10 +23,11 @@
 # counted as one failed case that names it; the others go on and report.
 # A suite whose framework writes its report only once it has ended
 # (Vitest's, which leaves the file empty until then) names each failure as
-# it happens too, one JSON line in $ULMORA_REPORTS/failed-so-far.jsonl; a
-# suite whose reports hold no case when it ends (past its limit, or
-# crashed) is counted by those lines, so the failures before its end keep
-# their names.
+# it happens too, one JSON line in $ULMORA_REPORTS/failed-so-far.jsonl;
+# the failures named there that no report the suite wrote holds (its run
+# ended past the limit, or crashed, whatever other part of it reported) are
+# counted and named from those lines, so the failures before its end keep
+# their names, and those a written report holds are not counted twice.
 #   ULMORA_SUITES=<name>[,<name>]  runs only those suites
 #   ULMORA_SKIP_INSTALL=1          skips the dependency install
 set -uo pipefail
@@ -83,16 +84,18 @@ count_reports() {
 # trap ends what it started elsewhere (a server in a session of its own, a
 # wine prefix), then, two minutes on, with KILL.
 run_suite() {
-  local name=$1 dir=$reports/$1 start rc p f seconds
+  local name=$1 dir=$reports/$1 start rc p f seconds written
   mkdir -p "$dir"
   start=$(date +%s)
   ULMORA_REPORTS="$dir" timeout -k 120 "$limit" bash "scripts/suites/$name.sh" </dev/null >"$reports/$name.log" 2>&1
   rc=$?
   seconds=$(($(date +%s) - start))
-  read -r p f < <(count_reports "$dir")
-  if [ "$p" -eq 0 ] && [ "$f" -eq 0 ] && [ -s "$dir/failed-so-far.jsonl" ]; then
+  if [ -s "$dir/failed-so-far.jsonl" ]; then
+    shopt -s nullglob
+    written=("$dir"/*.xml)
+    shopt -u nullglob
     node scripts/lib/junit-failed-so-far.mjs "$dir/failed-so-far.jsonl" "$dir/failed-so-far.xml" "$name" \
-      >>"$reports/$name.log"
+      "${written[@]}" >>"$reports/$name.log"
   fi
   if { [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; } && [ "$seconds" -ge "$limit" ]; then
     echo "suite $name ran past its limit of $limit s and was ended" >"$dir/time-limit.txt"

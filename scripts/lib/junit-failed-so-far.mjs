@@ -1,12 +1,34 @@
-// node junit-failed-so-far.mjs <failed-so-far.jsonl> <report.xml> <suite>
+// node junit-failed-so-far.mjs <failed-so-far.jsonl> <report.xml> <suite> [<written report.xml>...]
 // Writes the failures a suite named as they happened (one JSON object a
-// line: classname, name, message) as failed cases of a JUnit report, for a
-// suite that ended without writing its own report, and prints their names. A last line cut off in
-// the middle still counts as one failure: what it would have said is
-// unknown, and an unknown result is not a pass.
+// line: classname, name, message) as failed cases of a JUnit report, and
+// prints their names, leaving out those that a report the suite did write
+// already holds: a failure whose classname (its test file) names a case of
+// one of the written reports was reported with that file's other cases.
+// The rest were named by a run that ended without its report (at the
+// suite's time limit, or crashed), whatever other part of the suite did
+// report. A last line cut off in the middle still counts as one failure:
+// what it would have said is unknown, and an unknown result is not a pass.
 import { readFileSync, writeFileSync } from 'node:fs';
 
-const [source, report, suite] = process.argv.slice(2);
+const [source, report, suite, ...written] = process.argv.slice(2);
+const unescape = (text) =>
+  text.replace(/&(amp|lt|gt|quot|apos|#x[0-9a-f]+|#[0-9]+);/gi, (_, entity) => {
+    const named = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" }[entity.toLowerCase()];
+    if (named) return named;
+    return String.fromCodePoint(
+      entity[1] === 'x' || entity[1] === 'X' ? parseInt(entity.slice(2), 16) : Number(entity.slice(1)),
+    );
+  });
+const reported = new Set();
+for (const file of written) {
+  let xml;
+  try {
+    xml = readFileSync(file, 'utf8');
+  } catch {
+    continue;
+  }
+  for (const match of xml.matchAll(/<testcase\b[^>]*?\bclassname="([^"]*)"/g)) reported.add(unescape(match[1]));
+}
 // Whether XML can hold the character at all: not the control characters
 // other than tab and the line breaks, not U+FFFE or U+FFFF.
 const inXml = (character) => {
@@ -29,8 +51,9 @@ for (const line of readFileSync(source, 'utf8').split('\n')) {
   try {
     failed = JSON.parse(line);
   } catch {
-    failed = { classname: suite, name: 'a failure whose record was cut off', message: line };
+    failed = { classname: suite, name: 'a failure whose record was cut off', message: line, cut: true };
   }
+  if (!failed.cut && typeof failed.classname === 'string' && reported.has(failed.classname)) continue;
   console.log(`failed before the suite ended: ${failed.classname ?? suite} > ${failed.name ?? 'unnamed'}`);
   const classname = escape(failed.classname ?? suite);
   const message = escape(failed.message ?? '');

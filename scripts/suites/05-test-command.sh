@@ -9,7 +9,9 @@
 #    failed in a case that names it, while the suite beside it reports and
 #    what started the run is left alone;
 #  - a Vitest run names a failed test the moment it ends, so a suite ended
-#    at its limit before its report was written still counts and names it;
+#    at its limit before its report was written still counts and names it,
+#    also when another part of the suite did report, and a failure that a
+#    written report holds is not counted twice;
 #  - under wine, a program that leaves a detached child that never ends does
 #    not keep the suite's clean-up waiting on the prefix's server.
 set -uo pipefail
@@ -85,11 +87,17 @@ expect() {
 has() {  # has <fixed text>: an empty line when the run's output holds it, else what was missing
   grep -qF -- "$1" "$work/run.out" || echo "missing: $1"
 }
+section() {  # section <suite>: what the run printed of that suite
+  awk -v head="=== suite $1" 'index($0, head) == 1 { inside = ($0 == head) } inside' "$work/run.out"
+}
+has_in() {  # has_in <suite> <fixed text>: as has, within what the run printed of that suite
+  section "$1" | grep -qF -- "$2" || echo "missing in suite $1: $2"
+}
 
 expect "the run ends by itself, failed, with the sum of every suite last" \
   "$([ "$status" -ne 124 ] || echo "the run did not end within 600 s")" \
   "$([ "$status" -ne 0 ] || echo "the run ended with status 0")" \
-  "$([ "$(tail -n 1 "$work/run.out")" = "2 passed, 5 failed" ] || echo "last line: $(tail -n 1 "$work/run.out")")"
+  "$([ "$(tail -n 1 "$work/run.out")" = "4 passed, 8 failed" ] || echo "last line: $(tail -n 1 "$work/run.out")")"
 expect "an early exit through not_run is a failed case naming what did not run" \
   "$(has "=== suite early-exit: 0 passed, 1 failed")" \
   "$(has "FAIL not run: the three checks after the build (the build failed)")" \
@@ -114,6 +122,13 @@ expect "a suite ended at its limit before its report still counts and names the 
   "$(has "=== suite cut-named: 0 passed, 2 failed")" \
   "$(has "failed before the suite ended: cut-off.test.mjs > a run ended in the middle > fails before the end")" \
   "$(has "suite cut-named ran past its limit of 30 s and was ended")"
+expect "a suite ended at its limit that has a whole report of another part still counts and names those failures" \
+  "$(has "=== suite cut-mixed: 1 passed, 2 failed")" \
+  "$(has_in cut-mixed "failed before the suite ended: cut-off.test.mjs > a run ended in the middle > fails before the end")" \
+  "$(has "suite cut-mixed ran past its limit of 30 s and was ended")"
+expect "a failure that a written report holds is counted once" \
+  "$(has "=== suite named-twice: 1 passed, 1 failed")" \
+  "$(! section named-twice | grep -qF "failed before the suite ended" || echo "named again from its lines")"
 expect "the suite beside the one past the limit reports, and what started the run is left alone" \
   "$(has "=== suite passing: 1 passed, 0 failed")" \
   "$(kill -0 "$bystander" 2>/dev/null || echo "the process that started the run was ended")"

@@ -5,8 +5,10 @@
 # only loopback API port the program's security policy lets the page reach),
 # and the program started twice under Xvfb on one session bus with an
 # unlocked keyring. The first start signs in through the sign-in screen;
-# the second must come up signed in and sign out. Each check is one JUnit
-# case.
+# the next, still signed in, goes from one product to another and presses
+# the mouse's back and forward buttons over the window (X buttons 8 and 9,
+# through the X server's test input); the last must come up signed in and
+# sign out. Each check is one JUnit case.
 # holds: loopback-8787
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -29,7 +31,8 @@ trap cleanup EXIT
 
 # fail_all <reason file>: the run could not start; every check fails with why.
 checks=(signs_in_in_the_window session_kept_in_the_credential_store session_not_in_local_storage
-  still_signed_in_after_restart signing_out_clears_the_credential_store)
+  mouse_back_and_forward_move_one_step_in_the_page still_signed_in_after_restart
+  signing_out_clears_the_credential_store)
 fail_all() {
   for check in "${checks[@]}"; do "${case_[@]}" "$check" 1 "$1"; done
   echo "FAIL: $(head -c 300 "$1")"
@@ -41,8 +44,30 @@ if ! node -e 'const s=require("net").createServer();s.once("error",()=>process.e
   fail_all "$work/why.txt"
 fi
 
-native_test_build ulmora >"$work/build.log" 2>&1 || fail_all "$work/build.log"
+native_test_build ulmora press_pointer >"$work/build.log" 2>&1 || fail_all "$work/build.log"
 program="$native_build/src/app/ulmora"
+
+# The program of the history run: beside it, under its display, whatever
+# the page asks to have pressed ("ULMORA-PRESS <button> <count>" on its
+# console) is pressed over the window, once each, while the program runs.
+cat >"$work/pressing-program.sh" <<PRESSING
+#!/usr/bin/env bash
+watch() {
+  local done=0 asked
+  while kill -0 \$1 2>/dev/null; do
+    mapfile -t asked < <(cat "$work/history.out" "$work/history.err" 2>/dev/null | grep -ao 'ULMORA-PRESS [0-9]*' 2>/dev/null | cut -d' ' -f2)
+    if [ \${#asked[@]} -gt \$done ]; then
+      "$native_build/tests/press_pointer" Ulmora "\${asked[\$done]}" >>"$work/press.log" 2>&1
+      done=\$((done + 1))
+    else
+      sleep 0.1
+    fi
+  done
+}
+watch \$\$ &
+exec "$program" "\$@"
+PRESSING
+chmod +x "$work/pressing-program.sh"
 
 ULMORA_API_PORT=$port setsid node "$root/node_modules/tsx/dist/cli.mjs" "$root/dev/api/src/main.ts" >"$work/api.log" 2>&1 &
 api_pid=$!
@@ -52,7 +77,7 @@ api_answers() {
 wait_until api_answers || fail_all "$work/api.log"
 
 # The probes get the demo account and the session's key ahead of themselves.
-for run in first second; do
+for run in first history second; do
   {
     printf 'window.__SIGNIN_EMAIL__ = "sahip@ulmora.test";\nwindow.__SIGNIN_PASSWORD__ = "ulmora-sahip";\n'
     printf 'window.__SIGNIN_KEY__ = "sb-127-auth-token";\n'
@@ -67,9 +92,9 @@ root=$1 work=$2 program=$3
 # shellcheck source=../lib/desktop-suite.sh
 . "$root/scripts/lib/desktop-suite.sh"
 export NO_AT_BRIDGE=1
-for run in first second; do
-  run_probe "$work/$run" ULMORA-SIGNIN true "$program" "$work/$run.js"
-done
+run_probe "$work/first" ULMORA-SIGNIN true "$program" "$work/first.js"
+run_probe "$work/history" ULMORA-SIGNIN true "$work/pressing-program.sh" "$work/history.js"
+run_probe "$work/second" ULMORA-SIGNIN true "$program" "$work/second.js"
 exit 0
 RUNS
 bash "$root/apps/desktop/native/tests/secure/with-keyring.sh" keyring bash "$work/runs.sh" "$root" "$work" "$program" \
@@ -77,5 +102,6 @@ bash "$root/apps/desktop/native/tests/secure/with-keyring.sh" keyring bash "$wor
 
 report_probe "$work/first" ULMORA-SIGNIN "$work/keyring.out" \
   signs_in_in_the_window session_kept_in_the_credential_store session_not_in_local_storage
+report_probe "$work/history" ULMORA-SIGNIN "$work/press.log" mouse_back_and_forward_move_one_step_in_the_page
 report_probe "$work/second" ULMORA-SIGNIN "$work/keyring.out" still_signed_in_after_restart signing_out_clears_the_credential_store
 exit 0

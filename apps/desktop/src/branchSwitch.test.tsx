@@ -311,19 +311,39 @@ describe('a form open through a switch of the sidebar’s branch', () => {
 });
 
 describe('a record read again after a switch of the sidebar’s branch', () => {
-  const refused = { status: 404, code: 'not_found' };
-  const cases = [
+  const closedForm = 'Bu yüzden kayıt üzerinde açık olan form kapatıldı.';
+  /**
+   * How the read after the switch fails, whether that refuses the record (it
+   * is not there, not to be seen here, or gone), and the sentence shown.
+   */
+  const failures = [
+    ['no answer', { drop: true }, false, network],
+    ['400', { status: 400, code: 'validation_failed' }, false, 'Girilen bilgilerde hata var.'],
+    // An ended session is not the record's refusal: the program signs out on its own.
+    ['401', { status: 401, code: 'unauthorized' }, false, 'Oturumunuz sona erdi. Lütfen tekrar giriş yapın.'],
+    ['403', { status: 403, code: 'forbidden' }, true, 'Bu işlem için yetkiniz yok.'],
+    ['404', { status: 404, code: 'not_found' }, true, 'Kayıt bulunamadı.'],
+    ['409', { status: 409, code: 'product_archived' }, false, 'Bu ürün arşivde. Kullanmak için arşivden çıkarın.'],
+    ['410', { status: 410, code: 'shop_deleted' }, true, 'Bu işletme silindi.'],
+    ['422', { status: 422, code: 'validation_failed' }, false, 'Girilen bilgilerde hata var.'],
+    ['429', { status: 429, code: 'rate_limited' }, false, 'Çok fazla deneme yaptınız. Biraz bekleyip tekrar deneyin.'],
+    ['500', { status: 500, code: 'internal' }, false, 'Beklenmeyen bir hata oluştu. Lütfen tekrar deneyin.'],
     [
-      'refused, with the adjustment open',
-      refused,
-      true,
-      'Kayıt bulunamadı. Bu yüzden kayıt üzerinde açık olan form kapatıldı.',
+      '503',
+      { status: 503, code: 'rate_unavailable' },
+      false,
+      'Döviz kuru alınamadı. Biraz sonra tekrar deneyin ya da tutarı ₺ olarak girin.',
     ],
-    ['refused, with nothing open', refused, false, 'Kayıt bulunamadı.'],
-    ['not answered, with the adjustment open', { drop: true }, true, null],
   ] as const;
+  const cases = [
+    ...failures.map(
+      ([what, failure, refused, says]) =>
+        [`${what}, ${refused ? 'refused' : 'kept'}, with the adjustment open`, failure, refused, true, says] as const,
+    ),
+    ['404, refused, with nothing open', failures[4][1], true, false, failures[4][3]] as const,
+  ];
 
-  it.each(cases)('%s', async (_name, failure, opened, says) => {
+  it.each(cases)('%s', async (_name, failure, refused, opened, says) => {
     const list = await call('GET', `/products?branchId=${DEMO_MERKEZ}&inStock=1`);
     const productId = list.products[0].id as string;
     const { queryClient } = renderPages(`/stock/products/${productId}`);
@@ -338,18 +358,28 @@ describe('a record read again after a switch of the sidebar’s branch', () => {
     await api.failNext({ path: '/v1/shops/*/products/*', method: 'GET', ...failure });
     await moveSidebar(queryClient, [DEMO_BESIKTAS], `${SHOP}/products/${productId}`);
 
-    if (says === null) {
+    if (!refused) {
       // The page and the form stay as they were; the next read brings the new branch's figures.
       expect(form!.isConnected).toBe(true);
       expect((within(form!).getByLabelText('Fark (ör. -2 veya 3)') as HTMLInputElement).value).toBe('3');
       // The page says that it could not read again, and tries once more when asked.
-      expect(screen.getByRole('alert').textContent).toBe(network);
-      fireEvent.click(screen.getByRole('button', { name: 'Tekrar dene', hidden: true }));
-      await waitFor(() => expect(screen.queryByRole('alert')).toBeNull());
+      const line = screen.getAllByRole('alert').find((alert) => alert.textContent === says);
+      expect(
+        line,
+        screen
+          .getAllByRole('alert')
+          .map((alert) => alert.textContent)
+          .join(' | '),
+      ).toBeDefined();
+      expect(document.body.textContent).not.toContain(closedForm);
+      // The stand-in's session went with its 401; the clerk's next one lets the retry through.
+      if (failure === failures[2][1]) await api.signInAs('owner');
+      fireEvent.click(within(line!.parentElement!).getByRole('button', { name: 'Tekrar dene', hidden: true }));
+      await waitFor(() => expect(line!.isConnected).toBe(false));
       expect(form!.isConnected).toBe(true);
       return;
     }
-    expect((await screen.findByRole('alert')).textContent).toBe(says);
+    expect((await screen.findByRole('alert')).textContent).toBe(opened ? `${says} ${closedForm}` : says);
     expect(screen.queryByRole('dialog')).toBeNull();
     // Read again, the record shows with nothing open on it: the next form is one the clerk opens.
     fireEvent.click(screen.getByRole('button', { name: 'Tekrar dene' }));

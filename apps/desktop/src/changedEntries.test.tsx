@@ -4,7 +4,13 @@ import { describe, expect, it, vi } from 'vitest';
 import { ContactsScreen } from '../accounts/contacts/ContactsScreen';
 import { MoneyScreen } from '../accounts/money/MoneyScreen';
 import { renderScreen } from '../accounts/testing/screen';
-import { apiErrorMessage, IDEMPOTENCY_KEY_HEADER, type Repair } from '../domain';
+import {
+  apiErrorMessage,
+  IDEMPOTENCY_KEY_HEADER,
+  type ContactAnswer,
+  type ContactListItem,
+  type Repair,
+} from '../domain';
 import { demoTicket, pickIntakeCustomerAndModel, renderRepairs } from '../repairs/testing';
 import { AdminScreen } from '../settings/admin/AdminScreen';
 import { SettingsScreen } from '../settings/SettingsScreen';
@@ -13,6 +19,7 @@ import { keyedWrites, type SentRoute, type WriteRule } from '../shell';
 import { AuthProvider } from '../shell/auth/AuthContext';
 import { ContactPicker } from '../shell/records/ContactPicker';
 import { sent } from '../shell/records/testing/api';
+import { settledResult } from '../shell/records/testing/results';
 import { renderAddModelDialog, renderInShop } from '../shell/records/testing/render';
 import { DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../shell/records/testing/standIn';
 import { ShopOnboardingForm } from '../shell/shop/ShopOnboardingForm';
@@ -21,12 +28,57 @@ import { findLineRow, renderTradeRoute, settledResults } from '../trade/testing'
 vi.mock('../shell/api/api', () => import('../shell/records/testing/api'));
 
 /**
+ * What each press entered, as the form passed it, and every state that a
+ * form keeps with `useEntry`: the keyed writes' own hooks, watched.
+ */
+const watched = vi.hoisted(() => ({
+  presses: [] as Array<{ route: string; entry: unknown }>,
+  states: new WeakSet<object>(),
+}));
+vi.mock('../shell/api/keyedWrites', async (importOriginal) => {
+  const { useCallback } = await import('react');
+  const actual = await importOriginal<typeof import('../shell/api/keyedWrites')>();
+  return {
+    ...actual,
+    useEntry: ((initial) => {
+      const state = actual.useEntry(initial);
+      watched.states.add(state.entry);
+      return state;
+    }) as typeof actual.useEntry,
+    useKeyedWrite: ((route, options) => {
+      const write = actual.useKeyedWrite(route, options);
+      const { mutate, mutateAsync } = write;
+      const watchedMutate = useCallback(
+        (...[body, press]: Parameters<typeof mutate>) => {
+          watched.presses.push({ route, entry: press.entry });
+          return mutate(body, press);
+        },
+        [mutate, route],
+      );
+      const watchedMutateAsync = useCallback(
+        (...[body, press]: Parameters<typeof mutateAsync>) => {
+          watched.presses.push({ route, entry: press.entry });
+          return mutateAsync(body, press);
+        },
+        [mutateAsync, route],
+      );
+      return { ...write, mutate: watchedMutate, mutateAsync: watchedMutateAsync };
+    }) as typeof actual.useKeyedWrite,
+  };
+});
+
+/**
  * Every keyed form as a clerk uses it, against the stand-in: the first press
  * is booked and its answer lost; then the clerk changes one field and
  * presses again. What goes is the changed write, never the lost attempt
  * sent again: with the opening's key the API refuses it (the clerk sees
  * why), under the `change` policy it goes with a key of its own. Pressed
  * again with nothing changed, it is the lost attempt, as it went.
+ *
+ * The fields are the members of what each form enters, read from the entry
+ * its press passes: every member has its change here, or the reason why the
+ * clerk cannot change it, and a member that a form gains fails the table
+ * until it has one.
  */
 
 const api = standInForEachTest();
@@ -47,9 +99,17 @@ interface KeyedForm {
   /** Renders the screen and fills the form so that a press sends. */
   open(): Promise<void>;
   press(): void;
-  /** Each field the clerk can change, changed so that what it sends differs. */
-  changes: Record<string, () => unknown>;
+  /**
+   * A change of each member of what the form enters, by its name (a member
+   * of a wizard's state as `state.member`), so that what it sends differs;
+   * a member that takes several kinds of change has a change of each kind.
+   */
+  changes: Record<string, Change | Record<string, Change>>;
+  /** The members that the clerk has no way to change on this form, and why. */
+  fixed?: Record<string, string>;
 }
+
+type Change = () => unknown;
 
 const type = (field: HTMLElement, value: string) => fireEvent.change(field, { target: { value } });
 const inDialog = () => within(screen.getByRole('dialog'));
@@ -58,10 +118,46 @@ const click = (name: string | RegExp, role: 'radio' | 'button' | 'checkbox' = 'r
 const summary = () => screen.getByRole('heading', { name: 'Özet' }).closest('aside') as HTMLElement;
 const saveButton = () => within(summary()).getByRole('button', { name: /^Kaydet/ }) as HTMLButtonElement;
 const saveEnabled = () => waitFor(() => expect(saveButton().disabled).toBe(false));
+const step = (id: string) => document.getElementById(id) as HTMLElement;
+
+/** Picks a chip of the group other than the one chosen. */
+function otherChip(group: string) {
+  const chips = within(screen.getByRole('radiogroup', { name: group })).getAllByRole('radio');
+  fireEvent.click(chips.find((chip) => chip.getAttribute('aria-checked') !== 'true')!);
+}
+
+/** Moves a date field to a day of the month before. */
+async function earlierDay(label: string) {
+  const field = screen.getByRole('group', { name: new RegExp(`^${label}`) });
+  fireEvent.click(field.querySelector('.date-field-button') as HTMLElement);
+  const calendar = await screen.findByRole('dialog', { name: new RegExp(`^${label}`) });
+  fireEvent.click(within(calendar).getByRole('button', { name: 'Önceki ay' }));
+  fireEvent.click(calendar.querySelector('button.cal-day:not([disabled])') as HTMLElement);
+  await waitFor(() => expect(calendar.isConnected && (calendar as HTMLDialogElement).open).toBe(false));
+}
+
+/** In the device purchase, Mehmet Şahin as the seller in place of the one chosen. */
+async function chooseAnotherSeller() {
+  fireEvent.click(within(step('step-seller')).getByRole('button', { name: 'Değiştir' }));
+  type(await within(step('step-seller')).findByRole('searchbox', { name: 'İsim veya telefonla ara' }), 'mehmet');
+  fireEvent.click(await settledResult(/Mehmet Şahin/, /mehmet/i));
+}
 
 async function contactNamed(name: string) {
   const page = await api.call('GET', `${SHOP}/contacts?q=${encodeURIComponent(name)}`);
   return (page.body.contacts as Array<{ id: string; name: string }>).find((c) => c.name === name)!;
+}
+
+const escaped = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+
+/** A demo customer who brought a device whose repair warranty still runs. */
+async function customerWithWarranty(): Promise<ContactAnswer> {
+  const list = await api.call('GET', `${SHOP}/contacts?sort=nameAsc`);
+  for (const row of list.body.contacts as ContactListItem[]) {
+    const { body } = await api.call('GET', `${SHOP}/contacts/${row.id}`);
+    if ((body as ContactAnswer).items.some((item) => item.warranty)) return body as ContactAnswer;
+  }
+  throw new Error('the demo has no device under repair warranty');
 }
 
 /** A new contact who owes the shop ₺200. */
@@ -120,14 +216,17 @@ const forms: Record<string, KeyedForm> = {
     route: 'addAccountPayment',
     path: '/v1/shops/*/contacts/*/payments',
     async open() {
-      renderScreen(`/contacts/${await debtor()}`, ContactsScreen, { section: '/contacts', branch: DEMO_MERKEZ });
+      // All branches in the sidebar: the dialog asks which till takes the money.
+      renderScreen(`/contacts/${await debtor()}`, ContactsScreen, { section: '/contacts' });
       fireEvent.click(await screen.findByRole('button', { name: 'Ödeme al' }));
       await screen.findByRole('dialog', { name: 'Ödeme al' });
+      fireEvent.click(inDialog().getByRole('radio', { name: 'Merkez' }));
     },
     press: () => fireEvent.click(inDialog().getByRole('button', { name: 'Ödeme al' })),
     changes: {
       amount: () => type(inDialog().getByLabelText(/Tutar/), '150'),
       method: () => fireEvent.click(inDialog().getByRole('radio', { name: 'Kart' })),
+      branchId: () => fireEvent.click(inDialog().getByRole('radio', { name: 'Beşiktaş' })),
     },
   },
   'the ticket payment': {
@@ -145,13 +244,22 @@ const forms: Record<string, KeyedForm> = {
       amount: () => type(inDialog().getByRole('textbox', { name: 'Tutar (₺)' }), '150'),
       method: () => fireEvent.click(inDialog().getByRole('radio', { name: 'Kart' })),
     },
+    fixed: { branchId: "a ticket's payment goes to the ticket's own till: the dialog asks none" },
   },
   'the delivery': {
     route: 'deliverRepair',
     path: '/v1/shops/*/repairs/*/deliver',
     lose: 'request',
     async open() {
-      const ticket = await demoTicket(api, 'ready ticket', (r) => r.status === 'ready' && !r.deliveredAt);
+      const ready = await demoTicket(api, 'ready ticket', (r) => r.status === 'ready' && !r.deliveredAt);
+      // Something paid already, so that a lower final price leaves money to settle.
+      await api.call(
+        'POST',
+        `${SHOP}/repairs/${ready.id}/payments`,
+        { amount: 10_000, method: 'cash' },
+        { 'Idempotency-Key': `deposit-${ready.id}` },
+      );
+      const ticket = (await api.call('GET', `${SHOP}/repairs/${ready.id}`)).body.repair as Repair;
       await openTicket(ticket);
       fireEvent.click(screen.getByRole('button', { name: 'Teslim et' }));
       await screen.findByRole('dialog', { name: 'Teslim et' });
@@ -159,13 +267,23 @@ const forms: Record<string, KeyedForm> = {
     },
     press: () => fireEvent.click(inDialog().getByRole('button', { name: 'Teslimi tamamla' })),
     changes: {
-      'final price': () =>
+      finalText: () =>
         type(
           inDialog().getByRole('textbox', { name: 'Son fiyat (₺)' }),
           inDialog().getByRole<HTMLInputElement>('textbox', { name: 'Son fiyat (₺)' }).value + '0',
         ),
-      'amount received': () => type(inDialog().getByRole('textbox', { name: 'Alınan tutar (₺)' }), '500'),
-      warranty: () => type(inDialog().getByLabelText(/Garanti/), '30'),
+      choice: { 'amount received': () => type(inDialog().getByRole('textbox', { name: 'Alınan tutar (₺)' }), '500') },
+      warrantyText: () => type(inDialog().getByLabelText(/Garanti/), '30'),
+      outcome: () => fireEvent.click(inDialog().getByRole('radio', { name: 'Tamir edilmedi' })),
+      // A final price below what was paid leaves the deposit to give back or to keep on the account.
+      overpay: () => {
+        type(inDialog().getByRole('textbox', { name: 'Son fiyat (₺)' }), '50');
+        fireEvent.click(inDialog().getByRole('radio', { name: 'Hesapta alacak bırak' }));
+      },
+      refundMethod: () => {
+        type(inDialog().getByRole('textbox', { name: 'Son fiyat (₺)' }), '50');
+        fireEvent.click(inDialog().getByRole('radio', { name: 'Kart' }));
+      },
     },
   },
   'the part': {
@@ -180,8 +298,8 @@ const forms: Record<string, KeyedForm> = {
     press: () => fireEvent.click(inDialog().getByRole('button', { name: 'Parça ekle' })),
     changes: {
       name: () => type(inDialog().getByRole('textbox', { name: 'Parça adı' }), 'Batarya'),
-      quantity: () => type(inDialog().getByRole('textbox', { name: 'Adet' }), '2'),
-      'unit cost': () => type(inDialog().getByRole('textbox', { name: 'Birim maliyet (₺)' }), '150'),
+      qty: () => type(inDialog().getByRole('textbox', { name: 'Adet' }), '2'),
+      cost: () => type(inDialog().getByRole('textbox', { name: 'Birim maliyet (₺)' }), '150'),
     },
   },
   'the repair intake': {
@@ -196,9 +314,37 @@ const forms: Record<string, KeyedForm> = {
     },
     press: () => fireEvent.keyDown(window, { key: 'Enter', ctrlKey: true }),
     changes: {
-      fault: () => click('Batarya', 'button'),
-      note: () => type(screen.getByRole('textbox', { name: 'Not' }), 'Kılıfıyla geldi'),
-      branch: () => click('Beşiktaş'),
+      'intake.form': {
+        fault: () => click('Batarya', 'button'),
+        note: () => type(screen.getByRole('textbox', { name: 'Not' }), 'Kılıfıyla geldi'),
+      },
+      branchId: () => click('Beşiktaş'),
+      'intake.contact': async () => {
+        fireEvent.click(within(step('step-customer')).getByRole('button', { name: 'Değiştir' }));
+        type(await screen.findByRole('searchbox', { name: 'İsim veya telefonla ara' }), 'mehmet');
+        fireEvent.click(await settledResult(/Mehmet Şahin/, /mehmet/i));
+        // Another customer's device is picked again.
+        type(await screen.findByRole('searchbox', { name: /Model ara/ }), 'iphone 13 pro');
+        fireEvent.click(await settledResult(/Apple iPhone 13 Pro/, /iphone 13 pro/i));
+      },
+      'intake.pick': () => otherChip('Hafıza'),
+      'intake.covered': async () => {
+        // A device whose repair warranty still runs: the wizard asks whether the fault is covered.
+        const { contact, items } = await customerWithWarranty();
+        const unit = items.find((item) => item.warranty)!;
+        fireEvent.click(within(step('step-customer')).getByRole('button', { name: 'Değiştir' }));
+        type(await screen.findByRole('searchbox', { name: 'İsim veya telefonla ara' }), contact.name);
+        fireEvent.click(await settledResult(new RegExp(escaped(contact.name))));
+        const id = unit.identifiers[0];
+        fireEvent.click(
+          await screen.findByRole('button', {
+            name: new RegExp(`${escaped(unit.device)}.*${id ? escaped(id.value) : ''}`),
+          }),
+        );
+        fireEvent.click(await screen.findByRole('radio', { name: 'Evet, kapsamda' }));
+        // Faults of another kind of device are not this one's: a note says what is wrong.
+        type(screen.getByRole('textbox', { name: 'Not' }), 'Garantiden döndü');
+      },
     },
   },
   'the new contact': {
@@ -212,7 +358,8 @@ const forms: Record<string, KeyedForm> = {
     changes: {
       name: () => type(screen.getByLabelText('Ad soyad'), 'Veli'),
       phone: () => type(screen.getByLabelText('Telefon'), '0532 111 22 33'),
-      'e-mail': () => type(screen.getByLabelText('E-posta'), 'ali@example.com'),
+      email: () => type(screen.getByLabelText('E-posta'), 'ali@example.com'),
+      nationalId: () => type(screen.getByLabelText('TC kimlik no'), '10000000146'),
     },
   },
   "a picker's new customer": {
@@ -228,7 +375,7 @@ const forms: Record<string, KeyedForm> = {
     changes: {
       name: () => type(screen.getByLabelText('Ad soyad'), 'Zeynep Eski'),
       phone: () => type(screen.getByLabelText('Telefon'), '0532 111 22 44'),
-      'e-mail': () => type(screen.getByLabelText('E-posta'), 'zeynep@example.com'),
+      email: () => type(screen.getByLabelText('E-posta'), 'zeynep@example.com'),
     },
   },
   'the money entry': {
@@ -247,6 +394,13 @@ const forms: Record<string, KeyedForm> = {
       category: () => fireEvent.click(inDialog().getByRole('radio', { name: 'Hurda satışı' })),
       method: () => fireEvent.click(inDialog().getByRole('radio', { name: 'Kart' })),
       note: () => type(inDialog().getByLabelText('Not'), 'Kasadan'),
+      branchId: () => fireEvent.click(inDialog().getByRole('radio', { name: 'Beşiktaş' })),
+      kind: () => {
+        fireEvent.click(inDialog().getByRole('radio', { name: 'Gider' }));
+        // Another kind has other categories: one of them is chosen.
+        fireEvent.click(inDialog().getByRole('radio', { name: 'Kira' }));
+      },
+      day: () => earlierDay('Tarih'),
     },
   },
   'the sale': {
@@ -259,13 +413,14 @@ const forms: Record<string, KeyedForm> = {
     },
     press: () => fireEvent.click(saveButton()),
     changes: {
-      price: () => type(screen.getByRole('textbox', { name: 'Satış fiyatı' }), '900'),
-      'payment choice': () => click('Kart'),
-      buyer: async () => {
+      'sale.lines': { price: () => type(screen.getByRole('textbox', { name: 'Satış fiyatı' }), '900') },
+      'sale.choice': () => click('Kart'),
+      'sale.buyer': async () => {
         type(screen.getByRole('searchbox', { name: 'İsim veya telefonla ara' }), 'Ayşe');
         fireEvent.click((await settledResults(/^Ayşe Çelik/))[0]!);
       },
     },
+    fixed: { branchId: "the branch of the basket's unit: the step is locked while the basket holds a line" },
   },
   'the device purchase': {
     route: 'createPurchase',
@@ -285,10 +440,25 @@ const forms: Record<string, KeyedForm> = {
     },
     press: () => fireEvent.click(saveButton()),
     changes: {
-      price: () => type(screen.getByRole('textbox', { name: 'Alış fiyatı' }), '900'),
-      'list price': () => type(screen.getByRole('textbox', { name: 'Satış (etiket) fiyatı' }), '1500'),
-      condition: () => click(/Hafif çizik/),
-      'payment choice': () => click('Kart'),
+      'purchase.price': {
+        price: () => type(screen.getByRole('textbox', { name: 'Alış fiyatı' }), '900'),
+        'list price': () => type(screen.getByRole('textbox', { name: 'Satış (etiket) fiyatı' }), '1500'),
+        'payment choice': () => click('Kart'),
+      },
+      'purchase.details': { condition: () => click(/Hafif çizik/) },
+      'purchase.device': () => otherChip('Hafıza'),
+      branchId: () => click('Beşiktaş'),
+      'purchase.seller': () => chooseAnotherSeller(),
+      'purchase.nationalId': async () => {
+        // Mehmet Şahin has no national id on record: the wizard asks for it.
+        await chooseAnotherSeller();
+        type(await screen.findByRole('textbox', { name: 'TC kimlik no' }), '10000000146');
+      },
+      'purchase.noSeller': async () => {
+        fireEvent.click(within(step('step-seller')).getByRole('button', { name: 'Değiştir' }));
+        fireEvent.click(await screen.findByRole('button', { name: 'Satıcısız devam et' }));
+        fireEvent.click(await screen.findByRole('button', { name: 'Yine de devam et' }));
+      },
     },
   },
   'the product purchase': {
@@ -309,18 +479,25 @@ const forms: Record<string, KeyedForm> = {
     press: () => fireEvent.click(saveButton()),
     changes: {
       // Paid in full at each: a part left unpaid would need a seller first.
-      'unit cost': async () => {
-        type(
-          within(await findLineRow((await firstProduct()).name)).getByRole('textbox', { name: 'Birim maliyet' }),
-          '10',
-        );
-        type(screen.getByRole('textbox', { name: 'Ödenen' }), '10');
+      'purchase.lines': {
+        'unit cost': async () => {
+          type(
+            within(await findLineRow((await firstProduct()).name)).getByRole('textbox', { name: 'Birim maliyet' }),
+            '10',
+          );
+          type(screen.getByRole('textbox', { name: 'Ödenen' }), '10');
+        },
+        quantity: async () => {
+          type(within(await findLineRow((await firstProduct()).name)).getByRole('textbox', { name: 'Adet' }), '2');
+          type(screen.getByRole('textbox', { name: 'Ödenen' }), '25');
+        },
       },
-      quantity: async () => {
-        type(within(await findLineRow((await firstProduct()).name)).getByRole('textbox', { name: 'Adet' }), '2');
-        type(screen.getByRole('textbox', { name: 'Ödenen' }), '25');
+      'purchase.choice': () => click('Kart'),
+      'purchase.seller': async () => {
+        type(screen.getByRole('searchbox', { name: 'İsim veya telefonla ara' }), 'Ayşe');
+        fireEvent.click((await settledResults(/^Ayşe Çelik/))[0]!);
       },
-      'payment choice': () => click('Kart'),
+      branchId: () => click('Beşiktaş'),
     },
   },
   'the new product': {
@@ -333,14 +510,19 @@ const forms: Record<string, KeyedForm> = {
       type(inDialog().getByLabelText('Ürün adı'), 'Masa standı');
       type(inDialog().getByLabelText('Satış fiyatı'), '250');
       type(inDialog().getByLabelText('Birim maliyet'), '100');
+      // Opening stock, which the unit cost is the cost of.
+      type(inDialog().getByLabelText('Adet · Merkez'), '2');
     },
     press: () => fireEvent.click(inDialog().getByRole('button', { name: 'Kaydet' })),
     changes: {
       name: () => type(inDialog().getByLabelText('Ürün adı'), 'Telefon standı'),
-      price: () => type(inDialog().getByLabelText('Satış fiyatı'), '300'),
+      list: () => type(inDialog().getByLabelText('Satış fiyatı'), '300'),
       barcode: () => type(inDialog().getByLabelText('Barkod'), '8690000000001'),
       category: () => type(inDialog().getByLabelText('Kategori'), 'charger'),
-      'opening stock': () => type(inDialog().getByLabelText('Adet · Beşiktaş'), '3'),
+      opening: () => type(inDialog().getByLabelText('Adet · Beşiktaş'), '3'),
+      min: () => type(inDialog().getByLabelText('Minimum satış fiyatı'), '200'),
+      description: () => type(inDialog().getByLabelText('Açıklama'), 'Ahşap'),
+      unitCost: () => type(inDialog().getByLabelText('Birim maliyet'), '90'),
     },
   },
   'the stock adjustment': {
@@ -356,12 +538,12 @@ const forms: Record<string, KeyedForm> = {
     },
     press: () => fireEvent.click(inDialog().getByRole('button', { name: 'Kaydet' })),
     changes: {
-      value: () => type(inDialog().getByLabelText('Fark (ör. -2 veya 3)'), '2'),
+      text: () => type(inDialog().getByLabelText('Fark (ör. -2 veya 3)'), '2'),
       mode: () => {
         fireEvent.click(inDialog().getByRole('radio', { name: 'Yeni sayı' }));
         type(inDialog().getByLabelText('Raftaki adet'), '3');
       },
-      branch: () => fireEvent.click(inDialog().getByRole('radio', { name: 'Beşiktaş' })),
+      branchId: () => fireEvent.click(inDialog().getByRole('radio', { name: 'Beşiktaş' })),
       reason: () => fireEvent.click(inDialog().getByRole('radio', { name: 'Hasarlı / fire' })),
       note: () => type(inDialog().getByLabelText('Not'), 'Rafta bulundu'),
     },
@@ -395,9 +577,10 @@ const forms: Record<string, KeyedForm> = {
     press: () => fireEvent.click(inDialog().getByRole('button', { name: 'Kaydet' })),
     changes: {
       name: () => type(inDialog().getByLabelText('Açıklama'), 'Sunucu'),
-      amount: () => type(inDialog().getByLabelText('Tutar'), '1.000'),
+      amountText: () => type(inDialog().getByLabelText('Tutar'), '1.000'),
       currency: () => fireEvent.click(inDialog().getByRole('radio', { name: '$' })),
       note: () => type(inDialog().getByLabelText('Not'), 'Yıllık'),
+      day: () => earlierDay('Tarih'),
     },
   },
   'the new shop': {
@@ -410,7 +593,7 @@ const forms: Record<string, KeyedForm> = {
     press: () => fireEvent.click(screen.getByRole('button', { name: 'İşletme oluştur' })),
     changes: {
       name: () => type(screen.getByLabelText('İşletme adı'), 'Başka Dükkan'),
-      'business type': () => click('Bilgisayar'),
+      businessType: () => click('Bilgisayar'),
       modules: () => click(/^Teknik servis/, 'checkbox'),
     },
   },
@@ -453,7 +636,7 @@ const forms: Record<string, KeyedForm> = {
     press: () => fireEvent.click(screen.getByRole('button', { name: 'Davet kodu oluştur' })),
     changes: {
       role: () => click('Müdür'),
-      branches: () => click('Merkez', 'button'),
+      chosen: () => click('Merkez', 'button'),
     },
   },
 };
@@ -478,6 +661,7 @@ async function pressAfterLoss(form: KeyedForm, change: (() => unknown) | null) {
   await actAs(form.account ?? 'owner');
   await form.open();
   sent.length = 0;
+  watched.presses.length = 0;
   await api.failNext({
     path: form.path,
     method: 'POST',
@@ -490,11 +674,34 @@ async function pressAfterLoss(form: KeyedForm, change: (() => unknown) | null) {
   form.press();
   await waitFor(() => expect(posts(form.path)).toHaveLength(2));
   const [first, second] = posts(form.path) as [(typeof sent)[number], (typeof sent)[number]];
-  return { first, second };
+  const entries = watched.presses.filter((p) => p.route === form.route).map((p) => p.entry);
+  expect(entries).toHaveLength(2);
+  return { first, second, entries: entries as [unknown, unknown] };
 }
 
+const isObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null;
+
+/**
+ * The members of what a press entered: each of its own, and in place of a
+ * form's `useEntry` state passed inside it (a wizard's, beside its branch)
+ * each member of that state, as `state.member`.
+ */
+function membersOf(entry: unknown): string[] {
+  if (!isObject(entry)) throw new TypeError(`an entry is an object of members, not ${JSON.stringify(entry)}`);
+  return Object.entries(entry).flatMap(([name, value]) =>
+    isObject(value) && watched.states.has(value) ? Object.keys(value).map((inner) => `${name}.${inner}`) : [name],
+  );
+}
+
+const memberOf = (entry: unknown, member: string) =>
+  member.split('.').reduce<unknown>((value, name) => (isObject(value) ? value[name] : undefined), entry);
+
 const cases = Object.entries(forms).flatMap(([name, form]) =>
-  Object.entries(form.changes).map(([field, change]) => [name, field, form, change] as const),
+  Object.entries(form.changes).flatMap(([member, changes]) =>
+    typeof changes === 'function'
+      ? [[name, member, member, form, changes] as const]
+      : Object.entries(changes).map(([how, change]) => [name, `${member} (${how})`, member, form, change] as const),
+  ),
 );
 
 describe('a keyed form after a lost answer', () => {
@@ -506,14 +713,24 @@ describe('a keyed form after a lost answer', () => {
     expect([...new Set(Object.values(forms).map((form) => form.route))].sort()).toEqual(sentByForms);
   });
 
-  it.each(Object.entries(forms))('%s: pressed again unchanged, sends the lost attempt as it went', async (_, form) => {
-    const { first, second } = await pressAfterLoss(form, null);
-    expect(second.body).toEqual(first.body);
-    expect(second.headers[IDEMPOTENCY_KEY_HEADER]).toBe(first.headers[IDEMPOTENCY_KEY_HEADER]);
-  });
+  it.each(Object.entries(forms))(
+    '%s: pressed again unchanged, sends the lost attempt as it went; each member of its entry has its change',
+    async (_, form) => {
+      const { first, second, entries } = await pressAfterLoss(form, null);
+      expect(second.body).toEqual(first.body);
+      expect(second.headers[IDEMPOTENCY_KEY_HEADER]).toBe(first.headers[IDEMPOTENCY_KEY_HEADER]);
+      // A member the table does not change would be a field whose change could send the lost attempt again.
+      const members = membersOf(entries[0]).sort();
+      const named = [...Object.keys(form.changes), ...Object.keys(form.fixed ?? {})].sort();
+      expect(named, `the table's changes and fixed members against the entry's members ${members.join(', ')}`).toEqual(
+        members,
+      );
+    },
+  );
 
-  it.each(cases)('%s: with its %s changed, the press is a change', async (_, _field, form, change) => {
-    const { first, second } = await pressAfterLoss(form, change);
+  it.each(cases)('%s: with its %s changed, the press is a change', async (_, _row, member, form, change) => {
+    const { first, second, entries } = await pressAfterLoss(form, change);
+    expect(memberOf(entries[1], member), `${member} changed`).not.toEqual(memberOf(entries[0], member));
     expect(second.body).not.toEqual(first.body);
     const sameKey = second.headers[IDEMPOTENCY_KEY_HEADER] === first.headers[IDEMPOTENCY_KEY_HEADER];
     if ((keyedWrites[form.route] as WriteRule).key === 'change') {

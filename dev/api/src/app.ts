@@ -1,16 +1,24 @@
 import { Hono } from 'hono';
-import { authRoutes } from './auth/routes.ts';
+import { authRoutes, serviceKeyRefusal, serviceTooLarge } from './auth/routes.ts';
 import { TokenSigner } from './auth/tokens.ts';
 import { Bus } from './bus.ts';
 import { errorBody, errorHandler } from './http/errors.ts';
-import { corsMiddleware, desktopVersionCheck, writeTransaction } from './http/middleware.ts';
+import {
+  BODY_LIMIT,
+  corsMiddleware,
+  desktopVersionCheck,
+  outdatedRefusal,
+  tooLargeBody,
+  writeTransaction,
+  type Door,
+} from './http/middleware.ts';
 import { defaultOptions, type AppOptions } from './options.ts';
 import { demoState } from './store/demo.ts';
 import { Store } from './store/store.ts';
 import type { State } from './store/types.ts';
 import { PrintCounterSockets } from './sockets/printCounters.ts';
 import { hookInterceptor, TestHooks, testRoutes } from './testing/hooks.ts';
-import { v1Routes } from './v1/router.ts';
+import { signedInUser, v1Routes } from './v1/router.ts';
 
 export interface CreateAppInput extends Partial<AppOptions> {
   /** The state to start from; the demo shop when not given. */
@@ -71,10 +79,25 @@ export function createApp(input: CreateAppInput = {}): StandIn {
       ),
     );
   }
+  // What a write must pass before its body is read, in the order the routes below check it.
+  const under = (route: string, prefix: string) => route.startsWith(`${prefix}/`);
+  const door: Door = {
+    limit: BODY_LIMIT,
+    admit: async (c, route) => {
+      if (under(route, '/auth/v1')) return serviceKeyRefusal(c, store, signer, options.publishableKey);
+      if (!under(route, '/v1')) return null;
+      const outdated = outdatedRefusal(c, options.minDesktopVersion);
+      if (outdated) return outdated;
+      await signedInUser(store, signer, c);
+      return null;
+    },
+    tooLarge: (c, route) =>
+      under(route, '/auth/v1') ? serviceTooLarge(c, BODY_LIMIT) : c.json(tooLargeBody(BODY_LIMIT), 413),
+  };
   // A committed write may have ended someone's access: the print-counter socket checks its connections again.
   app.use(
     '*',
-    writeTransaction(store, () => bus.emit('committed')),
+    writeTransaction(store, () => bus.emit('committed'), door),
   );
 
   app.get('/', (c) => c.json({ name: 'ulmora dev api', auth: '/auth/v1', api: '/v1' }));

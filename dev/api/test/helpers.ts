@@ -94,17 +94,18 @@ export async function authCall(s: StandIn, path: string, body: unknown, headers:
 
 /**
  * Holds a write sent with this token inside its turn: its sign-in check
- * waits until the test lets it go on. `reached` resolves once the write is
- * that far. The test restores the spy (`vi.restoreAllMocks`).
+ * there waits until the test lets it go on (the one at the door, before its
+ * turn, does not). `reached` resolves once the write is that far. The test
+ * restores the spy (`vi.restoreAllMocks`).
  */
-export function holdWriteOf(token: string) {
+export function holdWriteOf(s: StandIn, token: string) {
   let arrive!: () => void;
   let release!: () => void;
   const reached = new Promise<void>((resolve) => (arrive = resolve));
   const released = new Promise<void>((resolve) => (release = resolve));
   const verify = TokenSigner.prototype.verify;
   vi.spyOn(TokenSigner.prototype, 'verify').mockImplementation(async function (this: TokenSigner, t, now) {
-    if (t === token) {
+    if (t === token && s.store.writing) {
       arrive();
       await released;
     }

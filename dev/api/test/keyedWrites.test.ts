@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { apiRoutes } from '../../../apps/desktop/domain/contract/index.ts';
 import type { StandIn } from '../src/app.ts';
 import type { State } from '../src/store/types.ts';
@@ -206,6 +206,26 @@ describe('a kept answer', () => {
       },
     ],
     [
+      'a member moved off the branch his money entry names (all branches)',
+      {
+        account: 'staff',
+        request: async () => ({
+          path: shop('/money-entries'),
+          body: {
+            branchId: MERKEZ,
+            kind: 'income',
+            category: 'scrap',
+            amount: 25_000,
+            method: 'cash',
+            occurredOn: '2026-12-01',
+          },
+        }),
+        change: (s, owner) => owner.patch(shop(`/members/${member(s, 'staff').id}`), { branchIds: [BESIKTAS] }),
+        count: (state) => state.moneyEntries.length,
+        refusal: { status: 403, code: 'forbidden' },
+      },
+    ],
+    [
       'a member of a shop closed when its only owner deleted his account',
       {
         account: 'staff',
@@ -252,7 +272,11 @@ describe('a kept answer', () => {
     expect(first.status, JSON.stringify(first.body)).toBe(200);
     expect(heard).toHaveLength(1);
     const state = structuredClone(s.store.state);
+    // The trial runs on the live state and is undone: it copies none of it.
+    const copies = vi.spyOn(globalThis, 'structuredClone');
     const again = await owner.post(shop('/print-jobs'), job, key);
+    expect(copies).not.toHaveBeenCalled();
+    copies.mockRestore();
     expect(again).toMatchObject({ status: 200, body: first.body });
     expect(heard).toHaveLength(1);
     expect(s.store.state).toEqual(state);

@@ -319,7 +319,7 @@ describe('a write refused while the socket opens or closes', () => {
     // A write that ends refused is in its turn, having already changed something of its own.
     s.store.setNow(new Date(NOW.getTime() + 60_000));
     const activityBefore = user().lastActivity;
-    const held = holdWriteOf(writer.access_token);
+    const held = holdWriteOf(s, writer.access_token);
     const refused = client(s, writer.access_token).post(shop('/contacts'), { name: '' });
     await held.reached;
 

@@ -76,6 +76,60 @@ const cases: Array<[string, Change, Change]> = [
     },
     (state) => void (branch(state, 'b2').problem = 'printer_offline'),
   ],
+  [
+    'a field set by the write, then set again by the other',
+    (state) => void (named(state, 'u1').name = 'Yazanın Adı'),
+    (state) => void (named(state, 'u1').name = 'Diğerinin Adı'),
+  ],
+  [
+    'a field set by the write, then removed by the other',
+    (state) => void (named(state, 'u1').phone = '+905551112233'),
+    (state) => void delete (named(state, 'u1') as Partial<UserRecord>).phone,
+  ],
+  [
+    'records taken out by both, by splice',
+    (state) => void state.users.splice(1, 1),
+    (state) => void state.users.splice(state.users.indexOf(named(state, 'u3')), 1),
+  ],
+  [
+    'a list shifted and popped while the other takes out and adds',
+    (state) => {
+      state.users.shift();
+      state.printCounters.pop();
+    },
+    (state) => {
+      state.users.splice(state.users.indexOf(named(state, 'u2')), 1);
+      state.users.push(user('u4', 'Deniz'));
+      state.printCounters.push(counter('b3'));
+    },
+  ],
+  [
+    'a list unshifted and spliced into while the other adds',
+    (state) => {
+      state.audit.unshift(entry('own-first'));
+      state.users.splice(1, 0, user('u6', 'Ece'), user('u7', 'Fikret'));
+    },
+    (state) => {
+      state.audit.push(entry('other'));
+      state.users.push(user('u4', 'Deniz'));
+    },
+  ],
+  [
+    'a list sorted and reversed while the other takes out and adds',
+    (state) => {
+      state.users.sort((a, b) => b.name.localeCompare(a.name));
+      state.printCounters.reverse();
+    },
+    (state) => {
+      state.users.splice(state.users.indexOf(named(state, 'u1')), 1);
+      state.users.push(user('u4', 'Deniz'));
+    },
+  ],
+  [
+    'an element replaced by its index',
+    (state) => void (state.users[0] = user('u9', 'Yeni')),
+    (state) => void state.users.push(user('u4', 'Deniz')),
+  ],
 ];
 
 /** Runs `own` as a write that waits, and `other` beside it, then lets the write end kept or refused. */
@@ -139,5 +193,62 @@ describe('a write beside other changes', () => {
       }),
     ).rejects.toThrow('broken');
     expect(store.state).toEqual(fixture());
+  });
+});
+
+describe('what a write cannot do unnoted', () => {
+  it.each<[string, (state: State) => unknown]>([
+    ['a list shortened or lengthened through its length', (state) => (state.users.length = 1)],
+    ['an element deleted from a list', (state) => delete state.users[0]],
+    ['copyWithin on a list', (state) => state.users.copyWithin(0, 1)],
+    ['fill on a list', (state) => state.users.fill(user('u9', 'Yeni'))],
+    ['a hole past the end of a list', (state) => (state.users[5] = user('u9', 'Yeni'))],
+  ])('refuses %s: the write throws and the state is as before', async (what, change) => {
+    const store = new Store(fixture());
+    await expect(
+      store.write(async () => {
+        named(store.state, 'u2').name = 'Önce Değişen';
+        change(store.state);
+        return true;
+      }),
+    ).rejects.toThrow(`cannot undo ${what} exactly`);
+    expect(store.state).toEqual(fixture());
+  });
+
+  it('copies the state and what it built from it with structuredClone inside a write', async () => {
+    const store = new Store(fixture());
+    await store.write(async () => {
+      const state = store.state;
+      expect(structuredClone(state)).toEqual(fixture());
+      const built = { first: state.users[0], counters: [state.printCounters[1]] };
+      const copy = structuredClone(built);
+      expect(copy).toEqual({ first: fixture().users[0], counters: [fixture().printCounters[1]] });
+      copy.first!.name = 'Kopya';
+      expect(named(state, 'u1').name).toBe('Ayşe');
+      return false;
+    });
+  });
+
+  it('lets no view kept past its write change the state', async () => {
+    const store = new Store(fixture());
+    let kept!: State;
+    await store.write(async () => {
+      kept = store.state;
+      return true;
+    });
+    const changes: Array<() => unknown> = [
+      () => (named(kept, 'u1').name = 'Sonradan'),
+      () => delete (named(kept, 'u2') as Partial<UserRecord>).phone,
+      () => kept.audit.push(entry('late')),
+      () => kept.users.splice(0, 1),
+      () => (kept.printCounters = []),
+    ];
+    for (const change of changes) expect(change).toThrow('a view kept past its write cannot change the state');
+    // Reading through it shows the state as it is.
+    store.state.users[0]!.name = 'Şimdiki';
+    expect(kept.users[0]!.name).toBe('Şimdiki');
+    const expected = fixture();
+    expected.users[0]!.name = 'Şimdiki';
+    expect(store.state).toEqual(expected);
   });
 });

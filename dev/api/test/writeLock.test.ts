@@ -74,7 +74,7 @@ describe('the turn of a write', () => {
     const audited = () => s.store.state.audit.filter((a) => a.kind === 'shop.admin_view').length;
     const before = audited();
 
-    const held = holdWriteOf(writer.access_token);
+    const held = holdWriteOf(s, writer.access_token);
     const refused = client(s, writer.access_token).post(shop('/contacts'), { name: '' });
     await held.reached;
     expect((await admin.get(shop(`/contacts/${contact.id}/national-id`))).status).toBe(200);

@@ -32,7 +32,9 @@
 ;               is written "~" and two hexadecimal digits: NSIS's engine takes
 ;               /S, /NCRC and /D= wherever they stand on the command line, so
 ;               the program's arguments must hold none of them
-; and NSIS's own /S (nothing shown at all).
+; and NSIS's own /S (nothing shown at all), and /D=<folder> as an
+; administrator writes it: bare (the rest of the line), "/D=<folder>" or
+; /D="<folder>" (see UseGivenDir).
 ;
 ; Exit codes, as a deployment tool reads them (the README's table):
 ;   0 done; 1 (NSIS's own) cancelled by the person at a page, nothing
@@ -41,8 +43,20 @@
 ;   and nothing made; 4 failed (a file could not be written), the folder's
 ;   files and the entry as they were; 5 installed, but the listed
 ;   installation elsewhere was kept, since it could not be told whether it is
-;   this folder. Refusals (2 included), failures and the kept installation
-;   are also written to %TEMP%\Ulmora-setup.log, a refusal saying why.
+;   this folder; 6 another run of the installer or the uninstaller of the same
+;   user went on for longer than this run waits for it (LOCK_WAIT_SECONDS),
+;   nothing changed. Refusals (2 included), failures, the kept installation
+;   and a wait for another run are also written to %TEMP%\Ulmora-setup.log,
+;   a refusal saying why.
+;
+; One run at a time: an install, an update or an uninstall takes a lock of
+; the user's (a named mutex) before it reads anything it will change, and
+; keeps it until it ends; a run that finds it taken waits, says so in the
+; log, and gives up with 6 once the wait is over. A run that was killed
+; leaves the lock to the next one (Windows hands it over as abandoned).
+; ULMORA_SETUP_LOCK_WAIT=<seconds> in the environment shortens the wait (never
+; lengthens it): the test suites use it to see a run give up without waiting
+; out minutes; a shorter wait changes nothing but how soon a run gives up.
 
 Unicode true
 Target amd64-unicode
@@ -69,6 +83,10 @@ ${StrStr}
 !define EXIT_UNUSABLE_DIR 3
 !define EXIT_FAILED 4
 !define EXIT_KEPT_OTHER 5
+!define EXIT_BUSY 6
+; How long a run waits for another run of the same user: longer than an
+; update waits for the program to end, with its work around it.
+!define LOCK_WAIT_SECONDS 180
 !define LOG_FILE "$TEMP\${APP_NAME}-setup.log"
 ; A new file is written beside the one it replaces, which waits beside it
 ; until all are in place.
@@ -89,6 +107,8 @@ ${StrStr}
 !macroend
 
 Name "${APP_NAME}"
+; The line under the pages names the program, not the tool that made it.
+BrandingText "${APP_NAME} ${VERSION}"
 OutFile "${OUTFILE}"
 Icon "${ICON}"
 UninstallIcon "${ICON}"
@@ -103,12 +123,13 @@ LoadLanguageFile "${NSISDIR}\Contrib\Language files\Turkish.nlf"
 ; Windows' version fields take four numbers; the texts take the whole version.
 VIProductVersion "${VERSION_NUMBERS}"
 VIFileVersion "${VERSION_NUMBERS}"
-VIAddVersionKey /LANG=0 "ProductName" "${APP_NAME}"
-VIAddVersionKey /LANG=0 "CompanyName" "${APP_NAME}"
-VIAddVersionKey /LANG=0 "FileDescription" "${APP_NAME} Kurulumu"
-VIAddVersionKey /LANG=0 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
-VIAddVersionKey /LANG=0 "LegalCopyright" "Copyright (c) 2026 ${APP_NAME}. All rights reserved."
+; The version block is a Turkish one, like the pages.
+VIAddVersionKey /LANG=${LANG_TURKISH} "ProductName" "${APP_NAME}"
+VIAddVersionKey /LANG=${LANG_TURKISH} "CompanyName" "${APP_NAME}"
+VIAddVersionKey /LANG=${LANG_TURKISH} "FileDescription" "${APP_NAME} Kurulumu"
+VIAddVersionKey /LANG=${LANG_TURKISH} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_TURKISH} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_TURKISH} "LegalCopyright" "Telif hakkı (c) 2026 ${APP_NAME}. Tüm hakları saklıdır."
 
 Var Passive
 Var Update
@@ -145,6 +166,11 @@ Var MadeDir
 Var MadeHere
 ; The uninstaller's second run, which removes its first run's file: /CLEANUP=<parents>.
 Var Cleanup
+; The lock that keeps the user's runs apart (a mutex's handle).
+Var Lock
+; Why a file of the program's could not be written, and which, for the log.
+Var FailedFile
+Var FailedWhy
 
 LangString WaitingText ${LANG_TURKISH} "${APP_NAME}'nın kapanması bekleniyor…"
 ; The box's buttons speak the language of Windows, not the installer's: the
@@ -155,12 +181,30 @@ LangString GaveUpCaption ${LANG_TURKISH} "Yapılamadı"
 LangString UnusableDirText ${LANG_TURKISH} "${APP_NAME} bu klasöre kurulamaz: $R9 ($R8). Hiçbir şey kurulmadı."
 ; Why a folder cannot be used, as UnusableDirText says it ($R8).
 LangString DirIsRootText ${LANG_TURKISH} "bir sürücünün kök klasörü"
+LangString ShareRootText ${LANG_TURKISH} "bir ağ paylaşımının kök klasörü; paylaşımın içinde bir klasör verin"
+LangString DeviceText ${LANG_TURKISH} "Windows'ta bir aygıtın adı ($R9 olarak okunuyor), klasör adı olamaz"
+LangString BadCharText ${LANG_TURKISH} "adında Windows'un klasör adlarında kabul etmediği bir karakter var: $5"
+LangString TabCharText ${LANG_TURKISH} "sekme"
+LangString ControlCharText ${LANG_TURKISH} "denetim karakteri"
+LangString EmptyDirText ${LANG_TURKISH} "${APP_NAME} kurulamaz: /D= bir klasör vermiyor (/D= ile klasör adı arasında bir şey yok). Hiçbir şey kurulmadı."
+LangString UnclosedText ${LANG_TURKISH} "açılan tırnak işareti kapanmıyor"
+LangString TwoDirsText ${LANG_TURKISH} "komut satırında ikinci bir /D= daha var; hangisine kurulacağı belli değil"
 LangString NoDriveText ${LANG_TURKISH} "sürücüsü ya da paylaşımı yok"
 LangString DirIsFileText ${LANG_TURKISH} "bu adda bir dosya var"
 LangString ParentIsFileText ${LANG_TURKISH} "üst klasörü $1 bir dosya"
 LangString NotADirText ${LANG_TURKISH} "bir klasör yolu değil"
 LangString CannotMakeText ${LANG_TURKISH} "klasör oluşturulamıyor"
-LangString WriteFailedText ${LANG_TURKISH} "${APP_NAME}'nın dosyaları $INSTDIR klasörüne yazılamadı; kurulum tamamlanmadı."
+LangString WriteFailedText ${LANG_TURKISH} "${APP_NAME} kurulamadı: $FailedFile yazılamadı ($FailedWhy). $R7"
+LangString FileIsDirText ${LANG_TURKISH} "onun yerinde aynı adda bir klasör var"
+LangString FileHeldText ${LANG_TURKISH} "dosya başka bir programca açık tutuluyor ya da yazmaya kapalı"
+LangString KeptPreviousText ${LANG_TURKISH} "Önceki kurulum olduğu gibi korundu."
+LangString NotKeptText ${LANG_TURKISH} "Önceki kurulum tam olarak geri getirilemedi; geri konamayan dosya bir önceki satırda."
+LangString NothingInstalledText ${LANG_TURKISH} "Hiçbir şey kurulmadı."
+LangString NotPutBackText ${LANG_TURKISH} "Geri alma tamamlanamadı: $INSTDIR\$0 eski haline getirilemedi, klasörde bu dosyanın yeni sürümü kaldı (eskisi varsa $0${OLD} adıyla yanında). Dosyayı tutan program kapandıktan sonra kurulumu yeniden çalıştırın."
+LangString LockWaitText ${LANG_TURKISH} "Bu kullanıcının başka bir ${APP_NAME} kurulumu ya da kaldırması sürüyor; bitmesi bekleniyor (en çok $8 saniye)."
+LangString LockTakenText ${LANG_TURKISH} "Öbür kurulum ya da kaldırma bitti; bu çalışma devam ediyor."
+LangString LockGaveUpText ${LANG_TURKISH} "Başka bir ${APP_NAME} kurulumu ya da kaldırması $8 saniyede bitmedi; hiçbir şey değiştirilmedi. O bittikten sonra yeniden çalıştırın."
+LangString LockFailedText ${LANG_TURKISH} "Aynı anda tek çalışmayı sağlayan kilit alınamadı (Windows hatası $0); hiçbir şey değiştirilmedi."
 LangString KeptOtherText ${LANG_TURKISH} "Önceki kurulumun klasörü ($OldDir) bu klasörle aynı mı anlaşılamadı; o kurulum silinmedi, yerinde duruyor."
 LangString ^CompletedSubCaption ${LANG_TURKISH} ": $EndCaption"
 LangString ^UnCompletedSubCaption ${LANG_TURKISH} ": $EndCaption"
@@ -209,32 +253,220 @@ Function .onInit
 FunctionEnd
 
 ; NSIS's engine takes /D= before any of this script runs, tidies the text in
-; its own way and, when it cannot use the folder, silently puts the default
-; folder in its place. The folder is what Windows makes of the text the run
-; was given (slashes, closing separators and blanks as Windows takes them):
-; a run told where to install installs there or nowhere, and a refusal says
-; why. The engine cut " /D=<folder>" off $CMDLINE, the process's own command
-; line still has it.
+; its own way (it drops the characters Windows does not take in a name) and,
+; when it cannot use the folder, silently puts the default folder in its
+; place; a token in double quotes it does not take at all. So the folder is
+; read here from the process's own command line, as a deployment tool writes
+; it: bare (/D=C:\My Apps\Ulmora, the rest of the line, as the engine takes
+; it), the whole token quoted ("/D=C:\My Apps\Ulmora") or its value quoted
+; (/D="C:\My Apps\Ulmora"). The folder is what Windows makes of that text
+; (slashes, closing separators and blanks as Windows takes them): a run told
+; where to install installs there or nowhere, and a refusal names the folder
+; as it was written and says why.
 Function UseGivenDir
-  System::Call 'kernel32::GetCommandLineW() w .r0'
-  StrLen $1 $CMDLINE
-  StrCpy $0 $0 "" $1
-  StrCpy $1 $0 4
-  ${If} $1 == " /D="
-    StrCpy $0 $0 "" 4
-    Push $0
+  Call GivenDir
+  ${If} $R7 = 0
+    Return
+  ${EndIf}
+  ${If} $R8 == ""
+    Call WhyNotAName
+  ${EndIf}
+  ${If} $R8 == ""
+    StrCpy $R6 $R9
+    Push $R9
     Call PlainPath
     Pop $R9
     Call WhyUnusable
-    ${If} $R8 != ""
-      Push "$(UnusableDirText)"
-      Call Log
-      MessageBox MB_OK|MB_ICONSTOP "$(UnusableDirText)" /SD IDOK
-      SetErrorLevel ${EXIT_UNUSABLE_DIR}
-      Quit
+    ${If} $R8 == ""
+      StrCpy $INSTDIR $R9
+      Return
     ${EndIf}
-    StrCpy $INSTDIR $R9
+    StrCpy $R9 $R6
   ${EndIf}
+  ${If} $R8 == "empty"
+    Push "$(EmptyDirText)"
+  ${Else}
+    Push "$(UnusableDirText)"
+  ${EndIf}
+  Pop $R5
+  Push $R5
+  Call Log
+  MessageBox MB_OK|MB_ICONSTOP $R5 /SD IDOK
+  SetErrorLevel ${EXIT_UNUSABLE_DIR}
+  Quit
+FunctionEnd
+
+; The /D= folder of the process's command line, before " /ARGS" (the
+; program's own arguments, which hold no slash): $R7 1 when there is one,
+; $R9 the folder as written, without the double quotes around it, $R8
+; "empty" when it is empty, the reason when there are two, else "".
+Function GivenDir
+  StrCpy $R7 0
+  StrCpy $R8 ""
+  StrCpy $R9 ""
+  System::Call 'kernel32::GetCommandLineW() w .r0'
+  StrLen $3 $0
+  ; The program's own name: in double quotes, or up to the first blank.
+  StrCpy $2 0
+  StrCpy $4 " "
+  StrCpy $1 $0 1
+  ${If} $1 == '"'
+    StrCpy $4 '"'
+    StrCpy $2 1
+  ${EndIf}
+  ${DoWhile} $2 < $3
+    StrCpy $1 $0 1 $2
+    IntOp $2 $2 + 1
+    ${IfThen} $1 == $4 ${|} ${Break} ${|}
+  ${Loop}
+  ${Do}
+    ${DoWhile} $2 < $3
+      StrCpy $1 $0 1 $2
+      ${IfThen} $1 != " " ${|} ${Break} ${|}
+      IntOp $2 $2 + 1
+    ${Loop}
+    ${IfThen} $2 >= $3 ${|} ${Break} ${|}
+    StrCpy $5 $0 "" $2
+    StrCpy $6 $5 3
+    StrCpy $7 $5 4
+    ${If} $6 S== "/D="
+      ; Bare: the rest of the line, as the engine takes it.
+      IntOp $R7 $R7 + 1
+      StrCpy $R9 $5 "" 3
+      Call UnquoteGivenDir
+      ${Break}
+    ${ElseIf} $7 S== '"/D='
+      ; Quoted: up to the blank after its closing quote; without the quote
+      ; that closes it (another one stays, and is refused).
+      StrCpy $6 4
+      StrLen $8 $5
+      StrCpy $9 0
+      ${DoWhile} $6 < $8
+        StrCpy $1 $5 1 $6
+        ${IfThen} $1 == '"' ${|} StrCpy $9 1 ${|}
+        ${If} $1 == " "
+        ${AndIf} $9 = 1
+          ${Break}
+        ${EndIf}
+        IntOp $6 $6 + 1
+      ${Loop}
+      IntOp $2 $2 + $6
+      IntOp $6 $6 - 4
+      StrCpy $5 $5 $6 4
+      StrCpy $1 $5 1 -1
+      ${If} $1 == '"'
+        StrCpy $5 $5 -1
+      ${EndIf}
+      IntOp $R7 $R7 + 1
+      StrCpy $R9 $5
+      ${If} $9 = 0
+        StrCpy $R8 "$(UnclosedText)"
+        ${Break}
+      ${EndIf}
+    ${Else}
+      StrCpy $6 $5 5
+      StrCpy $1 $5 1 5
+      ${If} $6 S== "/ARGS"
+      ${AndIf} $1 == ""
+        ${Break}
+      ${EndIf}
+      ${If} $6 S== "/ARGS"
+      ${AndIf} $1 == " "
+        ${Break}
+      ${EndIf}
+      ; Another token: in double quotes up to the next one, else up to the
+      ; next blank, as the engine reads it.
+      StrCpy $4 " "
+      StrCpy $1 $5 1
+      ${If} $1 == '"'
+        StrCpy $4 '"'
+        IntOp $2 $2 + 1
+      ${EndIf}
+      ${DoWhile} $2 < $3
+        StrCpy $1 $0 1 $2
+        IntOp $2 $2 + 1
+        ${IfThen} $1 == $4 ${|} ${Break} ${|}
+      ${Loop}
+    ${EndIf}
+  ${Loop}
+  ${If} $R7 > 1
+  ${AndIf} $R8 == ""
+    StrCpy $R8 "$(TwoDirsText)"
+  ${EndIf}
+  ${If} $R8 == ""
+    ; Blanks alone name no folder either.
+    StrCpy $1 $R9
+    ${DoWhile} $1 != ""
+      StrCpy $4 $1 1 -1
+      ${IfThen} $4 != " " ${|} ${Break} ${|}
+      StrCpy $1 $1 -1
+    ${Loop}
+    ${IfThen} $1 == "" ${|} StrCpy $R8 "empty" ${|}
+  ${EndIf}
+FunctionEnd
+
+; $R9 with the double quotes that enclose the whole of it (closing blanks
+; aside) taken away: /D="C:\My Apps\Ulmora". A quote elsewhere stays.
+Function UnquoteGivenDir
+  StrCpy $1 $R9
+  ${DoWhile} $1 != ""
+    StrCpy $4 $1 1 -1
+    ${IfThen} $4 != " " ${|} ${Break} ${|}
+    StrCpy $1 $1 -1
+  ${Loop}
+  StrLen $4 $1
+  StrCpy $5 $1 1
+  StrCpy $6 $1 1 -1
+  ${If} $4 >= 2
+  ${AndIf} $5 == '"'
+  ${AndIf} $6 == '"'
+    StrCpy $R9 $1 -1 1
+  ${EndIf}
+FunctionEnd
+
+; Why the folder $R9, as written, is no name Windows can make, in $R8 ("" when
+; it may be one): a character that no file or folder name holds (| * ? < > "
+; a colon past the drive's, a tab or another control character). The engine
+; drops them from its own copy of the folder, so they are looked for here.
+Function WhyNotAName
+  StrCpy $0 $R9
+  StrCpy $1 $0 8
+  StrCpy $2 $0 4
+  ${If} $1 == "\\?\UNC\"
+    StrCpy $0 $0 "" 8
+  ${ElseIf} $2 == "\\?\"
+  ${OrIf} $2 == "\\.\"
+    StrCpy $0 $0 "" 4
+  ${EndIf}
+  StrCpy $1 $0 1 1
+  ${IfThen} $1 == ":" ${|} StrCpy $0 $0 "" 2 ${|}
+  ; The control characters, 1 to 31.
+  StrCpy $3 ""
+  ${ForEach} $4 1 31 + 1
+    IntFmt $5 "%c" $4
+    StrCpy $3 "$3$5"
+  ${Next}
+  StrLen $2 $0
+  StrCpy $4 0
+  ${While} $4 < $2
+    StrCpy $5 $0 1 $4
+    IntOp $4 $4 + 1
+    ${StrStr} $6 '|*?<>":' $5
+    ${If} $6 != ""
+      StrCpy $R8 "$(BadCharText)"
+      Return
+    ${EndIf}
+    ${StrStr} $6 $3 $5
+    ${If} $6 != ""
+      ${If} $5 == "$\t"
+        StrCpy $5 "$(TabCharText)"
+      ${Else}
+        StrCpy $5 "$(ControlCharText)"
+      ${EndIf}
+      StrCpy $R8 "$(BadCharText)"
+      Return
+    ${EndIf}
+  ${EndWhile}
 FunctionEnd
 
 ; Why the folder $R9 (in its plain form) cannot hold the installation, in
@@ -242,6 +474,13 @@ FunctionEnd
 ; only once it is made.
 Function WhyUnusable
   StrCpy $R8 ""
+  ; A device's name (NUL, CON, COM1, in any folder) is the device itself to
+  ; Windows, which writes it \\.\<device>.
+  StrCpy $0 $R9 4
+  ${If} $0 == "\\.\"
+    StrCpy $R8 "$(DeviceText)"
+    Return
+  ${EndIf}
   StrCpy $0 $R9
   System::Call 'shlwapi::PathStripToRootW(w r0r0) i .r1'
   ${If} $1 = 0
@@ -260,6 +499,8 @@ Function WhyUnusable
   Pop $3
   ${If} $3 == $R9
     StrCpy $R8 "$(DirIsRootText)"
+    StrCpy $3 $R9 2
+    ${IfThen} $3 == "\\" ${|} StrCpy $R8 "$(ShareRootText)" ${|}
     Return
   ${EndIf}
   System::Call 'kernel32::GetFileAttributesW(w r0) i .r3'
@@ -588,6 +829,82 @@ FunctionEnd
 !insertmacro REMOVE_FOLDER ""
 !insertmacro REMOVE_FOLDER "un."
 
+; The lock that keeps the user's runs of the installer and the uninstaller
+; apart: a mutex named after the user's security identifier, in the global
+; namespace, so that the user's runs in other sessions meet it too. $Lock: its
+; handle, 0 when it could not be made (then $0 is Windows' error).
+!macro OPEN_LOCK un
+Function ${un}OpenLock
+  StrCpy $2 ""
+  System::Call 'advapi32::OpenProcessToken(p -1, i 8, *p .r1) i .r0'
+  ${If} $0 <> 0
+    System::Alloc 512
+    Pop $3
+    System::Call 'advapi32::GetTokenInformation(p r1, i 1, p r3, i 512, *i .r4) i .r0'
+    ${If} $0 <> 0
+      ; TOKEN_USER: the SID's address first.
+      System::Call '*$3(p .r5)'
+      System::Call 'advapi32::ConvertSidToStringSidW(p r5, *p .r6) i .r0'
+      ${If} $0 <> 0
+        System::Call 'kernel32::lstrcpynW(w .r2, p r6, i ${NSIS_MAX_STRLEN})'
+        System::Call 'kernel32::LocalFree(p r6)'
+      ${EndIf}
+    ${EndIf}
+    System::Free $3
+    System::Call 'kernel32::CloseHandle(p r1)'
+  ${EndIf}
+  ; Without the identifier, the user's name stands for it.
+  ${IfThen} $2 == "" ${|} ReadEnvStr $2 USERNAME ${|}
+  System::Call 'kernel32::CreateMutexW(p 0, i 0, w "Global\${APP_NAME}-setup-$2") p .r1 ?e'
+  Pop $0
+  StrCpy $Lock $1
+FunctionEnd
+
+; Takes the lock, waiting for another run that holds it, with the log
+; saying so; one that was killed leaves it abandoned, which is taken as
+; free. A run that did not get it in time ends here with EXIT_BUSY and
+; nothing changed. $8: the wait in seconds.
+Function ${un}TakeLock
+  Call ${un}OpenLock
+  ReadEnvStr $8 ULMORA_SETUP_LOCK_WAIT
+  IntOp $8 $8 + 0
+  ${If} $8 <= 0
+  ${OrIf} $8 > ${LOCK_WAIT_SECONDS}
+    StrCpy $8 ${LOCK_WAIT_SECONDS}
+  ${EndIf}
+  ${If} $Lock = 0
+    StrCpy $Failed 1
+    SetErrorLevel ${EXIT_BUSY}
+    Push "$(LockFailedText)"
+    Call ${un}Log
+    Abort
+  ${EndIf}
+  System::Call 'kernel32::WaitForSingleObject(p $Lock, i 0) i .r0'
+  ${If} $0 = 0x102
+    Push "$(LockWaitText)"
+    Call ${un}Log
+    IntOp $1 $8 * 1000
+    System::Call 'kernel32::WaitForSingleObject(p $Lock, i r1) i .r0'
+    ${If} $0 = 0
+    ${OrIf} $0 = 0x80
+      Push "$(LockTakenText)"
+      Call ${un}Log
+    ${EndIf}
+  ${EndIf}
+  ${If} $0 <> 0
+  ${AndIf} $0 <> 0x80
+    StrCpy $Failed 1
+    StrCpy $EndCaption "$(GaveUpCaption)"
+    SetErrorLevel ${EXIT_BUSY}
+    Push "$(LockGaveUpText)"
+    Call ${un}Log
+    Abort
+  ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro OPEN_LOCK ""
+!insertmacro OPEN_LOCK "un."
+
 ; Removes the folder $0 that this run made, with the $1 parents it made for
 ; it, where they are empty: a run that installed nothing leaves nothing.
 Function UnmakeFolder
@@ -671,11 +988,37 @@ Function MoveIn
 FunctionEnd
 
 ; Pops a file name of the program's that MoveIn moved in: the file it
-; replaced takes its place again (a file that replaced nothing goes).
+; replaced takes its place again (a file that replaced nothing goes). A new
+; file that cannot be deleted (held open meanwhile) is moved aside, where the
+; next run or the uninstaller removes it. When neither works, the old file
+; stays beside it and the log names the file that could not be put back;
+; $R6 is 1 then.
 Function PutBack
   Exch $0
+  Push $1
+  StrCpy $1 0
+  ${IfThen} ${FileExists} "$INSTDIR\$0${OLD}" ${|} StrCpy $1 1 ${|}
   Delete "$INSTDIR\$0"
-  Rename "$INSTDIR\$0${OLD}" "$INSTDIR\$0"
+  ${If} ${FileExists} "$INSTDIR\$0"
+    Delete "$INSTDIR\$0${NEW}"
+    Rename "$INSTDIR\$0" "$INSTDIR\$0${NEW}"
+  ${EndIf}
+  ${If} $1 = 1
+    Rename "$INSTDIR\$0${OLD}" "$INSTDIR\$0"
+  ${EndIf}
+  ${If} $1 = 1
+  ${AndIf} ${FileExists} "$INSTDIR\$0${OLD}"
+    StrCpy $1 2
+  ${ElseIf} $1 = 0
+  ${AndIf} ${FileExists} "$INSTDIR\$0"
+    StrCpy $1 2
+  ${EndIf}
+  ${If} $1 = 2
+    StrCpy $R6 1
+    Push "$(NotPutBackText)"
+    Call Log
+  ${EndIf}
+  Pop $1
   Pop $0
 FunctionEnd
 
@@ -693,8 +1036,11 @@ FunctionEnd
 ; The program's files into $INSTDIR, all of them or none: each is written
 ; beside the one it replaces, then all are moved in, and should one of them
 ; fail, those moved in give way to the ones they replaced. $0: 1 when all
-; are in, else 0 with the folder's files as they were.
+; are in, else 0 with the folder's files as they were ($R6 1 when one could
+; not be put back) and $FailedFile the file that failed.
 Function WriteFiles
+  StrCpy $R6 0
+  StrCpy $FailedFile ""
   !insertmacro PUT_BACK_LEFT "${APP_EXE}"
   !insertmacro PUT_BACK_LEFT "WebView2Loader.dll"
   !insertmacro PUT_BACK_LEFT "${UNINSTALLER}"
@@ -703,22 +1049,32 @@ Function WriteFiles
   SetOverwrite on
   ClearErrors
   File "/oname=$INSTDIR\${APP_EXE}${NEW}" "${STAGE}/${APP_EXE}"
-  File "/oname=$INSTDIR\WebView2Loader.dll${NEW}" "${STAGE}/WebView2Loader.dll"
-  WriteUninstaller "$INSTDIR\${UNINSTALLER}${NEW}"
+  ${IfThen} ${Errors} ${|} StrCpy $FailedFile "${APP_EXE}" ${|}
+  ${If} $FailedFile == ""
+    File "/oname=$INSTDIR\WebView2Loader.dll${NEW}" "${STAGE}/WebView2Loader.dll"
+    ${IfThen} ${Errors} ${|} StrCpy $FailedFile "WebView2Loader.dll" ${|}
+  ${EndIf}
+  ${If} $FailedFile == ""
+    WriteUninstaller "$INSTDIR\${UNINSTALLER}${NEW}"
+    ${IfThen} ${Errors} ${|} StrCpy $FailedFile "${UNINSTALLER}" ${|}
+  ${EndIf}
   StrCpy $0 0
-  ${IfNot} ${Errors}
+  ${If} $FailedFile == ""
     Push "${APP_EXE}"
     Call MoveIn
     Pop $0
+    ${IfThen} $0 = 0 ${|} StrCpy $FailedFile "${APP_EXE}" ${|}
     ${If} $0 = 1
       Push "WebView2Loader.dll"
       Call MoveIn
       Pop $0
+      ${IfThen} $0 = 0 ${|} StrCpy $FailedFile "WebView2Loader.dll" ${|}
       ${If} $0 = 1
         Push "${UNINSTALLER}"
         Call MoveIn
         Pop $0
         ${If} $0 = 0
+          StrCpy $FailedFile "${UNINSTALLER}"
           Push "WebView2Loader.dll"
           Call PutBack
         ${EndIf}
@@ -728,6 +1084,14 @@ Function WriteFiles
         Call PutBack
       ${EndIf}
     ${EndIf}
+  ${EndIf}
+  ${If} $FailedFile != ""
+    ${If} ${FileExists} "$INSTDIR\$FailedFile\*.*"
+      StrCpy $FailedWhy "$(FileIsDirText)"
+    ${Else}
+      StrCpy $FailedWhy "$(FileHeldText)"
+    ${EndIf}
+    StrCpy $FailedFile "$INSTDIR\$FailedFile"
   ${EndIf}
   Delete "$INSTDIR\${APP_EXE}${NEW}"
   Delete "$INSTDIR\WebView2Loader.dll${NEW}"
@@ -775,6 +1139,8 @@ FunctionEnd
 
 Section "${APP_NAME}"
   SetShellVarContext current
+  ; Nothing is read that this run will change before the lock is its own.
+  Call TakeLock
   ; The entry, the shortcut and the next run see the folder in one form.
   Push $INSTDIR
   Call PlainPath
@@ -864,6 +1230,14 @@ Section "${APP_NAME}"
     ${EndIf}
     StrCpy $Failed 1
     SetErrorLevel ${EXIT_FAILED}
+    ${If} $R6 = 1
+      StrCpy $R7 "$(NotKeptText)"
+    ${ElseIf} $OldIs != "gone"
+    ${OrIf} ${FileExists} "$INSTDIR\${APP_EXE}"
+      StrCpy $R7 "$(KeptPreviousText)"
+    ${Else}
+      StrCpy $R7 "$(NothingInstalledText)"
+    ${EndIf}
     Push "$(WriteFailedText)"
     Call Log
     Abort
@@ -871,9 +1245,9 @@ Section "${APP_NAME}"
 
   ; The entry names the new folder before the listed one elsewhere goes, so
   ; that a run cut off on the way never leaves the new installation
-  ; unlisted.
-  CreateShortcut "$SMPROGRAMS\${APP_NAME}.lnk" "$INSTDIR\${APP_EXE}"
+  ; unlisted; the shortcut follows the entry.
   Call WriteEntry
+  CreateShortcut "$SMPROGRAMS\${APP_NAME}.lnk" "$INSTDIR\${APP_EXE}"
 
   ; The listed installation elsewhere goes. The new files are held open
   ; meanwhile, so that not even a folder wrongly told apart could have them
@@ -963,15 +1337,35 @@ FunctionEnd
 ; once the first run has ended, its file and the folder go (or, when the
 ; first run moved its file out of the folder, that file, /MOVED=<name> in
 ; the temporary folder). The copy's own file goes when the copy ends.
+; What is left in the folder is removed under the lock, and only while no
+; other run has installed into the folder since: the first run's lock went
+; with it, and an install may have come first.
 Function un.CleanUp
   SetSilent silent
+  Call un.OpenLock
+  ${GetParameters} $0
   StrCpy $2 "$INSTDIR\${UNINSTALLER}"
   ClearErrors
   ${GetOptions} $0 "/MOVED=" $3
   ${IfNotThen} ${Errors} ${|} StrCpy $2 "$TEMP\$3" ${|}
-  ${ForEach} $0 1 600 + 1
+  ${ForEach} $4 1 600 + 1
+    ${If} $3 == ""
+      ${If} $Lock = 0
+        Quit
+      ${EndIf}
+      System::Call 'kernel32::WaitForSingleObject(p $Lock, i ${LOCK_WAIT_SECONDS}000) i .r0'
+      ${If} $0 <> 0
+      ${AndIf} $0 <> 0x80
+        Quit
+      ${EndIf}
+      ${IfThen} ${FileExists} "$INSTDIR\${APP_EXE}" ${|} Quit ${|}
+    ${EndIf}
     Delete $2
     ${IfNotThen} ${FileExists} $2 ${|} ${Break} ${|}
+    ; The first run has not ended yet: the lock is free for others meanwhile.
+    ${If} $3 == ""
+      System::Call 'kernel32::ReleaseMutex(p $Lock)'
+    ${EndIf}
     Sleep 100
   ${Next}
   ${If} $3 == ""
@@ -1012,18 +1406,55 @@ FunctionEnd
 
 Section "Uninstall"
   SetShellVarContext current
+  Call un.TakeLock
   StrCpy $WaitDir $INSTDIR
   Call un.WaitForProgram
+  ; A move that was cut off names both its folders in the entry (Moving),
+  ; whichever of them the entry's other values name: the uninstaller of
+  ; either is the entry's, and the other folder's copy goes too ($R2, with
+  ; the $R3 parents made for it).
+  StrCpy $R2 ""
+  StrCpy $R4 ""
+  ReadRegStr $R0 HKCU "${UNINSTALL_KEY}" "Moving"
+  ${If} $R0 != ""
+    ${WordFind} $R0 "|" "#" $R1
+    ${If} $R1 = 4
+      ${WordFind} $R0 "|" "+2" $R1
+      ${WordFind} $R0 "|" "+4" $R5
+      ${If} $R1 == $INSTDIR
+        StrCpy $R2 $R5
+        ${WordFind} $R0 "|" "+1" $R4
+        ${WordFind} $R0 "|" "+3" $R3
+      ${ElseIf} $R5 == $INSTDIR
+        StrCpy $R2 $R1
+        ${WordFind} $R0 "|" "+3" $R4
+        ${WordFind} $R0 "|" "+1" $R3
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  ${If} $R2 != ""
+    StrCpy $WaitDir $R2
+    Call un.WaitForProgram
+  ${EndIf}
   ; The entry and the shortcut are this folder's only while the entry names
   ; it: another folder's stay.
   ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
   StrCpy $1 0
   ${If} $0 == $INSTDIR
+  ${OrIf} $R2 != ""
     ClearErrors
     ReadRegDWORD $1 HKCU "${UNINSTALL_KEY}" "MadeParents"
     ${IfThen} ${Errors} ${|} StrCpy $1 0 ${|}
+    ${IfThen} $R4 != "" ${|} IntOp $1 $R4 + 0 ${|}
     Delete "$SMPROGRAMS\${APP_NAME}.lnk"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ${EndIf}
+  ${If} $R2 != ""
+    Push $1
+    StrCpy $0 $R2
+    IntOp $1 $R3 + 0
+    Call un.RemoveFolder
+    Pop $1
   ${EndIf}
   StrCpy $0 $INSTDIR
   Call un.RemoveFolder

@@ -12,8 +12,14 @@ export interface RecordQuery<T> {
   refetch(): unknown;
 }
 
-/** A failure that says the record is not there for this user, shop and branch, not that it could not be read now. */
-const isRefusal = (error: unknown) => isApiError(error) && error.status >= 400 && error.status < 500;
+/**
+ * The answers that refuse the record itself: not to be seen here (403), not
+ * there (404), gone for good (410). Any other failure (no answer, the
+ * server's, a limit, a conflict, a request it turned down, an ended session,
+ * which signs out on its own) says only that it could not be read now.
+ */
+const refusals: ReadonlySet<number> = new Set([403, 404, 410]);
+const isRefusal = (error: unknown) => isApiError(error) && refusals.has(error.status);
 
 /**
  * A page of one record (a ticket, a product, a contact, the shop's team):
@@ -22,8 +28,8 @@ const isRefusal = (error: unknown) => isApiError(error) && error.status >= 400 &
  * drops every cached answer and reads it again; meanwhile the page keeps
  * showing the record it had, so the forms open on it, and the write state
  * they hold (a key, an attempt whose answer was lost, its sentence), stay as
- * the clerk left them. A read that cannot reach the API keeps the page too,
- * with the failure and a retry above it. Only when the record is refused
+ * the clerk left them. A read that fails otherwise keeps the page too, with
+ * the failure and a retry above it. Only when the record is refused
  * (gone, or not to be seen in the new scope) does the page give way to the
  * failure, taking what was open on it along and saying so; the next form is
  * one the clerk opens.

@@ -47,7 +47,7 @@ const EMAIL_PATTERN = /^[a-z0-9_'+\-.]+@([a-z0-9][a-z0-9-]*\.)+[a-z]{2,}$/;
 
 class AuthError extends Error {
   constructor(
-    readonly status: 400 | 401 | 403 | 404 | 422 | 429,
+    readonly status: 400 | 401 | 403 | 404 | 413 | 422 | 429,
     readonly code: string,
     message: string,
     readonly extra: Record<string, unknown> = {},
@@ -62,6 +62,38 @@ function authErrorResponse(c: Context, error: AuthError) {
     { code: error.code, error_code: error.code, msg: error.message, message: error.message, ...error.extra },
     error.status,
   );
+}
+
+/**
+ * The hosted service's refusal of a call without the project's key (or a
+ * token it signed), or null. It only reads, so the door of a write asks it
+ * too, before the body is read.
+ */
+export async function serviceKeyRefusal(
+  c: Context,
+  store: Store,
+  signer: TokenSigner,
+  publishableKey: string,
+): Promise<Response | null> {
+  const key = c.req.header('apikey') ?? bearer(c.req.header('authorization'));
+  if (!key) {
+    return c.json(
+      { message: 'No API key found in request', hint: 'No `apikey` request header or url param was found.' },
+      401,
+    );
+  }
+  if (key !== publishableKey && !(await signer.verify(key, store.now()))) {
+    return c.json(
+      { message: 'Invalid API key', hint: 'Double check your Supabase `anon` or `service_role` API key.' },
+      401,
+    );
+  }
+  return null;
+}
+
+/** The hosted service's refusal of a body larger than it takes. */
+export function serviceTooLarge(c: Context, limit: number) {
+  return authErrorResponse(c, new AuthError(413, 'request_too_large', `Request body larger than ${limit} bytes`));
 }
 
 export function normalizeEmail(email: unknown): string | null {
@@ -128,20 +160,7 @@ export function authRoutes(store: Store, signer: TokenSigner, bus: Bus, options:
   // The hosted service refuses every call without the project's key.
   app.use('*', async (c, next) => {
     if (c.req.method === 'OPTIONS') return next();
-    const key = c.req.header('apikey') ?? bearer(c.req.header('authorization'));
-    if (!key) {
-      return c.json(
-        { message: 'No API key found in request', hint: 'No `apikey` request header or url param was found.' },
-        401,
-      );
-    }
-    if (key !== options.publishableKey && !(await signer.verify(key, store.now()))) {
-      return c.json(
-        { message: 'Invalid API key', hint: 'Double check your Supabase `anon` or `service_role` API key.' },
-        401,
-      );
-    }
-    return next();
+    return (await serviceKeyRefusal(c, store, signer, options.publishableKey)) ?? next();
   });
 
   async function sessionAnswer(user: UserRecord, session: AuthSessionRecord) {

@@ -1,6 +1,9 @@
 import { createHash } from 'node:crypto';
+import type { IncomingMessage } from 'node:http';
 import type { Context, MiddlewareHandler } from 'hono';
 import { cors } from 'hono/cors';
+import { matchedRoutes } from 'hono/route';
+import { METHOD_NAME_ALL } from 'hono/router';
 import type { Store } from '../store/store.ts';
 import { errorBody } from './errors.ts';
 
@@ -55,13 +58,39 @@ export function isOutdated(version: string, minimum: string): boolean {
  * without the header (other clients, tools) pass.
  */
 export function desktopVersionCheck(minimum: () => string): MiddlewareHandler {
-  return async (c, next) => {
-    const version = c.req.header('x-desktop-version');
-    if (version !== undefined && isOutdated(version, minimum())) {
-      return c.json(errorBody('app_outdated', { minimum: minimum() }), 426);
-    }
-    await next();
-  };
+  return async (c, next) => outdatedRefusal(c, minimum()) ?? next();
+}
+
+/** The "app_outdated" answer to a program older than `minimum`, or null. */
+export function outdatedRefusal(c: Context, minimum: string): Response | null {
+  const version = c.req.header('x-desktop-version');
+  return version !== undefined && isOutdated(version, minimum)
+    ? c.json(errorBody('app_outdated', { minimum }), 426)
+    : null;
+}
+
+/** The largest request body the API takes: its requests are JSON of a few kilobytes. */
+export const BODY_LIMIT = 1024 * 1024;
+
+/** What a write must pass at the door, before its body is read. */
+export interface Door {
+  /** The largest body taken, in bytes. */
+  limit: number;
+  /**
+   * The refusal that needs no body (an outdated program, no sign-in), or null
+   * when the request may send its body. A refusal may also be thrown. `route`
+   * is the path of the route that takes the request, as it was registered.
+   */
+  admit(c: Context, route: string): Promise<Response | null>;
+  /** The answer to a body larger than `limit`. */
+  tooLarge(c: Context, route: string): Response;
+}
+
+const openDoor: Door = { limit: BODY_LIMIT, admit: async () => null, tooLarge: (c) => c.json(tooLargeBody(), 413) };
+
+/** The API's refusal of a body larger than it takes: an input it cannot take, as any other. */
+export function tooLargeBody(limit = BODY_LIMIT) {
+  return errorBody('validation_failed', { issues: [{ path: [], message: `body larger than ${limit} bytes` }] });
 }
 
 /**
@@ -70,15 +99,31 @@ export function desktopVersionCheck(minimum: () => string): MiddlewareHandler {
  * is undone, and nothing else: a print-counter socket that opened or closed
  * meanwhile, or an audited read, stands (see `Store.write`). Writes run one
  * at a time, so a repeated write with the same idempotency key always finds
- * the first one's answer. A request's body is read in full before it waits
- * for its turn: a client that sends its body slowly holds up only itself.
+ * the first one's answer.
+ *
+ * At the door, in this order: a request that no route takes, or that the
+ * door refuses whatever it sends (`Door.admit`), is answered without its body
+ * being read; a body longer than the limit is refused as soon as its length
+ * is declared or its bytes pass the limit, and what came of it is dropped.
+ * Otherwise the body is read in full before the write waits for its turn: a
+ * client that sends its body slowly holds up only itself.
  */
-export function writeTransaction(store: Store, committed: () => void = () => {}): MiddlewareHandler {
+export function writeTransaction(
+  store: Store,
+  committed: () => void = () => {},
+  door: Door = openDoor,
+): MiddlewareHandler {
   let queue: Promise<void> = Promise.resolve();
   return async (c, next) => {
     if (c.req.method === 'GET' || c.req.method === 'HEAD' || c.req.method === 'OPTIONS') return next();
-    // Kept by the request: the handlers read this copy.
-    await c.req.text();
+    const route = matchedRoutes(c)
+      .filter((r) => r.method !== METHOD_NAME_ALL)
+      .at(-1)?.path;
+    if (route !== undefined) {
+      const refusal = await door.admit(c, route);
+      if (refusal) return refusal;
+      if (!(await readBody(c, door.limit))) return door.tooLarge(c, route);
+    }
     const previous = queue;
     let release!: () => void;
     queue = new Promise((resolve) => (release = resolve));
@@ -93,6 +138,80 @@ export function writeTransaction(store: Store, committed: () => void = () => {})
       release();
     }
   };
+}
+
+/**
+ * Reads the request's body into the request (the handlers read this copy):
+ * false, with nothing of it kept, when it is longer than `limit`. On a
+ * listening server the rest of a refused body is never read into memory: the
+ * listener discards what follows the answer, for a short while, and then
+ * closes the connection.
+ */
+async function readBody(c: Context, limit: number): Promise<boolean> {
+  const declared = c.req.header('content-length');
+  if (declared !== undefined && Number(declared) > limit) return false;
+  const incoming = (c.env as { incoming?: IncomingMessage } | undefined)?.incoming;
+  const bytes = incoming ? await readIncoming(incoming, limit) : await readStream(c.req.raw.body, limit);
+  if (!bytes) return false;
+  const raw = c.req.raw;
+  c.req.raw = new Request(raw.url, { method: raw.method, headers: raw.headers, body: bytes });
+  return true;
+}
+
+/** The body from the connection itself: a web stream over it would take in what follows a refusal. */
+function readIncoming(incoming: IncomingMessage, limit: number): Promise<Uint8Array | null> {
+  if (incoming.readableEnded) return Promise.resolve(new Uint8Array(0));
+  return new Promise((resolve, reject) => {
+    const chunks: Buffer[] = [];
+    let size = 0;
+    const stop = () => {
+      incoming.off('data', onData);
+      incoming.off('end', onEnd);
+      incoming.off('error', onError);
+      incoming.off('close', onClose);
+    };
+    const onData = (chunk: Buffer) => {
+      size += chunk.length;
+      if (size <= limit) {
+        chunks.push(chunk);
+        return;
+      }
+      stop();
+      incoming.pause();
+      chunks.length = 0;
+      resolve(null);
+    };
+    const onEnd = () => {
+      stop();
+      resolve(Buffer.concat(chunks));
+    };
+    const onError = (error: Error) => {
+      stop();
+      reject(error);
+    };
+    const onClose = () => onError(new Error('the client went away before its body ended'));
+    incoming.on('data', onData);
+    incoming.on('end', onEnd);
+    incoming.on('error', onError);
+    incoming.on('close', onClose);
+  });
+}
+
+async function readStream(body: ReadableStream<Uint8Array> | null, limit: number): Promise<Uint8Array | null> {
+  if (!body) return new Uint8Array(0);
+  const reader = body.getReader();
+  const chunks: Uint8Array[] = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) return Buffer.concat(chunks);
+    size += value.byteLength;
+    if (size > limit) {
+      reader.cancel().catch(() => {});
+      return null;
+    }
+    chunks.push(value);
+  }
 }
 
 const KEY_HEADER = 'idempotency-key';
@@ -128,7 +247,7 @@ export interface Trial {
  * key.
  *
  * The kept answer goes only to a caller whom a new write would answer: the
- * resend is first tried as a new write on a copy of the state (`tryAgain`),
+ * resend is first tried as a new write that is then undone (`tryAgain`),
  * and when that is refused for who the caller is or what he may reach (a
  * member removed or moved off the branch, a shop closed), the resend gets that
  * refusal. The trial's other refusals (the ticket delivered, the unit sold by
@@ -143,6 +262,14 @@ export async function keyedWrite(
 ): Promise<Response> {
   const key = c.req.header(KEY_HEADER);
   if (key === undefined) return write();
+  // Two lines of the header are two keys, whatever their values: the
+  // listener joins them into one text, which would be a third.
+  if (headerLines(c, KEY_HEADER) > 1) {
+    return c.json(
+      errorBody('validation_failed', { issues: [{ path: ['Idempotency-Key'], message: 'one key per request' }] }),
+      400,
+    );
+  }
   if (key.length < 8 || key.length > 100) {
     return c.json(
       errorBody('validation_failed', {
@@ -177,6 +304,15 @@ export async function keyedWrite(
     store.state.idempotency[slot] = { fingerprint, status: response.status, body, storedAt: store.nowIso() };
   }
   return response;
+}
+
+/** How many lines of the request's head name the header (one when the head is not known line by line). */
+function headerLines(c: Context, name: string): number {
+  const raw = (c.env as { incoming?: IncomingMessage } | undefined)?.incoming?.rawHeaders;
+  if (!raw) return c.req.header(name) === undefined ? 0 : 1;
+  let lines = 0;
+  for (let i = 0; i < raw.length; i += 2) if (raw[i]!.toLowerCase() === name) lines += 1;
+  return lines;
 }
 
 /** The request as a new write: without its key, so that the trial neither replays nor keeps anything. */

@@ -36,9 +36,15 @@ export class Store {
   }
 
   set state(next: State) {
-    this.journal()?.note(this, 'live');
     // A whole state comes from a build or a file, never from what a write read.
-    this.live = targetOf(next);
+    const state = targetOf(next);
+    this.journal()?.note(this, 'live', state);
+    this.live = state;
+  }
+
+  /** Whether the caller runs inside a write of this store (its turn taken). */
+  get writing(): boolean {
+    return this.journal() !== null;
   }
 
   private journal(): Journal | null {
@@ -132,9 +138,20 @@ export class Store {
     }
   }
 
-  /** A deep copy of the state as it stands, for work that must not touch it. */
-  snapshot(): State {
-    return structuredClone(this.live);
+  /**
+   * Runs a part of the running write and then undoes what it did, whatever
+   * its outcome: a trial that must leave nothing behind, with no copy of the
+   * state made for it.
+   */
+  async trial<T>(work: () => Promise<T>): Promise<T> {
+    const journal = this.journal();
+    if (!journal) throw new Error('a trial runs inside a write');
+    journal.savepoint();
+    try {
+      return await work();
+    } finally {
+      journal.rollback();
+    }
   }
 
   replace(state: State) {

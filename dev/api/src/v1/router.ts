@@ -38,6 +38,23 @@ import { matchesWords, page as pageOf } from '../services/util.ts';
 
 type Env = { Variables: { user: UserRecord } };
 
+/**
+ * The caller of a /v1 request: the user of a valid, unexpired token of a
+ * session that was not signed out. Throws the refusal otherwise. It only
+ * reads, so the door of a write asks it too, before the body is read.
+ */
+export async function signedInUser(store: Store, signer: TokenSigner, c: Context): Promise<UserRecord> {
+  const token = bearer(c.req.header('authorization'));
+  const claims = token ? await signer.verify(token, store.now()) : null;
+  const session = claims
+    ? store.state.authSessions.find((s) => s.id === claims.sessionId && s.userId === claims.sub && !s.revokedAt)
+    : undefined;
+  const user = session ? store.state.users.find((u) => u.id === session.userId) : undefined;
+  if (!user) throw new ApiFailure('unauthorized', 401, undefined, true);
+  if (user.deletionRequestedAt) throw new ApiFailure('account_deleted', 401, undefined, true);
+  return user;
+}
+
 /** What a handler gets: the request's cleaned body and query, its path parameters, the caller and, on shop routes, the shop scope. */
 export interface Call<R> {
   c: Context<Env>;
@@ -100,28 +117,21 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
 
   // Every /v1 request needs a live session: a valid, unexpired token of a session that was not signed out.
   app.use('*', async (c, next) => {
-    const token = bearer(c.req.header('authorization'));
-    const claims = token ? await signer.verify(token, store.now()) : null;
-    const session = claims
-      ? store.state.authSessions.find((s) => s.id === claims.sessionId && s.userId === claims.sub && !s.revokedAt)
-      : undefined;
-    const user = session ? store.state.users.find((u) => u.id === session.userId) : undefined;
-    if (!user) throw new ApiFailure('unauthorized', 401, undefined, true);
-    if (user.deletionRequestedAt) throw new ApiFailure('account_deleted', 401, undefined, true);
+    const user = await signedInUser(store, signer, c);
     c.set('user', user);
     if (c.req.method !== 'GET') user.lastActivity = store.nowIso();
     await next();
   });
 
   /**
-   * A keyed write sent again is first tried as a new write on a copy of the
-   * state, with its own store and a bus that nobody hears: nothing of the
-   * trial reaches the live records (the caller's own user record included) or
-   * a live connection. The refusal it ends in, if any, says whether it was
-   * about the caller's access.
+   * A keyed write sent again is first tried as a new write, in a part of its
+   * own write that is undone whatever the trial did (`Store.trial`), with a
+   * bus that nobody hears: nothing of the trial stays in the live records
+   * (the caller's own user record included) or reaches a live connection.
+   * The refusal it ends in, if any, says whether it was about the caller's
+   * access.
    */
   const tryAgain = async (request: Request): Promise<Trial> => {
-    const copy = new Store(store.snapshot(), null, () => store.now());
     const trial = new Hono();
     const answerError = errorHandler(options.log);
     let accessRefused = false;
@@ -129,8 +139,8 @@ export function v1Routes(store: Store, signer: TokenSigner, bus: Bus, options: A
       accessRefused = error instanceof ApiFailure && error.access;
       return answerError(error, c);
     });
-    trial.route('/v1', v1Routes(copy, signer, new Bus(), options));
-    const answer = await trial.request(request);
+    trial.route('/v1', v1Routes(store, signer, new Bus(), options));
+    const answer = await store.trial(async () => trial.request(request));
     return { answer, accessRefused };
   };
 

@@ -189,6 +189,11 @@ std::string channel_script(const std::string& id, std::uint64_t index, const Jso
          message.dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
 }
 
+std::string history_step_script(bool back) {
+  return std::string("window.dispatchEvent(new MouseEvent('mouseup',{button:") + (back ? "3" : "4") +
+         ",cancelable:true}))";
+}
+
 std::string origin_of(std::string_view uri) {
   std::optional<Authority> parts = split_authority(uri);
   if (!parts) return "null";
@@ -221,9 +226,12 @@ Navigation own_origin(std::string_view uri, Frame frame) {
 Navigation decide_navigation(std::string_view uri, bool new_window, bool link_clicked, Frame frame) {
   const std::string scheme = lower(scheme_of(uri));
   if (scheme == "about") {
-    // Blank and srcdoc frames (a receipt printed from a frame).
+    // Blank and srcdoc frames (a receipt printed from a frame); never the
+    // view's own document, which would leave the program for an empty one.
     std::string rest = lower(uri.substr(6));
-    if (rest == "blank" || rest == "srcdoc") return new_window ? Navigation::refuse : Navigation::allow;
+    if (rest == "blank" || rest == "srcdoc") {
+      return new_window || frame == Frame::view ? Navigation::refuse : Navigation::allow;
+    }
     return Navigation::refuse;
   }
   if (scheme == "blob") {

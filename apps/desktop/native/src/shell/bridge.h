@@ -89,12 +89,18 @@ std::string numbered_reply(std::string_view number, bool ok, const Json& value);
 // as a JSON string, whatever it holds.
 std::string channel_script(const std::string& id, std::uint64_t index, const Json& message);
 
+// Script that hands a press of the mouse's back (or forward) button to the
+// page as the release of that button, which the page's own history handling
+// takes: the toolkit's own handling of the button is stopped, and the page
+// moves one step as its arrows do.
+std::string history_step_script(bool back);
+
 // The origin ("scheme://host[:port]") of an address, or "null" when it has
 // none (about:blank, data:).
 std::string origin_of(std::string_view uri);
 
 enum class Navigation {
-  allow,            // the program's own origin, or a blank frame
+  allow,            // the program's own origin, or a blank frame inside the page
   go_home,          // the view's own document to the program's origin written otherwise (in capitals)
   open_externally,  // a link that leaves: handed to the opener, the view stays
   refuse,           // anything else (a dropped file, a script's redirect)
@@ -110,7 +116,9 @@ enum class Frame {
   unknown,  // not said yet
 };
 
-// Where the view may go. It never leaves the program's own origin: a link to
+// Where the view may go. It never leaves the program's own origin, not even
+// for an empty document (about:blank, about:srcdoc), which only a frame
+// inside the page may load (a receipt is printed from one). A link to
 // the outside (http, https, mailto, tel) that the user followed or that asks
 // for a new window is handed to the system through the opener; everything
 // else that leaves, a dropped file included, is refused.
@@ -125,10 +133,16 @@ enum class Frame {
 Navigation decide_navigation(std::string_view uri, bool new_window, bool link_clicked, Frame frame);
 
 // The answer to a navigation that went on while its frame was not said,
-// once the toolkit says whether it is the view's own: `decide_navigation`
+// once the toolkit says whether it is the view's own (WebKit asks for no
+// answer of about:blank, whose commit document_committed sees instead): `decide_navigation`
 // for that frame, of which only the program's origin written otherwise can
 // still be refused or sent home.
 Navigation decide_answer(std::string_view uri, bool view_frame);
+
+// Whether a move through the history that loads a document may happen: the
+// page keeps its history in one document, so a step to another would load
+// the page again; only a frame inside the page may.
+constexpr bool allow_traversal(Frame frame) { return frame == Frame::inner; }
 
 // An address of the program's own origin as the program writes it: its
 // scheme and host as `kAppOrigin`, the rest (path, query, fragment) as given.

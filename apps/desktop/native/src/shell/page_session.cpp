@@ -1,5 +1,7 @@
 #include "shell/page_session.h"
 
+#include "config/app_config.h"
+
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -15,6 +17,15 @@ void PageSession::document_started() {
   ++document_;
   lives_.next();
 }
+
+void PageSession::document_committed(std::string_view uri, const std::string& home) {
+  document_started();
+  if (origin_of(uri) == kAppOrigin) return;
+  options_.log("the view left the program's origin for " + std::string(uri) + "; it goes back to " + home);
+  view_.go_to(home);
+}
+
+void PageSession::history_button(HistoryStep step) { view_.run_script(history_step_script(step == HistoryStep::back)); }
 
 // The page went with its process, whichever ended: what it asked for is no
 // one's now. The view comes back, but not in a loop if it ends at once
@@ -42,6 +53,10 @@ Invocation PageSession::call(std::string origin, Responder::Sink reply) {
 }
 
 Routed PageSession::message(std::string text, std::string origin, Responder::Sink reply) {
+  if (origin != kAppOrigin) {
+    options_.log("dropped a bridge message from outside the program's origin (" + origin + ")");
+    return Routed{true, {}, "from outside the program's origin"};
+  }
   return route_page_message(std::move(text), invoke_key_, dispatcher_, call(std::move(origin), std::move(reply)));
 }
 
@@ -49,6 +64,10 @@ void PageSession::numbered_message(std::string_view text, std::string origin, Po
   std::optional<NumberedMessage> numbered = split_numbered(text);
   if (!numbered) {
     options_.log("dropped a bridge message without a call number");
+    return;
+  }
+  if (origin != kAppOrigin) {
+    options_.log("dropped a bridge message from outside the program's origin (" + origin + ")");
     return;
   }
   route_page_message(std::string(numbered->message), invoke_key_, dispatcher_,

@@ -48,6 +48,10 @@ enum class MenuItem {
   other,    // everything else, those the toolkit adds later included
 };
 
+// A press of the mouse's back or forward button, or of the keyboard's
+// browser keys where the system sends them to the window.
+enum class HistoryStep { back, forward };
+
 // Which of the view's processes ended.
 enum class ProcessExit {
   page,     // the page's (render) process
@@ -78,10 +82,24 @@ class PageSession {
   // one's now. On the window's thread.
   void document_started();
 
+  // The view committed to a new document at `uri`, which is the program's
+  // own or is left at once: WebKit asks the view and its frames alike
+  // whether they may load about:blank, and says whose load it was only once
+  // the view has committed to it. Such a document gets no answers from the
+  // bridge, and the view goes back to `home`. On the window's thread.
+  void document_committed(std::string_view uri, const std::string& home);
+
   // One of the view's processes ended. On the window's thread.
   void process_ended(ProcessExit exit);
 
-  // A message of the page whose transport answers through `reply`.
+  // The mouse's back or forward button: handed to the page's own history
+  // handling, which moves one step as its arrows do and asks about unsaved
+  // input first. The view's own history is never moved by it.
+  void history_button(HistoryStep step);
+
+  // A message of the page whose transport answers through `reply`; one from
+  // a document outside the program's origin (`origin` is the document's)
+  // is dropped unanswered.
   Routed message(std::string text, std::string origin, Responder::Sink reply);
 
   // Hands a text to the page as a message of its own, on the window's thread.
@@ -89,7 +107,8 @@ class PageSession {
 
   // A message of a transport without replies ("<number> <message>"): the
   // answer goes back through `post` with the same number in front, to the
-  // document that asked only. On the window's thread.
+  // document that asked only; one from outside the program's origin is
+  // dropped unanswered. On the window's thread.
   void numbered_message(std::string_view text, std::string origin, PostText post);
 
   // Whether the view or one of its frames may go to `uri`; a link that

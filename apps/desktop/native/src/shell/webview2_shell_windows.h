@@ -31,6 +31,7 @@ class AppWindow {
  public:
   struct Events {
     std::function<void()> resized, moved, focused;
+    std::function<void(HistoryStep)> history;  // the mouse's or the keyboard's back and forward
   };
 
   AppWindow(const WindowConfig& config, const std::optional<WindowIcon>& icon, const WebView2Runtime& runtime,

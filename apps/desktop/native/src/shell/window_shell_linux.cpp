@@ -121,6 +121,7 @@ class GtkShell final : public WindowShell, PageView {
   void create_window() {
     const WindowConfig& config = *input_.window;
     const std::string start = start_address(input_);
+    home_ = start;
 
     // An ordinary, lasting profile: the page keeps this computer's settings in
     // its local storage and expects them after a restart.
@@ -182,6 +183,8 @@ class GtkShell final : public WindowShell, PageView {
     g_signal_connect(view_, "web-process-terminated", G_CALLBACK(&GtkShell::on_web_process_terminated), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
     g_signal_connect(view_, "permission-request", G_CALLBACK(&GtkShell::on_permission_request), this);
+    g_signal_connect(view_, "button-press-event", G_CALLBACK(&GtkShell::on_history_button), this);
+    g_signal_connect(view_, "button-release-event", G_CALLBACK(&GtkShell::on_history_button), this);
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
@@ -349,6 +352,13 @@ class GtkShell final : public WindowShell, PageView {
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    // A step through the history within the page's one document asks
+    // nothing; one that would load a document (the page again) is refused.
+    if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_BACK_FORWARD &&
+        !allow_traversal(Frame::unknown)) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
     const bool link = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
     if (self->session_.allow_navigation(uri ? uri : "", new_window, link, Frame::unknown)) {
       webkit_policy_decision_use(decision);
@@ -414,8 +424,25 @@ class GtkShell final : public WindowShell, PageView {
     return TRUE;
   }
 
-  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkShell*>(data)->session_.document_started();
+  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    auto* self = static_cast<GtkShell*>(data);
+    const char* uri = webkit_web_view_get_uri(view);
+    self->session_.document_committed(uri ? uri : "", self->home_);
+  }
+
+  // WebKitGTK takes the mouse's back and forward buttons (X buttons 8 and 9)
+  // for no button at all: the page sees a press of its main button at the
+  // pointer, which follows a link under it (loading the page again) and
+  // never reaches the page's history handling. Neither press nor release
+  // reaches WebKit; the release goes to the page's history instead.
+  static gboolean on_history_button(GtkWidget*, GdkEventButton* event, gpointer data) {
+    if (event->button != 8 && event->button != 9) return FALSE;
+    if (event->type == GDK_BUTTON_RELEASE) {
+      static_cast<GtkShell*>(data)->session_.history_button(event->button == 8 ? HistoryStep::back
+                                                                               : HistoryStep::forward);
+    }
+    return TRUE;
   }
 
   static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
@@ -440,6 +467,7 @@ class GtkShell final : public WindowShell, PageView {
   WebKitWebContext* context_ = nullptr;
   WebKitWebView* view_ = nullptr;
   GtkWidget* window_ = nullptr;
+  std::string home_;  // the window's first page, where a view that left is sent back
   int exit_code_ = 0;
   bool quitting_ = false;
   const bool software_only_;

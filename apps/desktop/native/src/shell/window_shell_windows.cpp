@@ -221,6 +221,23 @@ LRESULT CALLBACK AppWindow::window_proc(HWND hwnd, UINT message, WPARAM wparam, 
     case WM_SETFOCUS:
       self->events_.focused();
       return 0;
+    // The mouse's back and forward buttons, and the keyboard's browser keys,
+    // where they reach the window rather than the view: one step through the
+    // page's own history, never the view's.
+    case WM_XBUTTONUP:
+      self->events_.history(GET_XBUTTON_WPARAM(wparam) == XBUTTON1 ? HistoryStep::back : HistoryStep::forward);
+      return TRUE;
+    case WM_APPCOMMAND:
+      switch (GET_APPCOMMAND_LPARAM(lparam)) {
+        case APPCOMMAND_BROWSER_BACKWARD:
+          self->events_.history(HistoryStep::back);
+          return TRUE;
+        case APPCOMMAND_BROWSER_FORWARD:
+          self->events_.history(HistoryStep::forward);
+          return TRUE;
+        default:
+          return DefWindowProcW(hwnd, message, wparam, lparam);
+      }
     case WM_DESTROY:
       self->hwnd_ = nullptr;
       self->thread_.detach();
@@ -237,7 +254,8 @@ WebView2Shell::WebView2Shell(ShellInput input, TestHooks hooks, WebView2Runtime 
       runtime_(std::move(runtime)),
       session_(*this, *input_.dispatcher, {std::string(input_.window->label), this, hooks_.developer_extras}),
       window_(*input_.window, input_.icon, runtime_, thread_,
-              {[this] { view_.fit(); }, [this] { view_.window_moved(); }, [this] { view_.focus(); }}),
+              {[this] { view_.fit(); }, [this] { view_.window_moved(); }, [this] { view_.focus(); },
+               [this](HistoryStep step) { session_.history_button(step); }}),
       origin_(input_.serve, runtime_.memory_stream),
       transport_(session_),
       view_({*input_.window, hooks_, runtime_, window_, thread_, session_, origin_, transport_}) {}

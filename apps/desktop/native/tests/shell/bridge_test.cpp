@@ -101,9 +101,17 @@ TEST(Navigation, TheViewNeverLeavesItsOrigin) {
       {"ulmora://localhost/index.html", false, false, Navigation::allow},
       {"ulmora://localhost/repairs/new", false, true, Navigation::allow},
       {"ulmora://localhost/repairs/new", true, true, Navigation::refuse},
-      {"about:blank", false, false, Navigation::allow},
-      {"about:srcdoc", false, false, Navigation::allow},
+      // An empty document only in a frame inside the page (a receipt printed from
+      // one), never in place of the program's page, whose bridge it would keep.
+      {"about:blank", false, false, Navigation::refuse},
+      {"about:srcdoc", false, false, Navigation::refuse},
+      {"About:Blank", false, true, Navigation::refuse},
+      {"about:blank", false, false, Navigation::allow, Frame::inner},
+      {"about:blank", false, false, Navigation::allow, Frame::unknown},
+      {"about:srcdoc", false, false, Navigation::allow, Frame::unknown},
+      {"about:blank", true, true, Navigation::refuse, Frame::unknown},
       {"about:config", false, false, Navigation::refuse},
+      {"about:config", false, false, Navigation::refuse, Frame::inner},
       {"blob:ulmora://localhost/1234-5678", false, false, Navigation::allow},
       {"blob:https://evil.example/1234", false, false, Navigation::refuse},
       // The program's own origin written in capitals is still its own, as URLs define
@@ -163,6 +171,17 @@ TEST(Navigation, AnAnswerWhoseFrameIsSaidNowGoesHomeOnlyInTheView) {
       {"blob:ulmora://localhost/1234-5678", false, Navigation::allow},
   };
   for (const auto& c : cases) EXPECT_EQ(decide_answer(c.uri, c.view), c.verdict) << c.uri << " view=" << c.view;
+}
+
+TEST(Navigation, AStepThroughTheHistoryLoadsNoDocumentOfTheView) {
+  EXPECT_FALSE(allow_traversal(Frame::view));
+  EXPECT_FALSE(allow_traversal(Frame::unknown));
+  EXPECT_TRUE(allow_traversal(Frame::inner));
+}
+
+TEST(HistoryStep, TheButtonReachesThePageAsItsOwnRelease) {
+  EXPECT_EQ(history_step_script(true), "window.dispatchEvent(new MouseEvent('mouseup',{button:3,cancelable:true}))");
+  EXPECT_EQ(history_step_script(false), "window.dispatchEvent(new MouseEvent('mouseup',{button:4,cancelable:true}))");
 }
 
 TEST(Navigation, HomeAddressWritesTheProgramsOriginAsItsOwn) {

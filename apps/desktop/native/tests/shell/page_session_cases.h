@@ -21,6 +21,7 @@ using shell::MenuItem;
 using shell::PageSession;
 using shell::PageView;
 using shell::ProcessExit;
+using shell::Routed;
 
 // A window that records what its page session asked of it, in order. Work
 // for the window's thread runs at once: the stories run on one thread.
@@ -243,6 +244,43 @@ inline std::vector<SessionCase> session_cases() {
          r.answer(app + "/repairs/new", false);
        },
        {"stays", "not shown", "go " + app + "/repairs/new", "not shown", "shown"}},
+      {"navigation: the view sent to an empty document is stopped; a frame inside the page may load one",
+       [](SessionRig& r) {
+         r.navigate("about:blank", false, false);
+         r.navigate("about:srcdoc", false, false);
+         r.navigate("about:srcdoc", false, false, shell::Frame::inner);
+         r.navigate("about:blank", false, false, shell::Frame::unknown);
+       },
+       {"stopped", "stopped", "stays", "stays"}},
+      {"commit: a document of the program's own origin is the page's next load",
+       [app](SessionRig& r) {
+         r.call(1, "echo", {{"value", 1}});
+         r.session.document_committed(app + "/index.html", app + "/index.html");
+         r.call(2, "echo", {{"value", 2}});
+       },
+       {R"(post 1 {"ok":1})", R"(post 2 {"ok":2})"},
+       "x-"},
+      {"commit: the view that left for an empty document is sent home, and the bridge answers nothing there",
+       [app](SessionRig& r) {
+         r.session.document_committed("about:blank", app + "/index.html");
+         r.session.numbered_message(
+             std::to_string(1) + " " + Json::array({r.session.invoke_key(), "echo", {{"value", 1}}}).dump(),
+             shell::origin_of("about:blank"), [&r](const std::string& text) { r.view.did.push_back("post " + text); });
+         Routed routed = r.session.message(Json::array({r.session.invoke_key(), "echo", {{"value", 2}}}).dump(),
+                                           shell::origin_of("about:srcdoc"),
+                                           [&r](bool, Json) { r.view.did.push_back("answered"); });
+         r.view.did.push_back(routed.dropped ? "dropped" : "routed");
+       },
+       {"log the view left the program's origin for about:blank; it goes back to " + app + "/index.html",
+        "go " + app + "/index.html", "log dropped a bridge message from outside the program's origin (null)",
+        "log dropped a bridge message from outside the program's origin (null)", "dropped"}},
+      {"history: the mouse's back and forward buttons reach the page as its own releases of them",
+       [](SessionRig& r) {
+         r.session.history_button(shell::HistoryStep::back);
+         r.session.history_button(shell::HistoryStep::forward);
+       },
+       {"script window.dispatchEvent(new MouseEvent('mouseup',{button:3,cancelable:true}))",
+        "script window.dispatchEvent(new MouseEvent('mouseup',{button:4,cancelable:true}))"}},
       {"navigation: a followed link to the outside goes to the opener",
        [](SessionRig& r) { r.navigate("https://takip.ulmora.app/AB12", false, true); },
        {"open https://takip.ulmora.app/AB12", "stopped"},

@@ -372,6 +372,9 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
        {"https://example.com/takip/ABC"}},
       {"navigation: a dropped file is refused", L"file:///C:/Users/clerk/fatura.pdf", TRUE, false, true, {}},
       {"navigation: a blank frame stays", L"about:blank", FALSE, true, false, {}},
+      {"navigation: a srcdoc frame (a printed receipt) stays", L"about:srcdoc", FALSE, true, false, {}},
+      {"navigation: the view's own document is never replaced by an empty one", L"about:blank", FALSE, false, true, {}},
+      {"navigation: nor by a srcdoc one", L"about:srcdoc", TRUE, false, true, {}},
       {"navigation: a frame leaving the program is cancelled", L"https://example.com/", FALSE, true, true, {}},
       // WebView2 keeps a followed link's gesture through its redirects;
       // WebKit counts only the click itself.
@@ -431,6 +434,53 @@ void scenario(WindowShell& shell, fake::Environment& environment, Files& files, 
     check("new window: a script's without the user's gesture opens nothing: " + win::narrow(uri),
           args->handled && recorded.opened.empty(),
           "handled " + std::to_string(args->handled) + ", opened " + Json(recorded.opened).dump());
+  }
+
+  // --- the page's own history: the mouse's and the keyboard's back and forward ---
+  struct Step {
+    const char* name;
+    UINT message;
+    WPARAM wparam;
+    LPARAM lparam;
+    const char* button;  // the release the page is handed
+  };
+  const Step steps[] = {
+      {"history: the mouse's back button goes to the page's own history", WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON1), 0,
+       "button:3"},
+      {"history: the mouse's forward button goes to the page's own history", WM_XBUTTONUP, MAKEWPARAM(0, XBUTTON2), 0,
+       "button:4"},
+      {"history: the browser's back command goes to the page's own history", WM_APPCOMMAND, 0,
+       MAKELPARAM(0, FAPPCOMMAND_MOUSE | APPCOMMAND_BROWSER_BACKWARD), "button:3"},
+      {"history: the browser's forward command goes to the page's own history", WM_APPCOMMAND, 0,
+       MAKELPARAM(0, FAPPCOMMAND_KEY | APPCOMMAND_BROWSER_FORWARD), "button:4"},
+  };
+  for (const auto& step : steps) {
+    view.executed.clear();
+    const std::size_t navigations = view.navigations.size();
+    const int reloads = view.reloads;
+    const LRESULT handled = SendMessageW(window, step.message, step.wparam, step.lparam);
+    const bool handed = view.executed.size() == 1 &&
+                        win::narrow(view.executed[0]) == "window.dispatchEvent(new MouseEvent('mouseup',{" +
+                                                             std::string(step.button) + ",cancelable:true}))";
+    check(step.name, handled == TRUE && handed && view.navigations.size() == navigations && view.reloads == reloads,
+          "handled " + std::to_string(handled) + ", executed " + show(view.executed));
+  }
+  view.executed.clear();
+  SendMessageW(window, WM_APPCOMMAND, 0, MAKELPARAM(0, APPCOMMAND_VOLUME_UP));
+  check("history: another command is left to the system", view.executed.empty(), "executed " + show(view.executed));
+
+  // --- the bridge answers the program's own page alone ---
+  {
+    view.posted.clear();
+    const std::wstring kept = view.source;
+    for (const wchar_t* empty : {L"about:blank", L"about:srcdoc"}) {
+      view.source = empty;
+      view.message(call_text(11, key, "echo", {{"value", "boş"}}));
+    }
+    view.source = kept;
+    pump_pending();
+    check("bridge: a document outside the program's origin gets no answer", view.posted.empty(),
+          "posted " + show(view.posted));
   }
 
   // --- the right-click menu: what the page session allows, by WebView2's names ---

@@ -38,10 +38,20 @@
 //     moment without an entry naming a whole installation, and a move cut
 //     off half-way leaves no unlisted copy after the next install; what a
 //     killed run left (its mark) goes; exit code 2 is logged too; a quiet uninstall
-//     leaves nothing in the temporary folder.
+//     leaves nothing in the temporary folder. An uninstall of a move cut off
+//     with the entry's values naming both folders removes both. The folder
+//     as deployment tools write it (bare, the token quoted, the value quoted)
+//     is installed into; a name Windows cannot make, an empty /D=, a device's
+//     name or a share's root is refused (3) with the folder as written and
+//     why. One run at a time: a run that finds another's lock gives up (6)
+//     with nothing changed, one abandoned by a killed run is taken, and two
+//     runs at once (two installs, an install and an uninstall, two
+//     uninstalls) leave one whole listed installation or none, each exit code
+//     true to what its run did. The version block is Turkish.
 
 #include <windows.h>
 
+#include <sddl.h>
 #include <shlobj.h>
 #include <shobjidl.h>
 #include <tlhelp32.h>
@@ -89,6 +99,10 @@ const std::wstring kStillRunning = L"Ulmora hâlâ çalıştığı için hiçbir
 const std::wstring kGaveUp = L"Yapılamadı";
 const std::wstring kCompleted[] = {L"Tamamlandı", L"Completed"};
 const wchar_t* kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ulmora";
+const std::wstring kLockWait = L"başka bir Ulmora kurulumu ya da kaldırması sürüyor; bitmesi bekleniyor";
+const std::wstring kLockGaveUp = L"saniyede bitmedi; hiçbir şey değiştirilmedi";
+// The installer's version, from its file's name (Ulmora_<version>_x64-setup.exe).
+std::wstring g_version;
 
 std::string show(const std::vector<std::string>& v) {
   std::string out;
@@ -528,6 +542,9 @@ HWND asked_at_once(const std::string& name, bool started) {
     check(name + ": shows its first page", false, seen);
     return nullptr;
   }
+  // The line under the pages names the program, not the tool that made it.
+  check(name + ": its pages name Ulmora " + win::narrow(g_version) + ", not the tool that made them",
+        has(page.texts, L"Ulmora " + g_version) && !has(page.texts, L"Nullsoft"), win::narrow(page.texts));
   press(page.window, IDOK);
   Shown question;
   bool asked =
@@ -762,6 +779,9 @@ void same_folder(const fs::path& setup);
 void unusable_and_failed(const fs::path& setup);
 void cut_off(const fs::path& setup);
 void command_characters(const fs::path& setup);
+void command_line_folders(const fs::path& setup);
+void one_run_at_a_time(const fs::path& setup);
+void version_block(const fs::path& setup);
 void clear_installation();
 
 // What the temporary folder holds, but the installer's log.
@@ -905,6 +925,9 @@ void quiet(const fs::path& setup) {
   same_folder(setup);
   unusable_and_failed(setup);
   cut_off(setup);
+  command_line_folders(setup);
+  one_run_at_a_time(setup);
+  version_block(setup);
 }
 
 long install(const fs::path& setup, const std::wstring& args) {
@@ -947,8 +970,11 @@ fs::path setup_log_path() {
 void clear_installation() {
   std::error_code ec;
   fs::remove(setup_log_path(), ec);
+  // Only a folder inside the prefix's own drive: an installer that took a
+  // folder it was never given (the current folder, on the host's drive) must
+  // not have the check remove it.
   const std::wstring location = install_location();
-  if (!location.empty()) fs::remove_all(location, ec);
+  if (location.size() > 3 && _wcsnicmp(location.c_str(), L"C:\\", 3) == 0) fs::remove_all(location, ec);
   fs::remove_all(install_dir(), ec);
   RegDeleteTreeW(HKEY_CURRENT_USER, kUninstallKey);
   fs::remove(shortcut_path(), ec);
@@ -1102,7 +1128,10 @@ void unusable_and_failed(const fs::path& setup) {
     long code = install(setup, L"");
     check(name + ": ends with exit code 4 and lists nothing", code == 4 && install_location().empty(),
           exit_text(code) + ", entry " + win::narrow(install_location()));
-    check(name + ": says so in its log", has(setup_log(), L"yazılamadı"), "not in the log");
+    check(name + ": says so in its log, naming the file, why, and that nothing was installed",
+          has(setup_log(), (dir / L"WebView2Loader.dll").wstring() +
+                               L" yazılamadı (onun yerinde aynı adda bir klasör var). Hiçbir şey kurulmadı."),
+          "the log says " + win::narrow(setup_log()));
   }
 
   // The listed folder on a share that does not answer: it may be this one
@@ -1165,6 +1194,12 @@ void cut_off(const fs::path& setup) {
           held != INVALID_HANDLE_VALUE && first == 0 && code == 4 && changed.empty() && missing.empty(),
           exit_text(code) + (changed.empty() ? "" : ", changed " + changed) +
               (missing.empty() ? "" : ", missing " + missing));
+    const std::wstring log = setup_log();
+    check(
+        name + ": the log names the file, why, and that the previous installation was kept",
+        has(log, (dir / L"WebView2Loader.dll").wstring() + L" yazılamadı (dosya başka bir programca açık tutuluyor") &&
+            has(log, L"Önceki kurulum olduğu gibi korundu."),
+        "the log says " + win::narrow(log));
     check(name + ": the listed installation's program still starts", program_up(), "it did not start");
     end_processes(L"ulmora.exe");
     long again = install(setup, L"");
@@ -1208,6 +1243,43 @@ void cut_off(const fs::path& setup) {
   }
   fs::remove_all(moved_root, ec);
 
+  // The same cut off while the entry's values named both folders, some the
+  // one, some the other: the uninstall the entry names removes both copies,
+  // the entry and the shortcut.
+  for (bool location_moved : {true, false}) {
+    const std::string name = std::string("the uninstall of a move cut off while the entry named the new folder ") +
+                             (location_moved ? "as its location only" : "in its uninstall strings only");
+    clear_installation();
+    fs::remove_all(moved_root, ec);
+    long first = install(setup, L"");
+    fs::create_directories(moved, ec);
+    for (const wchar_t* file : {L"ulmora.exe", L"WebView2Loader.dll", L"uninstall.exe"}) {
+      fs::copy_file(dir / file, moved / file, ec);
+    }
+    auto set = [](const wchar_t* value, const std::wstring& text) {
+      RegSetKeyValueW(HKEY_CURRENT_USER, kUninstallKey, value, REG_SZ, text.c_str(),
+                      static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    };
+    set(L"Moving", L"0|" + dir.wstring() + L"|1|" + moved.wstring());
+    if (location_moved) {
+      set(L"InstallLocation", moved.wstring());
+    } else {
+      set(L"UninstallString", L"\"" + (moved / L"uninstall.exe").wstring() + L"\"");
+      set(L"QuietUninstallString", L"\"" + (moved / L"uninstall.exe").wstring() + L"\" /S _?=" + moved.wstring());
+    }
+    const std::vector<fs::path> temp_before = temp_entries();
+    long code = run_command(entry_value(L"QuietUninstallString"), patience());
+    bool both_gone = gone(dir) && gone(moved_root);
+    temp_left_since(temp_before);
+    bool entry_left = !install_location().empty(), shortcut_left = fs::exists(shortcut_path());
+    check(name + ": removes both copies, the entry and the shortcut (exit code 0)",
+          first == 0 && code == 0 && both_gone && !entry_left && !shortcut_left,
+          exit_text(code) + (fs::exists(dir) ? ", left " + listing(dir) : "") +
+              (fs::exists(moved_root) ? ", " + moved_root.string() + " stays" : "") +
+              (entry_left ? ", the entry stays" : "") + (shortcut_left ? ", the shortcut stays" : ""));
+  }
+  fs::remove_all(moved_root, ec);
+
   // A run cut off while its mark was in the folder, or before the files it
   // wrote were moved in: the next install removes the mark, and the
   // uninstall removes the folder whatever of that was left.
@@ -1230,6 +1302,302 @@ void cut_off(const fs::path& setup) {
   clear_installation();
 }
 
+// The folder as deployment tools write it on the command line, and folders
+// written so that Windows cannot make them: installed into as written, or
+// refused with exit code 3, nothing made, and a log line that names the
+// folder as it was written and why.
+void command_line_folders(const fs::path& setup) {
+  const fs::path dir = install_dir();
+  const fs::path root = L"C:\\ulmora apps";
+  const std::wstring folder = (root / L"Ulmora").wstring();
+  std::error_code ec;
+  struct Taken {
+    const char* name;
+    std::wstring args;
+  };
+  const Taken taken[] = {
+      {"bare", L"/D=" + folder},
+      {"with the whole token quoted", L"\"/D=" + folder + L"\""},
+      {"with the whole token quoted, another option after it", L"\"/D=" + folder + L"\" /P"},
+      {"with its value quoted", L"/D=\"" + folder + L"\""},
+  };
+  for (const auto& row : taken) {
+    const std::string name = std::string("a quiet install into a folder with a blank written ") + row.name;
+    clear_installation();
+    fs::remove_all(root, ec);
+    long code = install(setup, row.args);
+    std::string missing = missing_installation(root / L"Ulmora");
+    check(name + ": installs there and ends with exit code 0", code == 0 && missing.empty() && !fs::exists(dir),
+          exit_text(code) + (missing.empty() ? "" : ", missing " + missing) +
+              (fs::exists(dir) ? ", installed into the default folder" : ""));
+  }
+  clear_installation();
+  fs::remove_all(root, ec);
+
+  const fs::path made = L"C:\\ulmora-x";
+  const fs::path file = L"C:\\ulmora-file";
+  std::ofstream(file).put('x');
+  struct Refused {
+    const char* name;
+    std::wstring args;
+    std::wstring said;  // what the log says, the folder as written first
+  };
+  const std::wstring bad = L"adında Windows'un klasör adlarında kabul etmediği bir karakter var: ";
+  const std::wstring x = made.wstring();
+  const Refused refused[] = {
+      {"with |", L"/D=" + x + L"\\a|b\\Ulmora", x + L"\\a|b\\Ulmora (" + bad + L"|)"},
+      {"with *", L"/D=" + x + L"\\a*b\\Ulmora", x + L"\\a*b\\Ulmora (" + bad + L"*)"},
+      {"with ?", L"/D=" + x + L"\\a?b\\Ulmora", x + L"\\a?b\\Ulmora (" + bad + L"?)"},
+      {"with <", L"/D=" + x + L"\\a<b\\Ulmora", x + L"\\a<b\\Ulmora (" + bad + L"<)"},
+      {"with >", L"/D=" + x + L"\\a>b\\Ulmora", x + L"\\a>b\\Ulmora (" + bad + L">)"},
+      {"with \" inside", L"/D=" + x + L"\\a\"b\\Ulmora", x + L"\\a\"b\\Ulmora (" + bad + L"\")"},
+      {"with a tab", L"/D=" + x + L"\\a\tb\\Ulmora", x + L"\\a\tb\\Ulmora (" + bad + L"sekme)"},
+      {"with a colon past the drive's", L"/D=" + x + L"\\a:b\\Ulmora", x + L"\\a:b\\Ulmora (" + bad + L":)"},
+      {"with a quote that is not closed", L"\"/D=" + x + L"\\Ulmora",
+       x + L"\\Ulmora (açılan tırnak işareti kapanmıyor)"},
+      {"twice", L"\"/D=" + x + L"\\a\" /D=" + x + L"\\b", L"ikinci bir /D= daha var"},
+      {"as a device's name", L"/D=NUL", L"NUL (Windows'ta bir aygıtın adı"},
+      {"as a share's root", L"/D=\\\\127.0.0.1\\ulmora-share",
+       L"\\\\127.0.0.1\\ulmora-share (bir ağ paylaşımının kök klasörü"},
+      {"empty", L"/D=", L"/D= bir klasör vermiyor"},
+      {"empty, quoted", L"\"/D=\"", L"/D= bir klasör vermiyor"},
+      {"empty, its value quoted", L"/D=\"\"", L"/D= bir klasör vermiyor"},
+      {"with its value quoted, a file", L"/D=\"" + file.wstring() + L"\"",
+       file.wstring() + L" (bu adda bir dosya var)"},
+  };
+  for (const auto& row : refused) {
+    const std::string name = std::string("a quiet install into a folder written ") + row.name;
+    clear_installation();
+    fs::remove_all(made, ec);
+    long code = install(setup, row.args);
+    bool nothing = !fs::exists(dir) && install_location().empty() && !fs::exists(made);
+    check(name + ": is refused with exit code 3, nothing made", code == 3 && nothing,
+          exit_text(code) + (nothing ? "" : ", installed into " + win::narrow(install_location())) +
+              (fs::exists(made) ? ", " + made.string() + " was made" : ""));
+    std::wstring log = setup_log();
+    check(name + ": the log names the folder as written and why", has(log, row.said),
+          "the log says " + win::narrow(log));
+  }
+  fs::remove(file, ec);
+  fs::remove_all(made, ec);
+  clear_installation();
+}
+
+// The name of the lock that keeps the user's runs apart.
+std::wstring lock_name() {
+  std::wstring name;
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return name;
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<char> user(size);
+  LPWSTR sid = nullptr;
+  if (size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
+      ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid)) {
+    name = L"Global\\Ulmora-setup-" + std::wstring(sid);
+    LocalFree(sid);
+  }
+  CloseHandle(token);
+  return name;
+}
+
+HANDLE start_command(const std::wstring& command) {
+  std::wstring line = command;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+    return nullptr;
+  }
+  CloseHandle(info.hThread);
+  return info.hProcess;
+}
+
+long wait_for(HANDLE process) {
+  if (process == nullptr) return -1;
+  long code = exit_code_of(process, patience());
+  CloseHandle(process);
+  return code;
+}
+
+// The program of the installation at `dir` starts (it writes its record).
+bool program_starts(const fs::path& dir) {
+  std::error_code ec;
+  end_processes(L"ulmora.exe");
+  fs::remove(record_path(), ec);
+  HANDLE process = start(dir / L"ulmora.exe");
+  if (process == nullptr) return false;
+  CloseHandle(process);
+  bool up = wait_until([] { return fs::exists(record_path()); }, patience());
+  end_processes(L"ulmora.exe");
+  return up;
+}
+
+std::size_t count_of(const std::wstring& text, const std::wstring& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+void one_run_at_a_time(const fs::path& setup) {
+  const fs::path dir = install_dir();
+  const fs::path busy = L"C:\\ulmora-busy\\Ulmora";
+  const std::wstring quiet_install = L"\"" + setup.wstring() + L"\" /S";
+  std::error_code ec;
+  const std::wstring name_of_lock = lock_name();
+  check("the lock's name is the user's", !name_of_lock.empty(), "no security identifier");
+
+  // Another run holds the lock: an install and an uninstall each wait (a
+  // few seconds, as the suite shortens the wait), say so, and give up with
+  // nothing changed.
+  SetEnvironmentVariableW(L"ULMORA_SETUP_LOCK_WAIT", L"3");
+  {
+    const std::string name = "an install and an uninstall while another run holds the lock";
+    clear_installation();
+    fs::remove_all(busy.parent_path(), ec);
+    long first = install(setup, L"");
+    HANDLE lock = CreateMutexW(nullptr, TRUE, name_of_lock.c_str());
+    long code = install(setup, L"/D=" + busy.wstring());
+    long removed = run_command(entry_value(L"QuietUninstallString"), patience());
+    const std::wstring log = setup_log();
+    if (lock != nullptr) {
+      ReleaseMutex(lock);
+      CloseHandle(lock);
+    }
+    std::string missing = missing_installation(dir);
+    check(name + ": both give up with exit code 6, nothing changed",
+          lock != nullptr && first == 0 && code == 6 && removed == 6 && missing.empty() &&
+              !fs::exists(busy.parent_path()),
+          "exit codes " + std::to_string(code) + ", " + std::to_string(removed) +
+              (missing.empty() ? "" : ", missing " + missing) +
+              (fs::exists(busy.parent_path()) ? ", the other folder was made" : ""));
+    check(name + ": each says in the log that it waited and gave up",
+          count_of(log, kLockWait) == 2 && count_of(log, kLockGaveUp) == 2, "the log says " + win::narrow(log));
+  }
+  // A run killed while it held the lock leaves it abandoned: the next run
+  // takes it at once.
+  {
+    const std::string name = "an install after a run killed while it held the lock";
+    HANDLE lock = nullptr;
+    std::thread([&] { lock = CreateMutexW(nullptr, TRUE, name_of_lock.c_str()); }).join();
+    long code = install(setup, L"/D=" + busy.wstring());
+    if (lock != nullptr) CloseHandle(lock);
+    std::string missing = missing_installation(busy);
+    check(name + ": takes the lock and installs (exit code 0)", lock != nullptr && code == 0 && missing.empty(),
+          exit_text(code) + (missing.empty() ? "" : ", missing " + missing));
+  }
+  SetEnvironmentVariableW(L"ULMORA_SETUP_LOCK_WAIT", nullptr);
+  clear_installation();
+  fs::remove_all(busy.parent_path(), ec);
+
+  // Two runs started together, a few rounds each, since which one comes
+  // first differs from round to round.
+  const fs::path one = L"C:\\ulmora-one\\Ulmora", two = L"C:\\ulmora-two\\Ulmora";
+  for (int round = 1; round <= 3; ++round) {
+    const std::string nth = " (round " + std::to_string(round) + ")";
+    {
+      const std::string name = "two installs into two folders at once" + nth;
+      clear_installation();
+      fs::remove_all(one.parent_path(), ec);
+      fs::remove_all(two.parent_path(), ec);
+      long first = install(setup, L"");
+      HANDLE a = start_command(quiet_install + L" /D=" + one.wstring());
+      HANDLE b = start_command(quiet_install + L" /D=" + two.wstring());
+      long code_a = wait_for(a), code_b = wait_for(b);
+      const std::wstring listed = install_location();
+      const bool known = same_path(listed, one) || same_path(listed, two);
+      const fs::path other = same_path(listed, one) ? two : one;
+      std::string missing =
+          known ? missing_installation(listed) : "an entry naming either (it names " + win::narrow(listed) + ")";
+      std::string copies;
+      if (fs::exists(dir)) copies += dir.string() + " ";
+      if (fs::exists(other.parent_path())) copies += other.parent_path().string() + " ";
+      bool starts = missing.empty() && program_starts(listed);
+      check(name + ": both end with exit code 0, one whole listed installation that starts, no other copy",
+            first == 0 && code_a == 0 && code_b == 0 && missing.empty() && copies.empty() && starts,
+            "exit codes " + std::to_string(code_a) + ", " + std::to_string(code_b) +
+                (missing.empty() ? "" : ", missing " + missing) + (copies.empty() ? "" : ", left " + copies) +
+                (starts ? "" : ", the program does not start"));
+    }
+    {
+      const std::string name = "an install and an uninstall at once" + nth;
+      clear_installation();
+      long first = install(setup, L"");
+      const std::vector<fs::path> temp_before = temp_entries();
+      HANDLE u = start_command(entry_value(L"QuietUninstallString"));
+      HANDLE i = start_command(quiet_install);
+      long removed = wait_for(u), installed = wait_for(i);
+      // What the uninstaller's copy does once its run has ended is done.
+      std::string left = temp_left_since(temp_before);
+      std::string outcome;
+      bool ok = first == 0 && removed == 0 && left.empty();
+      if (!install_location().empty()) {
+        // The uninstall came first.
+        std::string missing = missing_installation(dir);
+        ok = ok && installed == 0 && missing.empty() && program_starts(dir);
+        outcome = "installed" + (missing.empty() ? "" : ", missing " + missing);
+      } else {
+        // The install came first, or could not replace the running
+        // uninstaller (4); either way nothing stays.
+        ok = ok && (installed == 0 || installed == 4) && gone(dir) && !fs::exists(shortcut_path());
+        outcome = "uninstalled" + (fs::exists(dir) ? ", the folder stays with " + listing(dir) : "") +
+                  (fs::exists(shortcut_path()) ? ", the shortcut stays" : "");
+      }
+      check(name + ": one whole listed installation or none, each exit code true to its run", ok,
+            outcome + "; exit codes: uninstall " + std::to_string(removed) + ", install " + std::to_string(installed) +
+                (left.empty() ? "" : "; left " + left));
+    }
+    {
+      const std::string name = "two uninstalls at once" + nth;
+      clear_installation();
+      long first = install(setup, L"");
+      const std::wstring quiet_uninstall = entry_value(L"QuietUninstallString");
+      const std::vector<fs::path> temp_before = temp_entries();
+      HANDLE a = start_command(quiet_uninstall);
+      HANDLE b = start_command(quiet_uninstall);
+      long code_a = wait_for(a), code_b = wait_for(b);
+      std::string left = temp_left_since(temp_before);
+      bool removed = install_location().empty() && !fs::exists(shortcut_path()) && gone(dir);
+      check(name + ": both end with exit code 0, nothing stays",
+            first == 0 && code_a == 0 && code_b == 0 && removed && left.empty(),
+            "exit codes " + std::to_string(code_a) + ", " + std::to_string(code_b) +
+                (removed ? "" : ", left " + listing(dir) + " entry " + win::narrow(install_location())) +
+                (left.empty() ? "" : "; left " + left));
+    }
+  }
+  fs::remove_all(one.parent_path(), ec);
+  fs::remove_all(two.parent_path(), ec);
+  clear_installation();
+}
+
+// The installer's version block speaks Turkish.
+void version_block(const fs::path& setup) {
+  DWORD handle = 0;
+  DWORD size = GetFileVersionInfoSizeW(setup.c_str(), &handle);
+  std::vector<char> data(size);
+  struct Translation {
+    WORD language, codepage;
+  }* translation = nullptr;
+  UINT length = 0;
+  std::wstring copyright;
+  bool read =
+      size > 0 && GetFileVersionInfoW(setup.c_str(), 0, size, data.data()) &&
+      VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &length) &&
+      length >= sizeof *translation;
+  if (read) {
+    wchar_t key[64];
+    swprintf(key, 64, L"\\StringFileInfo\\%04x%04x\\LegalCopyright", translation->language, translation->codepage);
+    wchar_t* value = nullptr;
+    if (VerQueryValueW(data.data(), key, reinterpret_cast<void**>(&value), &length) && value != nullptr) {
+      copyright = value;
+    }
+  }
+  check("the installer's version block is Turkish",
+        read && translation->language == 0x041F && copyright == L"Telif hakkı (c) 2026 Ulmora. Tüm hakları saklıdır.",
+        read ? "language " + std::to_string(translation->language) + ", copyright " + win::narrow(copyright)
+             : "no version block");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1240,6 +1608,10 @@ int main(int argc, char** argv) {
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const std::string mode = argv[1];
   const fs::path setup = fs::path(win::widen(argv[2]));
+  const std::wstring file = setup.filename().wstring();
+  const std::size_t from = file.find(L'_'), to = file.rfind(L"_x64-setup");
+  if (from != std::wstring::npos && to != std::wstring::npos && to > from)
+    g_version = file.substr(from + 1, to - from - 1);
   if (mode == "handover") {
     handover(setup);
   } else if (mode == "quiet") {

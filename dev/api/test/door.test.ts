@@ -1,0 +1,361 @@
+import { serve, type ServerType } from '@hono/node-server';
+import { spawn, type ChildProcess } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { request, type OutgoingHttpHeaders, type Server } from 'node:http';
+import { createServer, type AddressInfo } from 'node:net';
+import { join } from 'node:path';
+import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import type { StandIn } from '../src/app.ts';
+import { BODY_LIMIT } from '../src/http/middleware.ts';
+import { DEMO_PUBLISHABLE_KEY } from '../src/options.ts';
+import { DEMO_ACCOUNTS, MERKEZ, SHOP, signIn, standIn, VERSION } from './helpers.ts';
+
+/**
+ * What a write must pass before its body is read: a request that no route
+ * takes, or whose caller is refused whatever he sends, is answered without its
+ * body; a body larger than the API takes is refused as it arrives.
+ */
+
+const shop = (path: string) => `/v1/shops/${SHOP}${path}`;
+const MiB = 1024 * 1024;
+
+let server: ServerType | null = null;
+afterEach(async () => {
+  (server as Server | null)?.closeAllConnections();
+  await new Promise<void>((resolve) => (server ? server.close(() => resolve()) : resolve()));
+  server = null;
+});
+
+async function listen(s: StandIn): Promise<string> {
+  server = serve({ fetch: s.app.fetch, port: 0, hostname: '127.0.0.1' });
+  await new Promise<void>((resolve) => (server as Server).once('listening', resolve));
+  return `http://127.0.0.1:${((server as Server).address() as AddressInfo).port}`;
+}
+
+interface Upload {
+  headers?: OutgoingHttpHeaders;
+  /** The length the head declares; none sends the body in chunks. */
+  declared?: number;
+  /** How many bytes to send before ending the body, or before waiting without ending it. */
+  bytes: number;
+  /** Whether the body ends after `bytes`; a body that never ends can only be answered without being read. */
+  end: boolean;
+  /** The bytes themselves, for a body that is read (spaces otherwise). */
+  body?: Buffer;
+}
+
+interface Answered {
+  status: number;
+  body: any;
+  /** Whether the answer came before the client ended its body. */
+  early: boolean;
+}
+
+/** Sends a body piece by piece, as fast as the server takes it, and stops sending once the answer arrives. */
+function upload(url: string, method: string, options: Upload): Promise<Answered> {
+  const headers: OutgoingHttpHeaders = { ...options.headers };
+  if (options.declared !== undefined) headers['content-length'] = options.declared;
+  const piece = Buffer.alloc(64 * 1024, 0x20);
+  return new Promise((resolve, reject) => {
+    let answered = false;
+    let ended = false;
+    const sending = request(url, { method, headers });
+    sending.on('response', (response) => {
+      answered = true;
+      const early = !ended;
+      let text = '';
+      response.setEncoding('utf8');
+      response.on('data', (chunk: string) => (text += chunk));
+      response.on('end', () => {
+        resolve({ status: response.statusCode!, body: text ? JSON.parse(text) : null, early });
+        sending.destroy();
+      });
+    });
+    // The server may close the connection on the rest of a refused body.
+    sending.on('error', (error) => {
+      if (!answered) reject(error);
+    });
+    let sent = 0;
+    const more = () => {
+      while (!answered && sent < options.bytes) {
+        const chunk = options.body ?? piece.subarray(0, Math.min(piece.length, options.bytes - sent));
+        sent += chunk.length;
+        if (!sending.write(chunk)) return void sending.once('drain', more);
+      }
+      if (!answered && options.end) {
+        ended = true;
+        sending.end();
+      }
+    };
+    sending.flushHeaders();
+    more();
+  });
+}
+
+describe('the door of a write', () => {
+  it.each([
+    {
+      name: 'a declared length over the limit, on a route, signed in',
+      path: shop('/contacts'),
+      signedIn: true,
+      upload: { declared: BODY_LIMIT + 1, bytes: 1024, end: false },
+      status: 413,
+      code: 'validation_failed',
+    },
+    {
+      name: 'a chunked body that passes the limit',
+      path: shop('/contacts'),
+      signedIn: true,
+      upload: { bytes: 8 * MiB, end: true },
+      status: 413,
+      code: 'validation_failed',
+    },
+    {
+      name: 'a path that is no route, with a huge body that never ends',
+      path: '/v1/nothing-here',
+      signedIn: true,
+      upload: { declared: 100 * MiB, bytes: 1024, end: false },
+      status: 404,
+      code: 'not_found',
+    },
+    {
+      name: 'a method the route does not take',
+      path: shop('/summary'),
+      signedIn: true,
+      upload: { declared: 100 * MiB, bytes: 1024, end: false },
+      status: 404,
+      code: 'not_found',
+    },
+    {
+      name: 'no token, with a huge body that never ends',
+      path: shop('/contacts'),
+      signedIn: false,
+      upload: { declared: 100 * MiB, bytes: 1024, end: false },
+      status: 401,
+      code: 'unauthorized',
+    },
+    {
+      name: 'no token, a chunked body that never ends',
+      path: shop('/contacts'),
+      signedIn: false,
+      upload: { bytes: 4 * MiB, end: false },
+      status: 401,
+      code: 'unauthorized',
+    },
+    {
+      name: 'an outdated program, before its sign-in is looked at',
+      path: shop('/contacts'),
+      signedIn: false,
+      version: '0.0.1',
+      upload: { declared: 100 * MiB, bytes: 1024, end: false },
+      status: 426,
+      code: 'app_outdated',
+    },
+  ])('refuses $name at once', async ({ path, signedIn, upload: sent, status, code, ...rest }) => {
+    const s = standIn();
+    const token = signedIn ? (await signIn(s, 'owner')).access_token : null;
+    const base = await listen(s);
+    const contacts = s.store.state.contacts.length;
+    const headers: OutgoingHttpHeaders = {
+      'content-type': 'application/json',
+      'x-desktop-version': 'version' in rest ? rest.version : VERSION,
+      ...(token ? { authorization: `Bearer ${token}` } : {}),
+    };
+    const answer = await upload(`${base}${path}`, 'POST', { ...sent, headers });
+    expect(answer.status).toBe(status);
+    expect(answer.body.error.code).toBe(code);
+    expect(answer.early).toBe(true);
+    expect(s.store.state.contacts.length).toBe(contacts);
+  });
+
+  it('refuses a sign-in service call without the key, or with too large a body, in the service’s own words', async () => {
+    const s = standIn();
+    const base = await listen(s);
+    const url = `${base}/auth/v1/token?grant_type=password`;
+    const noKey = await upload(url, 'POST', { declared: 100 * MiB, bytes: 1024, end: false });
+    expect(noKey.status).toBe(401);
+    expect(noKey.body.message).toBe('No API key found in request');
+    const large = await upload(url, 'POST', {
+      headers: { apikey: DEMO_PUBLISHABLE_KEY, 'content-type': 'application/json' },
+      bytes: 4 * MiB,
+      end: true,
+    });
+    expect(large.status).toBe(413);
+    expect(large.body.error_code).toBe('request_too_large');
+  });
+
+  /** A new contact's body padded with blanks to `size` bytes. */
+  const padded = (size: number) => {
+    const json = Buffer.from(JSON.stringify({ name: 'Uzun Gövdeli Kişi' }));
+    return Buffer.concat([json, Buffer.alloc(size - json.length, 0x20)]);
+  };
+
+  it.each([
+    ['in process', false],
+    ['over a connection', true],
+  ])('takes a body of exactly the limit and refuses one byte more, %s', async (_, overNetwork) => {
+    const s = standIn();
+    const { access_token } = await signIn(s, 'owner');
+    const headers = {
+      authorization: `Bearer ${access_token}`,
+      'content-type': 'application/json',
+      'x-desktop-version': VERSION,
+    };
+    const send = async (body: Buffer) => {
+      if (!overNetwork) {
+        const response = await s.app.request(shop('/contacts'), { method: 'POST', headers, body });
+        return { status: response.status, body: (await response.json()) as any };
+      }
+      // Chunked, so that only the bytes tell the length.
+      const base = server ? `http://127.0.0.1:${((server as Server).address() as AddressInfo).port}` : await listen(s);
+      return upload(`${base}${shop('/contacts')}`, 'POST', { headers, bytes: body.length, end: true, body });
+    };
+    const taken = await send(padded(BODY_LIMIT));
+    expect(taken.status).toBe(200);
+    expect(taken.body.contact.name).toBe('Uzun Gövdeli Kişi');
+    const refused = await send(padded(BODY_LIMIT + 1));
+    expect(refused.status).toBe(413);
+    expect(refused.body.error.code).toBe('validation_failed');
+    expect(s.store.state.contacts.filter((c) => c.name === 'Uzun Gövdeli Kişi')).toHaveLength(1);
+  });
+});
+
+describe('the key header', () => {
+  /** Sends a keyed write with the given header lines (a list sends one line per value). */
+  async function post(base: string, token: string, lines: Record<string, string | string[]>) {
+    const body = JSON.stringify({ name: 'Anahtarlı Kişi' });
+    return new Promise<{ status: number; body: any }>((resolve, reject) => {
+      const sending = request(`${base}${shop('/contacts')}`, {
+        method: 'POST',
+        headers: {
+          authorization: `Bearer ${token}`,
+          'content-type': 'application/json',
+          'content-length': Buffer.byteLength(body),
+          'x-desktop-version': VERSION,
+          ...lines,
+        },
+      });
+      sending.on('response', (response) => {
+        let text = '';
+        response.setEncoding('utf8');
+        response.on('data', (chunk: string) => (text += chunk));
+        response.on('end', () => resolve({ status: response.statusCode!, body: JSON.parse(text) }));
+      });
+      sending.on('error', reject);
+      sending.end(body);
+    });
+  }
+
+  it('sent on two lines is refused, even with one value, as a repeated branch header is', async () => {
+    const s = standIn();
+    const { access_token } = await signIn(s, 'owner');
+    const base = await listen(s);
+    const booked = () => s.store.state.contacts.filter((c) => c.name === 'Anahtarlı Kişi').length;
+    const key = 'anahtar-0001';
+
+    const repeated: Record<string, string[]>[] = [
+      { 'idempotency-key': [key, key] },
+      { 'Idempotency-Key': [key, 'anahtar-0002'] },
+      { 'x-branch-id': [MERKEZ, MERKEZ] },
+    ];
+    for (const lines of repeated) {
+      const answer = await post(base, access_token, lines);
+      expect(answer.status, JSON.stringify(lines)).toBe(400);
+      expect(answer.body.error.code).toBe('validation_failed');
+    }
+    expect(booked()).toBe(0);
+
+    // One line books once; the same key on two lines is still refused, not answered from the first.
+    expect((await post(base, access_token, { 'idempotency-key': key })).status).toBe(200);
+    expect((await post(base, access_token, { 'idempotency-key': key })).status).toBe(200);
+    expect((await post(base, access_token, { 'idempotency-key': [key, key] })).status).toBe(400);
+    expect(booked()).toBe(1);
+  });
+});
+
+/** The listening stand-in in a process of its own, whose memory the test reads. */
+describe('the stand-in’s memory while large bodies arrive', () => {
+  const START_MS = 150_000;
+  let child: ChildProcess;
+  let base = '';
+  let output = '';
+
+  beforeAll(async () => {
+    const port = await new Promise<number>((resolve, reject) => {
+      const probe = createServer();
+      probe.once('error', reject);
+      probe.listen(0, '127.0.0.1', () => {
+        const address = probe.address() as AddressInfo;
+        probe.close(() => resolve(address.port));
+      });
+    });
+    base = `http://127.0.0.1:${port}`;
+    child = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts'], {
+      cwd: join(import.meta.dirname, '..'),
+      env: { ...process.env, ULMORA_API_PORT: String(port), ULMORA_API_DATA: '', ULMORA_API_RESET_INTERVAL: '0' },
+      stdio: ['ignore', 'pipe', 'pipe'],
+    });
+    child.stdout!.on('data', (chunk) => (output += chunk));
+    child.stderr!.on('data', (chunk) => (output += chunk));
+    const deadline = Date.now() + START_MS;
+    while (!output.includes('listening on')) {
+      if (Date.now() > deadline || child.exitCode !== null) throw new Error(`the stand-in did not start:\n${output}`);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }, START_MS + 10_000);
+
+  afterAll(() => {
+    if (child.exitCode === null) child.kill('SIGKILL');
+  });
+
+  /** The process's resident memory at its peak since the last reset, in bytes. */
+  const peak = () => {
+    const status = readFileSync(`/proc/${child.pid}/status`, 'utf8');
+    return Number(/^VmHWM:\s+(\d+) kB/m.exec(status)![1]) * 1024;
+  };
+  // Writing 5 there starts the peak anew from the present resident memory.
+  const resetPeak = () => writeFileSync(`/proc/${child.pid}/clear_refs`, '5');
+
+  it('stays flat while large bodies are refused in parallel, and a normal write goes through', async () => {
+    const session = await fetch(`${base}/auth/v1/token?grant_type=password`, {
+      method: 'POST',
+      headers: { apikey: DEMO_PUBLISHABLE_KEY, 'content-type': 'application/json' },
+      body: JSON.stringify(DEMO_ACCOUNTS.owner),
+    });
+    const { access_token: token } = (await session.json()) as { access_token: string };
+    const headers = { 'content-type': 'application/json', 'x-desktop-version': VERSION };
+    const signedIn = { ...headers, authorization: `Bearer ${token}` };
+    // A first write, so that what a write costs at all is in place before the peak is taken.
+    const warm = await fetch(`${base}${shop('/contacts')}`, {
+      method: 'POST',
+      headers: signedIn,
+      body: JSON.stringify({ name: 'Isınma Kişisi' }),
+    });
+    expect(warm.status).toBe(200);
+    resetPeak();
+    const before = peak();
+
+    const large = 100 * MiB;
+    const uploads = [
+      ...[1, 2, 3, 4].map(() =>
+        upload(`${base}/v1/nothing-here`, 'POST', { headers: signedIn, declared: large, bytes: large, end: true }),
+      ),
+      ...[1, 2].map(() =>
+        upload(`${base}${shop('/contacts')}`, 'POST', { headers: signedIn, bytes: large, end: true }),
+      ),
+      ...[1, 2].map(() =>
+        upload(`${base}${shop('/contacts')}`, 'POST', { headers, declared: large, bytes: large, end: true }),
+      ),
+    ];
+    const normal = await fetch(`${base}${shop('/contacts')}`, {
+      method: 'POST',
+      headers: signedIn,
+      body: JSON.stringify({ name: 'Araya Giren Kişi' }),
+    });
+    expect(normal.status).toBe(200);
+    const answers = await Promise.all(uploads);
+    expect(answers.map((a) => a.status)).toEqual([404, 404, 404, 404, 413, 413, 401, 401]);
+    // A body held whole would be 100 MiB at least, each; what is read of a refused one is dropped as it comes.
+    expect(peak() - before).toBeLessThan(64 * MiB);
+  });
+});
