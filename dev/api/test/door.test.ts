@@ -1,14 +1,14 @@
 import { serve, type ServerType } from '@hono/node-server';
-import { spawn, type ChildProcess } from 'node:child_process';
+import type { ChildProcess } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { request, type OutgoingHttpHeaders, type Server } from 'node:http';
-import { createServer, type AddressInfo } from 'node:net';
-import { join } from 'node:path';
+import type { AddressInfo } from 'node:net';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { StandIn } from '../src/app.ts';
 import { BODY_LIMIT } from '../src/http/middleware.ts';
 import { DEMO_PUBLISHABLE_KEY } from '../src/options.ts';
 import { DEMO_ACCOUNTS, MERKEZ, SHOP, signIn, standIn, VERSION } from './helpers.ts';
+import { START_MS, startListener } from './listener.ts';
 
 /**
  * What a write must pass before its body is read: a request that no route
@@ -275,33 +275,11 @@ describe('the key header', () => {
 
 /** The listening stand-in in a process of its own, whose memory the test reads. */
 describe('the stand-in’s memory while large bodies arrive', () => {
-  const START_MS = 150_000;
   let child: ChildProcess;
   let base = '';
-  let output = '';
 
   beforeAll(async () => {
-    const port = await new Promise<number>((resolve, reject) => {
-      const probe = createServer();
-      probe.once('error', reject);
-      probe.listen(0, '127.0.0.1', () => {
-        const address = probe.address() as AddressInfo;
-        probe.close(() => resolve(address.port));
-      });
-    });
-    base = `http://127.0.0.1:${port}`;
-    child = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts'], {
-      cwd: join(import.meta.dirname, '..'),
-      env: { ...process.env, ULMORA_API_PORT: String(port), ULMORA_API_DATA: '', ULMORA_API_RESET_INTERVAL: '0' },
-      stdio: ['ignore', 'pipe', 'pipe'],
-    });
-    child.stdout!.on('data', (chunk) => (output += chunk));
-    child.stderr!.on('data', (chunk) => (output += chunk));
-    const deadline = Date.now() + START_MS;
-    while (!output.includes('listening on')) {
-      if (Date.now() > deadline || child.exitCode !== null) throw new Error(`the stand-in did not start:\n${output}`);
-      await new Promise((resolve) => setTimeout(resolve, 50));
-    }
+    ({ base, child } = await startListener({ ULMORA_API_DATA: '', ULMORA_API_RESET_INTERVAL: '0' }));
   }, START_MS + 10_000);
 
   afterAll(() => {

@@ -1,56 +1,25 @@
-import { spawn, type ChildProcess } from 'node:child_process';
+import type { ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
-import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { DEMO_PUBLISHABLE_KEY } from '../src/options.ts';
 import { readStateFile } from '../src/store/store.ts';
 import { DEMO_ACCOUNTS } from './helpers.ts';
+import { START_MS, startListener } from './listener.ts';
 
-/** How long the listener may take to start (as long as the front-end's tests give it). */
-const START_MS = 150_000;
-
-/** The real listener, started the way `npm run start` starts it, on a free loopback port. */
+/** The real listener, started the way `npm run start` starts it, with its data in a file. */
 let child: ChildProcess;
 let base = '';
 let dir = '';
-let output = '';
-
-async function freePort(): Promise<number> {
-  return new Promise((resolve, reject) => {
-    const probe = createServer();
-    probe.once('error', reject);
-    probe.listen(0, '127.0.0.1', () => {
-      const address = probe.address();
-      probe.close(() => resolve(typeof address === 'object' && address ? address.port : 0));
-    });
-  });
-}
+let output = () => '';
 
 beforeAll(async () => {
   dir = mkdtempSync(join(tmpdir(), 'ulmora-api-server-'));
-  const port = await freePort();
-  base = `http://127.0.0.1:${port}`;
-  child = spawn(process.execPath, ['--import', 'tsx', 'src/main.ts'], {
-    cwd: join(import.meta.dirname, '..'),
-    env: {
-      ...process.env,
-      ULMORA_API_PORT: String(port),
-      ULMORA_API_DATA: join(dir, 'data.json'),
-      ULMORA_API_RESET_INTERVAL: '0',
-    },
-    stdio: ['ignore', 'pipe', 'pipe'],
-  });
-  child.stdout!.on('data', (chunk) => (output += chunk));
-  child.stderr!.on('data', (chunk) => (output += chunk));
-  // A start takes a second on an idle machine and far longer when every core
-  // is taken: the wait tells a hung start from a slow one, never more.
-  const deadline = Date.now() + START_MS;
-  while (!output.includes('listening on')) {
-    if (Date.now() > deadline || child.exitCode !== null) throw new Error(`the stand-in did not start:\n${output}`);
-    await new Promise((resolve) => setTimeout(resolve, 50));
-  }
+  ({ base, child, output } = await startListener({
+    ULMORA_API_DATA: join(dir, 'data.json'),
+    ULMORA_API_RESET_INTERVAL: '0',
+  }));
 }, START_MS + 10_000);
 
 afterAll(() => {
@@ -60,7 +29,7 @@ afterAll(() => {
 
 describe('the listening stand-in', () => {
   it('listens on loopback only', () => {
-    expect(output).toContain(`listening on ${base}`);
+    expect(output()).toContain(`listening on ${base}`);
   });
 
   it('answers a preflight from the desktop scheme and then a sign-in over the network', async () => {

@@ -1214,9 +1214,13 @@ void cut_off(const fs::path& setup) {
   // installation, listed, and no copy that no entry names.
   const fs::path moved_root = L"C:\\ulmora-moved";
   const fs::path moved = moved_root / L"Ulmora";
-  for (bool switched : {false, true}) {
-    const std::string name =
-        std::string("a move cut off ") + (switched ? "after" : "before") + " the entry named the new folder";
+  auto set = [](const wchar_t* value, const std::wstring& text) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, kUninstallKey, value, REG_SZ, text.c_str(),
+                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  };
+  // A fresh installation in the listed folder, a whole copy of it in the new
+  // one, and the entry naming the move between them; the install's exit code.
+  auto cut_off_move = [&] {
     clear_installation();
     fs::remove_all(moved_root, ec);
     long first = install(setup, L"");
@@ -1224,11 +1228,13 @@ void cut_off(const fs::path& setup) {
     for (const wchar_t* file : {L"ulmora.exe", L"WebView2Loader.dll", L"uninstall.exe"}) {
       fs::copy_file(dir / file, moved / file, ec);
     }
-    auto set = [](const wchar_t* value, const std::wstring& text) {
-      RegSetKeyValueW(HKEY_CURRENT_USER, kUninstallKey, value, REG_SZ, text.c_str(),
-                      static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-    };
     set(L"Moving", L"0|" + dir.wstring() + L"|1|" + moved.wstring());
+    return first;
+  };
+  for (bool switched : {false, true}) {
+    const std::string name =
+        std::string("a move cut off ") + (switched ? "after" : "before") + " the entry named the new folder";
+    long first = cut_off_move();
     if (switched) set(L"InstallLocation", moved.wstring());
     long code = install(setup, L"");
     const fs::path& listed = switched ? moved : dir;
@@ -1249,18 +1255,7 @@ void cut_off(const fs::path& setup) {
   for (bool location_moved : {true, false}) {
     const std::string name = std::string("the uninstall of a move cut off while the entry named the new folder ") +
                              (location_moved ? "as its location only" : "in its uninstall strings only");
-    clear_installation();
-    fs::remove_all(moved_root, ec);
-    long first = install(setup, L"");
-    fs::create_directories(moved, ec);
-    for (const wchar_t* file : {L"ulmora.exe", L"WebView2Loader.dll", L"uninstall.exe"}) {
-      fs::copy_file(dir / file, moved / file, ec);
-    }
-    auto set = [](const wchar_t* value, const std::wstring& text) {
-      RegSetKeyValueW(HKEY_CURRENT_USER, kUninstallKey, value, REG_SZ, text.c_str(),
-                      static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-    };
-    set(L"Moving", L"0|" + dir.wstring() + L"|1|" + moved.wstring());
+    long first = cut_off_move();
     if (location_moved) {
       set(L"InstallLocation", moved.wstring());
     } else {
