@@ -24,6 +24,20 @@ const FIRST = rowsOf('Ayten', 'Ayşe Çelik', 'Aydın');
 // The next answer: another order, one row gone, one new.
 const NEXT = rowsOf('Ayşe Çelik', 'Aysel', 'Ayten');
 
+/** A search's query that has its answer and reads nothing more. */
+const SETTLED = {
+  error: null,
+  isError: false,
+  isSuccess: true,
+  isPending: false,
+  fetchStatus: 'idle' as const,
+  isFetching: false,
+  isPlaceholderData: false,
+  hasNextPage: false,
+  isFetchingNextPage: false,
+  fetchNextPage: async () => undefined,
+};
+
 /** The rows a harness shows and the answer it is given next, as a search's query would. */
 interface Harness {
   answer(rows: Row[]): void;
@@ -36,16 +50,6 @@ function scanHarness(onPick: (name: string) => void): Harness {
     const [rows, setRows] = useState(FIRST);
     answer.answer = (next) => setRows(next);
     const scan = useScanSearch(search, 40);
-    const query = {
-      data: rows,
-      error: null,
-      isError: false,
-      isFetching: false,
-      isPlaceholderData: false,
-      hasNextPage: false,
-      isFetchingNextPage: false,
-      fetchNextPage: async () => undefined,
-    };
     return (
       <ScanSearch
         scan={scan}
@@ -53,7 +57,7 @@ function scanHarness(onPick: (name: string) => void): Harness {
         onSearch={setSearch}
         label="Ara"
         action={null}
-        query={query}
+        query={{ ...SETTLED, data: rows }}
         rows={rows}
         fresh
         pick={(row) => onPick(row.name)}
@@ -98,20 +102,8 @@ function recordListHarness(onPick: (name: string) => void): Harness {
   function List() {
     const [rows, setRows] = useState(FIRST);
     answer.answer = (next) => setRows(next);
-    const query = {
-      error: null,
-      isError: false,
-      isSuccess: true,
-      isPending: false,
-      fetchStatus: 'idle' as const,
-      isFetching: false,
-      isPlaceholderData: false,
-      hasNextPage: false,
-      isFetchingNextPage: false,
-      fetchNextPage: async () => undefined,
-    };
     return (
-      <ListRows query={query} count={rows.length} retry={null} empty="Yok" more="…">
+      <ListRows query={SETTLED} count={rows.length} retry={null} empty="Yok" more="…">
         {rows.map((row) => (
           <button key={row.id} type="button" className="record-row" onClick={() => onPick(row.name)}>
             {row.name}
