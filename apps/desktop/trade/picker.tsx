@@ -1,10 +1,12 @@
 /**
  * The search box with its drop-down that the purchase and the sale pick
  * from: arrow keys move the highlight, Escape empties the box, Enter takes
- * the highlighted hit or hands the typed text to the picker (a scan).
+ * the highlighted hit or hands the typed text to the picker (a scan). The
+ * highlight is a hit's key: it stays on that record while the answers hold
+ * it, and there is none once an answer lacks it.
  */
-import { useId, useState, type KeyboardEvent, type ReactNode } from 'react';
-import { FormError, searchQuery, useDebounced, useSteadyRows } from '../shell';
+import { useEffect, useId, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { FormError, keptHighlight, searchQuery, stepHighlight, useDebounced, useResultRows } from '../shell';
 
 export interface PickerState {
   listId: string;
@@ -14,8 +16,9 @@ export interface PickerState {
    * `text` keeps all that was typed or scanned.
    */
   q: string;
-  highlight: number;
-  setHighlight(index: number): void;
+  /** The key of the highlighted hit, or null. */
+  highlight: string | null;
+  setHighlight(key: string | null): void;
   setMessage(message: string | null): void;
   /** Empties the box, drops the highlight and the message and closes the list. */
   clear(): void;
@@ -28,7 +31,6 @@ interface PickerInternals extends PickerState {
   open: boolean;
   setOpen(open: boolean): void;
   message: string | null;
-  moveHighlight(step: 1 | -1, count: number): void;
 }
 
 /**
@@ -40,7 +42,7 @@ export function usePicker(limit: number): PickerInternals {
   const listId = useId();
   const [text, setText] = useState('');
   const [open, setOpen] = useState(false);
-  const [highlight, setHighlight] = useState(-1);
+  const [highlight, setHighlight] = useState<string | null>(null);
   const [message, setMessage] = useState<string | null>(null);
   const typedQ = searchQuery(text, limit);
   const q = useDebounced(typedQ, 300);
@@ -56,11 +58,9 @@ export function usePicker(limit: number): PickerInternals {
     setHighlight,
     message,
     setMessage,
-    moveHighlight: (step, count) =>
-      setHighlight((index) => (step === 1 ? Math.min(index + 1, count - 1) : Math.max(index - 1, -1))),
     clear: () => {
       setText('');
-      setHighlight(-1);
+      setHighlight(null);
       setMessage(null);
       setOpen(false);
     },
@@ -74,42 +74,49 @@ export function usePicker(limit: number): PickerInternals {
 export function PickerBox({
   picker,
   label,
-  count,
+  keys,
   onEnter,
   options,
-  stale,
+  query,
   children,
 }: {
   picker: PickerInternals;
   label: string;
-  /** How many hits the list shows. */
-  count: number;
-  /** The hits are the previous text's, kept while the current one is read. */
-  stale: boolean;
-  /** Enter with the highlighted hit's index, or -1 when none is highlighted. */
-  onEnter(highlight: number): void;
+  /** The keys of the hits the list shows, in their order. */
+  keys: readonly string[];
+  /** The searches the hits come from. */
+  query: { data: unknown; isFetching: boolean; isPlaceholderData: boolean };
+  /** Enter with the highlighted hit's key, or null when none is highlighted. */
+  onEnter(highlight: string | null): void;
   options: ReactNode;
   children?: ReactNode;
 }) {
-  const { listId, text, highlight } = picker;
+  const { listId, text } = picker;
   const shown = picker.open || text !== '';
-  const steady = useSteadyRows({ options, stale: stale || picker.typedQ !== picker.q });
+  const box = useRef<HTMLInputElement>(null);
+  const rows = useResultRows({ options, keys }, { search: { typed: picker.typedQ, searched: picker.q }, query, box });
+  const highlight = keptHighlight(picker.highlight, rows.shown.keys);
+  const { setHighlight } = picker;
+  // A highlighted record that the hits no longer hold is not highlighted again when it comes back.
+  useEffect(() => {
+    if (highlight === null) setHighlight(null);
+  }, [highlight, setHighlight]);
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     switch (event.key) {
       case 'ArrowDown':
         event.preventDefault();
         picker.setOpen(true);
-        picker.moveHighlight(1, count);
+        picker.setHighlight(stepHighlight(highlight, rows.shown.keys, 1));
         return;
       case 'ArrowUp':
         event.preventDefault();
-        picker.moveHighlight(-1, count);
+        picker.setHighlight(stepHighlight(highlight, rows.shown.keys, -1));
         return;
       case 'Escape':
         event.preventDefault();
         picker.setText('');
-        picker.setHighlight(-1);
+        picker.setHighlight(null);
         picker.setOpen(false);
         return;
       case 'Enter':
@@ -122,6 +129,7 @@ export function PickerBox({
   return (
     <div className="trade-picker">
       <input
+        ref={box}
         type="search"
         role="combobox"
         className="ui-input"
@@ -130,13 +138,13 @@ export function PickerBox({
         aria-label={label}
         aria-expanded={shown}
         aria-controls={listId}
-        aria-activedescendant={shown && highlight >= 0 ? `${listId}-${highlight}` : undefined}
+        aria-activedescendant={shown && highlight !== null ? optionId(listId, highlight) : undefined}
         value={text}
         onChange={(event) => {
           picker.setText(event.target.value);
           picker.setMessage(null);
           picker.setOpen(true);
-          picker.setHighlight(-1);
+          picker.setHighlight(null);
         }}
         onClick={() => picker.setOpen(true)}
         onBlur={() => picker.setOpen(false)}
@@ -148,11 +156,10 @@ export function PickerBox({
           role="listbox"
           className="trade-picker-list"
           aria-label={label}
-          aria-busy={steady.shown.stale || undefined}
+          {...rows.props}
           onMouseDown={(event) => event.preventDefault()}
-          onPointerDown={steady.onPointerDown}
         >
-          {steady.shown.options}
+          {rows.shown.options}
         </ul>
       ) : null}
       <FormError>{picker.message}</FormError>
@@ -161,25 +168,27 @@ export function PickerBox({
   );
 }
 
-/** One hit of the list; a left press takes it. */
+const optionId = (listId: string, key: string) => `${listId}-${key}`;
+
+/** One hit of the list, named by its record's `hitKey`; a left press takes it. */
 export function PickerOption({
   picker,
-  index,
+  hitKey,
   onPick,
   children,
 }: {
   picker: PickerState;
-  index: number;
+  hitKey: string;
   onPick(): void;
   children: ReactNode;
 }) {
   return (
     <li
-      id={`${picker.listId}-${index}`}
+      id={optionId(picker.listId, hitKey)}
       role="option"
-      aria-selected={index === picker.highlight}
+      aria-selected={hitKey === picker.highlight}
       className="trade-picker-hit"
-      onMouseEnter={() => picker.setHighlight(index)}
+      onMouseEnter={() => picker.setHighlight(hitKey)}
       onMouseDown={(event) => {
         if (event.button === 0) onPick();
       }}

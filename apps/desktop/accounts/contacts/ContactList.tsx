@@ -15,11 +15,10 @@ import {
   ListLoading,
   MoreButton,
   PillSelect,
-  searchQuery,
   SearchBox,
   useListSearch,
   useReadyShop,
-  useSteadyRows,
+  useResultRows,
 } from '../../shell';
 import { useContacts } from '../../shell/records';
 import { RetryLine } from '../common';
@@ -34,12 +33,13 @@ export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: 
   const [sort, setSort] = useState<ContactSort>(readContactSort);
   const contacts = useContacts(shop.shopId, settled, sort);
 
-  // The rows under a pressed pointer stay as they were at the press.
-  const steady = useSteadyRows<ContactListItem[]>(contacts.data?.pages.flatMap((page) => page.contacts) ?? []);
-  const rows = steady.shown;
+  const list = useResultRows<ContactListItem[]>(contacts.data?.pages.flatMap((page) => page.contacts) ?? [], {
+    search: { typed: search.typed, searched: settled },
+    query: contacts,
+    box: search.box,
+  });
+  const rows = list.shown;
   const fresh = contacts.isSuccess && !contacts.isPlaceholderData;
-  // The box holds a text not searched yet: the rows answer the one before.
-  const typing = searchQuery(search.text, search.limit) !== settled;
 
   return (
     <aside className="acc-list" aria-label={contactTexts.title}>
@@ -68,11 +68,7 @@ export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: 
           ) : null}
         </div>
       ) : null}
-      <nav
-        className={contacts.isPlaceholderData || typing ? 'acc-rows acc-stale' : 'acc-rows'}
-        aria-busy={contacts.isFetching || typing || undefined}
-        onPointerDown={steady.onPointerDown}
-      >
+      <nav className="acc-rows" {...list.props}>
         <ListLoading query={contacts} />
         {rows.map((row) => (
           <Link

@@ -1,13 +1,21 @@
 import type { ReactNode } from 'react';
-import { ListLoading, MoreButton, errorText, useSteadyRows, type LoadingQuery, type PagedQuery } from '../../shell';
+import {
+  ListLoading,
+  MoreButton,
+  errorText,
+  useResultRows,
+  type ListSearch,
+  type LoadingQuery,
+  type PagedQuery,
+} from '../../shell';
 
 /**
- * The rows column of a repairs list: dimmed while an older answer stands in,
- * the error of a failed first load with its retry, the empty text, or the
- * rows with the next page's button. The rows under a pressed pointer stay
- * as they were at the press.
+ * The rows column of a repairs list under its search box: the error of a
+ * failed first load with its retry, the empty text, or the rows with the
+ * next page's button, shown as every list under a search box shows them.
  */
 export function ListRows({
+  search,
   query,
   count,
   retry,
@@ -15,8 +23,10 @@ export function ListRows({
   more,
   children,
 }: {
+  search: ListSearch;
   query: PagedQuery &
     LoadingQuery & {
+      data?: unknown;
       error: unknown;
       isError: boolean;
       isSuccess: boolean;
@@ -31,14 +41,13 @@ export function ListRows({
   more: string;
   children: ReactNode;
 }) {
-  const steady = useSteadyRows({ count, children });
-  const shown = steady.shown;
+  const rows = useResultRows(
+    { count, children },
+    { search: { typed: search.typed, searched: search.q }, query, box: search.box },
+  );
+  const shown = rows.shown;
   return (
-    <div
-      className={query.isPlaceholderData ? 'rp-rows rp-rows-stale' : 'rp-rows'}
-      aria-busy={query.isFetching || undefined}
-      onPointerDown={steady.onPointerDown}
-    >
+    <div className="rp-rows" {...rows.props}>
       <ListLoading query={query} />
       {query.isError && shown.count === 0 ? (
         <div className="rp-rows-error">

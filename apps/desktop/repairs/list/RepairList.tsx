@@ -130,6 +130,7 @@ export function RepairList({ ref }: { ref?: Ref<HTMLElement> }) {
       </FilterBar>
       {searching ? <p className="muted">{t.searchingAll}</p> : null}
       <ListRows
+        search={search}
         query={list}
         count={rows.length}
         retry={<RetryIconButton onRetry={() => void list.refetch()} />}

@@ -70,6 +70,7 @@ export default function ModelsScreen() {
           <SearchBox search={search} label={t.search} className="rp-search" autoComplete="off" />
           <p className="muted">{t.hint}</p>
           <ListRows
+            search={search}
             query={list}
             count={rows.length}
             retry={

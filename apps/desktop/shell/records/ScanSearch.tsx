@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import { errorText } from '../api/errorText';
-import { FormError, MoreButton, searchQuery, useDebounced, useSteadyRows, type PagedQuery } from '../ui';
+import { FormError, MoreButton, searchQuery, useDebounced, useResultRows, type PagedQuery } from '../ui';
 
 /** Moves the focus among a list's result rows with the arrow keys; from outside the rows, to the first or last. */
 function moveFocus(list: HTMLElement | null, from: Element | null, step: 1 | -1) {
@@ -113,16 +113,14 @@ export function ScanSearch<Row extends { id: string }>({
   children?: ReactNode;
 }) {
   const { list, onKeyDown, onRowKeyDown } = useScanRows(scan, { rows, fresh, answer: query.data, pick });
-  // Rows of a text no longer searched: typed on since (the pause not yet over), or kept while its answer is read.
-  const stale = scan.q !== scan.term || query.isPlaceholderData === true;
-  const steady = useSteadyRows({ rows, fresh, stale, answer: query.data });
-  const shown = steady.shown;
-  // An answer came during the press and waits for its release.
-  const waiting = shown.answer !== query.data;
+  const box = useRef<HTMLInputElement>(null);
+  const results = useResultRows({ rows, fresh }, { search: { typed: scan.q, searched: scan.term }, query, box });
+  const shown = results.shown;
   return (
     <div className="rec-picker">
       <div className="rec-search-row">
         <input
+          ref={box}
           className="ui-input"
           type="search"
           autoFocus={autoFocus}
@@ -141,10 +139,11 @@ export function ScanSearch<Row extends { id: string }>({
       {query.isError ? <FormError>{errorText(query.error)}</FormError> : null}
       <div
         className="rec-results"
-        ref={list}
-        aria-busy={shown.stale || waiting || query.isFetching || undefined}
-        data-answer-waits={waiting || undefined}
-        onPointerDown={steady.onPointerDown}
+        {...results.props}
+        ref={(node) => {
+          results.props.ref(node);
+          list.current = node;
+        }}
       >
         {shown.rows.map((item) => (
           <button

@@ -61,18 +61,19 @@ export function searchQuery(text: string, limit: number): string {
 }
 
 /**
- * A list's search box: the typed text, the search it sends once typing has
- * paused (trimmed and cut to the operation's `limit`, `searchLimit` of its
- * query type), and the box's ref, which a printable key typed elsewhere
+ * A list's search box: the typed text, what it searches (`typed`: trimmed
+ * and cut to the operation's `limit`, `searchLimit` of its query type), the
+ * search it sends once typing has paused (`q`), and the box's ref, which a printable key typed elsewhere
  * focuses (unless `disabled`, as while a form covers the list). The box keeps
  * all that was typed or scanned, so Enter's scanner rules still see it whole.
  */
 export function useListSearch(limit: number, disabled = false) {
   const box = useRef<HTMLInputElement>(null);
   const [text, setText] = useState('');
-  const q = useDebounced(searchQuery(text, limit), 300);
+  const typed = searchQuery(text, limit);
+  const q = useDebounced(typed, 300);
   useTypeToFocus(box, disabled);
-  return { box, text, setText, q, limit };
+  return { box, text, setText, typed, q, limit };
 }
 
 export type ListSearch = ReturnType<typeof useListSearch>;

@@ -26,7 +26,8 @@ export {
 export type { StepState, SummaryLine } from './Wizard';
 export { TabButtons } from './TabButtons';
 export { useOnePress } from './onePress';
-export { useSteadyRows } from './steadyRows';
+export { keptHighlight, stepHighlight, useResultRows } from './resultRows';
+export type { ResultRows, RowsQuery, RowsSearch } from './resultRows';
 export { radioOption } from './radioGroup';
 export { ToastStack, dismissToast, showToast, useToasts, TOAST_ERROR_MS, TOAST_SUCCESS_MS } from './toasts';
 export type { Toast, ToastInput } from './toasts';

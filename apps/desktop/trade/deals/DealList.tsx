@@ -23,7 +23,7 @@ import {
   ListLoading,
   useListSearch,
   useReadyShop,
-  useSteadyRows,
+  useResultRows,
 } from '../../shell';
 import { EmptyList, ListError, RowLink } from '../ui';
 import { scanSearchValue } from '../stock/DeviceList';
@@ -36,9 +36,12 @@ export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: str
   const { text, setText, q } = search;
   const [sort, setSort] = useState<DealSort>('newest');
   const list = useDeals(shop.shopId, kind, q, sort);
-  // The rows under a pressed pointer stay as they were at the press.
-  const steady = useSteadyRows<Deal[]>(list.data?.pages.flatMap((page) => page.deals) ?? []);
-  const rows = steady.shown;
+  const shown = useResultRows<Deal[]>(list.data?.pages.flatMap((page) => page.deals) ?? [], {
+    search: { typed: search.typed, searched: q },
+    query: list,
+    box: search.box,
+  });
+  const rows = shown.shown;
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key !== 'Enter') return;
@@ -66,11 +69,7 @@ export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: str
       ) : list.isSuccess && rows.length === 0 ? (
         <EmptyList text={q !== '' ? productTexts.noDealMatches : productTexts.noDeals} />
       ) : (
-        <div
-          className="trade-rows"
-          aria-busy={list.isPlaceholderData || list.isPending}
-          onPointerDown={steady.onPointerDown}
-        >
+        <div className="trade-rows" {...shown.props}>
           <ListLoading query={list} />
           {rows.map((deal) => {
             const voided = deal.voidedAt !== null;

@@ -23,7 +23,7 @@ import {
   useListSearch,
   useReadyShop,
   useWriteGuard,
-  useSteadyRows,
+  useResultRows,
 } from '../../shell';
 import { EmptyList, ListError, RowLink } from '../ui';
 import { findProductByBarcode, useProducts } from './api';
@@ -49,9 +49,12 @@ export function ProductList({
   const [sort, setSort] = useState<ProductSort>('nameAsc');
 
   const list = useProducts(shop.shopId, q, { category: category || null, archived, sort });
-  // The rows under a pressed pointer stay as they were at the press.
-  const steady = useSteadyRows<Product[]>(list.data?.pages.flatMap((page) => page.products) ?? []);
-  const rows = steady.shown;
+  const shown = useResultRows<Product[]>(list.data?.pages.flatMap((page) => page.products) ?? [], {
+    search: { typed: search.typed, searched: q },
+    query: list,
+    box: search.box,
+  });
+  const rows = shown.shown;
   const inUse = Object.keys(list.data?.pages[0]?.categories ?? {});
   const filtered = text.trim() !== '' || category !== '' || archived;
 
@@ -123,11 +126,7 @@ export function ProductList({
       {list.isError && rows.length === 0 ? (
         <ListError error={list.error} onRetry={() => void list.refetch()} />
       ) : (
-        <div
-          className="trade-rows"
-          aria-busy={list.isPlaceholderData || list.isPending}
-          onPointerDown={steady.onPointerDown}
-        >
+        <div className="trade-rows" {...shown.props}>
           <ListLoading query={list} />
           {!archived ? (
             // The box as it is at the click, not the last search: a barcode

@@ -42,8 +42,8 @@ export function ProductPicker({ shopId, onPick }: { shopId: string; onPick(produ
     }
   };
 
-  const onEnter = (highlight: number) => {
-    const chosen = highlight >= 0 ? hits[highlight] : undefined;
+  const onEnter = (highlight: string | null) => {
+    const chosen = hits.find((product) => product.id === highlight);
     if (chosen) pick(chosen);
     else if (isBarcodeLike(picker.text)) void scan();
   };
@@ -52,14 +52,14 @@ export function ProductPicker({ shopId, onPick }: { shopId: string; onPick(produ
     <PickerBox
       picker={picker}
       label={productTexts.search}
-      count={hits.length}
+      keys={hits.map((product) => product.id)}
       onEnter={onEnter}
-      stale={list.isPlaceholderData}
+      query={list}
       options={
         <>
           {!searching && hits.length > 0 ? <PickerNote kind="group">{dealWizardTexts.lowStockFirst}</PickerNote> : null}
-          {hits.map((product, index) => (
-            <PickerOption key={product.id} picker={picker} index={index} onPick={() => pick(product)}>
+          {hits.map((product) => (
+            <PickerOption key={product.id} picker={picker} hitKey={product.id} onPick={() => pick(product)}>
               <strong>{product.name}</strong>
               <span className="muted">{productTexts.units(product.units)}</span>
             </PickerOption>

@@ -1,3 +1,4 @@
+import { useMemo } from 'react';
 import {
   apiErrorMessage,
   dealWizardTexts,
@@ -18,6 +19,16 @@ import { fetchStock, useStock } from '../stock/api';
 
 type Hit = { kind: 'device'; unit: StockListItem } | { kind: 'product'; product: Product };
 
+const hitKey = (hit: Hit) => (hit.kind === 'device' ? `d:${hit.unit.id}` : `p:${hit.product.id}`);
+
+/** The drop-down's hits for one search: its devices, then its products. */
+function hitsOf(units: readonly StockListItem[], products: readonly Product[], searching: boolean): Hit[] {
+  return [
+    ...units.slice(0, searching ? 6 : 5).map((unit): Hit => ({ kind: 'device', unit })),
+    ...products.slice(0, searching ? 6 : 8).map((product): Hit => ({ kind: 'product', product })),
+  ];
+}
+
 export interface StockPickerProps {
   shopId: string;
   branchId: string;
@@ -31,7 +42,9 @@ const SEARCH_LIMIT = Math.min(searchLimit(stockListQuerySchema), searchLimit(pro
 /**
  * One search over the branch's devices and products in stock. A scanner's
  * Enter adds the single device or the single product with that exact barcode
- * at once, even while the drop-down still shows other hits.
+ * at once, even while the drop-down still shows other hits; else the single
+ * hit of the scanned text's own answer. The drop-down's hits of an earlier
+ * text are never taken for a scan.
  */
 export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPickerProps) {
   const picker = usePicker(SEARCH_LIMIT);
@@ -40,13 +53,9 @@ export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPick
 
   const devices = useStock(shopId, { q, filter: 'stock', sort: 'newest', branchId });
   const products = useProducts(shopId, q, { inStock: true, branchId, sort: searching ? null : 'popular' });
-  const deviceHits = (devices.data?.pages[0]?.items ?? []).slice(0, searching ? 6 : 5);
-  const productHits = (products.data?.pages[0]?.products ?? []).slice(0, searching ? 6 : 8);
-  const hits: Hit[] = [
-    ...deviceHits.map((unit): Hit => ({ kind: 'device', unit })),
-    ...productHits.map((product): Hit => ({ kind: 'product', product })),
-  ];
+  const hits = hitsOf(devices.data?.pages[0]?.items ?? [], products.data?.pages[0]?.products ?? [], searching);
   const answered = devices.isSuccess && products.isSuccess;
+  const answers = useMemo(() => [devices.data, products.data], [devices.data, products.data]);
 
   const pick = (hit: Hit) => {
     picker.clear();
@@ -72,14 +81,16 @@ export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPick
         return pick({ kind: 'device', unit: unitPage.items[0]! });
       if (barcodeProducts.length === 1 && unitPage.items.length === 0)
         return pick({ kind: 'product', product: barcodeProducts[0]! });
-      if (hits.length === 1) pick(hits[0]!);
+      // The drop-down's single hit, as it stands for this very text.
+      const scannedHits = hitsOf(unitPage.items, productPage.products, scannedQ !== '');
+      if (scannedHits.length === 1) pick(scannedHits[0]!);
     } catch (error) {
       picker.setMessage(errorText(error));
     }
   };
 
-  const onEnter = (highlight: number) => {
-    const chosen = highlight >= 0 ? hits[highlight] : undefined;
+  const onEnter = (highlight: string | null) => {
+    const chosen = hits.find((hit) => hitKey(hit) === highlight);
     if (chosen) return pick(chosen);
     const typed = picker.text.trim();
     if (typed !== '') void scan(typed);
@@ -89,16 +100,19 @@ export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPick
     <PickerBox
       picker={picker}
       label={productTexts.searchBoth}
-      count={hits.length}
+      keys={hits.map(hitKey)}
       onEnter={onEnter}
-      stale={devices.isPlaceholderData || products.isPlaceholderData}
+      query={{
+        data: answers,
+        isFetching: devices.isFetching || products.isFetching,
+        isPlaceholderData: devices.isPlaceholderData || products.isPlaceholderData,
+      }}
       options={
         <>
           {hits.map((hit, index) => (
             <HitRow
-              key={hit.kind === 'device' ? `d:${hit.unit.id}` : `p:${hit.product.id}`}
+              key={hitKey(hit)}
               picker={picker}
-              index={index}
               hit={hit}
               head={
                 index === 0 && hit.kind === 'device'
@@ -123,23 +137,11 @@ export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPick
   );
 }
 
-function HitRow({
-  picker,
-  index,
-  hit,
-  head,
-  onPick,
-}: {
-  picker: PickerState;
-  index: number;
-  hit: Hit;
-  head: string | null;
-  onPick(): void;
-}) {
+function HitRow({ picker, hit, head, onPick }: { picker: PickerState; hit: Hit; head: string | null; onPick(): void }) {
   return (
     <>
       {head ? <PickerNote kind="group">{head}</PickerNote> : null}
-      <PickerOption picker={picker} index={index} onPick={onPick}>
+      <PickerOption picker={picker} hitKey={hitKey(hit)} onPick={onPick}>
         {hit.kind === 'device' ? (
           <>
             <span className="trade-picker-hit-main">

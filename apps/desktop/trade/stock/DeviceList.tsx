@@ -28,7 +28,7 @@ import {
   useListSearch,
   useReadyShop,
   type BadgeTone,
-  useSteadyRows,
+  useResultRows,
 } from '../../shell';
 import { EmptyList, ListError, RowLink } from '../ui';
 import { fetchStock, useModelCategories, useStock } from './api';
@@ -59,9 +59,12 @@ export function DeviceList({ selectedId }: { selectedId: string | null }) {
   const sortParam = filter === 'sim' && sort === 'newest' ? null : sort;
   const list = useStock(shop.shopId, { q, filter, category: category || null, sort: sortParam });
   const categories = useModelCategories(shop.shopId);
-  // The rows under a pressed pointer stay as they were at the press.
-  const steady = useSteadyRows<StockListItem[]>(list.data?.pages.flatMap((page) => page.items) ?? []);
-  const rows = steady.shown;
+  const shown = useResultRows<StockListItem[]>(list.data?.pages.flatMap((page) => page.items) ?? [], {
+    search: { typed: search.typed, searched: q },
+    query: list,
+    box: search.box,
+  });
+  const rows = shown.shown;
   const filtered = text.trim() !== '' || filter !== 'stock' || category !== '';
   const showBranch = shop.branchCount > 1 && shop.branch === null;
   const branchName = (id: string) => shop.branches.find((b) => b.id === id)?.name ?? null;
@@ -137,11 +140,7 @@ export function DeviceList({ selectedId }: { selectedId: string | null }) {
           onClear={filtered ? clearFilters : null}
         />
       ) : (
-        <div
-          className="trade-rows"
-          aria-busy={list.isPlaceholderData || list.isPending}
-          onPointerDown={steady.onPointerDown}
-        >
+        <div className="trade-rows" {...shown.props}>
           <ListLoading query={list} />
           {rows.map((item) => (
             <RowLink
