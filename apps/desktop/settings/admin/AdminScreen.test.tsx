@@ -3,6 +3,7 @@ import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { addMonths, formatMonth, localDayKey, formatDate, IDEMPOTENCY_KEY_HEADER } from '../../domain';
 import { sent } from '../../shell/records/testing/api';
+import { tapWhileTheNextAnswerComes } from '../../shell/records/testing/pressRows';
 import { DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { actAs, callAs, renderAt, type Account } from '../testing';
 import { AdminScreen } from './AdminScreen';
@@ -133,11 +134,19 @@ describe('lists', () => {
     expect(searches()).toHaveLength(0);
     await waitFor(() => expect(searches()).toHaveLength(1));
     expect(searches()[0]!.url.searchParams.get('q')).toBe('bil');
-    expect(screen.getByRole('link', { name: /Tekno GSM/ }).closest('ul')!.className).toContain('adm-stale');
+    expect(
+      screen
+        .getByRole('link', { name: /Tekno GSM/ })
+        .closest('ul')!
+        .hasAttribute('data-rows-stale'),
+    ).toBe(true);
     await waitFor(() => expect(screen.queryByRole('link', { name: /Tekno GSM/ })).toBeNull());
-    expect(screen.getByRole('link', { name: /Bilgisayar Dünyası/ }).closest('ul')!.className).not.toContain(
-      'adm-stale',
-    );
+    expect(
+      screen
+        .getByRole('link', { name: /Bilgisayar Dünyası/ })
+        .closest('ul')!
+        .hasAttribute('data-rows-stale'),
+    ).toBe(false);
   });
 
   it.each([
@@ -155,10 +164,25 @@ describe('lists', () => {
       const q = searches()[0]!.url.searchParams.get('q')!;
       expect(q.length).toBeLessThanOrEqual(80);
       expect(long.startsWith(q)).toBe(true);
-      await waitFor(() => expect(document.querySelector('.adm-stale')).toBeNull());
+      await waitFor(() => expect(document.querySelector('[data-rows-stale]')).toBeNull());
       expect(screen.queryByText('Girilen bilgilerde hata var.')).toBeNull();
     },
   );
+
+  it.each([
+    ['/admin/shops', 'İşletme veya e-posta ara'],
+    ['/admin/users', 'İsim, e-posta veya telefon ara'],
+  ])('%s: a tap on a row while the next text’s answer comes opens the record tapped', async (path, box) => {
+    const { router, queryClient } = await open('admin', path);
+    await screen.findByRole('searchbox', { name: box });
+    await tapWhileTheNextAnswerComes({
+      box: () => screen.getByRole('searchbox', { name: box }),
+      rows: 'a[href]',
+      record: (row) => row.getAttribute('href'),
+      picked: () => (router.state.location.pathname === path ? null : router.state.location.pathname),
+      queryClient,
+    });
+  });
 
   it('the user list filters closed accounts with the note', async () => {
     await callAs('admin', 'POST', `/v1/admin/users/${await userId('yeni@ulmora.test')}/delete`);

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { Link } from 'react-router';
 import {
   adminScreenTexts,
@@ -19,6 +19,7 @@ import {
   PillSelect,
   searchQuery,
   useDebounced,
+  useResultRows,
 } from '../../shell';
 import { useAdminShops } from './queries';
 
@@ -34,8 +35,11 @@ const qLimit = searchLimit(adminShopListQuerySchema);
 export function AdminShopList({ shownId }: { shownId: string | undefined }) {
   const [text, setText] = useState('');
   const [sort, setSortState] = useState<AdminShopSort>(rememberedSort);
-  const q = useDebounced(searchQuery(text, qLimit));
+  const typed = searchQuery(text, qLimit);
+  const q = useDebounced(typed);
   const shops = useAdminShops(q, sort);
+  const box = useRef<HTMLInputElement>(null);
+  const rows = useResultRows(shops.data?.shops ?? null, { search: { typed, searched: q }, query: shops, box });
   const setSort = (value: AdminShopSort) => {
     rememberedSort = value;
     setSortState(value);
@@ -43,6 +47,7 @@ export function AdminShopList({ shownId }: { shownId: string | undefined }) {
   return (
     <div className="adm-list">
       <input
+        ref={box}
         type="search"
         className="ui-input"
         aria-label={platformAdminTexts.search}
@@ -55,10 +60,10 @@ export function AdminShopList({ shownId }: { shownId: string | undefined }) {
       />
       <ListLoading query={shops} />
       {shops.isError && !shops.data ? <FormError>{errorText(shops.error)}</FormError> : null}
-      {shops.data && shops.data.shops.length === 0 ? <p className="muted">{platformAdminTexts.noShops}</p> : null}
-      {shops.data ? (
-        <ul className={shops.isPlaceholderData ? 'ui-plain-list adm-stale' : 'ui-plain-list'}>
-          {shops.data.shops.map((shop) => (
+      {rows.shown && rows.shown.length === 0 ? <p className="muted">{platformAdminTexts.noShops}</p> : null}
+      {rows.shown ? (
+        <ul className="ui-plain-list" {...rows.props}>
+          {rows.shown.map((shop) => (
             <li key={shop.id}>
               <ShopRow shop={shop} shown={shop.id === shownId} />
             </li>

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useRef, useState } from 'react';
 import { Link } from 'react-router';
 import {
   adminScreenTexts,
@@ -12,7 +12,16 @@ import {
   type AdminUserSort,
   type PlatformUser,
 } from '../../domain';
-import { errorText, FilterBar, FormError, ListLoading, PillSelect, searchQuery, useDebounced } from '../../shell';
+import {
+  errorText,
+  FilterBar,
+  FormError,
+  ListLoading,
+  PillSelect,
+  searchQuery,
+  useDebounced,
+  useResultRows,
+} from '../../shell';
 import { useAdminUsers } from './queries';
 import { UserBadges } from './UserBadges';
 
@@ -27,11 +36,15 @@ export function AdminUserList({ shownId }: { shownId: string | undefined }) {
   const [text, setText] = useState('');
   const [filter, setFilter] = useState<AdminUserFilter>('all');
   const [sort, setSort] = useState<AdminUserSort>('newest');
-  const q = useDebounced(searchQuery(text, qLimit));
+  const typed = searchQuery(text, qLimit);
+  const q = useDebounced(typed);
   const users = useAdminUsers(q, filter, sort);
+  const box = useRef<HTMLInputElement>(null);
+  const rows = useResultRows(users.data?.users ?? null, { search: { typed, searched: q }, query: users, box });
   return (
     <div className="adm-list">
       <input
+        ref={box}
         type="search"
         className="ui-input"
         aria-label={platformAdminTexts.userSearch}
@@ -60,10 +73,10 @@ export function AdminUserList({ shownId }: { shownId: string | undefined }) {
       {filter === 'deleted' ? <p className="muted adm-note">{platformAdminTexts.deletionsInfo}</p> : null}
       <ListLoading query={users} />
       {users.isError && !users.data ? <FormError>{errorText(users.error)}</FormError> : null}
-      {users.data && users.data.users.length === 0 ? <p className="muted">{platformAdminTexts.noUsers}</p> : null}
-      {users.data ? (
-        <ul className={users.isPlaceholderData ? 'ui-plain-list adm-stale' : 'ui-plain-list'}>
-          {users.data.users.map((user) => (
+      {rows.shown && rows.shown.length === 0 ? <p className="muted">{platformAdminTexts.noUsers}</p> : null}
+      {rows.shown ? (
+        <ul className="ui-plain-list" {...rows.props}>
+          {rows.shown.map((user) => (
             <li key={user.id}>
               <UserRow user={user} shown={user.id === shownId} />
             </li>

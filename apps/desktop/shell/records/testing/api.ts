@@ -14,6 +14,31 @@ export const sent: Array<{ method: string; url: URL; headers: Record<string, str
 /** The requests of `sent` whose answer (or failure) has come back. */
 export const answered = new WeakSet<(typeof sent)[number]>();
 
+/** Answers held back by `holdAnswers`. */
+const holds: Array<{ match(url: URL): boolean; open: Promise<void>; asked(): void }> = [];
+
+/**
+ * Holds back the answers of the requests whose address `match` takes: the
+ * stand-in answers them, but the components get them only once `release`
+ * is called, as over a slow network. `requested` settles when the first of
+ * them has been sent.
+ */
+export function holdAnswers(match: (url: URL) => boolean): { requested: Promise<void>; release(): void } {
+  let release!: () => void;
+  let asked!: () => void;
+  const requested = new Promise<void>((resolve) => (asked = resolve));
+  const hold = { match, open: new Promise<void>((resolve) => (release = resolve)), asked };
+  holds.push(hold);
+  return {
+    requested,
+    release: () => {
+      const at = holds.indexOf(hold);
+      if (at >= 0) holds.splice(at, 1);
+      release();
+    },
+  };
+}
+
 const api = createApi({
   // Read at every request, so the stand-in's port may be chosen after this module loads.
   get baseUrl() {
@@ -29,7 +54,14 @@ const api = createApi({
       body: typeof init.body === 'string' ? JSON.parse(init.body) : undefined,
     };
     sent.push(request);
-    return fetch(input, init).finally(() => answered.add(request));
+    const waits = holds.filter((hold) => hold.match(request.url));
+    for (const hold of waits) hold.asked();
+    return fetch(input, init)
+      .then(async (response) => {
+        await Promise.all(waits.map((hold) => hold.open));
+        return response;
+      })
+      .finally(() => answered.add(request));
   },
   versionHeader: DESKTOP_VERSION_HEADER,
   auth: {

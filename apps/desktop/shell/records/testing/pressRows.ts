@@ -1,0 +1,81 @@
+/**
+ * Test equipment: a clerk's tap on a row of a list under a search box while
+ * the answer for the next text comes in, as it happens in any list that the
+ * clerk types into and then taps at once.
+ */
+import { act, fireEvent, waitFor } from '@testing-library/react';
+import type { QueryClient } from '@tanstack/react-query';
+import { expect } from 'vitest';
+import { patiently } from '../../testing/patience';
+import { holdAnswers } from './api';
+
+/** A search text that no record of the demo matches. */
+export const MATCHES_NOTHING = 'zqxwv';
+
+export interface TappedList {
+  /** The list's search box. */
+  box(): HTMLElement;
+  /** What a row is among the list's elements. */
+  rows: string;
+  /** The record a row stands for, as `picked` names it. */
+  record(row: HTMLElement): string | null;
+  /** The record picked or opened so far, if any. */
+  picked(): string | null;
+  queryClient: QueryClient;
+}
+
+const list = () => document.querySelector<HTMLElement>('[data-result-rows]');
+const rowsOf = (c: TappedList) => [...(list()?.querySelectorAll<HTMLElement>(c.rows) ?? [])];
+const nextTask = () => act(() => new Promise<void>((resolve) => setTimeout(resolve, 10)));
+
+/**
+ * Types a text that matches nothing and taps the first row of the previous
+ * text at once; the new answer comes while the finger is down, and the tap's
+ * click comes from the gesture after the finger has left, aimed at the place
+ * where the row stood. The rows are marked stale from the first key, stay as
+ * they were until the tap's click, and the record tapped is the one picked.
+ */
+export async function tapWhileTheNextAnswerComes(c: TappedList): Promise<void> {
+  let before: HTMLElement[] = [];
+  await waitFor(() => {
+    expect(list()?.getAttribute('aria-busy')).toBeNull();
+    before = rowsOf(c);
+    expect(before.length).toBeGreaterThan(1);
+  }, patiently);
+  const pressed = before[0]!;
+  const meant = c.record(pressed);
+  expect(meant).not.toBeNull();
+  const shownBefore = before.map((row) => row.textContent);
+  const hold = holdAnswers((url) => url.searchParams.get('q') === MATCHES_NOTHING);
+  try {
+    fireEvent.change(c.box(), { target: { value: MATCHES_NOTHING } });
+    // From the first key the rows answer another text than the box's.
+    expect(list()!.getAttribute('aria-busy')).toBe('true');
+    expect(list()!.hasAttribute('data-rows-stale')).toBe(true);
+
+    const touch = { pointerId: 11, pointerType: 'touch', isPrimary: true, button: 0, buttons: 1 };
+    fireEvent.pointerDown(pressed, touch);
+    await hold.requested;
+    hold.release();
+    // The new answer is in the cache, and the list holds it back.
+    await waitFor(() => {
+      const answered = c.queryClient
+        .getQueryCache()
+        .findAll()
+        .some((query) => JSON.stringify(query.queryKey).includes(MATCHES_NOTHING) && query.state.status === 'success');
+      expect(answered).toBe(true);
+      expect(list()?.getAttribute('data-answer-waits')).toBe('true');
+    }, patiently);
+    expect(rowsOf(c).map((row) => row.textContent)).toEqual(shownBefore);
+
+    fireEvent.pointerUp(pressed, { ...touch, buttons: 0 });
+    // The tap's click comes once the browser has recognised the gesture.
+    await nextTask();
+    const there = rowsOf(c)[0] ?? document.body;
+    for (const event of ['mouseDown', 'mouseUp', 'click'] as const) fireEvent[event](there, { button: 0, detail: 1 });
+    await nextTask();
+    expect(c.picked()).toBe(meant);
+  } finally {
+    hold.release();
+  }
+}
