@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
-import { sent } from '../../shell/records/testing/api';
+import { answered, sent } from '../../shell/records/testing/api';
 import { DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { findLineRow, renderTradeRoute, settledResults } from '../testing';
 
@@ -180,6 +180,44 @@ describe('sale wizard: entry and basket', () => {
     // With a line in the basket the branch can no longer change.
     expect(screen.queryByRole('radio', { name: 'Beşiktaş' })).toBeNull();
     expect(screen.getByText('Sepet doluyken şube değişmez; sepetteki ürünler bu şubenin stoğundan.')).toBeTruthy();
+  });
+
+  it('adds nothing for a scanned code that matches nothing, whatever the drop-down still shows of the text before', async () => {
+    renderTradeRoute('/deals/sale/new');
+    fireEvent.click(await screen.findByRole('radio', { name: 'Merkez' }));
+    const picker = await screen.findByRole('combobox', { name: 'IMEI, seri no, barkod veya ad' });
+    const list = () => document.getElementById(picker.getAttribute('aria-controls')!)!;
+    const hits = () =>
+      within(list())
+        .queryAllByRole('option')
+        .map((hit) => hit.querySelector('strong')?.textContent);
+    const typeThenWait = async (text: string, shown: string[]) => {
+      fireEvent.change(picker, { target: { value: text } });
+      await waitFor(() => {
+        expect(list().getAttribute('aria-busy')).toBeNull();
+        expect(hits()).toEqual(shown);
+      });
+    };
+    const scanned = (code: string) =>
+      sent.filter((r) => r.url.pathname.endsWith(`/by-barcode/${code}`) || r.url.searchParams.get('q') === code);
+
+    // One hit for the text typed; a scanner then types an unknown code faster than the search's pause, and Enter.
+    await typeThenWait('kablosuz', ['Kablosuz Mouse']);
+    fireEvent.change(picker, { target: { value: '8699999000017' } });
+    fireEvent.keyDown(picker, { key: 'Enter' });
+    await waitFor(() =>
+      expect(scanned('8699999000017').filter((r) => answered.has(r)).length).toBeGreaterThanOrEqual(3),
+    );
+    expect(await within(list()).findByText('Eşleşen ürün yok.')).toBeTruthy();
+    expect(screen.queryByRole('textbox', { name: 'Satış fiyatı' })).toBeNull();
+    expect(screen.getAllByText('Sepet boş. IMEI, barkod veya adla arayın.').length).toBeGreaterThan(0);
+
+    // A known barcode scanned the same way adds its product.
+    await typeThenWait('kablosuz', ['Kablosuz Mouse']);
+    fireEvent.change(picker, { target: { value: '8690000100169' } });
+    fireEvent.keyDown(picker, { key: 'Enter' });
+    expect(await findLineRow('microSD 64 GB')).toBeTruthy();
+    expect(screen.queryByText('Kablosuz Mouse')).toBeNull();
   });
 
   it('refuses an archived product found by its barcode', async () => {
