@@ -1,3 +1,4 @@
+import type { Locator, Page } from '@playwright/test';
 import { callApi, DEMO_SHOP, demo, expect, settledResults, signInToShop, test } from '../support/standIn';
 
 /**
@@ -75,3 +76,92 @@ for (const release of ['on the pressed row', 'off the rows'] as const) {
     }
   });
 }
+
+/**
+ * A tap on a touch screen: the finger goes down on a row, the next text's
+ * answer comes while it is down, and the tap's click comes from the browser's
+ * gesture after the finger has left. The rows wait for that click.
+ */
+test.describe('a tap', () => {
+  test.use({ hasTouch: true });
+
+  /** Three contacts of one made-up name, the third with a second word; and a held answer for that word. */
+  async function tapSetUp(page: Page) {
+    const first = word();
+    const second = word();
+    const names = [`Dokunulan ${first} Alfa`, `Dokunulan ${first} Beta`, `Dokunulan ${first} Gama ${second}`];
+    const ids: string[] = [];
+    for (const name of names) {
+      const created = await callApi(demo.owner, 'POST', `/v1/shops/${DEMO_SHOP}/contacts`, { name });
+      expect(created.status).toBeLessThan(300);
+      ids.push(created.body.contact.id as string);
+    }
+    await signInToShop(page, demo.owner);
+    let letThrough!: () => void;
+    const gate = new Promise<void>((resolve) => (letThrough = resolve));
+    let asked!: () => void;
+    const requested = new Promise<void>((resolve) => (asked = resolve));
+    await page.route(
+      (url) => url.pathname.endsWith('/contacts') && url.searchParams.get('q') === second,
+      async (route) => {
+        asked();
+        await gate;
+        await route.continue();
+      },
+    );
+    return { first, second, names, ids, letThrough, requested };
+  }
+
+  /**
+   * Puts a finger down on `row`, lets the held answer through and waits until
+   * the page has it (held back by `rows`), then lifts the finger: the browser
+   * makes the tap's click.
+   */
+  async function tapWhileAnswering(page: Page, rows: Locator, row: Locator, letThrough: () => void) {
+    await row.scrollIntoViewIfNeeded();
+    const at = (await row.boundingBox())!;
+    const point = { x: Math.round(at.x + at.width / 2), y: Math.round(at.y + at.height / 2) };
+    const touch = await page.context().newCDPSession(page);
+    await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+    letThrough();
+    // Watched frame by frame: a finger kept down too long makes a long press, not a tap.
+    await rows.evaluate(
+      (list) =>
+        new Promise<void>((resolve) => {
+          const look = () =>
+            list.getAttribute('data-answer-waits') === 'true' ? resolve() : requestAnimationFrame(look);
+          look();
+        }),
+    );
+    await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await touch.detach();
+  }
+
+  test('on a customer row while the next search answers picks the row tapped', async ({ page }) => {
+    const { first, second, names, letThrough, requested } = await tapSetUp(page);
+    await page.goto('/repairs/new');
+    const box = page.getByRole('searchbox', { name: 'İsim veya telefonla ara' });
+    await box.fill(first);
+    const rows = await settledResults(box);
+    await expect(rows.locator('button.rec-result')).toHaveCount(3);
+    await box.fill(second);
+    await requested;
+    await tapWhileAnswering(page, rows, rows.getByRole('button', { name: names[0] }), letThrough);
+    await expect(page.locator('.rec-picked')).toContainText(names[0]!);
+  });
+
+  test('on a contact of the list while the next search answers opens the contact tapped', async ({ page }) => {
+    const { first, second, names, ids, letThrough, requested } = await tapSetUp(page);
+    await page.goto('/contacts');
+    const box = page.getByRole('searchbox', { name: 'İsim veya telefon ara' });
+    await box.fill(first);
+    const rows = page.locator('nav[data-result-rows]');
+    await expect(rows).not.toHaveAttribute('aria-busy', 'true');
+    await expect(rows.getByRole('link')).toHaveCount(3);
+    await box.fill(second);
+    await requested;
+    await tapWhileAnswering(page, rows, rows.getByRole('link', { name: new RegExp(names[0]!) }), letThrough);
+    await expect(page).toHaveURL(new RegExp(`/contacts/${ids[0]}$`));
+    await expect(rows.getByRole('link')).toHaveCount(1);
+  });
+});

@@ -51,3 +51,35 @@ test('the product purchase takes a scan as it opens', async ({ page }) => {
   await page.goto('/deals/purchase/products');
   await scanInto(page, 'Ürün adı veya barkod', product);
 });
+
+test('a scan that matches nothing adds nothing, though the drop-down still shows one hit of the text before', async ({
+  page,
+}) => {
+  await signInToShop(page, demo.owner);
+  await sidebar(page).getByRole('combobox', { name: 'Şube' }).selectOption({ label: 'Merkez' });
+  await page.goto('/deals/sale/new');
+  const box = page.getByRole('combobox', { name: 'IMEI, seri no, barkod veya ad' });
+  const list = page.locator(`[id="${await box.getAttribute('aria-controls')}"]`);
+  const typed = async (text: string) => {
+    await box.fill(text);
+    await expect(list).not.toHaveAttribute('aria-busy', 'true');
+    await expect(list.getByRole('option')).toHaveCount(1);
+  };
+  await typed('kablosuz');
+  // A scanner types over the text faster than the search's pause, then Enter.
+  await box.press('Control+A');
+  const scanned = page.waitForResponse((r) => new URL(r.url()).searchParams.get('q') === '8699999000017');
+  await page.keyboard.type('8699999000017');
+  await page.keyboard.press('Enter');
+  await scanned;
+  await expect(list.getByText('Eşleşen ürün yok.')).toBeVisible();
+  await expect(page.getByRole('textbox', { name: 'Satış fiyatı' })).toHaveCount(0);
+
+  // A known barcode scanned the same way adds its product.
+  await typed('kablosuz');
+  await box.press('Control+A');
+  await page.keyboard.type('8690000100169');
+  await page.keyboard.press('Enter');
+  await expect(page.locator('tr', { hasText: 'microSD 64 GB' })).toBeVisible();
+  await expect(page.locator('tr', { hasText: 'Kablosuz Mouse' })).toHaveCount(0);
+});
