@@ -6,7 +6,7 @@ import { afterEach, describe, it, vi } from 'vitest';
 import { contactTexts, deviceTexts, modelTexts, productTexts, repairTexts } from '../domain';
 import { ContactPicker, type PickedContact } from '../shell/records/ContactPicker';
 import { ModelPicker } from '../shell/records/DevicePicker';
-import { tapWhileTheNextAnswerComes } from '../shell/records/testing/pressRows';
+import { tapInRecordList, tapWhileTheNextAnswerComes } from '../shell/records/testing/pressRows';
 import { renderInShop } from '../shell/records/testing/render';
 import { DEMO_MERKEZ, standInForEachTest } from '../shell/records/testing/standIn';
 import { TEST_PATIENCE_MS } from '../shell/testing/patience';
@@ -111,13 +111,7 @@ describe('a tap on a row while the next text’s answer comes', () => {
       );
       const { queryClient } = renderInShop(() => <RouterProvider router={router} />);
       await screen.findByRole('searchbox', { name: box }, { timeout: TEST_PATIENCE_MS });
-      await tapWhileTheNextAnswerComes({
-        box: () => screen.getByRole('searchbox', { name: box }),
-        rows: 'a[href]',
-        record: (row) => row.getAttribute('href'),
-        picked: () => (router.state.location.pathname === path ? null : router.state.location.pathname),
-        queryClient,
-      });
+      await tapInRecordList({ router, path, box, queryClient });
     },
     TEST_PATIENCE_MS,
   );

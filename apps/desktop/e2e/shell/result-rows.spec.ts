@@ -14,6 +14,23 @@ const word = () =>
     (_, at) => (at === 0 ? 'BCDFGHJKMNPRSTVYZ' : 'bcdfghjkmnprstvyz')[Math.floor(Math.random() * 17)],
   ).join('');
 
+/** Holds the answer of the contact search for `q` until `letThrough`; `requested` settles once it is asked. */
+async function holdContactSearch(page: Page, q: string) {
+  let letThrough!: () => void;
+  const gate = new Promise<void>((resolve) => (letThrough = resolve));
+  let asked!: () => void;
+  const requested = new Promise<void>((resolve) => (asked = resolve));
+  await page.route(
+    (url) => url.pathname.endsWith('/contacts') && url.searchParams.get('q') === q,
+    async (route) => {
+      asked();
+      await gate;
+      await route.continue();
+    },
+  );
+  return { letThrough, requested };
+}
+
 for (const release of ['on the pressed row', 'off the rows'] as const) {
   test(`the next search answering between a press on a customer row and a release ${release}`, async ({ page }) => {
     const first = word();
@@ -31,18 +48,7 @@ for (const release of ['on the pressed row', 'off the rows'] as const) {
     await expect(rows.locator('button.rec-result')).toHaveCount(3);
 
     // The answer for the next text is held until the pointer is down on a row of this one.
-    let letThrough!: () => void;
-    const gate = new Promise<void>((resolve) => (letThrough = resolve));
-    let asked!: () => void;
-    const requested = new Promise<void>((resolve) => (asked = resolve));
-    await page.route(
-      (url) => url.pathname.endsWith('/contacts') && url.searchParams.get('q') === second,
-      async (route) => {
-        asked();
-        await gate;
-        await route.continue();
-      },
-    );
+    const { letThrough, requested } = await holdContactSearch(page, second);
     await box.fill(second);
     // Rows of a text no longer searched.
     await expect(rows).toHaveAttribute('aria-busy', 'true');
@@ -97,19 +103,7 @@ test.describe('a tap', () => {
       ids.push(created.body.contact.id as string);
     }
     await signInToShop(page, demo.owner);
-    let letThrough!: () => void;
-    const gate = new Promise<void>((resolve) => (letThrough = resolve));
-    let asked!: () => void;
-    const requested = new Promise<void>((resolve) => (asked = resolve));
-    await page.route(
-      (url) => url.pathname.endsWith('/contacts') && url.searchParams.get('q') === second,
-      async (route) => {
-        asked();
-        await gate;
-        await route.continue();
-      },
-    );
-    return { first, second, names, ids, letThrough, requested };
+    return { first, second, names, ids, ...(await holdContactSearch(page, second)) };
   }
 
   /**

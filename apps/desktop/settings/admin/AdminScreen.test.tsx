@@ -3,7 +3,7 @@ import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { addMonths, formatMonth, localDayKey, formatDate, IDEMPOTENCY_KEY_HEADER } from '../../domain';
 import { sent } from '../../shell/records/testing/api';
-import { tapWhileTheNextAnswerComes } from '../../shell/records/testing/pressRows';
+import { tapInRecordList } from '../../shell/records/testing/pressRows';
 import { DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { actAs, callAs, renderAt, type Account } from '../testing';
 import { AdminScreen } from './AdminScreen';
@@ -175,13 +175,7 @@ describe('lists', () => {
   ])('%s: a tap on a row while the next text’s answer comes opens the record tapped', async (path, box) => {
     const { router, queryClient } = await open('admin', path);
     await screen.findByRole('searchbox', { name: box });
-    await tapWhileTheNextAnswerComes({
-      box: () => screen.getByRole('searchbox', { name: box }),
-      rows: 'a[href]',
-      record: (row) => row.getAttribute('href'),
-      picked: () => (router.state.location.pathname === path ? null : router.state.location.pathname),
-      queryClient,
-    });
+    await tapInRecordList({ router, path, box, queryClient });
   });
 
   it('the user list filters closed accounts with the note', async () => {

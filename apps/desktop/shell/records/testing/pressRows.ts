@@ -3,7 +3,7 @@
  * the answer for the next text comes in, as it happens in any list that the
  * clerk types into and then taps at once.
  */
-import { act, fireEvent, waitFor } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import type { QueryClient } from '@tanstack/react-query';
 import { expect } from 'vitest';
 import { patiently } from '../../testing/patience';
@@ -78,4 +78,28 @@ export async function tapWhileTheNextAnswerComes(c: TappedList): Promise<void> {
   } finally {
     hold.release();
   }
+}
+
+/**
+ * The same in a record list at `path` under the router `router`: its rows are
+ * links, and the tap opens the address of the record tapped.
+ */
+export function tapInRecordList({
+  router,
+  path,
+  box,
+  queryClient,
+}: {
+  router: { state: { location: { pathname: string } } };
+  path: string;
+  box: string;
+  queryClient: QueryClient;
+}): Promise<void> {
+  return tapWhileTheNextAnswerComes({
+    box: () => screen.getByRole('searchbox', { name: box }),
+    rows: 'a[href]',
+    record: (row) => row.getAttribute('href'),
+    picked: () => (router.state.location.pathname === path ? null : router.state.location.pathname),
+    queryClient,
+  });
 }
