@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { copyOf } from '../src/store/journal.ts';
 import { Store } from '../src/store/store.ts';
 import { emptyState, type PrintCounterRecord, type State, type UserRecord } from '../src/store/types.ts';
 
@@ -215,13 +216,16 @@ describe('what a write cannot do unnoted', () => {
     expect(store.state).toEqual(fixture());
   });
 
-  it('copies the state and what it built from it with structuredClone inside a write', async () => {
+  it('copies the state and what it built from it inside a write, and leaves the global structuredClone as it is', async () => {
+    // Importing the journal changed nothing global: the native function cannot copy a view.
+    expect(Function.prototype.toString.call(structuredClone)).toContain('[native code]');
     const store = new Store(fixture());
     await store.write(async () => {
       const state = store.state;
-      expect(structuredClone(state)).toEqual(fixture());
+      expect(() => structuredClone(state)).toThrow(DOMException);
+      expect(copyOf(state)).toEqual(fixture());
       const built = { first: state.users[0], counters: [state.printCounters[1]] };
-      const copy = structuredClone(built);
+      const copy = copyOf(built);
       expect(copy).toEqual({ first: fixture().users[0], counters: [fixture().printCounters[1]] });
       copy.first!.name = 'Kopya';
       expect(named(state, 'u1').name).toBe('Ayşe');
