@@ -202,10 +202,14 @@ function indexOf(places: Places, slot: Slot): number {
   return -1;
 }
 
-/** Where elements put in at `index` go among the places: in front of all, after all, or right before the element there. */
-function placeFor(places: Places, index: number): number {
-  if (index === 0) return 0;
-  if (index >= places.live) return places.slots.length;
+/**
+ * Where elements put in at `index` go among the places: in front of all (at
+ * 0, or `atEnd` false by unshift), after all (at the end, or by push), or
+ * right before the element there.
+ */
+function placeFor(places: Places, index: number, atEnd: boolean | null): number {
+  if (atEnd === false || (atEnd === null && index === 0)) return 0;
+  if (atEnd || index >= places.live) return places.slots.length;
   return positions(places, index, 1)[0]!;
 }
 
@@ -221,10 +225,11 @@ function setField(by: Journal | null, target: object, key: PropertyKey, value: u
   return value === ABSENT ? Reflect.deleteProperty(target, key) : Reflect.set(target, key, value);
 }
 
-function insert(by: Journal | null, list: unknown[], index: number, values: unknown[]): void {
+/** Puts `values` in at `index`; `atEnd` tells push (true) and unshift (false) from a splice (null), in an empty list too. */
+function insert(by: Journal | null, list: unknown[], index: number, values: unknown[], atEnd: boolean | null): void {
   if (values.length === 0) return;
   const places = placesFor(list, by);
-  const place = places ? placeFor(places, index) : 0;
+  const place = places ? placeFor(places, index, atEnd) : 0;
   list.splice(index, 0, ...values);
   if (!places) return;
   const slots = values.map(newSlot);
@@ -333,7 +338,7 @@ abstract class Views {
     if (!isIndex(key)) return setField(by, target, key, value);
     const index = Number(key);
     if (index > target.length) refuse('a hole past the end of a list');
-    if (index === target.length) insert(by, target, index, [value]);
+    if (index === target.length) insert(by, target, index, [value], true);
     else replace(by, target, index, value);
     return true;
   }
@@ -431,6 +436,7 @@ const LIST_CHANGES: Record<string, ListChange> = {
         list,
         list.length,
         items.map((item) => unwrap(item)),
+        true,
       );
       return list.length;
     },
@@ -442,6 +448,7 @@ const LIST_CHANGES: Record<string, ListChange> = {
         list,
         0,
         items.map((item) => unwrap(item)),
+        false,
       );
       return list.length;
     },
@@ -471,6 +478,7 @@ const LIST_CHANGES: Record<string, ListChange> = {
         list,
         from,
         items.map((item) => unwrap(item)),
+        null,
       );
       return removed.map((value) => views.view(value));
     },
