@@ -204,6 +204,7 @@ describe('what a write cannot do unnoted', () => {
     ['copyWithin on a list', (state) => state.users.copyWithin(0, 1)],
     ['fill on a list', (state) => state.users.fill(user('u9', 'Yeni'))],
     ['a hole past the end of a list', (state) => (state.users[5] = user('u9', 'Yeni'))],
+    ["a list's element defined as a property", (state) => Object.defineProperty(state.users, 0, { value: null })],
   ])('refuses %s: the write throws and the state is as before', async (what, change) => {
     const store = new Store(fixture());
     await expect(
