@@ -336,9 +336,9 @@ describe('a client that leaves mid-body', () => {
     await new Promise((resolve) => setTimeout(resolve, 100));
     socket.destroy();
     // The request's own line of the log ends its handling.
-    const answered = `POST ${shop('/contacts')} 400 `;
-    while (!lines.some((line) => /^POST \S+ \d{3} /.test(line))) await new Promise((resolve) => setTimeout(resolve, 20));
-    expect(lines.some((line) => line.startsWith(answered))).toBe(true);
+    const handled = () => lines.find((line) => line.startsWith(`POST ${shop('/contacts')} `));
+    while (!handled()) await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(handled()).toMatch(/ 400 /);
     expect(lines.filter((line) => line.includes('left'))).toEqual([
       `POST ${shop('/contacts')}: the client left before its body ended`,
     ]);
