@@ -421,6 +421,16 @@ describe('the stand-in’s memory while large bodies arrive', () => {
   // Writing 5 there starts the peak anew from the present resident memory.
   const resetPeak = () => writeFileSync(`/proc/${child.pid}/clear_refs`, '5');
 
+  it('started as npm starts it, invites a body only once the door lets the write in', async () => {
+    const body = Buffer.from(JSON.stringify(DEMO_ACCOUNTS.owner));
+    const headers = { 'content-type': 'application/json' };
+    const url = `${base}/auth/v1/token?grant_type=password`;
+    const refused = await expecting(url, headers, body);
+    expect(refused).toMatchObject({ status: 401, invited: false, connection: 'close', closed: true });
+    const taken = await expecting(url, { ...headers, apikey: DEMO_PUBLISHABLE_KEY }, body);
+    expect(taken).toMatchObject({ status: 200, invited: true, closed: false });
+  });
+
   it('stays flat while large bodies are refused in parallel, and a normal write goes through', async () => {
     const session = await fetch(`${base}/auth/v1/token?grant_type=password`, {
       method: 'POST',
