@@ -6,11 +6,13 @@
  * waits on something). Putting back a copy taken before the write would wipe
  * those too; undoing the write's own changes leaves them standing.
  *
- * Every change to the state passes through one door: views (proxies) of its
- * objects and lists, the write's own inside a write and the store's outside
- * one, so the door knows whose each change is (the write's running in that
- * context, or another request's). The write's changes are logged in order,
- * and undoing takes them back from the last:
+ * While a write runs, every change to the state passes through one door:
+ * views (proxies) of its objects and lists, the write's own inside the write
+ * and the store's outside one for everyone else, so the door knows whose each
+ * change is (the write's running in that context, or another request's).
+ * Code outside a write therefore takes what it changes from the store when it
+ * changes it, never keeps a record across a wait. The write's changes are
+ * logged in order, and undoing takes them back from the last:
  *  - a field set or deleted is put back only while nobody has changed it
  *    since: a field another request set or deleted after the write keeps
  *    what he did, even when he left the same value there;
