@@ -209,6 +209,16 @@ const rows: Row[] = [
     other: (s) => s.items.splice(s.items.findIndex((i) => i.id === 'b'), 1),
     alone: { items: letters('acd') },
   },
+  {
+    name: 'an element taken out before a reverse goes back between its own neighbours, after the other took one out',
+    initial: { items: letters('abcd') },
+    write: (s) => {
+      s.items.splice(1, 1);
+      s.items.reverse();
+    },
+    other: (s) => s.items.splice(s.items.findIndex((i) => i.id === 'd'), 1),
+    alone: { items: letters('abc') },
+  },
 ];
 
 describe('a refused write beside another request', () => {

@@ -30,8 +30,9 @@
  *    while nobody has changed its place since (an element another request
  *    put there stays, and a place he took out stays out);
  *  - a list the write sorted or reversed gets its elements of that moment back
- *    in their earlier order, in the places they hold now: what others added or
- *    removed meanwhile stays so.
+ *    in their earlier order, in the places they hold now, and the empty places
+ *    of what it had taken out with them: what others added or removed
+ *    meanwhile stays so.
  * A change that cannot be undone so (a list shortened through its length,
  * an index deleted, a list's element defined as a property, copyWithin,
  * fill, a hole past the end) is refused whoever makes it: it throws, and a
@@ -277,9 +278,10 @@ function reorder(by: Journal | null, list: unknown[], order: number[]): void {
   const values = list.slice();
   order.forEach((from, to) => (list[to] = values[from]));
   if (!places) return;
+  if (by) by.log({ kind: 'order', list, was: places.slots.slice() });
+  // The elements move among the places that hold elements; the empty ones stay where they are.
   const live = positions(places, 0, places.live);
   const slots = live.map((place) => places.slots[place]!);
-  if (by) by.log({ kind: 'order', list, was: slots });
   live.forEach((place, to) => (places.slots[place] = slots[order[to]!]!));
 }
 
@@ -544,24 +546,20 @@ function undo(frame: Change[]): void {
       list[indexOf(places, change.slot)] = change.was;
       change.slot.stamp = change.wasStamp;
     } else {
-      // The elements of that moment that are still there, back in their order, in the places they hold now.
-      const kept = change.was.filter((slot) => slot.live);
-      const owned = new Set(kept);
+      // The elements of that moment that are still there, back in their order, in the places they hold now;
+      // so are the empty places of what the write took out (each goes back between its own neighbours).
+      const present = new Set(places.slots);
+      const back = change.was.filter((slot) => present.has(slot));
+      const owned = new Set(back);
       const values = new Map<Slot, unknown>();
-      const spots: Array<[place: number, index: number]> = [];
       let index = 0;
+      for (const slot of places.slots) if (slot.live) values.set(slot, list[index++]);
+      let next = 0;
       places.slots.forEach((slot, place) => {
-        if (!slot.live) return;
-        if (owned.has(slot)) {
-          values.set(slot, list[index]);
-          spots.push([place, index]);
-        }
-        index += 1;
+        if (owned.has(slot)) places.slots[place] = back[next++]!;
       });
-      spots.forEach(([place, at], j) => {
-        places.slots[place] = kept[j]!;
-        list[at] = values.get(kept[j]!);
-      });
+      index = 0;
+      for (const slot of places.slots) if (slot.live) list[index++] = values.get(slot);
     }
   }
 }
