@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { seeded } from '../src/store/demo.ts';
 import { copyOf } from '../src/store/journal.ts';
 import { Store } from '../src/store/store.ts';
 import type { State } from '../src/store/types.ts';
@@ -247,18 +248,6 @@ describe('a refused write beside another request', () => {
 });
 
 /* A seeded random run of the journal's operations, in each way a write ends, with the other's steps between them. */
-
-/** A small seeded source of numbers in [0, 1). */
-function seeded(seed: number): () => number {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
 
 interface Drawn {
   what: string;
