@@ -33,6 +33,8 @@
  *    in their earlier order, in the places they hold now, and the empty places
  *    of what it had taken out with them: what others added or removed
  *    meanwhile stays so.
+ * Through a view, each list method does and answers what it does on a plain
+ * list (`splice()` with no arguments takes nothing out).
  * A change that cannot be undone so (a list shortened through its length,
  * an index deleted, a list's element defined as a property, copyWithin,
  * fill, a hole past the end) is refused whoever makes it: it throws, and a
