@@ -106,7 +106,9 @@ export function tooLargeBody(limit = BODY_LIMIT) {
  * door refuses whatever it sends (`Door.admit`), is answered without its body
  * being read; a body longer than the limit is refused as soon as its length
  * is declared or its bytes pass the limit, and what came of it is dropped.
- * Otherwise the body is read in full before the write waits for its turn: a
+ * Such a refusal is the last answer on its connection (`lastOnConnection`),
+ * and a client that waits for `100 Continue` is never invited to send the
+ * body (`inviteBody`). Otherwise the body is read in full before the write waits for its turn: a
  * client that sends its body slowly holds up only itself.
  */
 export function writeTransaction(
