@@ -1,5 +1,5 @@
-import { serve } from '@hono/node-server';
 import { createApp } from './app.ts';
+import { listen } from './http/listener.ts';
 import { optionsFromEnv } from './options.ts';
 import { readStateFile } from './store/store.ts';
 
@@ -22,7 +22,8 @@ if (dataFile && !state) standIn.store.flush();
 // on a connection being closed, and it fails as "other side closed". Idle
 // connections are kept a minute instead, longer than a test or a screen waits.
 const serverOptions = { keepAliveTimeout: 60_000 };
-const server = serve({ fetch: standIn.app.fetch, port, hostname: '127.0.0.1', serverOptions }, (info) => {
+// A request refused before its body is not invited to send it (see listen).
+const server = listen(standIn.app.fetch, { port, hostname: '127.0.0.1', serverOptions }, (info) => {
   standIn.options.log(
     `listening on http://127.0.0.1:${info.port} (sign-in service under /auth/v1, API under /v1${standIn.options.testHooks ? ', test hooks under /__test' : ''})`,
   );

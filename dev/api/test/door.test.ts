@@ -1,10 +1,11 @@
-import { serve, type ServerType } from '@hono/node-server';
+import type { ServerType } from '@hono/node-server';
 import type { ChildProcess } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { request, type OutgoingHttpHeaders, type Server } from 'node:http';
-import type { AddressInfo } from 'node:net';
+import { connect, type AddressInfo } from 'node:net';
 import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
 import type { StandIn } from '../src/app.ts';
+import { listen as listenOn } from '../src/http/listener.ts';
 import { BODY_LIMIT } from '../src/http/middleware.ts';
 import { DEMO_PUBLISHABLE_KEY } from '../src/options.ts';
 import { DEMO_ACCOUNTS, MERKEZ, SHOP, signIn, standIn, VERSION } from './helpers.ts';
@@ -27,7 +28,7 @@ afterEach(async () => {
 });
 
 async function listen(s: StandIn): Promise<string> {
-  server = serve({ fetch: s.app.fetch, port: 0, hostname: '127.0.0.1' });
+  server = listenOn(s.app.fetch, { port: 0, hostname: '127.0.0.1' });
   await new Promise<void>((resolve) => (server as Server).once('listening', resolve));
   return `http://127.0.0.1:${((server as Server).address() as AddressInfo).port}`;
 }
@@ -49,6 +50,8 @@ interface Answered {
   body: any;
   /** Whether the answer came before the client ended its body. */
   early: boolean;
+  /** The answer's Connection header. */
+  connection: string | undefined;
 }
 
 /** Sends a body piece by piece, as fast as the server takes it, and stops sending once the answer arrives. */
@@ -67,7 +70,12 @@ function upload(url: string, method: string, options: Upload): Promise<Answered>
       response.setEncoding('utf8');
       response.on('data', (chunk: string) => (text += chunk));
       response.on('end', () => {
-        resolve({ status: response.statusCode!, body: text ? JSON.parse(text) : null, early });
+        resolve({
+          status: response.statusCode!,
+          body: text ? JSON.parse(text) : null,
+          early,
+          connection: response.headers.connection,
+        });
         sending.destroy();
       });
     });
@@ -165,6 +173,8 @@ describe('the door of a write', () => {
     expect(answer.status).toBe(status);
     expect(answer.body.error.code).toBe(code);
     expect(answer.early).toBe(true);
+    // The body it did not read cannot be told from a next request: the connection ends with the answer.
+    expect(answer.connection).toBe('close');
     expect(s.store.state.contacts.length).toBe(contacts);
   });
 
@@ -217,6 +227,123 @@ describe('the door of a write', () => {
     expect(refused.status).toBe(413);
     expect(refused.body.error.code).toBe('validation_failed');
     expect(s.store.state.contacts.filter((c) => c.name === 'Uzun Gövdeli Kişi')).toHaveLength(1);
+  });
+});
+
+interface Expecting {
+  status: number;
+  body: any;
+  /** Whether the server sent `100 Continue` (and so got the body). */
+  invited: boolean;
+  connection: string | undefined;
+  /** Whether the server closed the connection after its answer. */
+  closed: boolean;
+}
+
+/**
+ * Sends a request with `Expect: 100-continue` and, as a client that honours
+ * it, sends its body only once invited; answers what came back after the
+ * connection closed or, when it stays open, once the answer has ended.
+ */
+function expecting(url: string, headers: OutgoingHttpHeaders, body: Buffer, declared = body.length): Promise<Expecting> {
+  return new Promise((resolve, reject) => {
+    let invited = false;
+    const sending = request(url, {
+      method: 'POST',
+      agent: false,
+      // Kept alive unless the server ends it.
+      headers: { ...headers, expect: '100-continue', 'content-length': declared, connection: 'keep-alive' },
+    });
+    sending.on('continue', () => {
+      invited = true;
+      sending.end(body);
+    });
+    sending.on('response', (response) => {
+      let text = '';
+      response.setEncoding('utf8');
+      response.on('data', (chunk: string) => (text += chunk));
+      response.on('end', () => {
+        const answer = { status: response.statusCode!, body: JSON.parse(text), invited, connection: response.headers.connection };
+        const socket = sending.socket!;
+        if (answer.connection !== 'close') {
+          resolve({ ...answer, closed: false });
+          sending.destroy();
+        } else if (socket.closed) resolve({ ...answer, closed: true });
+        else socket.once('close', () => resolve({ ...answer, closed: true }));
+      });
+    });
+    sending.on('error', reject);
+    sending.flushHeaders();
+  });
+}
+
+describe('a client that waits for 100 Continue', () => {
+  const json = (value: unknown) => Buffer.from(JSON.stringify(value));
+
+  it.each([
+    { name: 'a path that is no route', path: '/v1/nothing-here', signedIn: true, status: 404 },
+    { name: 'no sign-in', path: shop('/contacts'), signedIn: false, status: 401 },
+    { name: 'an outdated program', path: shop('/contacts'), signedIn: true, version: '0.0.1', status: 426 },
+    { name: 'a declared length over the limit', path: shop('/contacts'), signedIn: true, declared: BODY_LIMIT + 1, status: 413 },
+    { name: 'a sign-in call without the key', path: '/auth/v1/token?grant_type=password', signedIn: false, status: 401 },
+  ])('is refused for $name without being invited to send its body, and the connection ends', async (c) => {
+    const s = standIn();
+    const token = c.signedIn ? (await signIn(s, 'owner')).access_token : null;
+    const base = await listen(s);
+    const headers: OutgoingHttpHeaders = {
+      'content-type': 'application/json',
+      'x-desktop-version': c.version ?? VERSION,
+      ...(token ? { authorization: `Bearer ${token}` } : {}),
+    };
+    const answer = await expecting(`${base}${c.path}`, headers, json({ name: 'Davetsiz' }), c.declared);
+    expect(answer).toMatchObject({ status: c.status, invited: false, connection: 'close', closed: true });
+    expect(s.store.state.contacts.some((contact) => contact.name === 'Davetsiz')).toBe(false);
+  });
+
+  it('is invited once the door lets the write in, and its write is booked', async () => {
+    const s = standIn();
+    const { access_token } = await signIn(s, 'owner');
+    const base = await listen(s);
+    const headers = {
+      authorization: `Bearer ${access_token}`,
+      'content-type': 'application/json',
+      'x-desktop-version': VERSION,
+    };
+    const answer = await expecting(`${base}${shop('/contacts')}`, headers, json({ name: 'Davetli' }));
+    expect(answer).toMatchObject({ status: 200, invited: true, closed: false });
+    expect(answer.body.contact.name).toBe('Davetli');
+    // The test hooks read their bodies too.
+    const hook = await expecting(`${base}/__test/clock`, { 'content-type': 'application/json' }, json({ now: null }));
+    expect(hook).toMatchObject({ status: 200, invited: true });
+  });
+});
+
+describe('a client that leaves mid-body', () => {
+  it('is one plain line in the log, and the write books nothing', async () => {
+    const lines: string[] = [];
+    const s = standIn({ log: (line) => lines.push(line), logRequests: true });
+    const { access_token } = await signIn(s, 'owner');
+    const base = await listen(s);
+    const contacts = s.store.state.contacts.length;
+    const { port } = new URL(base);
+    const socket = connect(Number(port), '127.0.0.1');
+    await new Promise<void>((resolve) => socket.once('connect', resolve));
+    socket.write(
+      `POST ${shop('/contacts')} HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer ${access_token}\r\n` +
+        `Content-Type: application/json\r\nX-Desktop-Version: ${VERSION}\r\nContent-Length: 100\r\n\r\n{"name":`,
+    );
+    // Gone once the server has begun to read the body.
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    socket.destroy();
+    // The request's own line of the log ends its handling.
+    const handled = () => lines.find((line) => line.startsWith(`POST ${shop('/contacts')} `));
+    while (!handled()) await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(handled()).toMatch(/ 400 /);
+    expect(lines.filter((line) => line.includes('left'))).toEqual([
+      `POST ${shop('/contacts')}: the client left before its body ended`,
+    ]);
+    expect(lines.join('\n')).not.toMatch(/internal|\n\s+at /);
+    expect(s.store.state.contacts.length).toBe(contacts);
   });
 });
 
@@ -293,6 +420,16 @@ describe('the stand-in’s memory while large bodies arrive', () => {
   };
   // Writing 5 there starts the peak anew from the present resident memory.
   const resetPeak = () => writeFileSync(`/proc/${child.pid}/clear_refs`, '5');
+
+  it('started as npm starts it, invites a body only once the door lets the write in', async () => {
+    const body = Buffer.from(JSON.stringify(DEMO_ACCOUNTS.owner));
+    const headers = { 'content-type': 'application/json' };
+    const url = `${base}/auth/v1/token?grant_type=password`;
+    const refused = await expecting(url, headers, body);
+    expect(refused).toMatchObject({ status: 401, invited: false, connection: 'close', closed: true });
+    const taken = await expecting(url, { ...headers, apikey: DEMO_PUBLISHABLE_KEY }, body);
+    expect(taken).toMatchObject({ status: 200, invited: true, closed: false });
+  });
 
   it('stays flat while large bodies are refused in parallel, and a normal write goes through', async () => {
     const session = await fetch(`${base}/auth/v1/token?grant_type=password`, {

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { copyOf } from '../src/store/journal.ts';
 import { Store } from '../src/store/store.ts';
 import { emptyState, type PrintCounterRecord, type State, type UserRecord } from '../src/store/types.ts';
 
@@ -203,6 +204,7 @@ describe('what a write cannot do unnoted', () => {
     ['copyWithin on a list', (state) => state.users.copyWithin(0, 1)],
     ['fill on a list', (state) => state.users.fill(user('u9', 'Yeni'))],
     ['a hole past the end of a list', (state) => (state.users[5] = user('u9', 'Yeni'))],
+    ["a list's element defined as a property", (state) => Object.defineProperty(state.users, 0, { value: null })],
   ])('refuses %s: the write throws and the state is as before', async (what, change) => {
     const store = new Store(fixture());
     await expect(
@@ -215,13 +217,16 @@ describe('what a write cannot do unnoted', () => {
     expect(store.state).toEqual(fixture());
   });
 
-  it('copies the state and what it built from it with structuredClone inside a write', async () => {
+  it('copies the state and what it built from it inside a write, and leaves the global structuredClone as it is', async () => {
+    // Importing the journal changed nothing global: the native function cannot copy a view.
+    expect(Function.prototype.toString.call(structuredClone)).toContain('[native code]');
     const store = new Store(fixture());
     await store.write(async () => {
       const state = store.state;
-      expect(structuredClone(state)).toEqual(fixture());
+      expect(() => structuredClone(state)).toThrow(DOMException);
+      expect(copyOf(state)).toEqual(fixture());
       const built = { first: state.users[0], counters: [state.printCounters[1]] };
-      const copy = structuredClone(built);
+      const copy = copyOf(built);
       expect(copy).toEqual({ first: fixture().users[0], counters: [fixture().printCounters[1]] });
       copy.first!.name = 'Kopya';
       expect(named(state, 'u1').name).toBe('Ayşe');

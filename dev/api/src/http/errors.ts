@@ -24,6 +24,13 @@ export class ApiFailure extends Error {
   }
 }
 
+/** A client that left before its body ended: nobody waits for the answer, and nothing went wrong here. */
+export class ClientLeft extends Error {
+  constructor() {
+    super('the client left before its body ended');
+  }
+}
+
 const statusOf: Record<string, ContentfulStatusCode> = {
   validation_failed: 400,
   unauthorized: 401,
@@ -57,10 +64,18 @@ export function sendFailure(c: Context, failure: ApiFailure) {
   return c.json(errorBody(failure.code, failure.details), failure.status);
 }
 
-/** The app's error handler: a refusal as its error body, anything else logged and answered `internal`. */
+/**
+ * The app's error handler: a refusal as its error body, a client gone
+ * mid-body in one line of the log, anything else logged with its stack and
+ * answered `internal`.
+ */
 export function errorHandler(log: (line: string) => void) {
   return (error: Error, c: Context) => {
     if (error instanceof ApiFailure) return sendFailure(c, error);
+    if (error instanceof ClientLeft) {
+      log(`${c.req.method} ${c.req.path}: ${error.message}`);
+      return c.json(errorBody('validation_failed', { issues: [{ path: [], message: error.message }] }), 400);
+    }
     log(`internal error on ${c.req.method} ${c.req.path}: ${error.stack ?? error.message}`);
     return c.json(errorBody('internal'), 500);
   };

@@ -5,7 +5,8 @@ import { cors } from 'hono/cors';
 import { matchedRoutes } from 'hono/route';
 import { METHOD_NAME_ALL } from 'hono/router';
 import type { Store } from '../store/store.ts';
-import { errorBody } from './errors.ts';
+import { ClientLeft, errorBody } from './errors.ts';
+import { incomingOf, inviteBody, lastOnConnection } from './listener.ts';
 
 /**
  * The program's own origins: its desktop scheme (on Windows, WebView2's plain-http name of its own), and any
@@ -105,7 +106,9 @@ export function tooLargeBody(limit = BODY_LIMIT) {
  * door refuses whatever it sends (`Door.admit`), is answered without its body
  * being read; a body longer than the limit is refused as soon as its length
  * is declared or its bytes pass the limit, and what came of it is dropped.
- * Otherwise the body is read in full before the write waits for its turn: a
+ * Such a refusal is the last answer on its connection (`lastOnConnection`),
+ * and a client that waits for `100 Continue` is never invited to send the
+ * body (`inviteBody`). Otherwise the body is read in full before the write waits for its turn: a
  * client that sends its body slowly holds up only itself.
  */
 export function writeTransaction(
@@ -120,9 +123,21 @@ export function writeTransaction(
       .filter((r) => r.method !== METHOD_NAME_ALL)
       .at(-1)?.path;
     if (route !== undefined) {
-      const refusal = await door.admit(c, route);
-      if (refusal) return refusal;
-      if (!(await readBody(c, door.limit))) return door.tooLarge(c, route);
+      let refusal: Response | null;
+      try {
+        refusal = await door.admit(c, route);
+      } catch (error) {
+        lastOnConnection(c);
+        throw error;
+      }
+      if (refusal) {
+        lastOnConnection(c);
+        return refusal;
+      }
+      if (!(await readBody(c, door.limit))) {
+        lastOnConnection(c);
+        return door.tooLarge(c, route);
+      }
     }
     const previous = queue;
     let release!: () => void;
@@ -137,6 +152,8 @@ export function writeTransaction(
     } finally {
       release();
     }
+    // No route took it: its body was never read.
+    if (route === undefined) lastOnConnection(c);
   };
 }
 
@@ -150,7 +167,8 @@ export function writeTransaction(
 async function readBody(c: Context, limit: number): Promise<boolean> {
   const declared = c.req.header('content-length');
   if (declared !== undefined && Number(declared) > limit) return false;
-  const incoming = (c.env as { incoming?: IncomingMessage } | undefined)?.incoming;
+  inviteBody(c);
+  const incoming = incomingOf(c);
   const bytes = incoming ? await readIncoming(incoming, limit) : await readStream(c.req.raw.body, limit);
   if (!bytes) return false;
   const raw = c.req.raw;
@@ -168,7 +186,7 @@ function readIncoming(incoming: IncomingMessage, limit: number): Promise<Uint8Ar
       incoming.off('data', onData);
       incoming.off('end', onEnd);
       incoming.off('error', onError);
-      incoming.off('close', onClose);
+      incoming.off('close', onError);
     };
     const onData = (chunk: Buffer) => {
       size += chunk.length;
@@ -185,15 +203,15 @@ function readIncoming(incoming: IncomingMessage, limit: number): Promise<Uint8Ar
       stop();
       resolve(Buffer.concat(chunks));
     };
-    const onError = (error: Error) => {
+    // A client that leaves mid-body: the request is torn ("error", aborted) or closed.
+    const onError = () => {
       stop();
-      reject(error);
+      reject(new ClientLeft());
     };
-    const onClose = () => onError(new Error('the client went away before its body ended'));
     incoming.on('data', onData);
     incoming.on('end', onEnd);
     incoming.on('error', onError);
-    incoming.on('close', onClose);
+    incoming.on('close', onError);
   });
 }
 
@@ -308,7 +326,7 @@ export async function keyedWrite(
 
 /** How many lines of the request's head name the header (one when the head is not known line by line). */
 function headerLines(c: Context, name: string): number {
-  const raw = (c.env as { incoming?: IncomingMessage } | undefined)?.incoming?.rawHeaders;
+  const raw = incomingOf(c)?.rawHeaders;
   if (!raw) return c.req.header(name) === undefined ? 0 : 1;
   let lines = 0;
   for (let i = 0; i < raw.length; i += 2) if (raw[i]!.toLowerCase() === name) lines += 1;

@@ -87,8 +87,8 @@ export const DEMO_ACCOUNTS = {
 
 type AccountKey = keyof typeof DEMO_ACCOUNTS;
 
-/** A small seeded generator (mulberry32): the demo is the same at every reset. */
-function seeded(seed: number) {
+/** A small seeded generator (mulberry32): the demo is the same at every reset (and a test's random run at every replay). */
+export function seeded(seed: number): () => number {
   let a = seed >>> 0;
   return () => {
     a = (a + 0x6d2b79f5) >>> 0;

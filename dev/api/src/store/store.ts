@@ -2,7 +2,7 @@ import { AsyncLocalStorage } from 'node:async_hooks';
 import { randomUUID } from 'node:crypto';
 import { mkdirSync, readFileSync, renameSync, writeFileSync } from 'node:fs';
 import { dirname } from 'node:path';
-import { Journal, targetOf } from './journal.ts';
+import { Journal, Outside, targetOf } from './journal.ts';
 import { emptyState, type State } from './types.ts';
 
 /** The write running in this asynchronous context, and the store it writes to. */
@@ -18,6 +18,10 @@ const writing = new AsyncLocalStorage<{ store: Store; journal: Journal }>();
  */
 export class Store {
   private live: State;
+  /** The state as a request outside a write sees and changes it: through the same door as a write's changes. */
+  private readonly outside = new Outside(() => this.journal());
+  /** How many writes (journals) are running. */
+  private running = 0;
   private fixedNow: Date | null = null;
   private saveTimer: NodeJS.Timeout | null = null;
 
@@ -29,17 +33,27 @@ export class Store {
     this.live = initial;
   }
 
-  /** The state; inside a write, as that write sees it (its changes noted). */
+  /**
+   * The state; inside a write, as that write sees it (its changes noted).
+   * Outside a write while one runs (the socket, an audited read), as others
+   * see it: their changes pass the same door, noted as not the write's. While
+   * no write runs, the live state itself.
+   */
   get state(): State {
-    const journal = this.journal();
-    return journal ? journal.view(this.live) : this.live;
+    return this.door()?.view(this.live) ?? this.live;
   }
 
   set state(next: State) {
     // A whole state comes from a build or a file, never from what a write read.
     const state = targetOf(next);
-    this.journal()?.note(this, 'live', state);
-    this.live = state;
+    const door = this.door();
+    if (door) door.assign(this, 'live', state);
+    else this.live = state;
+  }
+
+  /** The views that changes made here pass through: the running write's own, the outside ones while a write runs, or none. */
+  private door(): Journal | Outside | null {
+    return this.journal() ?? (this.running > 0 ? this.outside : null);
   }
 
   /** Whether the caller runs inside a write of this store (its turn taken). */
@@ -77,12 +91,12 @@ export class Store {
    * not, or throws, exactly its own changes are undone.
    */
   async write(work: () => Promise<boolean>): Promise<boolean> {
-    const journal = new Journal();
+    const journal = this.begin();
     let keep = false;
     try {
       keep = await writing.run({ store: this, journal }, work);
     } finally {
-      journal.finish(keep);
+      this.end(journal, keep);
     }
     if (keep) this.changed();
     return keep;
@@ -92,14 +106,14 @@ export class Store {
   transaction<T>(work: () => T): T {
     const journal = this.journal();
     if (!journal) {
-      const own = new Journal();
+      const own = this.begin();
       try {
         const result = writing.run({ store: this, journal: own }, work);
-        own.finish(true);
+        this.end(own, true);
         this.changed();
         return result;
       } catch (error) {
-        own.finish(false);
+        this.end(own, false);
         throw error;
       }
     }
@@ -113,6 +127,16 @@ export class Store {
       journal.rollback();
       throw error;
     }
+  }
+
+  private begin(): Journal {
+    this.running += 1;
+    return new Journal();
+  }
+
+  private end(journal: Journal, keep: boolean): void {
+    this.running -= 1;
+    journal.finish(keep);
   }
 
   /** Asynchronous form, for handlers that read a body first. */

@@ -3,6 +3,7 @@ import { z } from 'zod';
 import type { Store } from '../store/store.ts';
 import type { State } from '../store/types.ts';
 import { errorBody } from '../http/errors.ts';
+import { inviteBody } from '../http/listener.ts';
 
 /**
  * Hooks that only tests use, under /__test: restore the demo data, make the
@@ -134,6 +135,11 @@ export function demoSnapshots(store: Store, build: () => State): () => State {
 export function testRoutes(store: Store, hooks: TestHooks, resetState: () => State, forgetCounts: () => void) {
   const app = new Hono();
   const demo = demoSnapshots(store, resetState);
+  // The hooks read every body they are sent.
+  app.use('*', async (c, next) => {
+    inviteBody(c);
+    await next();
+  });
 
   app.post('/reset', (c) => {
     hooks.clear();
