@@ -69,10 +69,9 @@ struct SessionRig {
   // The page's call as WebKit's bridge sends it, which names no document:
   // the answer, or "dropped".
   void message(const std::string& command, Json args) {
-    Routed routed = session.message(Json::array({session.invoke_key(), command, args}).dump(),
-                                    [this](bool ok, Json answer) {
-                                      view.did.push_back("reply " + shell::reply_text(ok, answer));
-                                    });
+    Routed routed =
+        session.message(Json::array({session.invoke_key(), command, args}).dump(),
+                        [this](bool ok, Json answer) { view.did.push_back("reply " + shell::reply_text(ok, answer)); });
     if (routed.dropped) view.did.push_back("dropped");
   }
   void answer_held(std::size_t which, const Json& value) {
@@ -295,9 +294,8 @@ inline std::vector<SessionCase> session_cases() {
        },
        {R"(reply {"ok":1})",
         "log the view left the program's origin for about:srcdoc; it goes back to " + app + "/index.html",
-        "go " + app + "/index.html", "log dropped a bridge message from outside the program's origin (null)",
-        "dropped", "log dropped a bridge message from outside the program's origin (null)", "dropped",
-        R"(reply {"ok":4})"},
+        "go " + app + "/index.html", "log dropped a bridge message from outside the program's origin (null)", "dropped",
+        "log dropped a bridge message from outside the program's origin (null)", "dropped", R"(reply {"ok":4})"},
        "x-"},
       {"commit: away twice before the page is back: nothing answered until it is",
        [app](SessionRig& r) {
@@ -310,11 +308,13 @@ inline std::vector<SessionCase> session_cases() {
        {"log the view left the program's origin for about:blank; it goes back to " + app + "/index.html",
         "go " + app + "/index.html",
         "log the view left the program's origin for about:srcdoc; it goes back to " + app + "/index.html",
-        "go " + app + "/index.html", "log dropped a bridge message from outside the program's origin (null)",
-        "dropped", R"(reply {"ok":2})"},
+        "go " + app + "/index.html", "log dropped a bridge message from outside the program's origin (null)", "dropped",
+        R"(reply {"ok":2})"},
        "-"},
       {"commit: before the view has committed to any document, a message that names none is dropped",
-       [](SessionRig& r) { r.message("echo", {{"value", 1}}); },
+       [](SessionRig& r) {
+         r.message("echo", {{"value", 1}});
+       },
        {"log dropped a bridge message from outside the program's origin (null)", "dropped"}},
       {"history: the mouse's back and forward buttons reach the page as its own releases of them",
        [](SessionRig& r) {

@@ -7,9 +7,10 @@
 // place of the placeholder below by test builds), as a document that had
 // learnt the key would send it. Each try prints a line "ULMORA-LEAVE {...}"
 // there, since an empty document of no origin keeps nothing: where it was,
-// whether it had a bridge, each message it sent and each answer it got. Back
-// home, the program's own page must be answered again at once; after the last
-// try the home page prints its result.
+// whether it had a bridge, each message it sent and each answer it got (the
+// suite reads them beside the host's own log). Back home, the program's own
+// page must be answered again at once; after the last try the home page
+// prints its result with the number of tries.
 (async () => {
   if (window.top !== window) return;
   const tries = 24;
@@ -38,7 +39,8 @@
     }
     // Gone with this document, unless the view stays where it is.
     await wait(window.__patience.ms);
-    console.log('ULMORA-SMOKE ' + JSON.stringify({ view_comes_home: { ok: false, detail: 'the view stayed at ' + location.href } }));
+    const stayed = { ok: false, detail: 'the view stayed at ' + location.href };
+    console.log('ULMORA-SMOKE ' + JSON.stringify({ view_comes_home_from_an_empty_document: stayed }));
     return;
   }
 
@@ -69,7 +71,8 @@
   console.log(
     'ULMORA-SMOKE ' +
       JSON.stringify({
-        view_comes_home: result(
+        tries,
+        view_comes_home_from_an_empty_document: result(
           state.home === tries && location.href.startsWith('ulmora://localhost/'),
           'came home ' + state.home + ' times of ' + tries + ', now at ' + location.href,
         ),
