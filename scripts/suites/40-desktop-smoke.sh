@@ -61,6 +61,21 @@ report_probe "$work/second" ULMORA-SMOKE "" local_storage_survives_restart
 run_page home "$root/apps/desktop/native/tests/shell/smoke/home-run.js"
 report_probe "$work/home" ULMORA-SMOKE "" own_origin_in_capitals_stays_home
 
+# The page leaves for an empty document (about:blank, about:srcdoc) again and
+# again and tries the bridge there at once; the view comes home each time.
+run_page leave "$root/apps/desktop/native/tests/shell/smoke/leave-run.js"
+report_probe "$work/leave" ULMORA-SMOKE "" view_comes_home_from_an_empty_document own_page_answered_after_coming_home
+# What the empty documents printed, beside the host's log: each try's document
+# ran without the bridge, got no answer, and each message it sent reached the
+# host and was dropped there as one from outside the program's origin.
+for check in empty_document_has_no_bridge empty_document_gets_no_answer; do
+  detail="$work/leave.$check.txt"
+  status=0
+  cat "$work/leave.out" "$work/leave.err" 2>/dev/null |
+    node "$root/apps/desktop/native/tests/shell/smoke/leave-check.mjs" "$check" >"$detail" 2>&1 || status=1
+  record_case "$check" "$status" "$detail"
+done
+
 # The start-up benchmark's floor: the same program with a blank page.
 printf '#!/bin/sh\nexec "%s" --test-blank-page "$@"\n' "$program" >"$work/blank-program.sh"
 chmod +x "$work/blank-program.sh"

@@ -49,12 +49,18 @@ std::optional<Authority> split_authority(std::string_view uri) {
 }
 }  // namespace
 
-std::string bridge_script(std::string_view invoke_key) {
-  std::string script(bridge_source());
-  auto at = script.find(kKeyPlaceholder);
-  if (at != std::string::npos) script.replace(at, kKeyPlaceholder.size(), invoke_key);
-  return script;
+std::string bridge_script(std::string_view invoke_key) { return with_invoke_key(bridge_source(), invoke_key); }
+
+std::string with_invoke_key(std::string_view script, std::string_view invoke_key) {
+  std::string text(script);
+  for (auto at = text.find(kKeyPlaceholder); at != std::string::npos;
+       at = text.find(kKeyPlaceholder, at + invoke_key.size())) {
+    text.replace(at, kKeyPlaceholder.size(), invoke_key);
+  }
+  return text;
 }
+
+std::string own_origin_pattern() { return std::string(kAppOrigin) + "/*"; }
 
 std::string new_invoke_key() {
   std::random_device device;

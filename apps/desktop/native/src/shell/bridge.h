@@ -20,6 +20,16 @@ namespace ulmora::shell {
 // invoke key in place.
 std::string bridge_script(std::string_view invoke_key);
 
+// A script with this start's invoke key in place of each
+// `__ULMORA_INVOKE_KEY__` in it, as the bridge script has it (a test build's
+// page script that plays a document that learnt the key).
+std::string with_invoke_key(std::string_view script, std::string_view invoke_key);
+
+// Every address of the program's own origin, as the views' URL patterns
+// write it ("<origin>/*"): the only documents that get the bridge script, and
+// the only requests the program answers.
+std::string own_origin_pattern();
+
 // 32 hexadecimal digits from the system's random source.
 std::string new_invoke_key();
 

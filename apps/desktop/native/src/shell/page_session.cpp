@@ -20,7 +20,8 @@ void PageSession::document_started() {
 
 void PageSession::document_committed(std::string_view uri, const std::string& home) {
   document_started();
-  if (origin_of(uri) == kAppOrigin) return;
+  committed_origin_ = origin_of(uri);
+  if (committed_origin_ == kAppOrigin) return;
   options_.log("the view left the program's origin for " + std::string(uri) + "; it goes back to " + home);
   view_.go_to(home);
 }
@@ -52,12 +53,15 @@ Invocation PageSession::call(std::string origin, Responder::Sink reply) {
                    lives_.current());
 }
 
-Routed PageSession::message(std::string text, std::string origin, Responder::Sink reply) {
-  if (origin != kAppOrigin) {
-    options_.log("dropped a bridge message from outside the program's origin (" + origin + ")");
-    return Routed{true, {}, "from outside the program's origin"};
-  }
-  return route_page_message(std::move(text), invoke_key_, dispatcher_, call(std::move(origin), std::move(reply)));
+bool PageSession::from_own_origin(const std::string& origin) const {
+  if (origin == kAppOrigin) return true;
+  options_.log("dropped a bridge message from outside the program's origin (" + origin + ")");
+  return false;
+}
+
+Routed PageSession::message(std::string text, Responder::Sink reply) {
+  if (!from_own_origin(committed_origin_)) return Routed{true, {}, "from outside the program's origin"};
+  return route_page_message(std::move(text), invoke_key_, dispatcher_, call(committed_origin_, std::move(reply)));
 }
 
 void PageSession::numbered_message(std::string_view text, std::string origin, PostText post) {
@@ -66,10 +70,7 @@ void PageSession::numbered_message(std::string_view text, std::string origin, Po
     options_.log("dropped a bridge message without a call number");
     return;
   }
-  if (origin != kAppOrigin) {
-    options_.log("dropped a bridge message from outside the program's origin (" + origin + ")");
-    return;
-  }
+  if (!from_own_origin(origin)) return;
   route_page_message(std::string(numbered->message), invoke_key_, dispatcher_,
                      call(std::move(origin), numbered_reply_sink(numbered->number, std::move(post))));
 }

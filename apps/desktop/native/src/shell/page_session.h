@@ -97,18 +97,24 @@ class PageSession {
   // input first. The view's own history is never moved by it.
   void history_button(HistoryStep step);
 
-  // A message of the page whose transport answers through `reply`; one from
-  // a document outside the program's origin (`origin` is the document's)
-  // is dropped unanswered.
-  Routed message(std::string text, std::string origin, Responder::Sink reply);
+  // A message of the page whose transport answers through `reply` but does
+  // not say which document sent it (WebKit's). It is the document the view
+  // last committed to (document_committed): WebKit reports a document's
+  // commit before any message of it, and messages of one document in the
+  // order they were sent. The view's address is no witness: it names the
+  // next page as soon as the view is asked to load it, while the document
+  // that is being left still runs. A message while that document is outside
+  // the program's origin, or before any has committed, is dropped unanswered.
+  Routed message(std::string text, Responder::Sink reply);
 
   // Hands a text to the page as a message of its own, on the window's thread.
   using PostText = std::function<void(const std::string& text)>;
 
-  // A message of a transport without replies ("<number> <message>"): the
-  // answer goes back through `post` with the same number in front, to the
-  // document that asked only; one from outside the program's origin is
-  // dropped unanswered. On the window's thread.
+  // A message of a transport without replies ("<number> <message>") that
+  // names the document that sent it (WebView2's, whose `origin` is that
+  // document's): the answer goes back through `post` with the same number in
+  // front, to the document that asked only; one from outside the program's
+  // origin is dropped unanswered. On the window's thread.
   void numbered_message(std::string_view text, std::string origin, PostText post);
 
   // Whether the view or one of its frames may go to `uri`; a link that
@@ -137,6 +143,7 @@ class PageSession {
 
  private:
   Invocation call(std::string origin, Responder::Sink reply);
+  bool from_own_origin(const std::string& origin) const;
   bool follow(Navigation verdict, std::string_view uri);
   Responder::Sink numbered_reply_sink(std::string number, PostText post);
   Channel::Sink channel_sink();
@@ -148,6 +155,9 @@ class PageSession {
   // Counts the documents the view has loaded; read and written on the
   // window's thread only.
   std::uint64_t document_ = 0;
+  // The origin of the document the view last committed to ("null": none
+  // yet, or one of no origin); on the window's thread only.
+  std::string committed_origin_ = "null";
   PageLives lives_;
   CrashGuard guard_;
 };

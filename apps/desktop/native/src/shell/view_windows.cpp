@@ -121,7 +121,7 @@ void ViewLife::set_up_view() {
   }
 
   EventRegistrationToken token;
-  const std::wstring filter = win::widen(std::string(kAppOrigin) + "/*");
+  const std::wstring filter = win::widen(own_origin_pattern());
   check(webview_->AddWebResourceRequestedFilter(filter.c_str(), COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL),
         "the program's origin could not be claimed");
   check(
@@ -156,7 +156,8 @@ void ViewLife::set_up_view() {
 
   if (!parts_.hooks.page_script.empty()) {
     const std::wstring probe =
-        win::widen("window.addEventListener('DOMContentLoaded',function(){\n" + parts_.hooks.page_script + "\n});");
+        win::widen("window.addEventListener('DOMContentLoaded',function(){\n" +
+                   with_invoke_key(parts_.hooks.page_script, parts_.session.invoke_key()) + "\n});");
     webview_->AddScriptToExecuteOnDocumentCreated(probe.c_str(), nullptr);
   }
   // The bridge goes in before the page's own scripts; the page is asked for

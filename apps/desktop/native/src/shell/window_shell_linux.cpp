@@ -145,13 +145,19 @@ class GtkShell final : public WindowShell, PageView {
     webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &GtkShell::on_scheme_request, this, nullptr);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    std::string bridge = session_.bridge();
+    // The bridge, and with it this start's key, goes only into a document of
+    // the program's own origin: never into an empty one the view is sent
+    // back from (WebKit matches the document's own address).
+    const std::string bridge = session_.bridge();
+    const std::string own = own_origin_pattern();
+    const char* const own_pages[] = {own.c_str(), nullptr};
     WebKitUserScript* script = webkit_user_script_new(bridge.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, own_pages, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     if (!hooks_.page_script.empty()) {
-      WebKitUserScript* probe = webkit_user_script_new(hooks_.page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      const std::string page_script = with_invoke_key(hooks_.page_script, session_.invoke_key());
+      WebKitUserScript* probe = webkit_user_script_new(page_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
       webkit_user_content_manager_add_script(content, probe);
       webkit_user_script_unref(probe);
@@ -280,8 +286,7 @@ class GtkShell final : public WindowShell, PageView {
       g_printerr("ulmora: dropped a bridge message whose text could not be read\n");
       return TRUE;
     }
-    const char* uri = webkit_web_view_get_uri(self->view_);
-    Routed routed = self->session_.message(std::move(*text), origin_of(uri ? uri : ""), reply_sink(reply));
+    Routed routed = self->session_.message(std::move(*text), reply_sink(reply));
     if (self->hooks_.bridge_trace) self->arrivals_.push_back({arrived, routed.command});
     return TRUE;
   }

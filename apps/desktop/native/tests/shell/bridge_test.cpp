@@ -1,5 +1,7 @@
 #include "shell/bridge.h"
 
+#include "config/app_config.h"
+
 #include "../support/answer.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,16 @@ TEST(BridgeScript, CarriesThisStartsKey) {
   EXPECT_NE(script.find("'" + key + "'"), std::string::npos);
   EXPECT_EQ(script.find("__ULMORA_INVOKE_KEY__"), std::string::npos);
   EXPECT_NE(script.find("desktop: true"), std::string::npos);
+}
+
+// A test page script may name the key as often as it likes; a text without
+// the placeholder, or one that holds the key's own text, comes back whole.
+TEST(BridgeScript, KeyPutInPlaceOfEachPlaceholder) {
+  EXPECT_EQ(with_invoke_key("['__ULMORA_INVOKE_KEY__','__ULMORA_INVOKE_KEY__']", "ab12"), "['ab12','ab12']");
+  EXPECT_EQ(with_invoke_key("__ULMORA_INVOKE_KEY____ULMORA_INVOKE_KEY__", "__ULMORA_INVOKE_KEY__x"),
+            "__ULMORA_INVOKE_KEY__x__ULMORA_INVOKE_KEY__x");
+  EXPECT_EQ(with_invoke_key("no key here", "ab12"), "no key here");
+  EXPECT_EQ(own_origin_pattern(), std::string(kAppOrigin) + "/*");
 }
 
 TEST(PageMessage, CallsForeignAndMalformed) {

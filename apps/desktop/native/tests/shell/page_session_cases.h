@@ -66,6 +66,14 @@ struct SessionRig {
                              [this](const std::string& text) { view.did.push_back("post " + text); });
   }
   void call_held(int number) { call(number, "held", {{"on", "__CHANNEL__:c0ffee.1"}}); }
+  // The page's call as WebKit's bridge sends it, which names no document:
+  // the answer, or "dropped".
+  void message(const std::string& command, Json args) {
+    Routed routed =
+        session.message(Json::array({session.invoke_key(), command, args}).dump(),
+                        [this](bool ok, Json answer) { view.did.push_back("reply " + shell::reply_text(ok, answer)); });
+    if (routed.dropped) view.did.push_back("dropped");
+  }
   void answer_held(std::size_t which, const Json& value) {
     channels.at(which).send(Json::object({{"step", 1}}));
     held.at(which).resolve(value);
@@ -266,14 +274,48 @@ inline std::vector<SessionCase> session_cases() {
          r.session.numbered_message(
              std::to_string(1) + " " + Json::array({r.session.invoke_key(), "echo", {{"value", 1}}}).dump(),
              shell::origin_of("about:blank"), [&r](const std::string& text) { r.view.did.push_back("post " + text); });
-         Routed routed = r.session.message(Json::array({r.session.invoke_key(), "echo", {{"value", 2}}}).dump(),
-                                           shell::origin_of("about:srcdoc"),
-                                           [&r](bool, Json) { r.view.did.push_back("answered"); });
-         r.view.did.push_back(routed.dropped ? "dropped" : "routed");
+         r.message("echo", {{"value", 2}});
        },
        {"log the view left the program's origin for about:blank; it goes back to " + app + "/index.html",
         "go " + app + "/index.html", "log dropped a bridge message from outside the program's origin (null)",
         "log dropped a bridge message from outside the program's origin (null)", "dropped"}},
+      {"commit: a message that names no document is the last committed one's: none from the empty document, "
+       "however late, until the program's page has committed again",
+       [app](SessionRig& r) {
+         r.session.document_committed(app + "/index.html", app + "/index.html");
+         r.message("echo", {{"value", 1}});
+         r.session.document_committed("about:srcdoc", app + "/index.html");
+         // The view is on its way home by now, and says so; the document
+         // that left still runs until the page commits.
+         r.message("echo", {{"value", 2}});
+         r.message("echo", {{"value", 3}});
+         r.session.document_committed(app + "/index.html", app + "/index.html");
+         r.message("echo", {{"value", 4}});
+       },
+       {R"(reply {"ok":1})",
+        "log the view left the program's origin for about:srcdoc; it goes back to " + app + "/index.html",
+        "go " + app + "/index.html", "log dropped a bridge message from outside the program's origin (null)", "dropped",
+        "log dropped a bridge message from outside the program's origin (null)", "dropped", R"(reply {"ok":4})"},
+       "x-"},
+      {"commit: away twice before the page is back: nothing answered until it is",
+       [app](SessionRig& r) {
+         r.session.document_committed("about:blank", app + "/index.html");
+         r.session.document_committed("about:srcdoc", app + "/index.html");
+         r.message("echo", {{"value", 1}});
+         r.session.document_committed(app + "/repairs/new", app + "/index.html");
+         r.message("echo", {{"value", 2}});
+       },
+       {"log the view left the program's origin for about:blank; it goes back to " + app + "/index.html",
+        "go " + app + "/index.html",
+        "log the view left the program's origin for about:srcdoc; it goes back to " + app + "/index.html",
+        "go " + app + "/index.html", "log dropped a bridge message from outside the program's origin (null)", "dropped",
+        R"(reply {"ok":2})"},
+       "-"},
+      {"commit: before the view has committed to any document, a message that names none is dropped",
+       [](SessionRig& r) {
+         r.message("echo", {{"value", 1}});
+       },
+       {"log dropped a bridge message from outside the program's origin (null)", "dropped"}},
       {"history: the mouse's back and forward buttons reach the page as its own releases of them",
        [](SessionRig& r) {
          r.session.history_button(shell::HistoryStep::back);
