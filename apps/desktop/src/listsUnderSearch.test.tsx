@@ -1,13 +1,12 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, screen } from '@testing-library/react';
-import { Suspense, useState, type ComponentType, type ReactNode } from 'react';
+import { Suspense, type ComponentType, type ReactNode } from 'react';
 import { createMemoryRouter, RouterProvider } from 'react-router';
 import { afterEach, describe, it, vi } from 'vitest';
 import { contactTexts, deviceTexts, modelTexts, productTexts, repairTexts } from '../domain';
-import { ContactPicker, type PickedContact } from '../shell/records/ContactPicker';
 import { ModelPicker } from '../shell/records/DevicePicker';
 import { tapInRecordList, tapWhileTheNextAnswerComes } from '../shell/records/testing/pressRows';
-import { renderInShop } from '../shell/records/testing/render';
+import { ContactPickerHarness, renderInShop } from '../shell/records/testing/render';
 import { DEMO_MERKEZ, standInForEachTest } from '../shell/records/testing/standIn';
 import { TEST_PATIENCE_MS } from '../shell/testing/patience';
 import { ProductPicker } from '../trade/purchase/ProductPicker';
@@ -53,7 +52,9 @@ const pickers: Array<{
     name: 'the customer picker',
     box: () => screen.getByRole('searchbox', { name: 'İsim veya telefonla ara' }),
     rows: 'button.rec-result',
-    render: (shopId, picked) => <Customer shopId={shopId} picked={picked} />,
+    render: (shopId, picked) => (
+      <ContactPickerHarness shopId={shopId} onPicked={(contact) => contact && picked(contact.name)} />
+    ),
   },
   {
     name: 'the model picker',
@@ -81,20 +82,6 @@ const pickers: Array<{
     render: (shopId, picked) => <ProductPicker shopId={shopId} onPick={(product) => picked(product.name)} />,
   },
 ];
-
-function Customer({ shopId, picked }: { shopId: string; picked(name: string): void }) {
-  const [value, setValue] = useState<PickedContact | null>(null);
-  return (
-    <ContactPicker
-      shopId={shopId}
-      value={value}
-      onChange={(contact) => {
-        setValue(contact);
-        if (contact) picked(contact.name);
-      }}
-    />
-  );
-}
 
 describe('a tap on a row while the next text’s answer comes', () => {
   it.each(recordLists)(

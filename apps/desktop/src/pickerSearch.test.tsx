@@ -1,6 +1,5 @@
 // @vitest-environment jsdom
 import { fireEvent, screen, waitFor } from '@testing-library/react';
-import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import {
   contactListQuerySchema,
@@ -9,10 +8,9 @@ import {
   searchLimit,
   stockListQuerySchema,
 } from '../domain';
-import { ContactPicker, type PickedContact } from '../shell/records/ContactPicker';
 import { ModelPicker } from '../shell/records/DevicePicker';
 import { sent } from '../shell/records/testing/api';
-import { renderInShop } from '../shell/records/testing/render';
+import { ContactPickerHarness, renderInShop } from '../shell/records/testing/render';
 import { DEMO_MERKEZ, DEMO_SHOP, standInForEachTest } from '../shell/records/testing/standIn';
 import { ProductPicker } from '../trade/purchase/ProductPicker';
 import { StockPicker } from '../trade/sale/StockPicker';
@@ -69,17 +67,7 @@ async function longProduct(): Promise<LongRecord> {
 }
 
 function ContactHarness({ onPick }: { onPick(row: string): void }) {
-  const [value, setValue] = useState<PickedContact | null>(null);
-  return (
-    <ContactPicker
-      shopId={DEMO_SHOP}
-      value={value}
-      onChange={(contact) => {
-        setValue(contact);
-        if (contact) onPick(contact.name);
-      }}
-    />
-  );
+  return <ContactPickerHarness shopId={DEMO_SHOP} onPicked={(contact) => contact && onPick(contact.name)} />;
 }
 
 const resultButtons = () =>

@@ -1,12 +1,11 @@
 // @vitest-environment jsdom
 import { act, fireEvent, screen, waitFor } from '@testing-library/react';
-import { useState } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { formatPhone } from '../../domain';
-import { ContactPicker, type PickedContact } from './ContactPicker';
+import type { PickedContact } from './ContactPicker';
 import { MaskedNationalId } from './MaskedNationalId';
 import { sent } from './testing/api';
-import { renderInShop } from './testing/render';
+import { ContactPickerHarness, renderInShop } from './testing/render';
 import { DEMO_SHOP, standInForEachTest } from './testing/standIn';
 
 vi.mock('../api/api', () => import('./testing/api'));
@@ -14,17 +13,7 @@ vi.mock('../api/api', () => import('./testing/api'));
 const api = standInForEachTest();
 
 function Harness({ onPicked }: { onPicked?: (contact: PickedContact | null) => void }) {
-  const [value, setValue] = useState<PickedContact | null>(null);
-  return (
-    <ContactPicker
-      shopId={DEMO_SHOP}
-      value={value}
-      onChange={(contact) => {
-        setValue(contact);
-        onPicked?.(contact);
-      }}
-    />
-  );
+  return <ContactPickerHarness shopId={DEMO_SHOP} onPicked={onPicked} />;
 }
 
 async function searchBox() {

@@ -4,10 +4,11 @@
  */
 import { QueryClient, QueryClientProvider } from '@tanstack/react-query';
 import { render } from '@testing-library/react';
-import type { ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import { refetchInvalidatedFirstFetches, refreshAfterLostAnswers } from '../../app/queryClient';
 import { useActiveShop } from '../../shop/ActiveShopProvider';
 import { ActiveShopProvider } from '../../shop/ActiveShopProvider';
+import { ContactPicker, type PickedContact } from '../ContactPicker';
 import { AddModelDialog } from '../DevicePicker';
 
 function WhenReady({ children }: { children: (shopId: string) => ReactNode }) {
@@ -38,4 +39,25 @@ export function renderAddModelDialog(initialName: string) {
   return renderInShop((shopId) => (
     <AddModelDialog shopId={shopId} initialName={initialName} onAdded={() => undefined} onClose={() => undefined} />
   ));
+}
+
+/** The customer picker as a form holds it: it keeps its own pick, and `onPicked` hears each pick or its clearing. */
+export function ContactPickerHarness({
+  shopId,
+  onPicked,
+}: {
+  shopId: string;
+  onPicked?: (contact: PickedContact | null) => void;
+}) {
+  const [value, setValue] = useState<PickedContact | null>(null);
+  return (
+    <ContactPicker
+      shopId={shopId}
+      value={value}
+      onChange={(contact) => {
+        setValue(contact);
+        onPicked?.(contact);
+      }}
+    />
+  );
 }
