@@ -245,7 +245,12 @@ interface Expecting {
  * it, sends its body only once invited; answers what came back after the
  * connection closed or, when it stays open, once the answer has ended.
  */
-function expecting(url: string, headers: OutgoingHttpHeaders, body: Buffer, declared = body.length): Promise<Expecting> {
+function expecting(
+  url: string,
+  headers: OutgoingHttpHeaders,
+  body: Buffer,
+  declared = body.length,
+): Promise<Expecting> {
   return new Promise((resolve, reject) => {
     let invited = false;
     const sending = request(url, {
@@ -263,7 +268,12 @@ function expecting(url: string, headers: OutgoingHttpHeaders, body: Buffer, decl
       response.setEncoding('utf8');
       response.on('data', (chunk: string) => (text += chunk));
       response.on('end', () => {
-        const answer = { status: response.statusCode!, body: JSON.parse(text), invited, connection: response.headers.connection };
+        const answer = {
+          status: response.statusCode!,
+          body: JSON.parse(text),
+          invited,
+          connection: response.headers.connection,
+        };
         const socket = sending.socket!;
         if (answer.connection !== 'close') {
           resolve({ ...answer, closed: false });
@@ -284,8 +294,19 @@ describe('a client that waits for 100 Continue', () => {
     { name: 'a path that is no route', path: '/v1/nothing-here', signedIn: true, status: 404 },
     { name: 'no sign-in', path: shop('/contacts'), signedIn: false, status: 401 },
     { name: 'an outdated program', path: shop('/contacts'), signedIn: true, version: '0.0.1', status: 426 },
-    { name: 'a declared length over the limit', path: shop('/contacts'), signedIn: true, declared: BODY_LIMIT + 1, status: 413 },
-    { name: 'a sign-in call without the key', path: '/auth/v1/token?grant_type=password', signedIn: false, status: 401 },
+    {
+      name: 'a declared length over the limit',
+      path: shop('/contacts'),
+      signedIn: true,
+      declared: BODY_LIMIT + 1,
+      status: 413,
+    },
+    {
+      name: 'a sign-in call without the key',
+      path: '/auth/v1/token?grant_type=password',
+      signedIn: false,
+      status: 401,
+    },
   ])('is refused for $name without being invited to send its body, and the connection ends', async (c) => {
     const s = standIn();
     const token = c.signedIn ? (await signIn(s, 'owner')).access_token : null;

@@ -207,7 +207,11 @@ const rows: Row[] = [
     name: 'a reversed list gets its order back, without what the other took out meanwhile',
     initial: { items: letters('abcd') },
     write: (s) => s.items.reverse(),
-    other: (s) => s.items.splice(s.items.findIndex((i) => i.id === 'b'), 1),
+    other: (s) =>
+      s.items.splice(
+        s.items.findIndex((i) => i.id === 'b'),
+        1,
+      ),
     alone: { items: letters('acd') },
   },
   {
@@ -217,7 +221,11 @@ const rows: Row[] = [
       s.items.splice(1, 1);
       s.items.reverse();
     },
-    other: (s) => s.items.splice(s.items.findIndex((i) => i.id === 'd'), 1),
+    other: (s) =>
+      s.items.splice(
+        s.items.findIndex((i) => i.id === 'd'),
+        1,
+      ),
     alone: { items: letters('abc') },
   },
 ];
@@ -465,6 +473,7 @@ async function runSequence(seed: number, ending: Ending): Promise<void> {
   } catch (error) {
     throw new Error(
       `seed ${seed}, ${ending}, from ${JSON.stringify(initial)}:\n  ${done.join('\n  ')}\n${(error as Error).message}`,
+      { cause: error },
     );
   }
 }

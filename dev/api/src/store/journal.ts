@@ -305,8 +305,7 @@ abstract class Views {
     },
     defineProperty: (target, key, descriptor) => {
       const by = this.writer();
-      if (Array.isArray(target) && (key === 'length' || isIndex(key)))
-        refuse("a list's element defined as a property");
+      if (Array.isArray(target) && (key === 'length' || isIndex(key))) refuse("a list's element defined as a property");
       const raw = 'value' in descriptor ? { ...descriptor, value: unwrap(descriptor.value) } : descriptor;
       setField(by, target, key, raw.value);
       return Reflect.defineProperty(target, key, raw);
