@@ -72,7 +72,9 @@ std::pair<std::string, int> run(const std::vector<std::string>& argv) {
 }
 
 // A folder with a stand-in xdg-open first on PATH; every run appends its
-// arguments, one per line after their count, to the log.
+// arguments, one per line after their count, to the log. It pauses between
+// the count and the arguments, as a busy machine may, so the log is always
+// read while a call is half written.
 struct StandInOpener {
   fs::path dir = fs::temp_directory_path() / ("ulmora-opener-" + std::to_string(::getpid()));
   fs::path log = dir / "calls.log";
@@ -81,7 +83,8 @@ struct StandInOpener {
   StandInOpener() {
     fs::create_directories(dir);
     std::ofstream(dir / "xdg-open")
-        << "#!/bin/sh\n{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> '" << log.string() << "'\n";
+        << "#!/bin/sh\n{ echo \"$#\"; sleep 0.2; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } >> '"
+        << log.string() << "'\n";
     fs::permissions(dir / "xdg-open", fs::perms::owner_all);
     setenv("PATH", (dir.string() + ":" + old_path).c_str(), 1);
   }
@@ -91,12 +94,24 @@ struct StandInOpener {
   }
   std::vector<std::string> wait_calls(std::size_t count) {
     std::vector<std::string> lines;
+    // The stand-in writes a call's count and each argument one by one, so
+    // the log can be caught in the middle of a call: only whole lines are
+    // read, and a call counts once every one of its arguments is there.
     eventually([&] {
-      std::istringstream in(read_file(log));
-      lines.clear();
-      std::size_t calls = 0;
-      for (std::string line; std::getline(in, line);) lines.push_back(line);
-      for (std::size_t i = 0; i < lines.size(); i += 1 + std::stoul(lines[i])) ++calls;
+      std::string text = read_file(log);
+      const auto last_newline = text.rfind('\n');
+      text.resize(last_newline == std::string::npos ? 0 : last_newline + 1);
+      std::istringstream in(text);
+      std::vector<std::string> all;
+      for (std::string line; std::getline(in, line);) all.push_back(line);
+      std::size_t calls = 0, whole = 0;
+      while (whole < all.size()) {
+        const std::size_t end = whole + 1 + std::stoul(all[whole]);
+        if (end > all.size()) break;
+        whole = end;
+        ++calls;
+      }
+      lines.assign(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(whole));
       return calls >= count;
     });
     return lines;
@@ -324,8 +339,9 @@ TEST_F(PluginCommands, OpenUrlHandsTheAddressToTheSystemAsOneArgument) {
   }
   EXPECT_EQ(call("plugin:opener|open_url", Json{{"url", "https://ulmora.app/"}, {"with", "firefox"}}),
             std::make_pair(false, Json("Not allowed to open url https://ulmora.app/")));
+  // A run started by mistake would have written its count by now.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(standin.wait_calls(2).size(), 4u);
+  EXPECT_EQ(read_file(standin.log), "1\nhttps://ulmora.app/indir/\n1\n" + tricky + "\n");
 }
 
 TEST_F(PluginCommands, RevealAsksTheFileManagerOnTheBus) {
