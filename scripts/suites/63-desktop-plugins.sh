@@ -11,11 +11,15 @@ open_suite desktop-plugins plugins
 build_test_program
 own_profile
 
-# The stand-in opener: every run appends its argument count and arguments.
+# The stand-in opener: every run appends its argument count and arguments,
+# in one write, so that two runs at once never mix their lines.
 mkdir -p "$work/bin" "$work/Belgeler"
 cat >"$work/bin/xdg-open" <<SCRIPT
 #!/bin/sh
-{ echo "\$#"; for a in "\$@"; do printf '%s\n' "\$a"; done; } >>"$work/opened.log"
+record="\$#"
+for a in "\$@"; do record="\$record
+\$a"; done
+printf '%s\n' "\$record" >>"$work/opened.log"
 SCRIPT
 chmod +x "$work/bin/xdg-open"
 export PATH="$work/bin:$PATH"
@@ -38,10 +42,13 @@ run_probe "$work/probe" ULMORA-PLUGINS opened_twice "$program" "$work/probe.js" 
 report_probe "$work/probe" ULMORA-PLUGINS "" app_version zoom_scales_the_page commands_outside_the_table_are_refused \
   open_url_within_the_scope reveal_item_in_dir
 
-# What reached the system: the address as one argument, then the folder.
+# What reached the system: the address as one argument and the folder as
+# another. The two runs are detached, so either may have written first.
 expected=$(printf '1\n%s\n1\n%s\n' "$url" "$work/Belgeler")
+swapped=$(printf '1\n%s\n1\n%s\n' "$work/Belgeler" "$url")
+got=$(cat "$work/opened.log" 2>/dev/null)
 detail="$work/opened.txt" status=0
-if [ "$(cat "$work/opened.log" 2>/dev/null)" != "$expected" ]; then
+if [ "$got" != "$expected" ] && [ "$got" != "$swapped" ]; then
   { echo "expected:"; echo "$expected"; echo "got:"; cat "$work/opened.log" 2>/dev/null; } >"$detail"
   status=1
 fi
