@@ -199,6 +199,12 @@ function watchPresses(
     endAfterTask();
   };
 
+  // The press is over: clicked, or cancelled.
+  const pressOver = () => {
+    press = null;
+    end();
+  };
+
   // A pointer's click or press counts only on what that pointer went down on.
   const guard = (event: MouseEvent) => {
     if (event.detail === 0 || press === null) return; // a key's click, or no press seen
@@ -206,20 +212,7 @@ function watchPresses(
     if (on === null || on === press.on) return;
     event.preventDefault();
     event.stopImmediatePropagation();
-    if (event.type === 'click') {
-      press = null;
-      end();
-    }
-  };
-
-  const onClick = () => {
-    press = null;
-    end();
-  };
-
-  const cancel = () => {
-    press = null;
-    end();
+    if (event.type === 'click') pressOver();
   };
 
   const onFocusIn = (event: FocusEvent) => {
@@ -239,14 +232,14 @@ function watchPresses(
     ['pointerup', onPointerUp as EventListener, { capture: true }],
     ['mousedown', guard as EventListener, { capture: true }],
     ['click', guard as EventListener, { capture: true }],
-    ['click', onClick, {}],
-    ['pointercancel', cancel, { capture: true }],
-    ['contextmenu', cancel, { capture: true }],
-    ['dragstart', cancel, { capture: true }],
+    ['click', pressOver, {}],
+    ['pointercancel', pressOver, { capture: true }],
+    ['contextmenu', pressOver, { capture: true }],
+    ['dragstart', pressOver, { capture: true }],
     ['keydown', end, { capture: true }],
     ['wheel', end, { capture: true, passive: true }],
     // A window that loses the focus mid-press may never see the release.
-    ['blur', cancel, {}],
+    ['blur', pressOver, {}],
     ['focusin', onFocusIn as EventListener, { capture: true }],
     ['focusout', onFocusOut as EventListener, { capture: true }],
   ];
