@@ -28,6 +28,8 @@
 # ended past the limit, or crashed, whatever other part of it reported) are
 # counted and named from those lines, so the failures before its end keep
 # their names, and those a written report holds are not counted twice.
+# Before that last line, a run with failures names each failed case under
+# "failed:", so that the end of the output alone says what to look at.
 #   ULMORA_SUITES=<name>[,<name>]  runs only those suites
 #   ULMORA_SKIP_INSTALL=1          skips the dependency install
 set -uo pipefail
@@ -68,13 +70,14 @@ holds() {
   sed -n 's/^# holds: *//p' "scripts/suites/$1.sh" | head -1
 }
 
-# count_reports <dir>: "<passed> <failed>" over the JUnit reports in it.
+# count_reports <dir> <names>: "<passed> <failed>" over the JUnit reports in
+# it; the failed cases' names go to the file <names>.
 count_reports() {
   local files
   shopt -s nullglob
   files=("$1"/*.xml)
   shopt -u nullglob
-  node scripts/lib/junit-count.mjs "${files[@]}"
+  node scripts/lib/junit-count.mjs --names "$2" "${files[@]}"
 }
 
 # run_suite <name>: runs the suite with its output in $reports/<name>.log and
@@ -103,13 +106,15 @@ run_suite() {
     bash scripts/lib/junit-case.sh "$dir/time-limit.xml" "$name" \
       "$name ends within the limit of $limit s for one suite (ULMORA_SUITE_LIMIT)" 1 "$dir/time-limit.txt"
   fi
-  read -r p f < <(count_reports "$dir")
+  read -r p f < <(count_reports "$dir" "$reports/$name.failed")
   if [ "$rc" -ne 0 ] && [ "$f" -eq 0 ]; then
     # The suite broke before its tests could report (build failure, crash).
+    echo "the suite ended with exit code $rc before its tests reported" >"$reports/$name.failed"
     f=1
   elif [ "$p" -eq 0 ] && [ "$f" -eq 0 ]; then
     # A suite that ran no test at all has lost its tests somewhere.
     echo "suite $name ran no tests" >>"$reports/$name.log"
+    echo "the suite ran no tests" >"$reports/$name.failed"
     f=1
   fi
   echo "$p $f $seconds" >"$reports/$name.result"
@@ -127,6 +132,7 @@ finish() {
   unset "running[$1]"
   for resource in $(holds "$name"); do unset "held[$resource]"; done
   [ -s "$reports/$name.result" ] && read -r p f seconds <"$reports/$name.result"
+  [ -s "$reports/$name.result" ] || echo "the suite left no result" >"$reports/$name.failed"
   echo "=== suite $name"
   cat "$reports/$name.log"
   echo "=== suite $name: $p passed, $f failed ($seconds s)"
@@ -157,5 +163,11 @@ while [ ${#pending[@]} -gt 0 ] || [ ${#running[@]} -gt 0 ]; do
   wait -n -p ended
   if [ -n "$ended" ] && [ -n "${running[$ended]:-}" ]; then finish "$ended"; fi
 done
+if [ "$total_failed" -gt 0 ]; then
+  echo "failed:"
+  for name in "${suites[@]}"; do
+    [ ! -s "$reports/$name.failed" ] || awk -v n="$name" '{ print "  " n ": " $0 }' "$reports/$name.failed"
+  done
+fi
 echo "$total_passed passed, $total_failed failed"
 [ "$total_failed" -eq 0 ]

@@ -9,16 +9,9 @@
 // report. A last line cut off in the middle still counts as one failure:
 // what it would have said is unknown, and an unknown result is not a pass.
 import { readFileSync, writeFileSync } from 'node:fs';
+import { unescape } from './xml-text.mjs';
 
 const [source, report, suite, ...written] = process.argv.slice(2);
-const unescape = (text) =>
-  text.replace(/&(amp|lt|gt|quot|apos|#x[0-9a-f]+|#[0-9]+);/gi, (_, entity) => {
-    const named = { amp: '&', lt: '<', gt: '>', quot: '"', apos: "'" }[entity.toLowerCase()];
-    if (named) return named;
-    return String.fromCodePoint(
-      entity[1] === 'x' || entity[1] === 'X' ? parseInt(entity.slice(2), 16) : Number(entity.slice(1)),
-    );
-  });
 const reported = new Set();
 for (const file of written) {
   let xml;

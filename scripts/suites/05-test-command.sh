@@ -98,6 +98,13 @@ expect "the run ends by itself, failed, with the sum of every suite last" \
   "$([ "$status" -ne 124 ] || echo "the run did not end within 600 s")" \
   "$([ "$status" -ne 0 ] || echo "the run ended with status 0")" \
   "$([ "$(tail -n 1 "$work/run.out")" = "4 passed, 8 failed" ] || echo "last line: $(tail -n 1 "$work/run.out")")"
+expect "the end of the output names each failed case, just before the sum" \
+  "$(tail -n 10 "$work/run.out" | head -n 1 | grep -qx 'failed:' || echo "no list of the failed cases before the sum")" \
+  "$(tail -n 9 "$work/run.out" | grep -qF '  cut-off: cut-off > cut off (its report was cut off)' ||
+    echo "the cut-off case is not named at the end")" \
+  "$(tail -n 9 "$work/run.out" | grep -qF '  overrun: overrun > overrun ends within the limit' ||
+    echo "the suite past its limit is not named at the end")" \
+  "$(tail -n 9 "$work/run.out" | grep -qF '  early-exit: ' || echo "the suite that did not run is not named at the end")"
 expect "an early exit through not_run is a failed case naming what did not run" \
   "$(has "=== suite early-exit: 0 passed, 1 failed")" \
   "$(has "FAIL not run: the three checks after the build (the build failed)")" \
