@@ -122,16 +122,20 @@ test.describe('signed-out screens', () => {
     // From now on every request to the sign-in service hangs, the sign-out's own included.
     const held: string[] = [];
     await page.route('**/auth/v1/**', (route) => void held.push(route.request().url()));
+    // A request to the service that ended unanswered: given up at its time-out.
+    const givenUp: string[] = [];
+    page.on('requestfailed', (request) => {
+      if (request.url().includes('/auth/v1/')) givenUp.push(request.url());
+    });
 
     await sidebar(page).getByRole('button', { name: 'Çıkış yap' }).click();
-    const shown = Date.now();
     await expect(page.getByRole('button', { name: 'Giriş yap' })).toBeVisible();
     await expect(sidebar(page)).toHaveCount(0);
-    // Measured loosely: the screen does not wait on the service, so anything near its time-out would fail.
-    expect(Date.now() - shown).toBeLessThan(5_000);
     expect(await storedSessionKeys(page)).toEqual([]);
-    // The service was asked all the same, in the background.
+    // The service was asked all the same, in the background, and is still being asked: the screen
+    // did not wait for an answer, nor for the request's time-out.
     expect(held.some((url) => url.includes('/auth/v1/logout'))).toBe(true);
+    expect(givenUp).toEqual([]);
 
     await page.reload();
     await expect(page.getByRole('button', { name: 'Giriş yap' })).toBeVisible();

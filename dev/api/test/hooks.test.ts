@@ -1,7 +1,7 @@
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { createApp } from '../src/app.ts';
 import { readStateFile } from '../src/store/store.ts';
 import { as, NOW, read, SHOP, standIn } from './helpers.ts';
@@ -36,12 +36,24 @@ describe('test hooks', () => {
     const s = standIn();
     const api = await as(s, 'owner');
     await post(s.app, '/__test/delay-next', { path: '/v1/me', ms: 300 });
-    const started = Date.now();
-    expect((await api.get('/v1/me')).status).toBe(200);
-    expect(Date.now() - started).toBeGreaterThanOrEqual(290);
-    const next = Date.now();
-    await api.get('/v1/me');
-    expect(Date.now() - next).toBeLessThan(250);
+    // The hold is read on a clock of the test's own, so a busy machine can neither shorten nor stretch it.
+    vi.useFakeTimers({ toFake: ['setTimeout'] });
+    try {
+      let answered = false;
+      const held = api.get('/v1/me').then((answer) => ((answered = true), answer));
+      while (vi.getTimerCount() === 0) await new Promise((resolve) => setImmediate(resolve));
+      await vi.advanceTimersByTimeAsync(299);
+      expect(vi.getTimerCount()).toBe(1);
+      expect(answered).toBe(false);
+      await vi.advanceTimersByTimeAsync(1);
+      expect(vi.getTimerCount()).toBe(0);
+      expect((await held).status).toBe(200);
+      // The rule was for one request: the next one is answered while the clock stands still.
+      expect((await api.get('/v1/me')).status).toBe(200);
+      expect(vi.getTimerCount()).toBe(0);
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it('reset brings the demo back and clears pending rules', async () => {
