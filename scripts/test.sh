@@ -108,8 +108,9 @@ run_suite() {
   fi
   read -r p f < <(count_reports "$dir" "$reports/$name.failed")
   if [ "$rc" -ne 0 ] && [ "$f" -eq 0 ]; then
-    # The suite broke before its tests could report (build failure, crash).
-    echo "the suite ended with exit code $rc before its tests reported" >"$reports/$name.failed"
+    # The suite broke before its tests could report (build failure, crash),
+    # or its framework failed besides its cases (a worker that never started).
+    echo "the suite ended with exit code $rc, though no case it reported failed (its output says why)" >"$reports/$name.failed"
     f=1
   elif [ "$p" -eq 0 ] && [ "$f" -eq 0 ]; then
     # A suite that ran no test at all has lost its tests somewhere.
