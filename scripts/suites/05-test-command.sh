@@ -98,13 +98,17 @@ expect "the run ends by itself, failed, with the sum of every suite last" \
   "$([ "$status" -ne 124 ] || echo "the run did not end within 600 s")" \
   "$([ "$status" -ne 0 ] || echo "the run ended with status 0")" \
   "$([ "$(tail -n 1 "$work/run.out")" = "4 passed, 8 failed" ] || echo "last line: $(tail -n 1 "$work/run.out")")"
+# The lines between the last "failed:" and the sum.
+listed=$(awk '$0 == "failed:" { list = ""; inside = 1; next } inside { list = list $0 "\n" } END { printf "%s", list }' \
+  "$work/run.out" | sed '$d')
 expect "the end of the output names each failed case, just before the sum" \
-  "$(tail -n 10 "$work/run.out" | head -n 1 | grep -qx 'failed:' || echo "no list of the failed cases before the sum")" \
-  "$(tail -n 9 "$work/run.out" | grep -qF '  cut-off: cut-off > cut off (its report was cut off)' ||
+  "$(grep -qx 'failed:' "$work/run.out" || echo "no list of the failed cases before the sum")" \
+  "$(! grep -qv '^  ' <<<"$listed" || echo "the list holds other lines: $listed")" \
+  "$(grep -qF '  cut-off: cut-off > cut off (its report was cut off)' <<<"$listed" ||
     echo "the cut-off case is not named at the end")" \
-  "$(tail -n 9 "$work/run.out" | grep -qF '  overrun: overrun > overrun ends within the limit' ||
+  "$(grep -qF '  overrun: overrun > overrun ends within the limit' <<<"$listed" ||
     echo "the suite past its limit is not named at the end")" \
-  "$(tail -n 9 "$work/run.out" | grep -qF '  early-exit: ' || echo "the suite that did not run is not named at the end")"
+  "$(grep -qF '  early-exit: ' <<<"$listed" || echo "the suite that did not run is not named at the end")"
 expect "an early exit through not_run is a failed case naming what did not run" \
   "$(has "=== suite early-exit: 0 passed, 1 failed")" \
   "$(has "FAIL not run: the three checks after the build (the build failed)")" \
@@ -122,7 +126,8 @@ expect "a suite past the limit is ended with its own processes, failed in a case
 expect "a Vitest run names a failed test as it ends, before the run has ended" \
   "$([ "$still_running" = yes ] || echo "the run ended before it named its failure: $(tail -c 2000 "$work/vitest.out")")" \
   "$(grep -qF '"classname":"cut-off.test.mjs","name":"a run ended in the middle > fails before the end"' \
-    "$failed_so_far" 2>/dev/null || echo "named: $(cat "$failed_so_far" 2>/dev/null)")" \
+    "$failed_so_far" 2>/dev/null ||
+    echo "named: $(cat "$failed_so_far" 2>/dev/null); the run printed: $(tail -c 2000 "$work/vitest.out")")" \
   "$(grep -qF 'İptal' "$failed_so_far" 2>/dev/null || echo "the failure's message is missing")" \
   "$(! grep -q 'waits until the run is ended' "$failed_so_far" 2>/dev/null || echo "the test still running was named")"
 expect "a suite ended at its limit before its report still counts and names the failures it had named" \
