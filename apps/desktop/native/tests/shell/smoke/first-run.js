@@ -87,8 +87,10 @@
   });
 
   await check('page_is_served_under_its_policy', async () => {
+    // The page's modules mount the interface in their own time, after the
+    // checks above have taken the loading view away.
     const root = document.getElementById('root');
-    if (!root || root.childElementCount === 0) return 'the interface did not mount';
+    if (!(await waitUntil(() => root && root.childElementCount > 0))) return 'the interface did not mount';
     const response = await fetch('/repairs/new');
     const policy = response.headers.get('content-security-policy') || '';
     if (!/script-src 'self' 'sha256-[A-Za-z0-9+/]{43}='/.test(policy)) return 'policy: ' + policy;
