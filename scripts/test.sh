@@ -132,8 +132,11 @@ finish() {
   local name=${running[$1]} p=0 f=1 seconds=0 resource
   unset "running[$1]"
   for resource in $(holds "$name"); do unset "held[$resource]"; done
-  [ -s "$reports/$name.result" ] && read -r p f seconds <"$reports/$name.result"
-  [ -s "$reports/$name.result" ] || echo "the suite left no result" >"$reports/$name.failed"
+  if [ -s "$reports/$name.result" ]; then
+    read -r p f seconds <"$reports/$name.result"
+  else
+    echo "the suite left no result" >"$reports/$name.failed"
+  fi
   echo "=== suite $name"
   cat "$reports/$name.log"
   echo "=== suite $name: $p passed, $f failed ($seconds s)"

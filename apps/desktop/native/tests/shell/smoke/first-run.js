@@ -87,8 +87,8 @@
   });
 
   await check('page_is_served_under_its_policy', async () => {
-    // The page's modules mount the interface in their own time, after the
-    // checks above have taken the loading view away.
+    // What the root holds changes hands while the page starts (the loading
+    // view, then the interface): read it once it holds something.
     const root = document.getElementById('root');
     if (!(await waitUntil(() => root && root.childElementCount > 0))) return 'the interface did not mount';
     const response = await fetch('/repairs/new');
