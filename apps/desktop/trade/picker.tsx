@@ -5,8 +5,17 @@
  * highlight is a hit's key: it stays on that record while the answers hold
  * it, and there is none once an answer lacks it.
  */
-import { useEffect, useId, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
-import { FormError, keptHighlight, searchQuery, stepHighlight, useDebounced, useResultRows } from '../shell';
+import { useEffect, useId, useState, type KeyboardEvent, type ReactNode } from 'react';
+import {
+  FormError,
+  keptHighlight,
+  searchQuery,
+  stepHighlight,
+  useDebounced,
+  useResultRows,
+  useScanText,
+  type Scan,
+} from '../shell';
 
 export interface PickerState {
   listId: string;
@@ -19,18 +28,39 @@ export interface PickerState {
   /** The key of the highlighted hit, or null. */
   highlight: string | null;
   setHighlight(key: string | null): void;
-  setMessage(message: string | null): void;
-  /** Empties the box, drops the highlight and the message and closes the list. */
+  /** Enter: the box's text taken whole as a scan (`useScanText`), or null when it is blank. */
+  take(): Scan | null;
+  /**
+   * A scan's record was taken: empties the box, the highlight and the list,
+   * but only while the box still holds that scan's text.
+   */
+  done(scan: Scan): void;
+  /** Settles once no code is being typed into the box. */
+  quiet(): Promise<void>;
+  /**
+   * Shows a line below the box: the scanned `code` and what became of it.
+   * The lines stay, one under the other, until the clerk picks by hand or
+   * empties the box: a scanner goes on with the next code at once, and its
+   * typing must not hide what became of the one before.
+   */
+  report(code: string, message: string): void;
+  /** Empties the box, drops the highlight and the messages and closes the list. */
   clear(): void;
 }
 
 interface PickerInternals extends PickerState {
   setText(text: string): void;
+  box: ReturnType<typeof useScanText>['box'];
   /** What `q` becomes once typing pauses: the list answers another text while the two differ. */
   typedQ: string;
   open: boolean;
   setOpen(open: boolean): void;
-  message: string | null;
+  messages: readonly ScanMessage[];
+}
+
+interface ScanMessage {
+  code: string;
+  message: string;
 }
 
 /**
@@ -40,28 +70,39 @@ interface PickerInternals extends PickerState {
  */
 export function usePicker(limit: number): PickerInternals {
   const listId = useId();
-  const [text, setText] = useState('');
+  const scans = useScanText();
   const [open, setOpen] = useState(false);
   const [highlight, setHighlight] = useState<string | null>(null);
-  const [message, setMessage] = useState<string | null>(null);
-  const typedQ = searchQuery(text, limit);
+  const [messages, setMessages] = useState<readonly ScanMessage[]>([]);
+  const typedQ = searchQuery(scans.text, limit);
   const q = useDebounced(typedQ, 300);
   return {
     listId,
-    text,
-    setText,
+    box: scans.box,
+    text: scans.text,
+    setText: scans.setText,
     typedQ,
     q,
     open,
     setOpen,
     highlight,
     setHighlight,
-    message,
-    setMessage,
-    clear: () => {
-      setText('');
+    messages,
+    take: scans.take,
+    done: (scan) => {
+      if (!scans.done(scan)) return;
       setHighlight(null);
-      setMessage(null);
+      setOpen(false);
+    },
+    quiet: scans.quiet,
+    report: (code, message) =>
+      setMessages((shown) =>
+        shown.some((line) => line.code === code && line.message === message) ? shown : [...shown, { code, message }],
+      ),
+    clear: () => {
+      scans.setText('');
+      setHighlight(null);
+      setMessages([]);
       setOpen(false);
     },
   };
@@ -93,8 +134,10 @@ export function PickerBox({
 }) {
   const { listId, text } = picker;
   const shown = picker.open || text !== '';
-  const box = useRef<HTMLInputElement>(null);
-  const rows = useResultRows({ options, keys }, { search: { typed: picker.typedQ, searched: picker.q }, query, box });
+  const rows = useResultRows(
+    { options, keys },
+    { search: { typed: picker.typedQ, searched: picker.q }, query, box: picker.box },
+  );
   const highlight = keptHighlight(picker.highlight, rows.shown.keys);
   const { setHighlight } = picker;
   // A highlighted record that the hits no longer hold is not highlighted again when it comes back.
@@ -115,9 +158,7 @@ export function PickerBox({
         return;
       case 'Escape':
         event.preventDefault();
-        picker.setText('');
-        picker.setHighlight(null);
-        picker.setOpen(false);
+        picker.clear();
         return;
       case 'Enter':
         event.preventDefault();
@@ -129,7 +170,7 @@ export function PickerBox({
   return (
     <div className="trade-picker">
       <input
-        ref={box}
+        ref={picker.box}
         type="search"
         role="combobox"
         className="ui-input"
@@ -142,7 +183,6 @@ export function PickerBox({
         value={text}
         onChange={(event) => {
           picker.setText(event.target.value);
-          picker.setMessage(null);
           picker.setOpen(true);
           picker.setHighlight(null);
         }}
@@ -162,7 +202,15 @@ export function PickerBox({
           {rows.shown.options}
         </ul>
       ) : null}
-      <FormError>{picker.message}</FormError>
+      <FormError>
+        {picker.messages.length > 0
+          ? picker.messages.map(({ code, message }) => (
+              <span key={`${code}\n${message}`} className="trade-picker-message">
+                <span className="mono">{code}</span> <span>{message}</span>
+              </span>
+            ))
+          : null}
+      </FormError>
       {children}
     </div>
   );

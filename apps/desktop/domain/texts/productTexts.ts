@@ -35,6 +35,7 @@ export const productTexts = freezeTexts({
   archivedBadge: 'Arşivde',
   empty: 'Henüz ürün yok. Aksesuar ve parçaları buraya ekleyin.',
   noMatches: 'Eşleşen ürün yok.',
+  noBarcode: 'Bu barkodla kayıtlı ürün yok.',
   noArchived: 'Arşivde ürün yok.',
   save: 'Kaydet',
   costNeeded: 'Açılış stoğu için birim maliyeti girin.',

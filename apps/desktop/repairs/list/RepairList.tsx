@@ -48,7 +48,7 @@ export function RepairList({ ref }: { ref?: Ref<HTMLElement> }) {
   });
   const [sort, setSort] = useState<RepairSort>('newest');
   const search = useListSearch(searchLimit(repairListQuerySchema));
-  const { setText, q } = search;
+  const { q } = search;
   const searching = q !== '';
 
   const list = useRepairs(shop.shopId, listFilters(q, due, view, sort));
@@ -61,12 +61,14 @@ export function RepairList({ ref }: { ref?: Ref<HTMLElement> }) {
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key !== 'Enter') return;
     event.preventDefault();
-    const action = scannerAction(event.currentTarget.value);
+    const scan = search.take();
+    if (!scan) return;
+    const action = scannerAction(scan.text);
     if ('open' in action) {
-      setText('');
+      search.done(scan);
       void navigate(`/repairs/${action.open}`);
     } else {
-      setText(action.search);
+      search.show(scan, action.search);
     }
   };
 

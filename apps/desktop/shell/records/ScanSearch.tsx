@@ -54,8 +54,10 @@ function useScanRows<Row>(
     if (event.key === 'Enter') {
       event.preventDefault();
       if (text === '') return;
-      if (q === settled && fresh && rows.length === 1) pick(rows[0]!);
-      else setScanned(q);
+      if (q === settled && fresh && rows.length === 1) return pick(rows[0]!);
+      setScanned(q);
+      // The next code a scanner types replaces this one instead of running on (`useScanText`).
+      event.currentTarget.select();
     } else if (event.key === 'ArrowDown') {
       event.preventDefault();
       moveFocus(list.current, null, 1);

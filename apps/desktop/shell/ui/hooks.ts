@@ -1,5 +1,6 @@
-import { useEffect, useRef, useState, type RefObject } from 'react';
+import { useEffect, useState, type RefObject } from 'react';
 import { useNavigate } from 'react-router';
+import { useScanText } from './scans';
 
 /** The value as it was once it stayed unchanged for the delay; at first the initial value. */
 export function useDebounced<T>(value: T, delay = 300): T {
@@ -65,15 +66,15 @@ export function searchQuery(text: string, limit: number): string {
  * and cut to the operation's `limit`, `searchLimit` of its query type), the
  * search it sends once typing has paused (`q`), and the box's ref, which a printable key typed elsewhere
  * focuses (unless `disabled`, as while a form covers the list). The box keeps
- * all that was typed or scanned, so Enter's scanner rules still see it whole.
+ * all that was typed or scanned, so Enter's scanner rules still see it whole;
+ * each Enter takes it as one scan (`useScanText`).
  */
 export function useListSearch(limit: number, disabled = false) {
-  const box = useRef<HTMLInputElement>(null);
-  const [text, setText] = useState('');
-  const typed = searchQuery(text, limit);
+  const scans = useScanText();
+  const typed = searchQuery(scans.text, limit);
   const q = useDebounced(typed, 300);
-  useTypeToFocus(box, disabled);
-  return { box, text, setText, typed, q, limit };
+  useTypeToFocus(scans.box, disabled);
+  return { ...scans, typed, q, limit };
 }
 
 export type ListSearch = ReturnType<typeof useListSearch>;

@@ -10,6 +10,8 @@ export * from './icons';
 export { UnsavedChangesGuard } from './UnsavedChangesGuard';
 export { searchQuery, useDebounced, useLeaveAfterSave, useListSearch, useTypeToFocus } from './hooks';
 export type { ListSearch } from './hooks';
+export { useInTurn, useScanText } from './scans';
+export type { Scan, ScanText } from './scans';
 export { FilterBar, FilterToggle, PillSelect, pillFace } from './FilterBar';
 export type { PillOption } from './FilterBar';
 export {

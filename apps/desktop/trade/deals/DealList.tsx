@@ -33,7 +33,7 @@ import { useDeals } from './api';
 export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: string | null }) {
   const shop = useReadyShop();
   const search = useListSearch(searchLimit(dealListQuerySchema));
-  const { text, setText, q } = search;
+  const { q } = search;
   const [sort, setSort] = useState<DealSort>('newest');
   const list = useDeals(shop.shopId, kind, q, sort);
   const shown = useResultRows<Deal[]>(list.data?.pages.flatMap((page) => page.deals) ?? [], {
@@ -46,7 +46,8 @@ export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: str
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key !== 'Enter') return;
     event.preventDefault();
-    setText(scanSearchValue(text));
+    const scan = search.take();
+    if (scan) search.show(scan, scanSearchValue(scan.text));
   };
 
   return (

@@ -61,13 +61,13 @@ export function ProductList({
   const onKeyDown = async (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key !== 'Enter') return;
     event.preventDefault();
-    if (!isBarcodeLike(text)) return;
+    const barcodeLike = isBarcodeLike(text);
+    const scan = search.take();
+    if (!scan || !barcodeLike) return;
     try {
-      const product = await findProductByBarcode(shop.shopId, text.trim());
-      if (product) {
-        setText('');
-        void navigate(`/stock/products/${product.id}`);
-      }
+      const product = await findProductByBarcode(shop.shopId, scan.text);
+      // A scan made or typing begun since then goes before this one.
+      if (product && search.done(scan)) void navigate(`/stock/products/${product.id}`);
     } catch {
       // A failed lookup leaves the box as it is.
     }

@@ -12,7 +12,7 @@ import {
   type Product,
   type StockListItem,
 } from '../../domain';
-import { Fact, errorText, searchQuery } from '../../shell';
+import { Fact, errorText, searchQuery, useInTurn } from '../../shell';
 import { PickerBox, PickerNote, PickerOption, usePicker, type PickerState } from '../picker';
 import { fetchProducts, findProductByBarcode, useProducts } from '../products/api';
 import { fetchStock, useStock } from '../stock/api';
@@ -44,10 +44,13 @@ const SEARCH_LIMIT = Math.min(searchLimit(stockListQuerySchema), searchLimit(pro
  * Enter adds the single device or the single product with that exact barcode
  * at once, even while the drop-down still shows other hits; else the single
  * hit of the scanned text's own answer. The drop-down's hits of an earlier
- * text are never taken for a scan.
+ * text are never taken for a scan. Scans made in a row, the next one while
+ * the first is still looked up, each add their own record in the order they
+ * were scanned, or say below the box that their code added nothing.
  */
 export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPickerProps) {
   const picker = usePicker(SEARCH_LIMIT);
+  const inTurn = useInTurn();
   const { q } = picker;
   const searching = q !== '';
 
@@ -57,43 +60,57 @@ export function StockPicker({ shopId, branchId, onDevice, onProduct }: StockPick
   const answered = devices.isSuccess && products.isSuccess;
   const answers = useMemo(() => [devices.data, products.data], [devices.data, products.data]);
 
-  const pick = (hit: Hit) => {
-    picker.clear();
+  const add = (hit: Hit) => {
     if (hit.kind === 'device') onDevice(hit.unit);
     else onProduct(hit.product);
   };
 
-  const scan = async (typed: string) => {
-    try {
-      const byBarcode = await findProductByBarcode(shopId, typed);
-      if (byBarcode?.archivedAt) {
-        picker.setMessage(apiErrorMessage('product_archived'));
-        return;
-      }
-      // The barcode lookup above takes the whole scan; the searches take its beginning.
-      const scannedQ = searchQuery(typed, SEARCH_LIMIT);
-      const [unitPage, productPage] = await Promise.all([
-        fetchStock(shopId, { q: scannedQ, filter: 'stock', sort: 'newest', branchId }),
-        fetchProducts(shopId, scannedQ, { inStock: true, branchId }),
-      ]);
-      const barcodeProducts = productPage.products.filter((product) => product.barcode === typed);
-      if (unitPage.items.length === 1 && barcodeProducts.length === 0)
-        return pick({ kind: 'device', unit: unitPage.items[0]! });
-      if (barcodeProducts.length === 1 && unitPage.items.length === 0)
-        return pick({ kind: 'product', product: barcodeProducts[0]! });
-      // The drop-down's single hit, as it stands for this very text.
-      const scannedHits = hitsOf(unitPage.items, productPage.products, scannedQ !== '');
-      if (scannedHits.length === 1) pick(scannedHits[0]!);
-    } catch (error) {
-      picker.setMessage(errorText(error));
-    }
+  /** A hit taken by hand, from the list as it stands. */
+  const pick = (hit: Hit) => {
+    picker.clear();
+    add(hit);
+  };
+
+  /**
+   * What one scanned text adds: its hit, or the reason it adds nothing, or
+   * null when it matches more than one record (the drop-down shows them).
+   */
+  const lookUp = async (typed: string): Promise<Hit | string | null> => {
+    const byBarcode = await findProductByBarcode(shopId, typed);
+    if (byBarcode?.archivedAt) return apiErrorMessage('product_archived');
+    // The barcode lookup above takes the whole scan; the searches take its beginning.
+    const scannedQ = searchQuery(typed, SEARCH_LIMIT);
+    const [unitPage, productPage] = await Promise.all([
+      fetchStock(shopId, { q: scannedQ, filter: 'stock', sort: 'newest', branchId }),
+      fetchProducts(shopId, scannedQ, { inStock: true, branchId }),
+    ]);
+    const barcodeProducts = productPage.products.filter((product) => product.barcode === typed);
+    if (unitPage.items.length === 1 && barcodeProducts.length === 0)
+      return { kind: 'device', unit: unitPage.items[0]! };
+    if (barcodeProducts.length === 1 && unitPage.items.length === 0)
+      return { kind: 'product', product: barcodeProducts[0]! };
+    // The drop-down's single hit, as it stands for this very text.
+    const scannedHits = hitsOf(unitPage.items, productPage.products, scannedQ !== '');
+    if (scannedHits.length === 1) return scannedHits[0]!;
+    return scannedHits.length === 0 ? productTexts.noMatches : null;
   };
 
   const onEnter = (highlight: string | null) => {
     const chosen = hits.find((hit) => hitKey(hit) === highlight);
     if (chosen) return pick(chosen);
-    const typed = picker.text.trim();
-    if (typed !== '') void scan(typed);
+    const scan = picker.take();
+    if (!scan) return;
+    inTurn(
+      lookUp(scan.text),
+      (outcome) => {
+        if (typeof outcome === 'string') picker.report(scan.text, outcome);
+        else if (outcome) {
+          picker.done(scan);
+          add(outcome);
+        }
+      },
+      (error) => picker.report(scan.text, errorText(error)),
+    );
   };
 
   return (

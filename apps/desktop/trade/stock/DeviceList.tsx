@@ -72,19 +72,20 @@ export function DeviceList({ selectedId }: { selectedId: string | null }) {
   const onKeyDown = async (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key !== 'Enter') return;
     event.preventDefault();
-    const value = scanSearchValue(text);
-    if (value === '') return;
+    const scan = search.take();
+    if (!scan) return;
+    const value = scanSearchValue(scan.text);
     try {
       const found = await fetchStock(shop.shopId, { q: searchQuery(value, search.limit), filter: 'all' });
+      // A scan made or typing begun since then goes before this one.
       if (found.items.length === 1) {
-        setText('');
-        void navigate(`/stock/devices/${found.items[0]!.id}`);
+        if (search.done(scan)) void navigate(`/stock/devices/${found.items[0]!.id}`);
         return;
       }
     } catch {
       // The scanned value stays as the search below.
     }
-    setText(value);
+    search.show(scan, value);
   };
 
   const clearFilters = () => {
