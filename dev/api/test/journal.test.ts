@@ -148,6 +148,14 @@ const rows: Row[] = [
     alone: { tags: ['x', 'x', 'y'] },
   },
   {
+    name: 'an element the write pushed and the other took out is not taken out a second time',
+    initial: { tags: ['a', 'b', 'c'] },
+    write: (s) => s.tags.push('x'),
+    other: (s) => s.tags.pop(),
+    answers: 4,
+    alone: { tags: ['a', 'b', 'c'] },
+  },
+  {
     name: 'splice with no arguments takes nothing out',
     initial: { tags: ['a', 'b', 'c', 'd'] },
     write: (s) => (s.tags.splice as () => string[])(),
@@ -255,6 +263,42 @@ describe('a refused write beside another request', () => {
   });
 });
 
+describe('a record’s field changed through a view, as on a plain object', () => {
+  const fieldsOf = (record: object) => ({
+    prototype: Object.getPrototypeOf(record) as unknown,
+    fields: Object.getOwnPropertyDescriptors(record),
+  });
+  const whole = { writable: true, enumerable: true, configurable: true };
+
+  it.each<[string, (record: Record<string, unknown>) => unknown]>([
+    ['defined with no value, it keeps its value', (r) => Object.defineProperty(r, 'a', { enumerable: true })],
+    [
+      'defined with a value only, it takes the value and stays plain',
+      (r) => Object.defineProperty(r, 'a', { value: 2 }),
+    ],
+    ['a new field defined whole with no value holds undefined', (r) => Object.defineProperty(r, 'b', whole)],
+    [
+      '`__proto__` defined is a field of its own',
+      (r) => Object.defineProperty(r, '__proto__', { ...whole, value: { x: 1 } }),
+    ],
+    ['`__proto__` set to what is not an object changes nothing', (r) => (r['__proto__'] = 'x')],
+    ['`__proto__` set to the prototype it has changes nothing', (r) => (r['__proto__'] = Object.prototype)],
+  ])('%s: kept as on a plain object, refused as before', async (_, change) => {
+    for (const ending of ['kept', 'refused'] as const) {
+      const initial = shape({ record: { a: 1 } });
+      const plain = structuredClone(initial.record);
+      if (ending === 'kept') change(plain);
+      plain.o = 1;
+      const beside = new Beside(initial, ending);
+      await beside.write((s) => change(s.record));
+      beside.other((s) => (s.record.o = 1));
+      const copied = await beside.end();
+      expect(fieldsOf(beside.state.record), ending).toEqual(fieldsOf(plain));
+      expect(fieldsOf(copied.record), `${ending}, copied`).toEqual(fieldsOf(plain));
+    }
+  });
+});
+
 /* A seeded random run of the journal's operations, in each way a write ends, with the other's steps between them. */
 
 interface Drawn {
@@ -269,6 +313,8 @@ class Sequence {
   private readonly reordered = new Set<'items' | 'tags'>();
   /** Whether the write put a list of its own in the place of `items`: the other then changes its records only. */
   private replaced = false;
+  /** The items the write put in (not those it set in an element's place): the other may take them out. */
+  private readonly putIn = new Set<string>();
 
   constructor(seed: number) {
     this.random = seeded(seed);
@@ -294,13 +340,14 @@ class Sequence {
     return { items, tags, record };
   }
 
-  /** A value the step makes anew each time it runs (so each world gets its own object). */
-  private fresh(list: 'items' | 'tags', who: 'w' | 'o'): () => Item | string {
+  /** A value the step makes anew each time it runs (so each world gets its own object); `into`: an item the write puts in. */
+  private fresh(list: 'items' | 'tags', who: 'w' | 'o', into = false): () => Item | string {
     if (list === 'tags') {
       const tag = this.pick(['x', 'y', 'z']);
       return () => tag;
     }
     const id = `${who}${this.made++}`;
+    if (into) this.putIn.add(id);
     return () => ({ id });
   }
 
@@ -326,11 +373,11 @@ class Sequence {
     const list = (s: Shape) => s[name] as unknown[];
     const kind = this.int(16);
     if (kind === 0) {
-      const makes = Array.from({ length: this.int(3) }, () => this.fresh(name, 'w'));
+      const makes = Array.from({ length: this.int(3) }, () => this.fresh(name, 'w', true));
       return { what: `${name}.push(${makes.length})`, step: (s) => list(s).push(...makes.map((m) => m())) };
     }
     if (kind === 1) {
-      const makes = Array.from({ length: this.int(3) }, () => this.fresh(name, 'w'));
+      const makes = Array.from({ length: this.int(3) }, () => this.fresh(name, 'w', true));
       return { what: `${name}.unshift(${makes.length})`, step: (s) => list(s).unshift(...makes.map((m) => m())) };
     }
     if (kind === 2) return { what: `${name}.pop()`, step: (s) => list(s).pop() };
@@ -339,7 +386,7 @@ class Sequence {
       const shape = this.int(4);
       const args: unknown[] = shape === 0 ? [] : [this.argument(length)];
       if (shape >= 2) args.push(this.argument(length));
-      const makes = shape === 3 ? Array.from({ length: 1 + this.int(2) }, () => this.fresh(name, 'w')) : [];
+      const makes = shape === 3 ? Array.from({ length: 1 + this.int(2) }, () => this.fresh(name, 'w', true)) : [];
       return {
         what: `${name}.splice(${args.map(String).join(', ')}${makes.length ? `, +${makes.length}` : ''})`,
         step: (s) => (list(s).splice as (...a: unknown[]) => unknown[])(...args, ...makes.map((m) => m())),
@@ -360,7 +407,7 @@ class Sequence {
     }
     if (kind === 9) {
       const index = this.int(length + 1);
-      const make = this.fresh(name, 'w');
+      const make = this.fresh(name, 'w', index === length);
       return { what: `${name}[${index}] = new`, step: (s) => (list(s)[index] = make()) };
     }
     if (kind === 10 && mirror.items.length) {
@@ -373,9 +420,14 @@ class Sequence {
     if (kind === 11) {
       const key = this.pick(['a', 'b']);
       const value = this.int(2);
-      return this.int(3) === 0
-        ? { what: `delete record.${key}`, step: (s) => delete s.record[key] }
-        : { what: `record.${key} = ${value}`, step: (s) => (s.record[key] = value) };
+      const how = this.int(4);
+      if (how === 0) return { what: `delete record.${key}`, step: (s) => delete s.record[key] };
+      if (how === 1 && key in mirror.record)
+        return {
+          what: `define record.${key} with no value`,
+          step: (s) => Object.defineProperty(s.record, key, { enumerable: true }),
+        };
+      return { what: `record.${key} = ${value}`, step: (s) => (s.record[key] = value) };
     }
     if (kind === 12) {
       this.replaced = true;
@@ -425,9 +477,19 @@ class Sequence {
     const list = (s: Shape) => s[name] as unknown[];
     if (kind <= 5) return { what: `other: ${name}.push(new)`, step: (s) => list(s).push(make()) };
     if (kind <= 7) return { what: `other: ${name}.unshift(new)`, step: (s) => list(s).unshift(make()) };
+    if (kind === 8) {
+      // An item the write put in is not in the other's own world: the write's undo must not take out another.
+      const present = [...shared, ...mirror.items.filter((i) => this.putIn.has(i.id)).map((i) => i.id)];
+      if (present.length) {
+        const id = this.pick(present);
+        return {
+          what: `other: take out ${id}`,
+          step: (s) => void (at(s, id) >= 0 && s.items.splice(at(s, id), 1)),
+        };
+      }
+    }
     if (!shared.length) return { what: 'other: nothing', step: () => undefined };
     const id = this.pick(shared);
-    if (kind === 8) return { what: `other: take out ${id}`, step: (s) => s.items.splice(at(s, id), 1) };
     // In the middle, right before an element: not after the write reordered the list (its order rule stands).
     if (at(mirror, id) > 0 && !this.reordered.has('items'))
       return { what: `other: put in before ${id}`, step: (s) => s.items.splice(at(s, id), 0, make() as Item) };

@@ -197,15 +197,53 @@ describe('a write beside other changes', () => {
   });
 });
 
+/** Where a value holds more than JSON's plain records and lists: another prototype, one closed to new fields, a field other than a plain one. */
+function unplain(value: unknown, path = 'state'): string[] {
+  if (typeof value !== 'object' || value === null) return [];
+  const prototype: unknown = Array.isArray(value) ? Array.prototype : Object.prototype;
+  const found = Object.getPrototypeOf(value) === prototype && Object.isExtensible(value) ? [] : [path];
+  for (const [key, field] of Object.entries(Object.getOwnPropertyDescriptors(value))) {
+    if (Array.isArray(value) && key === 'length') continue;
+    if (!field.writable || !field.enumerable || !field.configurable) found.push(`${path}.${key}`);
+    found.push(...unplain(field.value, `${path}.${key}`));
+  }
+  return found;
+}
+
 describe('what a write cannot do unnoted', () => {
-  it.each<[string, (state: State) => unknown]>([
-    ['a list shortened or lengthened through its length', (state) => (state.users.length = 1)],
-    ['an element deleted from a list', (state) => delete state.users[0]],
-    ['copyWithin on a list', (state) => state.users.copyWithin(0, 1)],
-    ['fill on a list', (state) => state.users.fill(user('u9', 'Yeni'))],
-    ['a hole past the end of a list', (state) => (state.users[5] = user('u9', 'Yeni'))],
-    ["a list's element defined as a property", (state) => Object.defineProperty(state.users, 0, { value: null })],
-  ])('refuses %s: the write throws and the state is as before', async (what, change) => {
+  const field = (state: State) => named(state, 'u1') as unknown as Record<string, unknown>;
+
+  it.each<[string, string, (state: State) => unknown]>([
+    ['a list shortened or lengthened through its length', 'length', (state) => (state.users.length = 1)],
+    ['an element deleted from a list', 'delete', (state) => delete state.users[0]],
+    ['copyWithin on a list', 'copyWithin', (state) => state.users.copyWithin(0, 1)],
+    ['fill on a list', 'fill', (state) => state.users.fill(user('u9', 'Yeni'))],
+    ['a hole past the end of a list', 'an index', (state) => (state.users[5] = user('u9', 'Yeni'))],
+    [
+      "a list's element defined as a property",
+      'defineProperty',
+      (state) => Object.defineProperty(state.users, 0, { value: null }),
+    ],
+    ["a record's or list's prototype changed", '__proto__', (state) => (field(state)['__proto__'] = { role: 'admin' })],
+    ["a record's or list's prototype changed", 'setPrototypeOf', (state) => Object.setPrototypeOf(state.users, null)],
+    [
+      'a field defined other than as a plain one',
+      'a getter',
+      (state) => Object.defineProperty(field(state), 'name', { get: () => 'Okunan' }),
+    ],
+    [
+      'a field defined other than as a plain one',
+      'hidden from keys',
+      (state) => Object.defineProperty(field(state), 'name', { enumerable: false }),
+    ],
+    [
+      'a field defined other than as a plain one',
+      'new, read-only and fixed',
+      (state) => Object.defineProperty(field(state), 'title', { value: 'Usta' }),
+    ],
+    ['a record or list closed to new fields', 'freeze', (state) => Object.freeze(field(state))],
+    ['a record or list closed to new fields', 'preventExtensions', (state) => Object.preventExtensions(state.audit)],
+  ])('refuses %s (by %s): the write throws and the state is as before', async (what, _, change) => {
     const store = new Store(fixture());
     await expect(
       store.write(async () => {
@@ -215,6 +253,7 @@ describe('what a write cannot do unnoted', () => {
       }),
     ).rejects.toThrow(`cannot undo ${what} exactly`);
     expect(store.state).toEqual(fixture());
+    expect(unplain(store.state)).toEqual([]);
   });
 
   it('copies the state and what it built from it inside a write, and leaves the global structuredClone as it is', async () => {

@@ -34,13 +34,17 @@
  *    of what it had taken out with them: what others added or removed
  *    meanwhile stays so.
  * Through a view, each list method does and answers what it does on a plain
- * list (`splice()` with no arguments takes nothing out).
+ * list (`splice()` with no arguments takes nothing out), and a field defined
+ * with no value keeps the one it has, as on a plain object.
  * A change that cannot be undone so (a list shortened through its length,
  * an index deleted, a list's element defined as a property, copyWithin,
- * fill, a hole past the end) is refused whoever makes it: it throws, and a
- * write's answer is then an error. Records stay the same objects, so nothing
- * that holds one (a request still reading, the socket) is left with a stale
- * copy.
+ * fill, a hole past the end, a prototype changed through `__proto__` or
+ * setPrototypeOf, a field defined other than as a plain one: a getter or
+ * setter, read-only, hidden from keys or fixed; a record or list closed by
+ * preventExtensions, seal or freeze) is refused whoever makes it: it
+ * throws, and a write's answer is then an error. Records stay the same
+ * objects, so nothing that holds one (a request still reading, the socket)
+ * is left with a stale copy.
  *
  * What the undo does not follow: a list or record that the write put in a
  * field's place (a list replaced by a filtered copy) goes, when the write is
@@ -138,8 +142,11 @@ function showing(value: unknown, seen: Map<object, unknown>): unknown {
   if (seen.has(value)) return seen.get(value);
   const copy: Record<string, unknown> | unknown[] = Array.isArray(value) ? [] : {};
   seen.set(value, copy);
-  for (const key of Object.keys(value))
-    (copy as Record<string, unknown>)[key] = showing((value as Record<string, unknown>)[key], seen);
+  // Defined, not set: a field named `__proto__` stays a field of the copy.
+  for (const key of Object.keys(value)) {
+    const field = showing((value as Record<string, unknown>)[key], seen);
+    Object.defineProperty(copy, key, { value: field, writable: true, enumerable: true, configurable: true });
+  }
   return copy;
 }
 
@@ -218,7 +225,8 @@ function placeFor(places: Places, index: number, atEnd: boolean | null): number 
   return positions(places, index, 1)[0]!;
 }
 
-function setField(by: Journal | null, target: object, key: PropertyKey, value: unknown): boolean {
+/** Notes that `target[key]` is about to become `value` (ABSENT: deleted). */
+function noteField(by: Journal | null, target: object, key: PropertyKey, value: unknown): void {
   if (by) {
     let stamps = fieldStamps.get(target);
     if (!stamps) fieldStamps.set(target, (stamps = new Map()));
@@ -227,7 +235,34 @@ function setField(by: Journal | null, target: object, key: PropertyKey, value: u
     by.log({ kind: 'field', target, key, was, now: value, wasStamp: stamps.get(key) ?? 0, stamp });
     stamps.set(key, stamp);
   } else fieldStamps.get(target)?.set(key, ++lastStamp);
+}
+
+function setField(by: Journal | null, target: object, key: PropertyKey, value: unknown): boolean {
+  noteField(by, target, key, value);
   return value === ABSENT ? Reflect.deleteProperty(target, key) : Reflect.set(target, key, value);
+}
+
+/**
+ * Defines a field as a plain object would: with the value given, else the
+ * one the field holds (undefined for a new field). Only a plain field, one
+ * that a set could have made, can be undone so: a getter or setter, or a
+ * field left read-only, hidden from keys or fixed, is refused.
+ */
+function defineField(by: Journal | null, target: object, key: PropertyKey, descriptor: PropertyDescriptor): boolean {
+  const own = Reflect.getOwnPropertyDescriptor(target, key);
+  const attributes = ['writable', 'enumerable', 'configurable'] as const;
+  const plain = attributes.every((attribute) => descriptor[attribute] ?? own?.[attribute]);
+  if ('get' in descriptor || 'set' in descriptor || !plain) refuse('a field defined other than as a plain one');
+  const value = 'value' in descriptor ? unwrap(descriptor.value) : own?.value;
+  noteField(by, target, key, value);
+  // Defined, not set: `__proto__` becomes a field of its own here, as on a plain object.
+  return Reflect.defineProperty(target, key, { value, writable: true, enumerable: true, configurable: true });
+}
+
+/** What a plain object does when its prototype is set: nothing when it stays; a change is refused (the state's records and lists keep theirs). */
+function setPrototype(target: object, prototype: unknown): boolean {
+  if (prototype !== Reflect.getPrototypeOf(target)) refuse("a record's or list's prototype changed");
+  return true;
 }
 
 /** Puts `values` in at `index`; `atEnd` tells push (true) and unshift (false) from a splice (null), in an empty list too. */
@@ -306,9 +341,16 @@ abstract class Views {
     defineProperty: (target, key, descriptor) => {
       const by = this.writer();
       if (Array.isArray(target) && (key === 'length' || isIndex(key))) refuse("a list's element defined as a property");
-      const raw = 'value' in descriptor ? { ...descriptor, value: unwrap(descriptor.value) } : descriptor;
-      setField(by, target, key, raw.value);
-      return Reflect.defineProperty(target, key, raw);
+      return defineField(by, target, key, descriptor);
+    },
+    setPrototypeOf: (target, prototype) => {
+      this.writer();
+      return setPrototype(target, prototype);
+    },
+    // Nothing opens a record or list again: Object.preventExtensions, seal and freeze.
+    preventExtensions: () => {
+      this.writer();
+      refuse('a record or list closed to new fields');
     },
   };
 
@@ -335,6 +377,10 @@ abstract class Views {
   /** Sets `target[key]` to `value` (a raw value) through the door. */
   assign(target: object, key: PropertyKey, value: unknown): boolean {
     const by = this.writer();
+    // The `__proto__` that a record or list inherits is the setter of its prototype, not a field; it ignores what is not an object.
+    if (key === '__proto__' && !Object.hasOwn(target, key) && key in target) {
+      return typeof value === 'object' || typeof value === 'function' ? setPrototype(target, value) : true;
+    }
     if (!Array.isArray(target)) return setField(by, target, key, value);
     if (key === 'length') {
       if (Number(value) !== target.length) refuse('a list shortened or lengthened through its length');
