@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { cleanup, render, screen, waitFor } from '@testing-library/react';
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, onTestFinished, vi } from 'vitest';
 import NodeWebSocket from 'ws';
 import { ToastStack } from '../shell';
 import { resetComputerNameForTests } from '../shell/native/commands';
@@ -84,13 +84,32 @@ afterEach(() => {
 
 const navigate = vi.fn();
 
+/** The job signals the service has handled. */
+let jobSignals = 0;
+
+/** The service's socket, counting each job signal once the service's own handler has run. */
+class CountingSocket extends NodeWebSocket {
+  constructor(...args: ConstructorParameters<typeof NodeWebSocket>) {
+    super(...args);
+    // Listened to from the open on: after the service's handler, which it sets as it creates the socket.
+    this.once('open', () =>
+      this.on('message', (data) => {
+        if (String(data) === JSON.stringify({ type: 'job' })) jobSignals++;
+      }),
+    );
+  }
+}
+
+/** A turn of the event loop: whatever settled promises had set going has run by then. */
+const nextTurn = () => new Promise((resolve) => setTimeout(resolve, 0));
+
 function start() {
   stop = startPhonePrintService(DEMO_SHOP, 'Tekno GSM', DEMO_MERKEZ, {
     apiUrl: target.url,
     accessToken: async () => target.token,
     navigate,
     // The test page's own WebSocket mixes two realms' events; a Node client speaks the same protocol.
-    WebSocket: NodeWebSocket as unknown as typeof WebSocket,
+    WebSocket: CountingSocket as unknown as typeof WebSocket,
   });
 }
 
@@ -122,6 +141,22 @@ async function labelOf(repair: Repair) {
 
 describe('the phone print service', () => {
   it('takes a free counter, then prints the jobs one at a time in order, with one more pass for signals that came meanwhile', async () => {
+    // Counts the claims' answers as the service reads them.
+    let claimAnswersRead = 0;
+    const realFetch = globalThis.fetch;
+    const answers = vi.spyOn(globalThis, 'fetch').mockImplementation(async (input, init) => {
+      const answer = await realFetch(input, init);
+      if (!new URL(String(input)).pathname.endsWith('/print-jobs/claim')) return answer;
+      const text = answer.text.bind(answer);
+      answer.text = async () => {
+        const body = await text();
+        claimAnswersRead++;
+        return body;
+      };
+      return answer;
+    });
+    onTestFinished(() => answers.mockRestore());
+
     await serving();
     const [first, second, third] = repairs as [Repair, Repair, Repair];
     let release!: () => void;
@@ -131,9 +166,16 @@ describe('the phone print service', () => {
     await phoneSends(first);
     await waitFor(() => expect(printed).toHaveLength(1));
     // Two more jobs (two signals) while the first label prints.
+    const signalsBefore = jobSignals;
     await phoneSends(second);
     await phoneSends(third);
-    await new Promise((resolve) => setTimeout(resolve, 200));
+    // Once the service has handled both signals, a claim either of them set
+    // going is on its way a turn later: nothing between a signal and its
+    // claim waits on anything outside (the device is known, the token a
+    // promise already settled).
+    await waitFor(() => expect(jobSignals - signalsBefore).toBe(2));
+    await nextTurn();
+    expect(claims().length - claimsBefore).toBe(1);
     expect(printed).toHaveLength(1);
     printer = async () => null;
     release();
@@ -142,9 +184,14 @@ describe('the phone print service', () => {
     expect(toastTitles()).toEqual([first, second, third].map((r) => `#${r.ticketNo} etiketi basıldı`));
     expect(printed).toEqual([await labelOf(first), await labelOf(second), await labelOf(third)]);
     expect(finishes()).toEqual([{ ok: true }, { ok: true }, { ok: true }]);
-    // first, second, third, none; then exactly one more pass that finds none.
-    await waitFor(() => expect(claims().length - claimsBefore).toBe(5));
-    await new Promise((resolve) => setTimeout(resolve, 200));
+    // first, second, third, none; then exactly one more pass that finds
+    // none. Once the service has read every claim's answer, a claim that an
+    // answer set going is on its way a turn later, as above.
+    await waitFor(() => {
+      expect(claims().length - claimsBefore).toBeGreaterThanOrEqual(5);
+      expect(claimAnswersRead).toBe(claims().length);
+    });
+    await nextTurn();
     expect(claims().length - claimsBefore).toBe(5);
     expect(claims().every((c) => (c.body as { device: { id: string } }).device.id === thisDeviceId())).toBe(true);
 

@@ -10,6 +10,8 @@
 
 namespace ulmora::printer {
 
+class Clock;
+
 // One resolved socket address, kept as the raw bytes of the platform's
 // sockaddr so that this header stays free of socket headers.
 struct Endpoint {
@@ -46,5 +48,11 @@ class NetworkConnector {
 
 // The platform's sockets (POSIX or Winsock).
 std::shared_ptr<NetworkConnector> make_socket_connector();
+
+#ifndef _WIN32
+// POSIX sockets whose connect keeps its time-out on `clock`: it gives up at
+// the first reading at or past the limit.
+std::shared_ptr<NetworkConnector> make_socket_connector(std::shared_ptr<Clock> clock);
+#endif
 
 }  // namespace ulmora::printer

@@ -1,5 +1,6 @@
 // TCP to network label printers over POSIX sockets.
 
+#include "printer/clock.h"
 #include "printer/network.h"
 #include "printer/network_resolve.h"
 
@@ -57,6 +58,8 @@ class SocketConnection final : public Connection {
 
 class SocketConnector final : public NetworkConnector {
  public:
+  explicit SocketConnector(std::shared_ptr<Clock> clock) : clock_(std::move(clock)) {}
+
   std::optional<std::vector<Endpoint>> resolve(const std::string& host, std::uint16_t port) override {
     return resolve_endpoints(host, port);
   }
@@ -78,9 +81,9 @@ class SocketConnector final : public NetworkConnector {
 
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
       if (errno != EINPROGRESS) return fail(os_error(errno));
-      const auto deadline = std::chrono::steady_clock::now() + timeout;
+      const auto deadline = clock_->now() + timeout;
       for (;;) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock_->now());
         if (left.count() <= 0) return fail("connection timed out");
         pollfd pfd{fd, POLLOUT, 0};
         int ready = ::poll(&pfd, 1, static_cast<int>(left.count()));
@@ -88,7 +91,7 @@ class SocketConnector final : public NetworkConnector {
           if (errno == EINTR) continue;
           return fail(os_error(errno));
         }
-        if (ready == 0) return fail("connection timed out");
+        if (ready == 0) continue;  // the clock tells whether the time is up
         int error = 0;
         socklen_t size = sizeof error;
         if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return fail(os_error(errno));
@@ -102,10 +105,19 @@ class SocketConnector final : public NetworkConnector {
     if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return fail(os_error(errno));
     return {std::make_unique<SocketConnection>(fd), {}};
   }
+
+ private:
+  std::shared_ptr<Clock> clock_;
 };
 
 }  // namespace
 
-std::shared_ptr<NetworkConnector> make_socket_connector() { return std::make_shared<SocketConnector>(); }
+std::shared_ptr<NetworkConnector> make_socket_connector() {
+  return make_socket_connector(std::make_shared<SteadyClock>());
+}
+
+std::shared_ptr<NetworkConnector> make_socket_connector(std::shared_ptr<Clock> clock) {
+  return std::make_shared<SocketConnector>(std::move(clock));
+}
 
 }  // namespace ulmora::printer

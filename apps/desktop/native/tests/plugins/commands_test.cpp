@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -69,6 +69,16 @@ std::pair<std::string, int> run(const std::vector<std::string>& argv) {
   int status = 0;
   waitpid(pid, &status, 0);
   return {out, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+// Until every process this one started has ended and been collected (the
+// opener collects its runs in the background); false when the patience ran
+// out first.
+bool every_child_ended() {
+  return eventually([] {
+    siginfo_t info{};
+    return ::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
+  });
 }
 
 // A folder with a stand-in xdg-open first on PATH; every run appends its
@@ -339,8 +349,8 @@ TEST_F(PluginCommands, OpenUrlHandsTheAddressToTheSystemAsOneArgument) {
   }
   EXPECT_EQ(call("plugin:opener|open_url", Json{{"url", "https://ulmora.app/"}, {"with", "firefox"}}),
             std::make_pair(false, Json("Not allowed to open url https://ulmora.app/")));
-  // A run started by mistake would have written its count by now.
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // A run started by mistake has written its whole call once it has ended.
+  ASSERT_TRUE(every_child_ended());
   EXPECT_EQ(read_file(standin.log), "1\nhttps://ulmora.app/indir/\n1\n" + tricky + "\n");
 }
 

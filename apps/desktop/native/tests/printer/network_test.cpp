@@ -19,8 +19,35 @@ namespace {
 
 const std::string kNotConnected(text::NOT_CONNECTED);
 
-double seconds_since(std::chrono::steady_clock::time_point t) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+// A clock that gives the readings it was handed, in order, and after them
+// always one an hour on; it keeps the last reading it gave.
+class ReadingsClock final : public Clock {
+ public:
+  explicit ReadingsClock(std::vector<duration> readings) : readings_(std::move(readings)) {}
+  time_point now() override {
+    const duration reading = given_ < readings_.size() ? readings_[given_++] : duration(1h);
+    last_ = reading;
+    return time_point{} + reading;
+  }
+  void sleep_for(duration) override { ADD_FAILURE() << "a connect waits on its socket, not by sleeping"; }
+  std::optional<duration> last() const { return last_; }
+
+ private:
+  std::vector<duration> readings_;
+  std::size_t given_ = 0;
+  std::optional<duration> last_;
+};
+
+// A connect to a device that never answers, timed on a clock that reads the
+// start, then 1 ms before `limit`, then `limit`: the reading at which it gave
+// up (the limit itself when it kept to it).
+template <class Connect>
+std::optional<Clock::duration> reading_at_give_up(Connect connect, std::chrono::milliseconds limit,
+                                                  const std::optional<std::string>& expected) {
+  auto clock = std::make_shared<ReadingsClock>(std::vector<Clock::duration>{0ms, limit - 1ms, limit});
+  auto sockets = make_socket_connector(clock);
+  EXPECT_EQ(connect(*sockets), expected);
+  return clock->last();
 }
 
 }  // namespace
@@ -42,11 +69,13 @@ TEST(NetworkPrint, LargestLabelIsSentWhole) {
   for (std::size_t i = 0; i < data.size(); i += 97) data[i] = static_cast<char>('A' + i % 26);
   EXPECT_EQ(print_raw_blocking(platform, NetworkPrinter{"127.0.31.2"}, data), std::nullopt);
   EXPECT_EQ(print_raw_blocking(platform, NetworkPrinter{"127.0.31.2"}, data + "!"), std::string(text::DATA_TOO_LARGE));
-  auto got = printer.wait_for(1);
-  ASSERT_EQ(got.size(), 1u);
+  // The refused one never connected: a connection it had made would have
+  // been taken before the one that follows it.
+  EXPECT_EQ(print_network(*platform.network, "127.0.31.2", "^XA^XZ"), std::nullopt);
+  auto got = printer.wait_for(2);
+  ASSERT_EQ(got.size(), 2u);
   EXPECT_TRUE(got[0] == data);
-  std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(printer.accepted(), 1u);  // the refused one never connected
+  EXPECT_EQ(got[1], "^XA^XZ");
 }
 
 TEST(NetworkPrint, EmptyLabelOpensAndClosesAConnection) {
@@ -64,12 +93,15 @@ TEST(NetworkPrint, RefusedConnectionGivesTheSystemText) {
 
 TEST(NetworkPrint, DeviceThatNeverAnswersTimesOutAfterFiveSeconds) {
   DeafListener device("127.0.31.8");
+  const std::string timed_out = "Yazıcıya bağlanılamadı (127.0.31.8): connection timed out";
+  auto print = [](NetworkConnector& sockets) { return print_network(sockets, "127.0.31.8", "^XA^XZ"); };
+  // On the machine's clock it waits the whole limit…
   auto sockets = make_socket_connector();
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(print_network(*sockets, "127.0.31.8", "^XA^XZ"),
-            "Yazıcıya bağlanılamadı (127.0.31.8): connection timed out");
-  EXPECT_GE(seconds_since(start), 4.9);
-  EXPECT_LT(seconds_since(start), 8.0);
+  EXPECT_EQ(print(*sockets), timed_out);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 5s);
+  // …and on its own clock it gives up at the limit, not before nor after.
+  EXPECT_EQ(reading_at_give_up(print, 5000ms, timed_out), Clock::duration(5s));
 }
 
 TEST(NetworkPrint, HostsThatDoNotResolve) {
@@ -99,8 +131,10 @@ TEST(NetworkPrint, HostsThatDoNotResolve) {
     probe_network_printer(never, c.host);
     EXPECT_TRUE(never.calls.empty()) << c.shown;
   }
-  std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(printer.accepted(), 0u);
+  // None of them reached the listener: a connection one had made would have
+  // been taken before the one that follows them all.
+  EXPECT_EQ(print_network(*sockets, "127.0.31.10", "^XA^XZ"), std::nullopt);
+  EXPECT_EQ(printer.wait_for(1), std::vector<std::string>{"^XA^XZ"});
 }
 
 TEST(NetworkPrint, ScriptedResolverAndConnectionFailures) {
@@ -163,9 +197,10 @@ TEST(NetworkProbe, NotConnectedWhenNothingListens) {
 
 TEST(NetworkProbe, GivesUpOnASilentDeviceWithinTheProbeLimit) {
   DeafListener device("127.0.31.7");
+  auto probe = [](NetworkConnector& sockets) { return probe_network_printer(sockets, "127.0.31.7"); };
   auto sockets = make_socket_connector();
   auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(probe_network_printer(*sockets, "127.0.31.7"), kNotConnected);
-  EXPECT_GE(seconds_since(start), 1.4);  // it did wait: the device was silent, not refusing
-  EXPECT_LT(seconds_since(start), 3.0);
+  EXPECT_EQ(probe(*sockets), kNotConnected);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 1500ms);  // it did wait: the device was silent, not refusing
+  EXPECT_EQ(reading_at_give_up(probe, 1500ms, kNotConnected), Clock::duration(1500ms));
 }

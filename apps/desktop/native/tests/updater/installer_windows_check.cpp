@@ -6,12 +6,10 @@
 
 #include <windows.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "lib/errors.h"
@@ -117,7 +115,12 @@ int main() {
   }
   check("ShellExecuteW's refusals are worded", texts, why);
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  fs::remove_all(dir, ec);
+  // The installer ends right after writing its record, and its folder can go
+  // once it has: a running program's file cannot be deleted.
+  bool removed = ulmora::testing::eventually([&] {
+    fs::remove_all(dir, ec);
+    return !fs::exists(dir);
+  });
+  check("the private folder is removed once the installer has ended", removed, ec.message());
   return failures == 0 ? 0 : 1;
 }
