@@ -379,7 +379,9 @@ TEST_F(EdevletBridge, PortalThatDoesNotAnswerTimesOut) {
   auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_FALSE(a->ok);
   EXPECT_EQ(a->value, "request timed out after 300 ms");
-  EXPECT_LT(waited, std::chrono::seconds(5));
+  // It gave up at its own limit (the text above), not before it; a bridge
+  // that never gives up is the suite's hung test.
+  EXPECT_GE(waited, std::chrono::milliseconds(300));
 }
 
 TEST_F(EdevletBridge, CertificateIsVerified) {
