@@ -314,7 +314,7 @@ const cases = boxes.flatMap((box) =>
       // A box that goes with its pick takes a further scan only while the one before is still looked up (and
       // only the first scan's answers are held); so does a purchase's unknown barcode followed by another,
       // since its form takes the focus once it is answered.
-      .filter((timing) => !(box.closes && sequence.codes.length > 2))
+      .filter(() => !(box.closes && sequence.codes.length > 2))
       .filter(
         (timing) =>
           timing.answers !== 'as they come' || !(box.closes || (box.formFor && sequence.codes.indexOf('u') === 0)),
