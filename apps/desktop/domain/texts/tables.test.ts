@@ -73,7 +73,7 @@ const tables: ReadonlyArray<[name: string, table: TextTable, entries: number, re
   ['printTexts', printTexts, 60],
   ['modelTexts', modelTexts, 17],
   ['deviceTexts', deviceTexts, 139],
-  ['productTexts', productTexts, 94],
+  ['productTexts', productTexts, 95],
   ['stockTexts', stockTexts, 34],
   ['dealWizardTexts', dealWizardTexts, 40],
   ['contactTexts', contactTexts, 45],
