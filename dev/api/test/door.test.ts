@@ -2,14 +2,14 @@ import type { ServerType } from '@hono/node-server';
 import type { ChildProcess } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { request, type OutgoingHttpHeaders, type Server } from 'node:http';
-import { connect, type AddressInfo } from 'node:net';
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { connect, type AddressInfo, type Socket } from 'node:net';
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { StandIn } from '../src/app.ts';
 import { listen as listenOn } from '../src/http/listener.ts';
 import { BODY_LIMIT } from '../src/http/middleware.ts';
 import { DEMO_PUBLISHABLE_KEY } from '../src/options.ts';
-import { DEMO_ACCOUNTS, MERKEZ, SHOP, signIn, standIn, VERSION } from './helpers.ts';
-import { START_MS, startListener } from './listener.ts';
+import { DEMO_ACCOUNTS, holdWriteOf, MERKEZ, SHOP, signIn, standIn, VERSION } from './helpers.ts';
+import { IN_PROCESS_MS, PATIENCE_MS, START_MS, startListener } from './listener.ts';
 
 /**
  * What a write must pass before its body is read: a request that no route
@@ -19,18 +19,110 @@ import { START_MS, startListener } from './listener.ts';
 
 const shop = (path: string) => `/v1/shops/${SHOP}${path}`;
 const MiB = 1024 * 1024;
+/** The bound of a wait for what the server does (`vi.waitFor`). */
+const inProcess = { timeout: IN_PROCESS_MS, interval: 20 };
 
 let server: ServerType | null = null;
+/** The server's side of each connection it took. */
+let accepted: Socket[] = [];
 afterEach(async () => {
+  vi.restoreAllMocks();
   (server as Server | null)?.closeAllConnections();
   await new Promise<void>((resolve) => (server ? server.close(() => resolve()) : resolve()));
   server = null;
 });
 
-async function listen(s: StandIn): Promise<string> {
-  server = listenOn(s.app.fetch, { port: 0, hostname: '127.0.0.1' });
+/** `dropWindowMs`: how long a connection still reads what follows its last answer (the listener's own when not given). */
+async function listen(s: StandIn, dropWindowMs?: number): Promise<string> {
+  server = listenOn(s.app.fetch, { port: 0, hostname: '127.0.0.1', dropWindowMs });
+  accepted = [];
+  (server as Server).on('connection', (socket) => accepted.push(socket));
   await new Promise<void>((resolve) => (server as Server).once('listening', resolve));
   return `http://127.0.0.1:${((server as Server).address() as AddressInfo).port}`;
+}
+
+/** A connection of the test's own, that sends its bytes as they are given. */
+interface Raw {
+  client: Socket;
+  /** The server's side of it. */
+  peer: Socket;
+  /** Starts reading what comes back; until then it waits in the kernel. */
+  read: () => void;
+  /** What came back so far, byte for character. */
+  received: () => string;
+}
+
+/** Opens a connection, read as it comes unless `reading` is false; the client may go on sending after the server's end. */
+async function connectTo(base: string, reading = true): Promise<Raw> {
+  const client = connect({ port: Number(new URL(base).port), host: '127.0.0.1', allowHalfOpen: true });
+  client.pause();
+  client.setEncoding('latin1');
+  // A reset shows in `client.errored`.
+  client.on('error', () => {});
+  let text = '';
+  const read = () => {
+    client.on('data', (chunk: string) => (text += chunk));
+    client.resume();
+  };
+  if (reading) read();
+  await new Promise((resolve) => client.once('connect', resolve));
+  const peer = await vi.waitFor(() => {
+    const found = accepted.find((socket) => socket.remotePort === client.localPort);
+    if (!found) throw new Error('the server has not taken the connection yet');
+    return found;
+  }, inProcess);
+  return { client, peer, read, received: () => text };
+}
+
+/**
+ * One request as a client writes it: its body declared by its length (or by
+ * `declared`, when more is to follow) or sent as one chunk.
+ */
+function raw(
+  method: string,
+  path: string,
+  headers: Record<string, string>,
+  body: string | Buffer,
+  framing: { chunked?: boolean; declared?: number } = {},
+) {
+  const bytes = Buffer.from(body);
+  const lines = [
+    `${method} ${path} HTTP/1.1`,
+    'Host: 127.0.0.1',
+    ...Object.entries(headers).map(([name, value]) => `${name}: ${value}`),
+    framing.chunked ? 'Transfer-Encoding: chunked' : `Content-Length: ${framing.declared ?? bytes.length}`,
+  ];
+  const head = Buffer.from(`${lines.join('\r\n')}\r\n\r\n`);
+  if (!framing.chunked) return Buffer.concat([head, bytes]);
+  return Buffer.concat([head, Buffer.from(`${bytes.length.toString(16)}\r\n`), bytes, Buffer.from('\r\n0\r\n\r\n')]);
+}
+
+/** The statuses of the answers that came back whole (their heads, and their bodies by their declared length). */
+function answers(text: string): number[] {
+  const statuses: number[] = [];
+  let rest = text;
+  for (;;) {
+    const end = rest.indexOf('\r\n\r\n');
+    if (end < 0) return statuses;
+    const head = rest.slice(0, end);
+    const length = Number(/^content-length: *(\d+)/im.exec(head)?.[1] ?? 0);
+    if (rest.length < end + 4 + length) return statuses;
+    statuses.push(Number(head.split(' ')[1]));
+    rest = rest.slice(end + 4 + length);
+  }
+}
+
+/** Waits for a sign of the server's own, for as long as what happens in this process may take. */
+async function sign<T>(what: string, event: Promise<T>): Promise<T> {
+  let timer: NodeJS.Timeout | undefined;
+  const late = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`no sign of ${what}`)), IN_PROCESS_MS);
+  });
+  try {
+    return await Promise.race([event, late]);
+  } finally {
+    clearTimeout(timer);
+  }
 }
 
 interface Upload {
@@ -339,32 +431,171 @@ describe('a client that waits for 100 Continue', () => {
   });
 });
 
-describe('a client that leaves mid-body', () => {
-  it('is one plain line in the log, and the write books nothing', async () => {
+describe('what follows a refusal before the body on its connection', () => {
+  const signedIn = (token: string) => ({
+    authorization: `Bearer ${token}`,
+    'content-type': 'application/json',
+    'x-desktop-version': VERSION,
+  });
+  const program = { 'content-type': 'application/json', 'x-desktop-version': VERSION };
+  const service = (key: string) => ({ apikey: key, 'content-type': 'application/json' });
+  const signInBody = JSON.stringify(DEMO_ACCOUNTS.owner);
+  const tooLarge = Buffer.alloc(BODY_LIMIT + 1, 0x20);
+  const tokenPath = '/auth/v1/token?grant_type=password';
+
+  describe.each([
+    { name: 'a path that is no route', path: '/v1/nothing-here', headers: signedIn, body: '{}', status: 404 },
+    { name: 'a method the route does not take', path: shop('/summary'), headers: signedIn, body: '{}', status: 404 },
+    { name: 'no sign-in', path: shop('/contacts'), headers: () => program, body: '{}', status: 401 },
+    {
+      name: 'a bad token',
+      path: shop('/contacts'),
+      headers: () => ({ ...program, authorization: 'Bearer bozuk-anahtar' }),
+      body: '{}',
+      status: 401,
+    },
+    {
+      name: 'an outdated program',
+      path: shop('/contacts'),
+      headers: (token: string) => ({ ...signedIn(token), 'x-desktop-version': '0.0.1' }),
+      body: '{}',
+      status: 426,
+    },
+    {
+      name: 'a declared length over the limit',
+      path: shop('/contacts'),
+      headers: signedIn,
+      body: tooLarge,
+      status: 413,
+    },
+    {
+      name: 'a chunked body over the limit',
+      path: shop('/contacts'),
+      headers: signedIn,
+      body: tooLarge,
+      chunked: true,
+      status: 413,
+    },
+    { name: 'a sign-in call without the key', path: tokenPath, headers: () => program, body: signInBody, status: 401 },
+    {
+      name: 'a sign-in call with a wrong key',
+      path: tokenPath,
+      headers: () => service('yanlis-anahtar'),
+      body: signInBody,
+      status: 401,
+    },
+    {
+      name: 'a sign-in call with a chunked body over the limit',
+      path: tokenPath,
+      headers: () => service(DEMO_PUBLISHABLE_KEY),
+      body: tooLarge,
+      chunked: true,
+      status: 413,
+    },
+    { name: 'an unknown test hook', path: '/__test/nothing-here', headers: () => program, body: '{}', status: 404 },
+  ])('after $name', (refusal) => {
+    it.each(['in the same packet', 'once the refusal has come'])('a write sent %s is dropped unread', async (when) => {
+      const lines: string[] = [];
+      const s = standIn({ log: (line) => lines.push(line), logRequests: true });
+      const { access_token: token } = await signIn(s, 'owner');
+      // A window longer than the test: what the client sends after the refusal reaches it inside.
+      const base = await listen(s, PATIENCE_MS);
+      lines.length = 0;
+      const refused = raw('POST', refusal.path, refusal.headers(token), refusal.body, { chunked: refusal.chunked });
+      const write = raw('POST', shop('/contacts'), signedIn(token), JSON.stringify({ name: 'Arkadan Gelen' }));
+      const { client, peer, received } = await connectTo(base);
+      const together = when === 'in the same packet';
+      client.write(together ? Buffer.concat([refused, write]) : refused);
+      await vi.waitFor(() => expect(answers(received())).toHaveLength(1), inProcess);
+      if (!together) client.write(write);
+      await vi.waitFor(() => expect(peer.bytesRead).toBe(refused.length + write.length), inProcess);
+      // A write on a new connection takes its turn after any the server took in before it.
+      const next = await fetch(`${base}${shop('/contacts')}`, {
+        method: 'POST',
+        headers: signedIn(token),
+        body: JSON.stringify({ name: 'Sonra Gelen' }),
+      });
+      expect(next.status).toBe(200);
+
+      expect(answers(received())).toEqual([refusal.status]);
+      const names = s.store.state.contacts.map((contact) => contact.name);
+      expect(names.filter((name) => name === 'Arkadan Gelen' || name === 'Sonra Gelen')).toEqual(['Sonra Gelen']);
+      // Nothing of what followed the refusal reached the app.
+      expect(lines.map((line) => line.replace(/ \d+ ms$/, ''))).toEqual([
+        `POST ${new URL(refusal.path, base).pathname} ${refusal.status}`,
+        `POST ${shop('/contacts')} 200`,
+      ]);
+    });
+  });
+
+  it.each([
+    {
+      name: 'before its body',
+      request: () => raw('POST', shop('/contacts'), program, '', { declared: 100 * MiB }),
+      status: 401,
+    },
+    {
+      name: 'as its body passes the limit',
+      request: (token: string) => raw('POST', shop('/contacts'), signedIn(token), tooLarge, { chunked: true }),
+      status: 413,
+    },
+  ])('a client that goes on sending after a refusal $name still reads it', async ({ request, status }) => {
+    const s = standIn();
+    const { access_token: token } = await signIn(s, 'owner');
+    const base = await listen(s, PATIENCE_MS);
+    // It reads nothing before it has sent on: a connection reset under it loses what waits unread.
+    const { client, peer, read, received } = await connectTo(base, false);
+    const ended = new Promise((resolve) => peer.once('finish', resolve));
+    client.write(request(token));
+    await sign('the refusal written and the connection ended on its side', ended);
+    const piece = Buffer.alloc(16 * 1024, 0x20);
+    for (let i = 0; i < 8; i++) await new Promise((resolve) => client.write(piece, resolve));
+    expect(client.errored).toBeNull();
+    read();
+    await vi.waitFor(() => expect(answers(received())).toEqual([status]), inProcess);
+  });
+});
+
+describe('a client that leaves', () => {
+  it.each([
+    { moment: 'while the door checks its sign-in', hold: 'door' as const, expectsContinue: false, whole: false },
+    { moment: 'mid-body', hold: null, expectsContinue: true, whole: false },
+    { moment: 'before its answer', hold: 'turn' as const, expectsContinue: false, whole: true },
+  ])('$moment has its request finished and logged', async (c) => {
     const lines: string[] = [];
     const s = standIn({ log: (line) => lines.push(line), logRequests: true });
     const { access_token } = await signIn(s, 'owner');
     const base = await listen(s);
-    const contacts = s.store.state.contacts.length;
-    const { port } = new URL(base);
-    const socket = connect(Number(port), '127.0.0.1');
-    await new Promise<void>((resolve) => socket.once('connect', resolve));
-    socket.write(
-      `POST ${shop('/contacts')} HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer ${access_token}\r\n` +
-        `Content-Type: application/json\r\nX-Desktop-Version: ${VERSION}\r\nContent-Length: 100\r\n\r\n{"name":`,
+    lines.length = 0;
+    const held = c.hold ? holdWriteOf(s, access_token, c.hold) : null;
+    const { client, peer, received } = await connectTo(base);
+    const closed = new Promise((resolve) => peer.once('close', resolve));
+    const headers = {
+      authorization: `Bearer ${access_token}`,
+      'content-type': 'application/json',
+      'x-desktop-version': VERSION,
+      ...(c.expectsContinue ? { expect: '100-continue' } : {}),
+    };
+    const request = raw('POST', shop('/contacts'), headers, JSON.stringify({ name: 'Giden Kişi' }));
+    const body = request.indexOf('\r\n\r\n') + 4;
+    client.write(request.subarray(0, body));
+    // The server's own signs: it invites the body once it is about to read it, and a held check has begun.
+    if (c.expectsContinue) await vi.waitFor(() => expect(received()).toMatch(/^HTTP\/1\.1 100 /), inProcess);
+    client.write(c.whole ? request.subarray(body) : request.subarray(body, body + 8));
+    if (held) await sign('the held sign-in check', held.reached);
+    client.resetAndDestroy();
+    await sign('the server seeing the client go', closed);
+    held?.release();
+
+    const handled = () => lines.filter((line) => line.startsWith(`POST ${shop('/contacts')} `));
+    await vi.waitFor(() => expect(handled()).toHaveLength(1), inProcess);
+    // A whole body is a write like any other: it is booked, and its answer goes nowhere.
+    expect(handled()[0]).toMatch(new RegExp(` ${c.whole ? 200 : 400} \\d+ ms$`));
+    expect(lines.filter((line) => line.includes('left'))).toEqual(
+      c.whole ? [] : [`POST ${shop('/contacts')}: the client left before its body ended`],
     );
-    // Gone once the server has begun to read the body.
-    await new Promise((resolve) => setTimeout(resolve, 100));
-    socket.destroy();
-    // The request's own line of the log ends its handling.
-    const handled = () => lines.find((line) => line.startsWith(`POST ${shop('/contacts')} `));
-    while (!handled()) await new Promise((resolve) => setTimeout(resolve, 20));
-    expect(handled()).toMatch(/ 400 /);
-    expect(lines.filter((line) => line.includes('left'))).toEqual([
-      `POST ${shop('/contacts')}: the client left before its body ended`,
-    ]);
     expect(lines.join('\n')).not.toMatch(/internal|\n\s+at /);
-    expect(s.store.state.contacts.length).toBe(contacts);
+    expect(s.store.state.contacts.some((contact) => contact.name === 'Giden Kişi')).toBe(c.whole);
   });
 });
 

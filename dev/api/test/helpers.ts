@@ -93,19 +93,20 @@ export async function authCall(s: StandIn, path: string, body: unknown, headers:
 }
 
 /**
- * Holds a write sent with this token inside its turn: its sign-in check
- * there waits until the test lets it go on (the one at the door, before its
- * turn, does not). `reached` resolves once the write is that far. The test
- * restores the spy (`vi.restoreAllMocks`).
+ * Holds a write sent with this token at one of its sign-in checks until the
+ * test lets it go on: the one inside its turn (`turn`), or the one at the
+ * door, before its body is read (`door`); the other passes. `reached`
+ * resolves once the write is that far. The test restores the spy
+ * (`vi.restoreAllMocks`).
  */
-export function holdWriteOf(s: StandIn, token: string) {
+export function holdWriteOf(s: StandIn, token: string, at: 'turn' | 'door' = 'turn') {
   let arrive!: () => void;
   let release!: () => void;
   const reached = new Promise<void>((resolve) => (arrive = resolve));
   const released = new Promise<void>((resolve) => (release = resolve));
   const verify = TokenSigner.prototype.verify;
   vi.spyOn(TokenSigner.prototype, 'verify').mockImplementation(async function (this: TokenSigner, t, now) {
-    if (t === token && s.store.writing) {
+    if (t === token && s.store.writing === (at === 'turn')) {
       arrive();
       await released;
     }

@@ -5,6 +5,22 @@ import { join } from 'node:path';
 /** How long the listener may take to start (as long as the front-end's tests give it). */
 export const START_MS = 150_000;
 
+/**
+ * How long a test waits for what it does not control: `ULMORA_PATIENCE`
+ * seconds, 300 unless told, as the suites' scripts and the front-end's tests
+ * read it. A wait ends the moment its event comes; the bound only tells a
+ * hung test from a slow one.
+ */
+const told = Number(process.env.ULMORA_PATIENCE);
+export const PATIENCE_MS = (Number.isFinite(told) && told > 0 ? told : 300) * 1000;
+
+/**
+ * How long a test waits for what a stand-in in its own process does over
+ * loopback: a minute at most (a test is taken for hung after 90 s), never
+ * more than the patience.
+ */
+export const IN_PROCESS_MS = Math.min(60_000, PATIENCE_MS);
+
 export interface Listener {
   base: string;
   child: ChildProcess;

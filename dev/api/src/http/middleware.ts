@@ -179,6 +179,8 @@ async function readBody(c: Context, limit: number): Promise<boolean> {
 /** The body from the connection itself: a web stream over it would take in what follows a refusal. */
 function readIncoming(incoming: IncomingMessage, limit: number): Promise<Uint8Array | null> {
   if (incoming.readableEnded) return Promise.resolve(new Uint8Array(0));
+  // Gone while the door looked at the request: its "close" has passed already.
+  if (incoming.destroyed) return Promise.reject(new ClientLeft());
   return new Promise((resolve, reject) => {
     const chunks: Buffer[] = [];
     let size = 0;
