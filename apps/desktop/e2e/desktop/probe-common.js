@@ -9,6 +9,11 @@ window.__signinProbe = {
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, text);
     input.dispatchEvent(new Event('input', { bubbles: true }));
   },
+  // A choice in a select, made as the browser makes a person's.
+  choose(select, value) {
+    Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(select, value);
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+  },
   button(text) {
     return [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text && !b.disabled) || null;
   },

@@ -12,28 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-namespace {
-
-Window find_titled(Display* display, Window window, const char* title) {
-  char* name = nullptr;
-  if (XFetchName(display, window, &name) && name) {
-    const bool same = std::strcmp(name, title) == 0;
-    XFree(name);
-    if (same) return window;
-  }
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
-  Window found = 0;
-  for (unsigned i = 0; i < count && !found; ++i) found = find_titled(display, children[i], title);
-  if (children) XFree(children);
-  return found;
-}
-
-}  // namespace
+#include "x_window.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -47,7 +27,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   int status = 1;
-  if (Window window = find_titled(display, DefaultRootWindow(display), argv[1])) {
+  if (Window window = ulmora_test::find_titled(display, DefaultRootWindow(display), argv[1])) {
     XWindowAttributes shape{};
     XGetWindowAttributes(display, window, &shape);
     XWarpPointer(display, None, window, 0, 0, 0, 0, shape.width / 2, shape.height / 2);
