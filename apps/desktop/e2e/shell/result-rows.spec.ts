@@ -177,7 +177,11 @@ test('a pen lifted off the drop-down takes nothing, and its tap on a hit takes t
   const at = (await hit.boundingBox())!;
   const onHit = { x: Math.round(at.x + at.width / 2), y: Math.round(at.y + at.height / 2) };
   const pen = await page.context().newCDPSession(page);
-  const send = (type: string, point: { x: number; y: number }, buttons: number) =>
+  const send = (
+    type: 'mouseMoved' | 'mousePressed' | 'mouseReleased',
+    point: { x: number; y: number },
+    buttons: number,
+  ) =>
     pen.send('Input.dispatchMouseEvent', {
       type,
       ...point,
