@@ -286,6 +286,26 @@ const orders: Array<{ order: string; pointer: 'mouse' | 'touch' | 'pen'; steps: 
       picked: true,
     })),
   ),
+  // A pen's mouse events come with its press and its lift, as a mouse's do, not after the gesture.
+  ...(
+    [
+      { where: 'on the row', up: 'pressed', click: 'at', picked: true },
+      // The click goes to what holds both the press and the lift.
+      { where: 'off the rows', up: 'outside', click: 'list', picked: false },
+    ] as const
+  ).map(({ where, up, click, picked }) => ({
+    order: `a pen pressed, lifted ${where}`,
+    pointer: 'pen' as const,
+    steps: [
+      { event: 'pointerDown', to: 'pressed' },
+      { event: 'mouseDown', to: 'at' },
+      { event: 'answer' },
+      { event: 'pointerUp', to: up },
+      { event: 'mouseUp', to: up === 'pressed' ? 'at' : up },
+      { event: 'click', to: click },
+    ] as Step[],
+    picked,
+  })),
   {
     order: 'a touch cancelled by a scroll',
     pointer: 'touch',

@@ -5,7 +5,7 @@
  * highlight is a hit's key: it stays on that record while the answers hold
  * it, and there is none once an answer lacks it.
  */
-import { useEffect, useId, useState, type KeyboardEvent, type ReactNode } from 'react';
+import { useEffect, useId, useRef, useState, type KeyboardEvent, type ReactNode } from 'react';
 import {
   FormError,
   keptHighlight,
@@ -218,7 +218,11 @@ export function PickerBox({
 
 const optionId = (listId: string, key: string) => `${listId}-${key}`;
 
-/** One hit of the list, named by its record's `hitKey`; a left press takes it. */
+/**
+ * One hit of the list, named by its record's `hitKey`. A mouse's left press
+ * takes it; a finger's or a pen's press only with its click, so one lifted
+ * off the hit takes nothing.
+ */
 export function PickerOption({
   picker,
   hitKey,
@@ -230,6 +234,8 @@ export function PickerOption({
   onPick(): void;
   children: ReactNode;
 }) {
+  // The last press on the hit was a finger's or a pen's.
+  const tapped = useRef(false);
   return (
     <li
       id={optionId(picker.listId, hitKey)}
@@ -237,8 +243,15 @@ export function PickerOption({
       aria-selected={hitKey === picker.highlight}
       className="trade-picker-hit"
       onMouseEnter={() => picker.setHighlight(hitKey)}
+      onPointerDown={(event) => {
+        tapped.current = event.pointerType === 'touch' || event.pointerType === 'pen';
+      }}
       onMouseDown={(event) => {
-        if (event.button === 0) onPick();
+        if (event.button === 0 && !tapped.current) onPick();
+      }}
+      onClick={() => {
+        if (tapped.current) onPick();
+        tapped.current = false;
       }}
     >
       {children}

@@ -58,17 +58,17 @@ export function ContactList({ formOpen, openId }: { formOpen: boolean; openId?: 
       {contacts.isError && rows.length === 0 ? (
         <RetryLine error={contacts.error} onRetry={() => void contacts.refetch()} />
       ) : null}
-      {fresh && rows.length === 0 ? (
-        <div className="acc-list-note">
-          <p className="muted">{settled !== '' ? contactTexts.emptySearch : contactTexts.empty}</p>
-          {settled !== '' ? (
-            <Button kind="second" onClick={() => void navigate(newContactPath(search.text))}>
-              {contactTexts.newNamed(settled)}
-            </Button>
-          ) : null}
-        </div>
-      ) : null}
       <nav className="acc-rows" {...list.props}>
+        {fresh && rows.length === 0 ? (
+          <div className="acc-list-note">
+            <p className="muted">{settled !== '' ? contactTexts.emptySearch : contactTexts.empty}</p>
+            {settled !== '' ? (
+              <Button kind="second" onClick={() => void navigate(newContactPath(search.text))}>
+                {contactTexts.newNamed(settled)}
+              </Button>
+            ) : null}
+          </div>
+        ) : null}
         <ListLoading query={contacts} />
         {rows.map((row) => (
           <Link

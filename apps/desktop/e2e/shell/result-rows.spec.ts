@@ -159,3 +159,64 @@ test.describe('a tap', () => {
     await expect(rows.getByRole('link')).toHaveCount(1);
   });
 });
+
+/**
+ * A pen on a drop-down's hit: its mouse events come with the press and the
+ * lift, as a mouse's do, yet it takes the hit as a finger does, only with
+ * its tap, so a pen lifted off the list takes nothing.
+ */
+test('a pen lifted off the drop-down takes nothing, and its tap on a hit takes that hit', async ({ page }) => {
+  await signInToShop(page, demo.owner);
+  await page.goto('/deals/purchase/products');
+  const box = page.getByRole('combobox', { name: 'Ürün adı veya barkod' });
+  const list = page.locator(`[id="${await box.getAttribute('aria-controls')}"]`);
+  await box.fill('kablosuz');
+  await expect(list).not.toHaveAttribute('aria-busy', 'true');
+  const hit = list.getByRole('option').first();
+  const name = (await hit.locator('strong').textContent())!;
+  const at = (await hit.boundingBox())!;
+  const onHit = { x: Math.round(at.x + at.width / 2), y: Math.round(at.y + at.height / 2) };
+  const pen = await page.context().newCDPSession(page);
+  const send = (
+    type: 'mouseMoved' | 'mousePressed' | 'mouseReleased',
+    point: { x: number; y: number },
+    buttons: number,
+  ) =>
+    pen.send('Input.dispatchMouseEvent', {
+      type,
+      ...point,
+      button: type === 'mouseMoved' ? 'none' : 'left',
+      buttons,
+      clickCount: type === 'mouseMoved' ? 0 : 1,
+      pointerType: 'pen',
+    });
+
+  // Waits for the next lift and a task after it: the lift's click, if any, comes in the same task.
+  const pressOver = async () => {
+    // Kept in an object: a handle to a promise itself would be waited for here.
+    const lifted = await page.evaluateHandle(() => ({
+      done: new Promise<void>((resolve) =>
+        window.addEventListener('pointerup', () => setTimeout(resolve, 0), { capture: true, once: true }),
+      ),
+    }));
+    return () => lifted.evaluate(({ done }) => done);
+  };
+  await send('mouseMoved', onHit, 0);
+  await send('mousePressed', onHit, 1);
+  const offList = { x: onHit.x, y: 5 };
+  await send('mouseMoved', offList, 1);
+  let over = await pressOver();
+  await send('mouseReleased', offList, 0);
+  await over();
+  await expect(box).toHaveValue('kablosuz');
+  await expect(page.locator('tr', { hasText: name })).toHaveCount(0);
+
+  await send('mouseMoved', onHit, 0);
+  over = await pressOver();
+  await send('mousePressed', onHit, 1);
+  await send('mouseReleased', onHit, 0);
+  await over();
+  await expect(page.locator('tr', { hasText: name })).toHaveCount(1);
+  await expect(box).toHaveValue('');
+  await pen.detach();
+});

@@ -3,7 +3,11 @@ import { fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { addMonths, formatMonth, localDayKey, formatDate, IDEMPOTENCY_KEY_HEADER } from '../../domain';
 import { sent } from '../../shell/records/testing/api';
-import { tapInRecordList } from '../../shell/records/testing/pressRows';
+import {
+  emptyWhileTheNextAnswerComes,
+  focusBackWhenItsRowGoes,
+  tapInRecordList,
+} from '../../shell/records/testing/pressRows';
 import { DEMO_SHOP, standInForEachTest } from '../../shell/records/testing/standIn';
 import { actAs, callAs, renderAt, type Account } from '../testing';
 import { AdminScreen } from './AdminScreen';
@@ -169,14 +173,38 @@ describe('lists', () => {
     },
   );
 
-  it.each([
-    ['/admin/shops', 'İşletme veya e-posta ara'],
-    ['/admin/users', 'İsim, e-posta veya telefon ara'],
-  ])('%s: a tap on a row while the next text’s answer comes opens the record tapped', async (path, box) => {
-    const { router, queryClient } = await open('admin', path);
-    await screen.findByRole('searchbox', { name: box });
-    await tapInRecordList({ router, path, box, queryClient });
-  });
+  // Each list under a search box, and its line when nothing matches.
+  const searchedLists = [
+    ['/admin/shops', 'İşletme veya e-posta ara', 'İşletme bulunamadı.'],
+    ['/admin/users', 'İsim, e-posta veya telefon ara', 'Kullanıcı bulunamadı.'],
+  ];
+
+  it.each(searchedLists)(
+    '%s: a tap on a row while the next text’s answer comes opens the record tapped',
+    async (path, box) => {
+      const { router, queryClient } = await open('admin', path);
+      await screen.findByRole('searchbox', { name: box });
+      await tapInRecordList({ router, path, box, queryClient });
+    },
+  );
+
+  it.each(searchedLists)(
+    '%s: the line that nothing matched is marked stale while the next text’s answer comes',
+    async (path, box, empty) => {
+      await open('admin', path);
+      await screen.findByRole('searchbox', { name: box });
+      await emptyWhileTheNextAnswerComes({ box: () => screen.getByRole('searchbox', { name: box }), empty });
+    },
+  );
+
+  it.each(searchedLists)(
+    '%s: a focused row whose record the next answer lacks hands the focus back to the box',
+    async (path, box) => {
+      await open('admin', path);
+      await screen.findByRole('searchbox', { name: box });
+      await focusBackWhenItsRowGoes({ box: () => screen.getByRole('searchbox', { name: box }), rows: 'a[href]' });
+    },
+  );
 
   it('the user list filters closed accounts with the note', async () => {
     await callAs('admin', 'POST', `/v1/admin/users/${await userId('yeni@ulmora.test')}/delete`);

@@ -60,9 +60,9 @@ export function AdminShopList({ shownId }: { shownId: string | undefined }) {
       />
       <ListLoading query={shops} />
       {shops.isError && !shops.data ? <FormError>{errorText(shops.error)}</FormError> : null}
-      {rows.shown && rows.shown.length === 0 ? <p className="muted">{platformAdminTexts.noShops}</p> : null}
       {rows.shown ? (
         <ul className="ui-plain-list" {...rows.props}>
+          {rows.shown.length === 0 ? <li className="muted">{platformAdminTexts.noShops}</li> : null}
           {rows.shown.map((shop) => (
             <li key={shop.id}>
               <ShopRow shop={shop} shown={shop.id === shownId} />

@@ -73,9 +73,9 @@ export function AdminUserList({ shownId }: { shownId: string | undefined }) {
       {filter === 'deleted' ? <p className="muted adm-note">{platformAdminTexts.deletionsInfo}</p> : null}
       <ListLoading query={users} />
       {users.isError && !users.data ? <FormError>{errorText(users.error)}</FormError> : null}
-      {rows.shown && rows.shown.length === 0 ? <p className="muted">{platformAdminTexts.noUsers}</p> : null}
       {rows.shown ? (
         <ul className="ui-plain-list" {...rows.props}>
+          {rows.shown.length === 0 ? <li className="muted">{platformAdminTexts.noUsers}</li> : null}
           {rows.shown.map((user) => (
             <li key={user.id}>
               <UserRow user={user} shown={user.id === shownId} />

@@ -20,8 +20,9 @@ import { useCallback, useEffect, useLayoutEffect, useRef, useState, type RefObje
  * - A click that a pointer makes counts only on the element that pointer went
  *   down on: rows are keyed by their record, so the pick is the pressed
  *   record or nothing, whatever moved meanwhile. The same holds for a press
- *   that picks at once (a drop-down's hit takes the mouse's press): a touch's
- *   press comes after the finger has left, and counts only where it began.
+ *   that picks at once (a drop-down's hit takes a mouse's press, a finger's or
+ *   a pen's only with its click): a touch's press comes after the finger has
+ *   left, and counts only where it began.
  * - The rows are marked stale (`aria-busy`, and dimmed) from the first key of
  *   a text they do not answer until its own answer comes.
  * - A row that has the keyboard's focus keeps it while the new answer holds

@@ -67,11 +67,12 @@ export function DealList({ kind, selectedId }: { kind: DealKind; selectedId: str
       </div>
       {list.isError && rows.length === 0 ? (
         <ListError error={list.error} onRetry={() => void list.refetch()} />
-      ) : list.isSuccess && rows.length === 0 ? (
-        <EmptyList text={q !== '' ? productTexts.noDealMatches : productTexts.noDeals} />
       ) : (
         <div className="trade-rows" {...shown.props}>
           <ListLoading query={list} />
+          {list.isSuccess && rows.length === 0 ? (
+            <EmptyList text={q !== '' ? productTexts.noDealMatches : productTexts.noDeals} />
+          ) : null}
           {rows.map((deal) => {
             const voided = deal.voidedAt !== null;
             return (

@@ -135,14 +135,15 @@ export function DeviceList({ selectedId }: { selectedId: string | null }) {
       </FilterBar>
       {list.isError && rows.length === 0 ? (
         <ListError error={list.error} onRetry={() => void list.refetch()} />
-      ) : list.isSuccess && rows.length === 0 ? (
-        <EmptyList
-          text={filtered ? deviceTexts.noMatches : deviceTexts.empty}
-          onClear={filtered ? clearFilters : null}
-        />
       ) : (
         <div className="trade-rows" {...shown.props}>
           <ListLoading query={list} />
+          {list.isSuccess && rows.length === 0 ? (
+            <EmptyList
+              text={filtered ? deviceTexts.noMatches : deviceTexts.empty}
+              onClear={filtered ? clearFilters : null}
+            />
+          ) : null}
           {rows.map((item) => (
             <RowLink
               key={item.id}

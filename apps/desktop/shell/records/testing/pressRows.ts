@@ -1,7 +1,8 @@
 /**
- * Test equipment: a clerk's tap on a row of a list under a search box while
- * the answer for the next text comes in, as it happens in any list that the
- * clerk types into and then taps at once.
+ * Test equipment: a list under a search box while the answer for the next
+ * text comes in, as it happens in any list that the clerk types into: a tap
+ * on a row at once, the line that says nothing matched, a row that has the
+ * keyboard's focus.
  */
 import { act, fireEvent, screen, waitFor } from '@testing-library/react';
 import type { QueryClient } from '@tanstack/react-query';
@@ -11,6 +12,8 @@ import { holdAnswers } from './api';
 
 /** A search text that no record of the demo matches. */
 export const MATCHES_NOTHING = 'zqxwv';
+/** Another such text. */
+const ALSO_MATCHES_NOTHING = 'zqxwvk';
 
 export interface TappedList {
   /** The list's search box. */
@@ -25,7 +28,7 @@ export interface TappedList {
 }
 
 const list = () => document.querySelector<HTMLElement>('[data-result-rows]');
-const rowsOf = (c: TappedList) => [...(list()?.querySelectorAll<HTMLElement>(c.rows) ?? [])];
+const rowsOf = (c: { rows: string }) => [...(list()?.querySelectorAll<HTMLElement>(c.rows) ?? [])];
 const nextTask = () => act(() => new Promise<void>((resolve) => setTimeout(resolve, 10)));
 
 /**
@@ -102,4 +105,56 @@ export function tapInRecordList({
     picked: () => (router.state.location.pathname === path ? null : router.state.location.pathname),
     queryClient,
   });
+}
+
+/**
+ * Types a text that matches nothing and waits for the list's line that says
+ * so (`empty`), then types another such text whose answer is held back. The
+ * line answers the previous text from the first key until the answer comes:
+ * meanwhile it is marked stale as rows are, or not shown.
+ */
+export async function emptyWhileTheNextAnswerComes(c: { box(): HTMLElement; empty: string }): Promise<void> {
+  const lines = () => screen.queryAllByText(c.empty);
+  // What marks the element that holds a line as the rows are marked.
+  const markOf = (line: HTMLElement) => {
+    const holder = line.closest('[data-result-rows]');
+    return { busy: holder?.getAttribute('aria-busy') ?? null, stale: holder?.hasAttribute('data-rows-stale') ?? false };
+  };
+  const STALE = { busy: 'true', stale: true };
+  fireEvent.change(c.box(), { target: { value: MATCHES_NOTHING } });
+  await waitFor(() => {
+    expect(lines()).toHaveLength(1);
+    expect(markOf(lines()[0]!)).toEqual({ busy: null, stale: false });
+  }, patiently);
+  const hold = holdAnswers((url) => url.searchParams.get('q') === ALSO_MATCHES_NOTHING);
+  try {
+    fireEvent.change(c.box(), { target: { value: ALSO_MATCHES_NOTHING } });
+    expect(lines().map(markOf)).toEqual([STALE]);
+    // The list has shown the search of the new text by the time its request is sent.
+    await hold.requested;
+    for (const line of lines()) expect(markOf(line)).toEqual(STALE);
+    hold.release();
+    await waitFor(() => expect(lines().map(markOf)).toEqual([{ busy: null, stale: false }]), patiently);
+  } finally {
+    hold.release();
+  }
+}
+
+/**
+ * Types a text that matches nothing and moves the keyboard's focus to the
+ * first row before its answer comes, as a clerk who tabs down to the rows:
+ * the answer takes that row away, and the focus goes back to the box.
+ */
+export async function focusBackWhenItsRowGoes(c: { box(): HTMLElement; rows: string }): Promise<void> {
+  let row: HTMLElement | undefined;
+  await waitFor(() => {
+    expect(list()?.getAttribute('aria-busy')).toBeNull();
+    row = rowsOf(c)[0];
+    expect(row).toBeDefined();
+  }, patiently);
+  fireEvent.change(c.box(), { target: { value: MATCHES_NOTHING } });
+  row!.focus();
+  expect(document.activeElement).toBe(row);
+  await waitFor(() => expect(row!.isConnected).toBe(false), patiently);
+  expect(document.activeElement).toBe(c.box());
 }
