@@ -101,10 +101,25 @@ async function unitCodes(filter: 'stock' | 'all', branch?: string): Promise<{ co
   };
 }
 
-/** Records every place the router goes to, with the scans made by then. */
-function follow(router: { subscribe(f: (state: { location: { pathname: string } }) => void): unknown }, seen: Seen) {
-  router.subscribe((state) => seen.records.push({ record: state.location.pathname, made: seen.made }));
-}
+/** The codes with each known one's record turned into what the box opens for it. */
+const recordsAs = (codes: Codes, as: (record: string) => string): Codes => ({
+  ...codes,
+  record: { k1: as(codes.record.k1), k2: as(codes.record.k2), k3: as(codes.record.k3) },
+});
+
+type Router = { subscribe(f: (state: { location: { pathname: string } }) => void): unknown };
+
+/**
+ * A list screen at `path` whose box is named `label`: every place its router
+ * goes to is recorded as opened, with the scans made by then.
+ */
+const listAt =
+  (path: string, label: string, render: (path: string) => { router: Router } = renderTradeRoute) =>
+  async (seen: Seen) => {
+    const { router } = render(path);
+    router.subscribe((state) => seen.records.push({ record: state.location.pathname, made: seen.made }));
+    return (await screen.findByRole('searchbox', { name: label })) as HTMLInputElement;
+  };
 
 /** The line under the sale's box that says a scanned code matched nothing. */
 async function noMatchLine(code: string) {
@@ -162,28 +177,18 @@ const boxes: Box[] = [
     data: async () => {
       const codes = await productCodes();
       const products: Json[] = (await get('/products?sort=nameAsc')).products;
-      const id = (name: string) => `/stock/products/${products.find((p) => p.name === name)!.id}`;
-      return { ...codes, record: { k1: id(codes.record.k1), k2: id(codes.record.k2), k3: id(codes.record.k3) } };
+      return recordsAs(codes, (name) => `/stock/products/${products.find((p) => p.name === name)!.id}`);
     },
-    mount: async (seen) => {
-      const view = renderTradeRoute('/stock/products');
-      follow(view.router, seen);
-      return (await screen.findByRole('searchbox', { name: 'Ürün adı veya barkod' })) as HTMLInputElement;
-    },
+    mount: listAt('/stock/products', 'Ürün adı veya barkod'),
     unknownShown: async (box, code) => expect(box.value).toBe(code),
   },
   {
     box: 'the device list',
     data: async () => {
       const { codes } = await unitCodes('all');
-      const id = (unit: string) => `/stock/devices/${unit}`;
-      return { ...codes, record: { k1: id(codes.record.k1), k2: id(codes.record.k2), k3: id(codes.record.k3) } };
+      return recordsAs(codes, (unit) => `/stock/devices/${unit}`);
     },
-    mount: async (seen) => {
-      const view = renderTradeRoute('/stock/devices');
-      follow(view.router, seen);
-      return (await screen.findByRole('searchbox', { name: 'Model, IMEI veya not ara' })) as HTMLInputElement;
-    },
+    mount: listAt('/stock/devices', 'Model, IMEI veya not ara'),
     unknownShown: async (box, code) => expect(box.value).toBe(code),
   },
   {
@@ -257,11 +262,7 @@ const boxes: Box[] = [
         record: { k1: `/repairs/${k1.id}`, k2: `/repairs/${k2.id}`, k3: `/repairs/${k3.id}` },
       };
     },
-    mount: async (seen) => {
-      const view = renderRepairs('/repairs');
-      follow(view.router, seen);
-      return (await screen.findByRole('searchbox', { name: 'Fiş no, IMEI, müşteri ara' })) as HTMLInputElement;
-    },
+    mount: listAt('/repairs', 'Fiş no, IMEI, müşteri ara', renderRepairs),
     unknownShown: async (box, code) => expect(box.value).toBe(code),
   },
   {
