@@ -121,6 +121,12 @@ const listAt =
     return (await screen.findByRole('searchbox', { name: label })) as HTMLInputElement;
   };
 
+/** A picker's own line that its search found nothing, with the unknown code kept in its box. */
+const pickerNone = (none: string) => async (box: HTMLInputElement, code: string) => {
+  expect(await screen.findByText(none)).toBeTruthy();
+  expect(box.value).toBe(code);
+};
+
 /** The line under the sale's box that says a scanned code matched nothing. */
 async function noMatchLine(code: string) {
   const line = await screen.findByText(code, { selector: '.trade-picker-message .mono' });
@@ -219,10 +225,7 @@ const boxes: Box[] = [
       ));
       return (await screen.findByRole('searchbox', { name: 'İsim veya telefonla ara' })) as HTMLInputElement;
     },
-    unknownShown: async (box, code) => {
-      expect(await screen.findByText('Bu aramada müşteri bulunamadı.')).toBeTruthy();
-      expect(box.value).toBe(code);
-    },
+    unknownShown: pickerNone('Bu aramada müşteri bulunamadı.'),
   },
   {
     box: 'the intake’s model picker',
@@ -246,10 +249,7 @@ const boxes: Box[] = [
       ));
       return (await screen.findByRole('searchbox', { name: /Model ara/ })) as HTMLInputElement;
     },
-    unknownShown: async (box, code) => {
-      expect(await screen.findByText('Bu aramada model bulunamadı.')).toBeTruthy();
-      expect(box.value).toBe(code);
-    },
+    unknownShown: pickerNone('Bu aramada model bulunamadı.'),
   },
   {
     box: 'the repairs list',
